@@ -1,0 +1,24 @@
+# One test program per source folder: tests/<folder>/*_test.cpp linked against the named libraries.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# vantor_test_folder(<folder> LABEL <label> LIBS <libs...> [ENV <VAR=value...>])
+function(vantor_test_folder folder)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target "${folder}_tests")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    VANTOR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    VANTOR_BIN_DIR="${VANTOR_BIN_DIR}")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program into build/ and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+bash tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
+
+if [ -x build/bin/vantor ]; then
+  exec build/bin/vantor "$@"
+fi
+echo "Built. The simulator (vantor) is not built yet: the libraries and tests are."
