@@ -57,16 +57,7 @@ void DustLoudness::Add(float life) {
   }
 }
 
-Sound::Sound(MidiOut& out, bool soundOn) : out_(out), soundOn_(soundOn) {}
-
-void Sound::SetSoundOn(bool on) {
-  soundOn_ = on;
-  if (on) {
-    Open();
-  } else {
-    Close();
-  }
-}
+Sound::Sound(MidiOut& out) : out_(out) {}
 
 void Sound::Open() {
   if (out_.IsOpen()) out_.Close();
@@ -83,7 +74,7 @@ void Sound::Close() {
 }
 
 void Sound::Send(std::uint32_t word) {
-  if (soundOn_ && out_.IsOpen()) out_.ShortMessage(word);
+  if (out_.IsOpen()) out_.ShortMessage(word);
 }
 
 void Sound::UpdateJetNote(float jetTotal) {

@@ -14,21 +14,20 @@ struct DustLoudness {
   void Add(float life);
 };
 
+// The Sound setting (AppSettings::soundOn) stays with the settings; its users open and close the
+// output here: start-up opens it when the setting is 1, the Sound command opens or closes it with the
+// flipped setting, Reset Setting opens it when it turns the setting back on, and the final clean-up
+// closes it.
 class Sound {
  public:
-  // `soundOn` is the Sound setting as loaded; the output stays closed until SetSoundOn opens it.
-  Sound(MidiOut& out, bool soundOn);
+  explicit Sound(MidiOut& out);
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
-  // The Sound setting, which the settings store saves at exit.
-  bool SoundOn() const { return soundOn_; }
-  // Sets the Sound setting. On (re)opens the output, closing it first when open, and sends the
-  // set-up messages; a failed opening leaves the output closed and every sound step silent, with no
-  // word to the user. Off closes the output. Start-up calls it with the loaded setting, the Sound
-  // command with the setting flipped, Reset Setting with true when the setting is off.
-  void SetSoundOn(bool on);
-  // Final clean-up: closes the output and keeps the setting. No note-off goes out first.
+  // (Re)opens the output, closing it first when open, and sends the set-up messages. A failed
+  // opening leaves the output closed and every sound step silent, with no word to the user.
+  void Open();
+  // Closes the output when open. No note-off goes out first.
   void Close();
 
   // The jet note, once per running frame after the actuators, from the frame's jet total.
@@ -41,12 +40,10 @@ class Sound {
   void UpdateDustVolume(const DustLoudness& dust);
 
  private:
-  void Open();
-  // Every message goes out only while the output is open and the Sound setting is on.
+  // Every message goes out only while the output is open.
   void Send(std::uint32_t word);
 
   MidiOut& out_;
-  bool soundOn_;
   bool jetNoteOn_ = false;  // the jet note sounds
   int impactHold_ = 0;      // frames to wait before the next drum notes
   int dustVolume_ = 0;      // the dust volume last sent

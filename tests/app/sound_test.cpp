@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -18,6 +19,19 @@ using Words = std::vector<std::uint32_t>;
 const Call kOpen{Kind::kOpen, 0};
 const Call kClose{Kind::kClose, 0};
 Call Message(std::uint32_t word) { return {Kind::kMessage, word}; }
+
+}  // namespace
+
+// Readable failures: "open", "close" or the message word in hex.
+void PrintTo(const RecordingMidiOut::Call& call, std::ostream* os) {
+  switch (call.kind) {
+    case RecordingMidiOut::CallKind::kOpen: *os << "open"; break;
+    case RecordingMidiOut::CallKind::kClose: *os << "close"; break;
+    case RecordingMidiOut::CallKind::kMessage: *os << "0x" << std::hex << call.word << std::dec; break;
+  }
+}
+
+namespace {
 
 // The four set-up words and the jet words, as the wire carries them.
 const Words kSetUp = {0x7DC0, 0x7EC1, 0x0007B1, 0x3F4691};
@@ -40,8 +54,8 @@ DustLoudness Dust(const std::vector<float>& lives) {
 template <typename Run>
 Words WordsAfterOpening(Run run) {
   RecordingMidiOut out;
-  Sound sound(out, true);
-  sound.SetSoundOn(true);
+  Sound sound(out);
+  sound.Open();
   out.calls.clear();
   run(sound);
   return out.Messages();
@@ -51,63 +65,70 @@ class SoundTest : public testing::Test {
  protected:
   // The output opened with the set-up sent, and the record cleared.
   void OpenAndClear() {
-    sound.SetSoundOn(true);
+    sound.Open();
     ASSERT_EQ(out.calls, OpenCalls());
     out.calls.clear();
   }
 
   RecordingMidiOut out;
-  Sound sound{out, true};
+  Sound sound{out};
 };
 
 TEST_F(SoundTest, OpeningSendsTheSetUpInOrder) {
-  sound.SetSoundOn(true);
+  sound.Open();
   EXPECT_EQ(out.calls, OpenCalls());
 }
 
-TEST_F(SoundTest, SoundOffAndOnAgainResendsTheSetUp) {
+TEST_F(SoundTest, ClosingAndOpeningAgainResendsTheSetUp) {
   OpenAndClear();
-  sound.SetSoundOn(false);
-  EXPECT_FALSE(sound.SoundOn());
+  sound.Close();
   EXPECT_EQ(out.calls, std::vector<Call>{kClose});
 
   out.calls.clear();
-  sound.SetSoundOn(true);
+  sound.Open();
   EXPECT_EQ(out.calls, OpenCalls());
 
   // Opening while open closes first.
   out.calls.clear();
-  sound.SetSoundOn(true);
+  sound.Open();
   std::vector<Call> expected{kClose};
   for (const Call& call : OpenCalls()) expected.push_back(call);
   EXPECT_EQ(out.calls, expected);
 }
 
-TEST_F(SoundTest, SilentWhenOffOrWhenTheOutputCannotOpen) {
-  // Sound off from the start: nothing opens, nothing is sent.
-  sound.SetSoundOn(false);
-  sound.UpdateJetNote(10.0f);
-  sound.UpdateImpact(1, 300.0f);
-  sound.UpdateDustVolume(Dust({1.0f}));
+TEST_F(SoundTest, SilentWhileClosedOrWhenTheOutputCannotOpen) {
+  auto runFrames = [&] {
+    sound.UpdateJetNote(10.0f);
+    sound.UpdateJetNote(0.0f);
+    sound.UpdateImpact(1, 300.0f);
+    sound.UpdateDustVolume(Dust({1.0f}));
+    sound.UpdateDustVolume(Dust({}));
+  };
+  // Never opened (the Sound setting off from the start): closing does not reach the output either.
+  sound.Close();
+  runFrames();
   EXPECT_TRUE(out.calls.empty());
 
-  // A failed opening keeps the setting on and every step silent.
+  // A failed opening sends nothing.
   out.openSucceeds = false;
-  sound.SetSoundOn(true);
-  EXPECT_TRUE(sound.SoundOn());
-  sound.UpdateJetNote(10.0f);
-  sound.UpdateJetNote(0.0f);
-  sound.UpdateImpact(1, 300.0f);
-  sound.UpdateDustVolume(Dust({}));
+  sound.Open();
+  runFrames();
   EXPECT_EQ(out.calls, std::vector<Call>{kOpen});
+
+  // Neither does a closed one.
+  out.openSucceeds = true;
+  out.calls.clear();
+  OpenAndClear();
+  sound.Close();
+  runFrames();
+  EXPECT_EQ(out.calls, std::vector<Call>{kClose});
 }
 
-TEST_F(SoundTest, FinalCleanUpClosesWithoutNoteOffAndKeepsTheSetting) {
+TEST_F(SoundTest, ClosingSendsNoNoteOff) {
   OpenAndClear();
   sound.UpdateJetNote(10.0f);
   sound.Close();
   EXPECT_EQ(out.calls, (std::vector<Call>{Message(kJetOn), kClose}));
-  EXPECT_TRUE(sound.SoundOn());
 }
 
 TEST(Sound, JetNoteFollowsTheJetTotal) {
@@ -207,15 +228,15 @@ TEST(Sound, DustVolumeFollowsTheLargestLife) {
 }
 
 // The set-up leaves a fresh output with no jet note and the dust noise at 0: a jet or dust that runs
-// across a Sound off and on must be heard again.
+// across a closing and opening (the Sound command off and on) must be heard again.
 TEST_F(SoundTest, ReopeningRestartsARunningJetAndDust) {
   OpenAndClear();
   sound.UpdateJetNote(5.0f);
   sound.UpdateDustVolume(Dust({1.0f}));
-  sound.SetSoundOn(false);
+  sound.Close();
   sound.UpdateJetNote(5.0f);
   sound.UpdateDustVolume(Dust({1.0f}));
-  sound.SetSoundOn(true);
+  sound.Open();
   sound.UpdateJetNote(5.0f);
   sound.UpdateDustVolume(Dust({1.0f}));
 
