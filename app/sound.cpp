@@ -1,5 +1,6 @@
 #include "app/sound.h"
 
+#include "physics/chip.h"
 #include "physics/float_to_int.h"
 
 #include <algorithm>
@@ -98,6 +99,8 @@ void Sound::UpdateImpact(int contactCount, float largestImpulse) {
   Send(MidiWord(kNoteOn | kDrumChannel, kClosedHiHat, static_cast<std::uint8_t>(2 * velocity / 5)));
   impactHold_ = kImpactHoldFrames;
 }
+
+void Sound::UpdateImpact(const Chip& core) { UpdateImpact(core.contactCount, core.largestImpulse); }
 
 void Sound::UpdateDustVolume(const DustLoudness& dust) {
   if (!dust.loud) {

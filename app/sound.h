@@ -5,6 +5,8 @@
 
 #include "platform/midi_out.h"
 
+struct Chip;
+
 // How loud the flying dust is in one drawn frame. The particle pass adds the life of every dust
 // particle that is alive (life > 0) while it gathers them.
 struct DustLoudness {
@@ -35,6 +37,8 @@ class Sound {
   // The drum notes, once per running frame after the world step, from model 0's core: its contact
   // count in the last sub-step and the largest contact impulse of the frame.
   void UpdateImpact(int contactCount, float largestImpulse);
+  // The same read from model 0's core: its own contacts and its tree's largest impulse.
+  void UpdateImpact(const Chip& core);
   // The dust noise's volume, once per drawn frame while dust is drawn; not called while it is hidden,
   // so the noise keeps the volume it had.
   void UpdateDustVolume(const DustLoudness& dust);

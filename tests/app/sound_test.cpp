@@ -1,5 +1,6 @@
 #include "app/sound.h"
 
+#include "physics/chip.h"
 #include "platform/recording_midi_out.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,16 @@ TEST(Sound, ImpactSoundsADrumPairAtMostEverySecondFrame) {
     });
     EXPECT_EQ(words, c.words);
   }
+}
+
+TEST(Sound, ImpactReadsTheCoresContactsAndItsTreesLargestImpulse) {
+  Chip core(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f);
+  core.largestImpulse = 300.0f;
+  core.substepContacts = 4;  // the tree's contacts do not count, only the core's own
+  EXPECT_EQ(WordsAfterOpening([&](Sound& sound) { sound.UpdateImpact(core); }), Words{});
+  core.contactCount = 1;
+  EXPECT_EQ(WordsAfterOpening([&](Sound& sound) { sound.UpdateImpact(core); }),
+            (Words{0x642399, 0x282A99}));
 }
 
 TEST(DustLoudness, LoudOnlyAboveSixTenthsAndKeepsTheLargestLife) {
