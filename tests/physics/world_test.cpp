@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "physics/land_mesh.h"
 #include "physics/scalar_math.h"
 #include "tests/physics/math_test_util.h"
 #include "tests/physics/world_fixture.h"
@@ -142,13 +143,22 @@ TEST(World, FreeAndStop) {
 
 TEST(World, CreatingTheLandAgainReplacesTheLandChip) {
   auto world = MakeWorld();
-  world->CreateLand(3, 1);
+  LandMesh* mesh = world->CreateLand(3, 1);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(world->landMesh, mesh);
+  EXPECT_EQ(mesh->triangleCount, 1);
   ASSERT_NE(world->landChip, nullptr);
   EXPECT_EQ(world->landChip->shape, CollisionShape::kLand);
   EXPECT_EQ(world->landChip->fixed, 1);
   EXPECT_EQ(world->landChip->world, world.get());
   EXPECT_EQ(world->landChip->inverseMass, 0.0f);
-  world->CreateLand(3, 1);  // the first land chip is freed, not leaked
+  world->CreateLand(3, 1);  // the first mesh and land chip are freed, not leaked
+  // Counts a mesh cannot hold leave no land at all.
+  EXPECT_EQ(world->CreateLand(-1, 1), nullptr);
+  EXPECT_EQ(world->CreateLand(3, kMaxLandTriangles + 1), nullptr);
+  EXPECT_EQ(world->landChip, nullptr);
+  EXPECT_EQ(world->landMesh, nullptr);
+  world->CreateLand(3, 1);
   world->Release();
   EXPECT_EQ(world->landChip, nullptr);
   EXPECT_EQ(world->landMesh, nullptr);
