@@ -1,5 +1,6 @@
 // Impulses on a chip and its integration: every influence reaches a chip as an impulse on its momenta;
 // Integrate turns momenta into velocities and advances position and orientation.
+#include "physics/check.h"
 #include "physics/chip.h"
 #include "physics/scalar_math.h"
 #include "physics/world.h"
@@ -24,9 +25,13 @@ void Chip::ApplyImpulseRel(const Vector3& impulse, const Vector3& arm) {
   angularImpulseSum += turn;
 }
 
-void Chip::ApplyForce(const Vector3& force, const Vector3& point) { ApplyImpulse(force * world->dt, point); }
+void Chip::ApplyForce(const Vector3& force, const Vector3& point) {
+  VANTOR_CHECK(world != nullptr);
+  ApplyImpulse(force * world->dt, point);
+}
 
 void Chip::ApplyTorque(const Vector3& torque) {
+  VANTOR_CHECK(world != nullptr);
   const Vector3 turn = torque * world->dt;
   angularMomentum += turn;
   angularImpulseSum += turn;
@@ -50,6 +55,7 @@ Matrix3 Chip::ImpulseMatrix(const Vector3& r) const {
 void Chip::Integrate() {
   // A cowl is carried by its fixed joint, never integrated.
   if (IsCowl()) return;
+  VANTOR_CHECK(world != nullptr);
   const float step = world->dt;
 
   previousVelocity = velocity;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "physics/random.h"
 #include "physics/scalar_math.h"
@@ -262,4 +265,34 @@ TEST(Joints, AWheelBelowACowlTurnsAndCarriesItsLoad) {
   ExpectNear(cowled.wheelSpin, direct.wheelSpin, 1e-2f);
   EXPECT_GT(cowled.wheelSpin.x, 5.0f);  // it still turns about its axle
   EXPECT_NEAR(cowled.gap, direct.gap, 1e-3f);
+}
+
+// The same tree, seed and order of calls give the same bits.
+TEST(Joints, SolvingIsRepeatableBitForBit) {
+  auto run = [] {
+    SeedRandom(0);
+    auto world = MakeWorld();
+    Chip* core = AddPanel(*world);
+    Chip* hub = AddPanel(*world, 1000, BodyKind::kHub);
+    Chip* wheel = AddWheel(*world);
+    Chip* flap = AddPanel(*world);
+    world->ConnectHinge(core, {0.3f, 0, 0}, hub, {-0.3f, 0, 0}, {0, 0, -1}, 0, 1, 0.5f);
+    world->ConnectAxle(hub, {}, wheel, {}, {0, 1, 0}, 0.2f);
+    world->ConnectHinge(core, {0, 0, 0.3f}, flap, {0, 0, -0.3f}, {1, 0, 0}, 40, 0.6f, 0.3f);
+    world->InitChipTree(core, core);
+    wheel->angularMomentum = {0, 3, 0};
+    flap->momentum = {0, -4, 1};
+    RunJointIterations(*world, 20);
+    std::vector<float> state;
+    for (int k = 0; k < world->chipCount; ++k) {
+      const Chip& c = *world->chips[k];
+      for (const Vector3& v : {c.position, c.momentum, c.angularMomentum}) state.insert(state.end(), {v.x, v.y, v.z});
+    }
+    return std::make_pair(state, RandomState());
+  };
+  const auto first = run();
+  const auto second = run();
+  ASSERT_EQ(first.first.size(), second.first.size());
+  EXPECT_EQ(std::memcmp(first.first.data(), second.first.data(), first.first.size() * sizeof(float)), 0);
+  EXPECT_EQ(first.second, second.second);
 }
