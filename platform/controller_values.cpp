@@ -2,7 +2,8 @@
 
 #include "platform/input_event_queue.h"
 
-int32_t AxisValueFromRaw(int16_t raw) {
+int32_t AxisValueFromRaw(int16_t raw, int16_t rest) {
+  if (rest <= kTriggerRest) raw = static_cast<int16_t>((static_cast<int32_t>(raw) + 32768) / 2);
   const int32_t full = raw < 0 ? 32768 : 32767;
   const int32_t magnitude = raw < 0 ? -static_cast<int32_t>(raw) : raw;
   const int32_t dead = full * kDeadZone / 10000;

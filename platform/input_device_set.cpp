@@ -181,7 +181,10 @@ void CInputDeviceSet::HandleControllerEvent(const void* sdlEvent) {
     case SDL_JOYAXISMOTION: {
       InputDevice* device = FindController(event.jaxis.which);
       if (device == nullptr) return;
-      const auto value = static_cast<uint32_t>(AxisValueFromRaw(event.jaxis.value));
+      // SDL learns an axis's resting reading from its first report, which comes before any other.
+      Sint16 rest = 0;
+      if (SDL_JoystickGetAxisInitialState(device->joystick, event.jaxis.axis, &rest) != SDL_TRUE) rest = 0;
+      const auto value = static_cast<uint32_t>(AxisValueFromRaw(event.jaxis.value, rest));
       eachAction({ControllerControl::Kind::kAxis, event.jaxis.axis},
                  [&](int i) { ReportAction(*device, i, value); });
       return;

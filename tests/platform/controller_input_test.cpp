@@ -18,8 +18,8 @@ class ControllerTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(devices_.Create(nullptr, DefaultActionMap()), 0); }
 
   // Attaches a virtual controller (6 axes, 20 buttons, 1 hat) and returns it as the device set opened it.
-  SDL_Joystick* Attach() {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 6, 20, 1);
+  SDL_Joystick* Attach(SDL_JoystickType type = SDL_JOYSTICK_TYPE_UNKNOWN) {
+    const int index = SDL_JoystickAttachVirtual(type, 6, 20, 1);
     EXPECT_GE(index, 0) << SDL_GetError();
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
     devices_.Poll();
@@ -69,6 +69,12 @@ TEST(ControllerValues, AxisRangeAndDeadZone) {
     SCOPED_TRACE(c.raw);
     EXPECT_EQ(AxisValueFromRaw(c.raw), c.expected);
   }
+  // A trigger rests at its low end and counts from there.
+  EXPECT_EQ(AxisValueFromRaw(-32768, -32768), 0);
+  EXPECT_EQ(AxisValueFromRaw(-30000, -32768), 0);  // inside the dead zone
+  EXPECT_EQ(AxisValueFromRaw(0, -32768), 474);
+  EXPECT_EQ(AxisValueFromRaw(32767, -32768), 1000);
+  EXPECT_EQ(AxisValueFromRaw(-32768, -16000), -1000);  // resting off-centre is not a trigger
 }
 
 TEST(ControllerValues, HatDirections) {
@@ -108,6 +114,20 @@ TEST_F(ControllerTest, AxesAreStoredWithTheirSignTurned) {
   Read();
   EXPECT_EQ(published_.analogAxes[0], 0);
   EXPECT_EQ(published_.analogAxes[1], 1000);  // no event, no change
+}
+
+TEST_F(ControllerTest, UntouchedTriggersReadZero) {
+  // A game controller's two triggers (axes 4 and 5) rest at the low end of their range.
+  SDL_Joystick* pad = Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+  Read();
+  EXPECT_EQ(published_.analogAxes[4], 0);
+  EXPECT_EQ(published_.analogAxes[5], 0);
+  Axis(pad, 5, 32767);
+  Read();
+  EXPECT_EQ(published_.analogAxes[5], -1000);
+  Axis(pad, 5, -32768);
+  Read();
+  EXPECT_EQ(published_.analogAxes[5], 0);
 }
 
 TEST_F(ControllerTest, TheLargestDeflectionWinsAndTiesKeepTheFirstController) {
