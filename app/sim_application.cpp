@@ -1,0 +1,294 @@
+#include "app/sim_application.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <system_error>
+
+#include "app/basic_scene_drawing.h"
+#include "app/land_loader.h"
+#include "app/scene_meshes.h"
+#include "app/scene_placement.h"
+#include "app/view_state.h"
+#include "assets/resource_names.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "model/model_reset.h"
+#include "model/model_ticks.h"
+#include "model/model_variables.h"
+#include "physics/chip.h"
+#include "physics/effect_pools.h"
+#include "physics/random.h"
+#include "physics/regulation.h"
+#include "physics/wind.h"
+#include "physics/world.h"
+#include "platform/main_window.h"
+#include "platform/view_matrices.h"
+#include "resources/accelerators.h"
+#include "resources/main_menu.h"
+#include "resources/menu_commands.h"
+
+std::filesystem::path g_ExeDir;
+std::filesystem::path g_ResourcesDir;
+std::filesystem::path g_DataDir;
+std::filesystem::path g_CurrentDir;
+std::string g_ModelPath, g_ModelName;
+std::string g_LandPath, g_LandName;
+std::string g_ScenarioPath, g_ScenarioName;
+CSimApplication* g_App = nullptr;
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kNearPlane = 1.0f;
+constexpr float kStartEyeDistance = 5.0f;
+
+// Changes the process's current folder; false when it cannot.
+bool ChangeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+std::filesystem::path ProgramFolder() {
+  if (QCoreApplication::instance() != nullptr) {
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+  }
+  std::error_code error;
+  return std::filesystem::current_path(error);
+}
+
+}  // namespace
+
+CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::path baseFolder)
+    : CAppFramework(services) {
+  g_App = this;
+  windowTitle = "Vantor 1.5.B19f";
+  creationWidth = 640;
+  creationHeight = 480;
+  useDepthBuffer = true;
+  frameInterval = 1000 / kFramesPerSecond;
+  resources = {MainMenu(), MainAccelerators(), OtherAccelerators()};
+
+  smallFont = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
+  largeFont = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
+  CreateMeshHolders();
+
+  std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
+  std::error_code error;
+  if (!std::filesystem::is_directory(base / "Resources", error)) {
+    base = std::filesystem::current_path(error);
+  }
+  g_ExeDir = base;
+  g_ResourcesDir = base / "Resources";
+  g_DataDir = base / "Data";
+  g_CurrentDir = g_DataDir;
+  if (!settings.currentDir.empty()) g_CurrentDir = settings.currentDir;
+  if (!ChangeFolder(g_CurrentDir)) g_CurrentDir = g_DataDir;
+}
+
+CSimApplication::~CSimApplication() {
+  if (g_App == this) g_App = nullptr;
+}
+
+HResult CSimApplication::SetUpScene() {
+  g_Tint = TintColor{};
+  g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
+  g_Wind = Vector3(0.0f, 0.0f, 0.0f);
+
+  if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
+  const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
+  if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
+  g_ModelPath = model.string();
+  g_ModelName = assets::kStartModelFileName;
+  g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
+  g_LandName = assets::kLandFileName;
+  g_ScenarioPath = (g_ResourcesDir / assets::kStartScenarioFileName).string();
+  g_ScenarioName = assets::kStartScenarioFileName;
+  if (g_ChipCount <= 0) return kFail;
+
+  ResetVariablesToDefaults();
+  for (int i = 0; i < g_ChipCount; ++i) {
+    if (g_Chips[i] != nullptr && g_Chips[i]->type == ChipType::kCore) ResetVehicle(i, 0.0f);
+  }
+  g_World.frameCounter = 0;
+  g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
+  g_BreakGraceFrames = kBreakGraceFrames;
+  g_FieldOfView = kDefaultFieldOfView;
+  showSplash = 0;
+  SeedRandom(0);
+  g_World.frameCounter = 0;
+  return kOk;
+}
+
+HResult CSimApplication::CreateDeviceObjects() {
+  RenderDevice& device = *Device();
+  ChangeFolder(g_ResourcesDir);
+  smallFont->CreateDeviceObjects(device.MaxTextureSize());
+  largeFont->CreateDeviceObjects(device.MaxTextureSize());
+  if (!LoadSceneMeshes(g_ResourcesDir, lastError_)) return kFail;
+  if (!LoadLandMesh(g_World, g_ResourcesDir / assets::kLandFileName, lastError_)) return kFail;
+  ResetVariablesToDefaults();
+  for (int i = 0; i < g_ChipCount; ++i) {
+    Chip* core = g_Chips[i];
+    if (core == nullptr || core->type != ChipType::kCore) continue;
+    const float heading = ModelHeading(*core);
+    core->position.y = StandingHeight(0.0f, 0.0f);
+    ResetVehicle(i, heading);
+  }
+  return kOk;
+}
+
+void CSimApplication::SetDeviceStates(RenderDevice& device) {
+  device.SetMaterial(MakeMaterial(1.0f, 0.0f, 0.0f, 1.0f));
+  TextureStage stage;
+  stage.op = TextureOp::Modulate;
+  stage.minFilter = TextureFilter::Linear;
+  stage.magFilter = TextureFilter::Linear;
+  device.SetTextureStage(stage);
+  device.SetFlag(RenderFlag::Specular, false);
+  device.SetFlag(RenderFlag::DepthTest, true);
+  device.SetAmbient(kSceneAmbient);
+  device.SetFlag(RenderFlag::AlphaBlend, false);
+  device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+
+  device.SetTransform(TransformKind::World, RenderMatrix{});
+  const float eye[3] = {0.0f, 0.0f, -kStartEyeDistance};
+  const float at[3] = {0.0f, 0.0f, 0.0f};
+  const float up[3] = {0.0f, 1.0f, 0.0f};
+  g_ViewMatrix = LookAtMatrix(eye, at, up);
+  device.SetTransform(TransformKind::View, g_ViewMatrix);
+  const float aspect = device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
+  device.SetTransform(TransformKind::Projection,
+                      PerspectiveMatrix(g_FieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel));
+
+  g_Light = MakeLight(LightType::Directional, 0.0f, -1.0f, -0.5f);
+  g_Light.diffuse = {g_Tint.r, g_Tint.g, g_Tint.b, 1.0f};
+  g_Light.specular = {0.7f, 0.7f, 0.7f, 0.3f};
+  g_Light.ambient = {0.3f, 0.3f, 0.3f, 1.0f};
+  device.SetLight(0, g_Light);
+  device.EnableLight(0, true);
+  device.SetFlag(RenderFlag::Lighting, true);
+  device.SetFlag(RenderFlag::NormalizeNormals, true);
+}
+
+void CSimApplication::RestoreFonts(RenderDevice& device) {
+  ReleaseFonts(device);
+  if (smallFont->Ready()) smallFontTexture_ = device.CreateTexture(smallFont->Atlas());
+  if (largeFont->Ready()) largeFontTexture_ = device.CreateTexture(largeFont->Atlas());
+}
+
+void CSimApplication::ReleaseFonts(RenderDevice& device) {
+  if (smallFontTexture_) device.ReleaseTexture(smallFontTexture_);
+  if (largeFontTexture_) device.ReleaseTexture(largeFontTexture_);
+  smallFontTexture_ = TextureId{};
+  largeFontTexture_ = TextureId{};
+}
+
+HResult CSimApplication::AttachDeviceObjects() {
+  RenderDevice& device = *Device();
+  ChangeFolder(g_ResourcesDir);
+  if (g_LineVertexBuffer) device.ReleaseBuffer(g_LineVertexBuffer);
+  g_LineVertexBuffer = device.CreateVertexBuffer(VertexFormat::Color, kLineVertexCount);
+  SetDeviceStates(device);
+  for (auto& mesh : g_Meshes) {
+    if (mesh) mesh->Restore(device);
+  }
+  if (g_SkyMesh) g_SkyMesh->Restore(device);
+  if (g_LandMesh) {
+    MeshHolder::RestoreMeshCopy(device, *g_LandMesh, g_LandDeviceMesh);
+  } else {
+    g_LandDeviceMesh.Detach(device);
+  }
+  if (!LoadHudTextures(device, g_ResourcesDir, lastError_)) return kFail;
+  RestoreFonts(device);
+  g_World.frameCounter = 0;
+  return kOk;
+}
+
+HResult CSimApplication::UpdateFrame() {
+  if (g_World.stopped != 0) return kOk;
+  if (g_BreakGraceFrames >= 0) {
+    --g_BreakGraceFrames;
+    g_World.breakable = 0;
+  } else {
+    g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
+  }
+  if (g_World.paused != 0) return kOk;
+  g_World.Step(false);
+  ++g_Ticks;
+  return kOk;
+}
+
+HResult CSimApplication::DrawFrame() {
+  DrawBasicScene(*Device(), FollowView(), settings.showFlags.textureAlpha != 0);
+  return kOk;
+}
+
+HResult CSimApplication::DetachDeviceObjects() {
+  RenderDevice* device = Device();
+  if (device == nullptr) return kOk;
+  if (g_LineVertexBuffer) device->ReleaseBuffer(g_LineVertexBuffer);
+  g_LineVertexBuffer = BufferId{};
+  for (auto& mesh : g_Meshes) {
+    if (mesh) mesh->Invalidate(*device);
+  }
+  if (g_SkyMesh) g_SkyMesh->Invalidate(*device);
+  g_LandDeviceMesh.Detach(*device);
+  ReleaseHudTextures(*device);
+  ReleaseFonts(*device);
+  return kOk;
+}
+
+HResult CSimApplication::DestroyDeviceObjects() {
+  RenderDevice* device = Device();
+  if (device != nullptr) {
+    if (g_LineVertexBuffer) device->ReleaseBuffer(g_LineVertexBuffer);
+    g_LineVertexBuffer = BufferId{};
+    for (auto& mesh : g_Meshes) {
+      if (mesh) mesh->Destroy(*device);
+    }
+    if (g_SkyMesh) g_SkyMesh->Destroy(*device);
+    g_LandDeviceMesh.Detach(*device);
+  }
+  if (g_LandMesh) g_LandMesh->Destroy();
+  smallFont->DestroyDeviceObjects();
+  largeFont->DestroyDeviceObjects();
+  return kOk;
+}
+
+HResult CSimApplication::ShutDown() {
+  Pause(1);
+  EmptyEffectPools();
+  g_World.Release();
+  g_ChipCount = 0;
+  DeleteMeshHolders();
+  g_LandMesh.reset();
+  ChangeFolder(g_ExeDir);
+  return kOk;
+}
+
+HResult CSimApplication::PlaceModels(float x, float z, float heading) {
+  ::PlaceModels(x, z, heading);
+  return kOk;
+}
+
+HResult CSimApplication::ResetModels(float height, float heading) {
+  ::ResetModels(height, heading);
+  return kOk;
+}
+
+std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
+  // The simulator keeps making frames while minimised: its scripts run in the drawing.
+  if (event.message == WindowMessage::Size && event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) {
+    return 0;
+  }
+  if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {
+    frameInterval = frameInterval == 1000 / kFramesPerSecond ? 0 : 1000 / kFramesPerSecond;
+    Window()->SetChecked(kCmdLimitFps, frameInterval != 0);
+    return 0;
+  }
+  return CAppFramework::HandleMessage(event);
+}

@@ -1,0 +1,5 @@
+#include "app/view_state.h"
+
+float g_FieldOfView = kDefaultFieldOfView;
+RenderMatrix g_ViewMatrix;
+TintColor g_Tint;

@@ -1,0 +1,143 @@
+#include "app/scene_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/land_loader.h"
+#include "assets/resource_names.h"
+#include "model/model_chips.h"
+#include "model/model_error.h"
+#include "model/model_reader.h"
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/random.h"
+#include "physics/wind.h"
+#include "physics/world.h"
+
+namespace {
+
+const std::filesystem::path kResources = std::filesystem::path(VANTOR_BIN_DIR) / "Resources";
+
+// The start model on the generated land, as the program has them after start-up.
+class PlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(LoadLandMesh(g_World, kResources / assets::kLandFileName, error)) << error;
+    ASSERT_EQ(LoadModelFile((kResources / assets::kStartModelFileName).string().c_str(), false), kModelOk);
+    ASSERT_GT(g_ChipCount, 0);
+  }
+
+  static void Run(int frames) {
+    for (int i = 0; i < frames; ++i) g_World.Step(false);
+  }
+
+  // Every byte of every chip's pose and motion, for bit-for-bit comparisons.
+  static std::vector<unsigned char> State() {
+    std::vector<unsigned char> bytes;
+    auto add = [&bytes](const void* p, std::size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      bytes.insert(bytes.end(), b, b + n);
+    };
+    for (int i = 0; i < g_World.chipCount; ++i) {
+      const Chip& c = *g_World.chips[i];
+      add(&c.position, sizeof c.position);
+      add(&c.rotation, sizeof c.rotation);
+      add(&c.momentum, sizeof c.momentum);
+      add(&c.angularMomentum, sizeof c.angularMomentum);
+    }
+    const std::uint32_t random = RandomState();
+    add(&random, sizeof random);
+    return bytes;
+  }
+};
+
+TEST_F(PlacementTest, TheStartModelStandsOnTheLandAtTheStartPoint) {
+  PlaceModels(0.0f, 0.0f, 0.0f);
+  InitScene(0.0f, 0);
+  const Chip& core = *g_Chips[0];
+  const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
+  ASSERT_GT(ground, kNoLandBelow);
+  // The reset lifts the model clear of the ground; it then settles on it.
+  EXPECT_GT(core.position.y, ground);
+  Run(90);
+  const float below = g_World.landMesh->TopHeight(core.position.x, core.position.z);
+  EXPECT_GT(core.position.y, below);
+  EXPECT_LT(core.position.y - below, 1.0f);
+  EXPECT_LT(std::hypot(core.position.x, core.position.z), 1.0f);
+  EXPECT_LT(std::sqrt(core.velocity.Dot(core.velocity)), 0.2f);
+}
+
+TEST_F(PlacementTest, ResetsRepeatBitForBit) {
+  std::vector<unsigned char> first;
+  for (int round = 0; round < 3; ++round) {
+    PlaceModels(0.0f, 0.0f, 0.5f);
+    InitScene(0.5f, 1);
+    Run(40);
+    if (round == 0) {
+      first = State();
+    } else {
+      const std::vector<unsigned char> again = State();
+      ASSERT_EQ(again.size(), first.size());
+      EXPECT_EQ(std::memcmp(again.data(), first.data(), first.size()), 0) << "round " << round;
+    }
+  }
+}
+
+TEST_F(PlacementTest, HeadingRoundTripsThroughTheReset) {
+  for (float heading : {0.0f, 0.7f, -1.2f, 2.5f}) {
+    PlaceModels(3.0f, -2.0f, heading);
+    EXPECT_NEAR(ModelHeading(*g_Chips[0]), heading, 1e-4f) << heading;
+    EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 3.0f);
+    EXPECT_FLOAT_EQ(g_Chips[0]->position.z, -2.0f);
+  }
+}
+
+TEST_F(PlacementTest, ResetModelsKeepsTheSpotAndSetsTheHeight) {
+  PlaceModels(2.0f, 1.0f, 0.0f);
+  Run(10);
+  const float x = g_Chips[0]->position.x, z = g_Chips[0]->position.z;
+  ResetModels(7.5f, 0.0f);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, x);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, z);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.y, 7.5f);
+}
+
+TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
+  PlaceModels(4.0f, 4.0f, 0.0f);
+  Run(5);
+  const Vector3 before = g_Chips[0]->position;
+  g_Wind = Vector3(3.0f, 0.0f, 1.0f);
+  ASSERT_NE(g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0), nullptr);
+  Rand();
+  InitScene(0.0f, 1);
+  EXPECT_EQ(std::memcmp(&g_Chips[0]->position, &before, sizeof before), 0);
+  EXPECT_EQ(g_World.objectCount, 0);
+  EXPECT_EQ(g_Wind.x, 0.0f);
+  EXPECT_EQ(g_Wind.z, 0.0f);
+  EXPECT_EQ(g_World.frameCounter, 0);
+  SeedRandom(0);
+  const std::uint32_t seeded = RandomState();
+  InitScene(0.0f, 1);
+  EXPECT_EQ(RandomState(), seeded);
+}
+
+TEST_F(PlacementTest, WithoutALandTheModelsKeepTheirPlaceAndStandAtZeroHeight) {
+  g_World.ReleaseLand();
+  g_LandMesh.reset();
+  g_Chips[0]->position = Vector3(5.0f, 2.0f, -3.0f);
+  PlaceModels(0.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 5.0f);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, -3.0f);
+  EXPECT_FLOAT_EQ(StandingHeight(0.0f, 0.0f), 0.0f);
+  InitScene(0.0f, 0);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 0.0f);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "app/sim_application.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/land_loader.h"
+#include "app/scene_meshes.h"
+#include "app/scene_placement.h"
+#include "app/view_state.h"
+#include "assets/resource_names.h"
+#include "model/model_chips.h"
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/world.h"
+#include "platform/clock.h"
+#include "platform/recording_device.h"
+#include "tests/qt_test_app.h"
+
+namespace {
+
+const std::filesystem::path kBin = VANTOR_BIN_DIR;
+
+class SilentUi : public Ui {
+ public:
+  std::vector<std::string> texts;
+
+ protected:
+  void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
+};
+
+class IdlePump : public EventPump {
+ public:
+  void ProcessPending() override {}
+  void WaitForEvents(int) override {}
+};
+
+// A copy of the program folder whose Resources folder can be spoilt.
+std::filesystem::path CopyOfProgramFolder(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vantor_app_" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "Data");
+  std::filesystem::copy(kBin / "Resources", folder / "Resources", std::filesystem::copy_options::recursive);
+  return folder;
+}
+
+class SimApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+  void TearDown() override { std::filesystem::current_path(kBin); }
+  FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
+
+  ManualClock clock{1000};
+  SilentUi ui;
+  RecordingDeviceFactory devices;
+  IdlePump pump;
+};
+
+RecordingDevice& Recorder(CSimApplication& app) { return *static_cast<RecordingDevice*>(app.Device()); }
+
+// Every device object the application holds, as it sees them.
+struct HeldObjects {
+  int meshCopies = 0;
+  int hudTextures = 0;
+  bool sky = false;
+  bool land = false;
+  bool lineBuffer = false;
+};
+
+HeldObjects Held() {
+  HeldObjects held;
+  for (const auto& mesh : g_Meshes) held.meshCopies += mesh && mesh->copy.Attached() ? 1 : 0;
+  for (TextureId texture : g_HudTextures) held.hudTextures += texture ? 1 : 0;
+  held.sky = g_SkyMesh && g_SkyMesh->copy.Attached();
+  held.land = g_LandDeviceMesh.Attached();
+  held.lineBuffer = static_cast<bool>(g_LineVertexBuffer);
+  return held;
+}
+
+TEST_F(SimApplicationTest, DeviceObjectsFollowCreationResetAndRelease) {
+  CSimApplication app(Services(), kBin);
+  EXPECT_EQ(g_App, &app);
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  EXPECT_EQ(app.showSplash, 0);
+  EXPECT_EQ(g_ResourcesDir, kBin / "Resources");
+  EXPECT_EQ(std::filesystem::current_path(), kBin / "Resources");
+  EXPECT_EQ(g_ModelName, "Basic.txt");
+  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_ScenarioName, "System.vts");
+
+  HeldObjects held = Held();
+  EXPECT_EQ(held.meshCopies, kMeshCount);
+  EXPECT_EQ(held.hudTextures, kHudTextureCount);
+  EXPECT_TRUE(held.sky && held.land && held.lineBuffer);
+  RecordingDevice& device = Recorder(app);
+  const int live = device.LiveObjectCount();
+
+  // Invalidation releases every device object, restoration makes the same set again.
+  ASSERT_EQ(app.DetachDeviceObjects(), kOk);
+  held = Held();
+  EXPECT_EQ(held.meshCopies + held.hudTextures, 0);
+  EXPECT_FALSE(held.sky || held.land || held.lineBuffer);
+  EXPECT_EQ(device.LiveObjectCount(), 0);
+  ASSERT_EQ(app.AttachDeviceObjects(), kOk);
+  EXPECT_EQ(device.LiveObjectCount(), live);
+
+  // A reset through the framework keeps the loaded meshes and gives the same objects.
+  ASSERT_EQ(app.ResetDevice(), kOk);
+  EXPECT_EQ(device.LiveObjectCount(), live);
+  EXPECT_EQ(Held().meshCopies, kMeshCount);
+
+  // Deletion leaves the holders but nothing loaded.
+  ASSERT_EQ(app.DetachDeviceObjects(), kOk);
+  ASSERT_EQ(app.DestroyDeviceObjects(), kOk);
+  for (const auto& mesh : g_Meshes) {
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->file.Loaded());
+  }
+  EXPECT_EQ(device.LiveObjectCount(), 0);
+  app.CloseDevice();
+}
+
+TEST_F(SimApplicationTest, RestorationSetsTheSceneStates) {
+  CSimApplication app(Services(), kBin);
+  app.settings.fogLevel = 1200.0f;
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  const RecordingDevice& device = Recorder(app);
+  EXPECT_TRUE(device.Flag(RenderFlag::DepthTest));
+  EXPECT_TRUE(device.Flag(RenderFlag::Lighting));
+  EXPECT_TRUE(device.Flag(RenderFlag::NormalizeNormals));
+  EXPECT_FALSE(device.Flag(RenderFlag::Specular));
+  EXPECT_FALSE(device.Flag(RenderFlag::AlphaBlend));
+  EXPECT_TRUE(device.LightEnabled(0));
+  const Light& light = device.LightAt(0);
+  EXPECT_EQ(light.type, LightType::Directional);
+  EXPECT_EQ(light.specular, (RenderColor{0.7f, 0.7f, 0.7f, 0.3f}));
+  EXPECT_EQ(light.ambient, (RenderColor{0.3f, 0.3f, 0.3f, 1.0f}));
+  EXPECT_EQ(light.diffuse, (RenderColor{1.0f, 1.0f, 1.0f, 1.0f}));
+  // Depth 1200 (the fog level) is the far plane: it maps to 1.
+  const RenderMatrix& p = device.Transform(TransformKind::Projection);
+  const float w = 1200.0f;
+  EXPECT_NEAR((w * p.At(2, 2) + p.At(3, 2)) / w, 1.0f, 1e-4f);
+  EXPECT_NEAR(p.At(1, 1), 1.0f / std::tan(g_FieldOfView * 0.017453292f / 2.0f), 1e-4f);
+  app.CloseDevice();
+}
+
+TEST_F(SimApplicationTest, StartUpStandsTheModelOnTheLandAndFramesStepTheWorld) {
+  CSimApplication app(Services(), kBin);
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  ASSERT_GT(g_ChipCount, 0);
+  ASSERT_NE(g_LandMesh, nullptr);
+  const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
+  EXPECT_GT(g_Chips[0]->position.y, ground);
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(app.UpdateFrame(), kOk);
+    ASSERT_EQ(app.DrawFrame(), kOk);
+  }
+  const Chip& core = *g_Chips[0];
+  EXPECT_LT(core.position.y - g_World.landMesh->TopHeight(core.position.x, core.position.z), 1.0f);
+  // The frame draws the sky, the land and one mesh per chip.
+  RecordingDevice& device = Recorder(app);
+  device.ClearCalls();
+  const std::size_t before = device.Draws().size();
+  ASSERT_EQ(app.DrawFrame(), kOk);
+  EXPECT_GE(device.Draws().size() - before, static_cast<std::size_t>(g_World.chipCount + 2));
+  app.CloseDevice();
+}
+
+TEST_F(SimApplicationTest, AMissingFileEndsStartUpAtTheDeviceObjects) {
+  const struct {
+    const char* file;
+    const char* name;
+  } cases[] = {{"Land.x", "land"}, {"Wheel.X", "mesh"}, {"SkyBox.X", "sky"}, {"Stick3.png", "hud"}};
+  for (const auto& c : cases) {
+    const std::filesystem::path folder = CopyOfProgramFolder(c.name);
+    std::filesystem::remove(folder / "Resources" / c.file);
+    {
+      CSimApplication app(Services(), folder);
+      EXPECT_NE(app.Create(), kOk) << c.file;
+      EXPECT_NE(app.LastError().find(c.file), std::string::npos) << app.LastError();
+      EXPECT_FALSE(ui.texts.empty()) << c.file;
+      app.CloseDevice();
+    }
+    ui.texts.clear();
+    std::filesystem::current_path(kBin);
+    std::filesystem::remove_all(folder);
+  }
+}
+
+TEST_F(SimApplicationTest, ANewDeviceBringsBackTheDefaultLandAndKeepsTheHeading) {
+  CSimApplication app(Services(), kBin);
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  app.PlaceModels(6.0f, 4.0f, 1.0f);
+  const float heading = ModelHeading(*g_Chips[0]);
+  ASSERT_EQ(app.DetachDeviceObjects(), kOk);
+  ASSERT_EQ(app.DestroyDeviceObjects(), kOk);
+  ASSERT_EQ(app.CreateDeviceObjects(), kOk) << app.LastError();
+  ASSERT_EQ(app.AttachDeviceObjects(), kOk) << app.LastError();
+  EXPECT_TRUE(g_LandMesh->Loaded());
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 0.0f);
+  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, 0.0f);
+  EXPECT_NEAR(ModelHeading(*g_Chips[0]), heading, 1e-4f);
+  EXPECT_EQ(Held().meshCopies, kMeshCount);
+  app.CloseDevice();
+}
+
+}  // namespace
