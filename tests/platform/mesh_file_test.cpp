@@ -277,6 +277,20 @@ TEST_F(MeshFileInFolder, TexturesAreFoundIgnoringCaseAndMissingOnesOnlyWarn) {
   EXPECT_NE(mesh.Warnings()[0].find("PNG"), std::string::npos);
 }
 
+TEST(MeshFile, DrawPassesSplitSubsetsByDiffuseAlpha) {
+  // Alphas of the four materials: 1 (default), 0.5 (Red), 1 (White), 1 (Shared); then 1.5 for Shared.
+  CMeshFile mesh("CD3DFile_Mesh");
+  std::string error;
+  ASSERT_TRUE(mesh.LoadFromMemory(Bytes(kTextFixture), fs::temp_directory_path(), error)) << error;
+  EXPECT_EQ(mesh.DrawOrder(true, false), (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(mesh.DrawOrder(false, true), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(mesh.DrawOrder(true, true), (std::vector<std::uint32_t>{0, 2, 3, 1}));
+  mesh.Materials()[3].diffuse[3] = 1.5f;  // above 1: drawn in both passes
+  EXPECT_EQ(mesh.DrawOrder(true, true), (std::vector<std::uint32_t>{0, 2, 3, 1, 3}));
+  mesh.useMaterials = false;
+  EXPECT_EQ(mesh.DrawOrder(true, true), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+}
+
 TEST_F(MeshFileInFolder, AFailedLoadKeepsWhatWasLoaded) {
   Write("good.x", kTextFixture);
   Write("bad.x", "xof 0303txt 0032\nMesh { 3; 0.0;");
