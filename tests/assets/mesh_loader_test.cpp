@@ -1,5 +1,6 @@
-// The generated X files through the program's own mesh loader, from the folder the build wrote.
+// The generated files through the program's own mesh and image loaders, from the folder the build wrote.
 #include "assets/resource_names.h"
+#include "platform/image_loader.h"
 #include "platform/mesh_file.h"
 #include "tests/assets/test_support.h"
 
@@ -39,6 +40,26 @@ TEST(MeshLoader, LoadsEveryGeneratedMeshWithItsTextures) {
       for (int c = 0; c < 3; ++c) EXPECT_EQ(data.materials[m].emissive[c], written.materials[m].emissive[c]);
     }
   }
+}
+
+// The HUD, the splash, the icon and every texture read back as the pixels that were written.
+TEST(MeshLoader, EveryPictureLoadsThroughTheImageLoader) {
+  const std::filesystem::path folder = std::filesystem::path(VANTOR_BIN_DIR) / "Resources";
+  int pictures = 0;
+  for (const auto& f : assets_test::Generated()) {
+    if (!assets_test::EndsWith(f.name, ".png")) continue;
+    SCOPED_TRACE(f.name);
+    ++pictures;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(folder / f.name, image, error)) << error;
+    const auto expected = assets_test::DecodePng(f.bytes);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(image.width, expected->width);
+    EXPECT_EQ(image.height, expected->height);
+    EXPECT_TRUE(image.rgba == expected->rgba);
+  }
+  EXPECT_GT(pictures, 50);
 }
 
 }  // namespace
