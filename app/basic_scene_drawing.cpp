@@ -5,7 +5,7 @@
 
 #include "app/land_loader.h"
 #include "app/scene_meshes.h"
-#include "app/view_state.h"
+#include "app/camera.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/float_to_int.h"
@@ -93,6 +93,14 @@ RenderMatrix ToRenderMatrix(const Matrix4& m) {
   return r;
 }
 
+Matrix4 ToMatrix4(const RenderMatrix& r) {
+  Matrix4 m;
+  float* values[16] = {&m.m11, &m.m12, &m.m13, &m.m14, &m.m21, &m.m22, &m.m23, &m.m24,
+                       &m.m31, &m.m32, &m.m33, &m.m34, &m.m41, &m.m42, &m.m43, &m.m44};
+  for (int i = 0; i < 16; ++i) *values[i] = r.m[i];
+  return m;
+}
+
 RenderMatrix FollowView() {
   float at[3] = {0.0f, 0.0f, 0.0f};
   if (g_ChipCount > 0 && g_Chips[0] != nullptr) {
@@ -122,7 +130,7 @@ int ChipMeshIndex(const Chip& chip) {
 void DrawBasicScene(RenderDevice& device, const RenderMatrix& view, bool textureAlpha) {
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (!device.BeginScene()) return;
-  g_ViewMatrix = view;
+  g_ViewMatrix = ToMatrix4(view);
   DrawSky(device, view);
   DrawLand(device, textureAlpha);
   for (int i = 0; i < g_World.chipCount; ++i) {

@@ -17,6 +17,7 @@ RenderMatrix FollowView();
 // Row-vector matrix of the physics as a device matrix (same layout).
 struct Matrix4;
 RenderMatrix ToRenderMatrix(const Matrix4& m);
+Matrix4 ToMatrix4(const RenderMatrix& r);
 
 // Mesh number a chip is drawn with (balloon jets and cowl options included); -1 for none.
 int ChipMeshIndex(const Chip& chip);

@@ -9,7 +9,7 @@
 #include "app/land_loader.h"
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
-#include "app/view_state.h"
+#include "app/camera.h"
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
@@ -94,7 +94,7 @@ CSimApplication::~CSimApplication() {
 }
 
 HResult CSimApplication::SetUpScene() {
-  g_Tint = TintColor{};
+  g_Tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
 
@@ -116,7 +116,7 @@ HResult CSimApplication::SetUpScene() {
   g_World.frameCounter = 0;
   g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
   g_BreakGraceFrames = kBreakGraceFrames;
-  g_FieldOfView = kDefaultFieldOfView;
+  g_FieldOfView = kStartFieldOfView;
   showSplash = 0;
   SeedRandom(0);
   g_World.frameCounter = 0;
@@ -135,7 +135,8 @@ HResult CSimApplication::CreateDeviceObjects() {
     Chip* core = g_Chips[i];
     if (core == nullptr || core->type != ChipType::kCore) continue;
     const float heading = ModelHeading(*core);
-    core->position.y = StandingHeight(0.0f, 0.0f);
+    // The height is the land's at the origin, so the model goes there too.
+    core->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
     ResetVehicle(i, heading);
   }
   return kOk;
@@ -158,8 +159,9 @@ void CSimApplication::SetDeviceStates(RenderDevice& device) {
   const float eye[3] = {0.0f, 0.0f, -kStartEyeDistance};
   const float at[3] = {0.0f, 0.0f, 0.0f};
   const float up[3] = {0.0f, 1.0f, 0.0f};
-  g_ViewMatrix = LookAtMatrix(eye, at, up);
-  device.SetTransform(TransformKind::View, g_ViewMatrix);
+  const RenderMatrix view = LookAtMatrix(eye, at, up);
+  g_ViewMatrix = ToMatrix4(view);
+  device.SetTransform(TransformKind::View, view);
   const float aspect = device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
   device.SetTransform(TransformKind::Projection,
                       PerspectiveMatrix(g_FieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel));

@@ -10,7 +10,7 @@
 #include "app/land_loader.h"
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
-#include "app/view_state.h"
+#include "app/camera.h"
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"

@@ -1,5 +1,0 @@
-#include "app/view_state.h"
-
-float g_FieldOfView = kDefaultFieldOfView;
-RenderMatrix g_ViewMatrix;
-TintColor g_Tint;
