@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "physics/float_to_int.h"
+#include "platform/glyph_bitmap.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ bool CTextureFont::CreateDeviceObjects(int maxTextureSide) {
   font.setStyleStrategy(QFont::PreferAntialias);
   const QFontMetrics metrics(font);
 
-  QImage bitmap(size, size, QImage::Format_RGB32);
-  bitmap.fill(Qt::black);
+  QImage bitmap = BlackGlyphCanvas(size, size);
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(font);
@@ -81,19 +81,7 @@ bool CTextureFont::CreateDeviceObjects(int maxTextureSide) {
   }
 
   // Coverage in 16 steps, as a 4-bit alpha texture holds it: the top four bits of the blue channel.
-  atlas_.width = size;
-  atlas_.height = size;
-  atlas_.rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
-  for (int row = 0; row < size; ++row) {
-    const auto* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(row));
-    for (int col = 0; col < size; ++col) {
-      const int alpha4 = qBlue(line[col]) >> 4;
-      if (alpha4 == 0) continue;
-      std::uint8_t* texel = &atlas_.rgba[(static_cast<std::size_t>(row) * size + col) * 4];
-      texel[0] = texel[1] = texel[2] = 255;
-      texel[3] = static_cast<std::uint8_t>(alpha4 * 17);
-    }
-  }
+  atlas_ = WhiteTexelsFromCoverage(bitmap, 4);
   textScale_ = scale;
   return true;
 }

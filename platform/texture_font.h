@@ -79,7 +79,3 @@ class CTextureFont {
   float textScale_ = 1.0f;
   std::array<GlyphBox, kGlyphCount> boxes_{};
 };
-
-// The fixed-pitch font of the scripts' text lines: 12 pixels, bold.
-constexpr const char* kTextFontFace = "DejaVu Sans Mono";
-constexpr int kTextFontPoints = 9;  // 12 pixels at 96 pixels per inch

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <memory>
 
+#include "platform/text_line_image.h"
 #include "tests/platform/qt_application.h"
 
 namespace {
@@ -159,7 +160,7 @@ TEST_F(TextureFont, AShrunkAtlasMeasuresWhatItDraws) {
 }
 
 TEST_F(TextureFont, TheTextFontHasFixedPitchAndArialIsLiberationSans) {
-  const auto text = Make(kTextFontFace, kTextFontPoints, CTextureFont::kBold);
+  const auto text = Make(kTextLineFace, 9, CTextureFont::kBold);  // 12 pixels, as the text lines
   for (char c = '!'; c <= '~'; ++c) EXPECT_EQ(Width(*text, c), Width(*text, ' ')) << c;
   EXPECT_EQ(QFontInfo(QFont(QString::fromStdString(text->Family()))).family(), "DejaVu Sans Mono");
   const CTextureFont arial("Arial", 9, CTextureFont::kBold);
