@@ -12,6 +12,7 @@
 
 #include "app/land_from_mesh.h"
 #include "app/land_ray.h"
+#include "assets/land.h"
 #include "physics/land_mesh.h"
 
 namespace {
@@ -81,6 +82,24 @@ class LandLoaderTest : public ::testing::Test {
   World world_{1.0f / 30.0f, 10};
   std::string error_;
 };
+
+// The face whose horizontal shadow holds (x, z) and that lies highest there, or null.
+const LandTriangle* TopFaceAt(const LandMesh& land, float x, float z) {
+  const LandTriangle* top = nullptr;
+  float topY = 0.0f;
+  for (const LandTriangle& t : land.triangles) {
+    if (t.degenerate != 0 || t.normal.y == 0.0f) continue;
+    const auto side = [&](const Vector3& a, const Vector3& b) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
+    const float s0 = side(t.p0, t.p1), s1 = side(t.p1, t.p2), s2 = side(t.p2, t.p0);
+    if (!((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))) continue;
+    const float y = (t.planeOffset - t.normal.x * x - t.normal.z * z) / t.normal.y;
+    if (top == nullptr || y > topY) {
+      top = &t;
+      topY = y;
+    }
+  }
+  return top;
+}
 
 struct Face {
   std::uint32_t a, b, c;
@@ -334,4 +353,45 @@ TEST(LandFromMeshTest, SubsetsGiveTheirOwnMaterialAndFacesInNoneKeepTheDefaults)
     EXPECT_EQ(t[k].surfaceFriction2, 3.0f);
   }
   EXPECT_EQ(build.mesh->materialCount, 3);
+}
+
+TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
+  const fs::path path = fs::path(VANTOR_BIN_DIR) / "Resources" / "Land.x";
+  ASSERT_TRUE(fs::exists(path)) << path << " is written by the build (target vantor_resources)";
+  ASSERT_TRUE(Load(path)) << error_;
+  const std::int32_t sum = g_LandSum;
+  EXPECT_TRUE(g_LandMesh->Warnings().empty());
+  for (const MeshMaterial& m : g_LandMesh->Data().materials) EXPECT_NE(m.texture, nullptr) << m.textureFile;
+  const LandMesh& land = *world_.landMesh;
+  EXPECT_GT(land.triangleCount, 1000);
+  EXPECT_EQ(g_LandTriangleCount, land.triangleCount);
+
+  // The start pad is flat at height 0, and the ray test finds it.
+  for (const Vector3& p : {Vector3(0, 0, 0), Vector3(3.5f, 0, -4.25f), Vector3(-8, 0, 6)}) {
+    SCOPED_TRACE(p.x);
+    EXPECT_EQ(land.TopHeight(p.x, p.z), 0.0f);
+    EXPECT_EQ(IntersectLand(&land, Vector3(p.x, 50.0f, p.z), Vector3(0, -1, 0)), 50.0f);
+  }
+  // The ice field is slippery.
+  const LandTriangle* ice = TopFaceAt(land, assets::kIceX, assets::kIceZ);
+  ASSERT_NE(ice, nullptr);
+  EXPECT_NEAR(ice->surfaceFriction, 0.1f, 1e-6f);
+  EXPECT_NEAR(ice->surfaceFriction2, 0.1f, 1e-6f);
+  EXPECT_EQ(ice->spinDamping, 0.0f);
+
+  // The bushes are pass-through, and the ray test still meets them.
+  int bushes = 0;
+  for (const LandTriangle& t : land.triangles) {
+    if (t.spinDamping >= 0.0f || t.degenerate != 0) continue;
+    ++bushes;
+    // Towards the face's centre along its normal, from 10 m out on either side.
+    for (float side : {10.0f, -10.0f}) {
+      const float distance = IntersectLand(&land, t.centroid + t.normal * side, t.normal * (side > 0 ? -1.0f : 1.0f));
+      EXPECT_LE(distance, 10.0f + 1e-3f);
+    }
+  }
+  EXPECT_GT(bushes, 0);
+
+  ASSERT_TRUE(Load(path)) << error_;
+  EXPECT_EQ(g_LandSum, sum);
 }
