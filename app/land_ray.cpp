@@ -1,7 +1,9 @@
-// The ray test against the land: every face is tested, as the land has no structure for rays.
+// The ray test against the land: every face is tested, as the land keeps no structure for rays.
 #include "app/land_ray.h"
 
 #include <cmath>
+
+#include "physics/world.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ float RayTriangle(const Vector3& origin, const Vector3& direction, const Vector3
 }  // namespace
 
 float IntersectLand(const LandMesh* land, const Vector3& origin, const Vector3& direction) {
-  if (land == nullptr) return kNoLandRayHit;
+  if (land == nullptr) return kLandRayMiss;
   bool hit = false;
   float nearest = 0.0f;
   for (const LandTriangle& face : land->triangles) {
@@ -39,5 +41,9 @@ float IntersectLand(const LandMesh* land, const Vector3& origin, const Vector3& 
       hit = true;
     }
   }
-  return hit ? nearest : kNoLandRayHit;
+  return hit ? nearest : kLandRayMiss;
+}
+
+float WorldLandRay::Distance(const Vector3& origin, const Vector3& direction) const {
+  return IntersectLand(world_.landMesh, origin, direction);
 }

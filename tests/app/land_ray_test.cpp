@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "physics/world.h"
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -61,20 +63,20 @@ TEST(LandRayTest, NearestFaceAlongTheRay) {
       {"a longer direction gives the ray parameter", {0, 10, 0}, {0, -2, 0}, 2.5f},
       {"straight down onto the slope", {21, 10, 0}, {0, -1, 0}, 9.0f},
       {"up the slope's normal from below", {20.5f + 2 * diagonal, 0.5f - 2 * diagonal, 0}, {-diagonal, diagonal, 0}, 2.0f},
-      {"beside every face", {3, 10, 0}, down, kNoLandRayHit},
-      {"every face behind the ray", {0, -1, 0}, down, kNoLandRayHit},
-      {"parallel to the faces", {-5, 2, 0.5f}, {1, 0, 0}, kNoLandRayHit},
-      {"through the face without area only", {3, 10, 3}, down, kNoLandRayHit},
-      {"zero direction", {0, 10, 0}, {0, 0, 0}, kNoLandRayHit},
-      {"NaN origin", {kNaN, 10, 0}, down, kNoLandRayHit},
-      {"infinite origin", {0, kInf, 0}, down, kNoLandRayHit},
-      {"NaN direction", {0, 10, 0}, {0, kNaN, 0}, kNoLandRayHit},
+      {"beside every face", {3, 10, 0}, down, kLandRayMiss},
+      {"every face behind the ray", {0, -1, 0}, down, kLandRayMiss},
+      {"parallel to the faces", {-5, 2, 0.5f}, {1, 0, 0}, kLandRayMiss},
+      {"through the face without area only", {3, 10, 3}, down, kLandRayMiss},
+      {"zero direction", {0, 10, 0}, {0, 0, 0}, kLandRayMiss},
+      {"NaN origin", {kNaN, 10, 0}, down, kLandRayMiss},
+      {"infinite origin", {0, kInf, 0}, down, kLandRayMiss},
+      {"NaN direction", {0, 10, 0}, {0, kNaN, 0}, kLandRayMiss},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const float got = IntersectLand(land.get(), c.origin, c.direction);
-    if (c.expected == kNoLandRayHit) {
-      EXPECT_EQ(got, kNoLandRayHit);
+    if (c.expected == kLandRayMiss) {
+      EXPECT_EQ(got, kLandRayMiss);
     } else {
       EXPECT_NEAR(got, c.expected, 1e-5f * std::max(1.0f, c.expected));
     }
@@ -88,4 +90,17 @@ TEST(LandRayTest, NoLandGivesTheSentinel) {
   const std::unique_ptr<LandMesh> land = Stack();
   land->Free();
   EXPECT_EQ(IntersectLand(land.get(), Vector3(0, 10, 0), Vector3(0, -1, 0)), 100000.0f);
+}
+
+TEST(LandRayTest, TheWorldsRayFollowsTheLandItHolds) {
+  World world(1.0f / 30.0f, 10);
+  const WorldLandRay ray(world);
+  const LandRay& asSeen = ray;
+  EXPECT_EQ(asSeen.Distance(Vector3(0, 10, 0), Vector3(0, -1, 0)), kLandRayMiss);
+  LandMesh* land = world.CreateLand(0, 0);
+  ASSERT_NE(land, nullptr);
+  *land = std::move(*Stack());
+  EXPECT_EQ(asSeen.Distance(Vector3(0.5f, 10, -0.25f), Vector3(0, -1, 0)), 5.0f);
+  world.ReleaseLand();
+  EXPECT_EQ(asSeen.Distance(Vector3(0.5f, 10, -0.25f), Vector3(0, -1, 0)), kLandRayMiss);
 }
