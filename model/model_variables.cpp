@@ -1,0 +1,63 @@
+// The variable and key tables and the operations that every user of them shares.
+#include "model/model_variables.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/model_ticks.h"
+#include "physics/check.h"
+
+std::array<ModelVariable, kMaxVariables> g_Variables{};
+int g_VariableCount = 0;
+std::array<KeyBinding, kMaxKeys> g_Keys{};
+
+void ModelVariable::SetName(std::string_view text) {
+  const std::size_t n = std::min<std::size_t>(text.size(), kMaxVariableName);
+  std::memcpy(name.data(), text.data(), n);
+  name[n] = '\0';
+}
+
+int FindVariable(std::string_view name) {
+  for (int i = 0; i < g_VariableCount; ++i)
+    if (g_Variables[i].Name() == name) return i;
+  return -1;
+}
+
+float ClampToRange(const ModelVariable& variable, float value) {
+  if (value > variable.maximum) value = variable.maximum;
+  if (value < variable.minimum) value = variable.minimum;
+  return value;
+}
+
+void PushVariable(const ModelVariable& variable) {
+  for (int j = 0; j < variable.bindingCount; ++j) {
+    if (float* target = ResolveParameter(variable.bindings[j]))
+      *target = variable.negated[j] ? -variable.value : variable.value;
+  }
+}
+
+void ApplyVariables() {
+  for (const ModelVariable& variable : g_Variables) PushVariable(variable);
+}
+
+void SnapshotVariables() {
+  g_StartTick = g_Ticks;
+  for (int i = 0; i < g_VariableCount; ++i) g_Variables[i].startValue = g_Variables[i].value;
+}
+
+void ResetVariablesToDefaults() {
+  for (int i = 0; i < g_VariableCount; ++i) {
+    ModelVariable& variable = g_Variables[i];
+    variable.value = ClampToRange(variable, variable.defaultValue);
+    variable.changed = 1;
+    PushVariable(variable);
+  }
+}
+
+void BindVariable(int variableIndex, ParameterRef parameter, bool negated) {
+  VANTOR_CHECK(variableIndex >= 0 && variableIndex < kMaxVariables);
+  ModelVariable& variable = g_Variables[variableIndex];
+  variable.bindings[variable.bindingCount] = parameter;
+  variable.negated[variable.bindingCount] = negated ? 1 : 0;
+  if (++variable.bindingCount == kMaxBindings) variable.bindingCount = kMaxBindings - 1;
+}

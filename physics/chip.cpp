@@ -1,0 +1,202 @@
+// The chip's construction, reset, mass properties, derived matrices and the recursions over its subtree.
+#include "physics/chip.h"
+
+#include "physics/scalar_math.h"
+
+namespace {
+
+// 1/12 and 4/3 as the 32-bit floats the mass formulas have always used.
+constexpr float kTwelfth = 0.083333336f;
+constexpr float kFourThirds = 1.3333334f;
+
+// Calls f on every attached child, slots 0 to childCount - 1, skipping empty slots.
+template <typename ChipT, typename F>
+void ForEachChild(ChipT& chip, F&& f) {
+  for (int k = 0; k < chip.childCount; ++k)
+    if (chip.joints[k].child != nullptr) f(*chip.joints[k].child);
+}
+
+}  // namespace
+
+Chip::Chip(CollisionShape shape_, bool fixed_, float sizeX, float sizeY, float sizeZ)
+    : shape(shape_), size(sizeX, sizeY, sizeZ), fixed(fixed_ ? 1 : 0) {
+  for (int k = 0; k < kMaxJoints; ++k) joints[k].slotIndex = k;
+  root = this;
+  Reset();
+  UpdateTreeMass();
+}
+
+void Chip::Reset() {
+  pointsAll.count = 0;
+  position = velocity = angularVelocity = momentum = angularMomentum = Vector3();
+  impulseSum = angularImpulseSum = Vector3();
+  rotation = Matrix4::Identity();
+  worldMatrix = rotation.Translate(position);
+  SetupMass();
+  armEnergy = 0.0f;
+  stressAverage = 0.0f;
+  strength = 10000.0f;
+  inverseRotation = rotation.Transpose();
+  externalImpulse = Vector3();
+  UpdateWorldInertia();
+}
+
+void Chip::SetupMass() {
+  const float rho = density;
+  const float sx = size.x, sy = size.y, sz = size.z;
+  const float hx = sx * 0.5f, hy = sy * 0.5f, hz = sz * 0.5f;
+  volume = 0.0f;
+  inertiaBody = Matrix3::Identity();
+  // The set is rebuilt, never appended to: the tree posing calls this again on every reset.
+  pointsAll.count = 0;
+
+  // Mass per unit density gives the volume of a massless (density 0) chip.
+  float unitMass = 0.0f;
+  switch (shape) {
+    case CollisionShape::kBox: {
+      mass = rho * sx * sy * sz;
+      unitMass = sx * sy * sz;
+      inertiaBody = Matrix3::Diagonal(mass * (sy * sy + sz * sz) * kTwelfth,
+                                      mass * (sx * sx + sz * sz) * kTwelfth,
+                                      mass * (sx * sx + sy * sy) * kTwelfth);
+      const Vector3 points[] = {{hx, 0, 0},   {0, 0, -hz},  {-hx, 0, 0},   {0, 0, hz}, {hx, 0, hz},
+                                {hx, 0, -hz}, {-hx, 0, -hz}, {-hx, 0, hz}, {0, 0, 0}};
+      for (const Vector3& p : points) pointsAll.Add(p);
+      const float half = size.MaxComponent() * 0.5f;
+      radius = Sqrt(3.0f * (half * half));
+      break;
+    }
+    case CollisionShape::kCylinder: {
+      mass = rho * hx * hx * sy * kPi;
+      unitMass = hx * hx * sy * kPi;
+      const float side = mass * (hx * hx / 4.0f + sy * sy / 12.0f);
+      inertiaBody = Matrix3::Diagonal(side, mass * hx * hx / 2.0f, side);
+      radius = (sx > sz ? sx : sz) * 0.5f;
+      for (int k = 0; k < 12; ++k) {
+        const float a = static_cast<float>(k) * kPi / 6.0f;
+        pointsAll.Add({radius * Cos(a), 0, radius * Sin(a)});
+      }
+      pointsAll.Add({0, 0, 0});
+      break;
+    }
+    case CollisionShape::kSphere: {
+      mass = rho * kFourThirds * kPi * hx * hy * hz;
+      unitMass = kFourThirds * kPi * hx * hy * hz;
+      inertiaBody = Matrix3::Diagonal(0.4f * mass * hy * hz, 0.4f * mass * hx * hz, 0.4f * mass * hx * hy);
+      for (int k = 0; k < 12; ++k) {
+        const float a = static_cast<float>(k) * kPi / 6.0f;
+        pointsAll.Add({hx * Cos(a), 0, hz * Sin(a)});
+      }
+      pointsAll.Add({0, 0, 0});
+      radius = size.MaxComponent() * 0.5f;
+      break;
+    }
+    case CollisionShape::kLand:
+      // The land chip is fixed and immovable: no mass, and nothing reads its radius.
+      mass = 0.0f;
+      break;
+  }
+  if (shape != CollisionShape::kLand) volume = rho != 0.0f ? mass / rho : unitMass;
+  // A massless chip (a cowl, or a chip of zero size) keeps inverse mass and inverse inertia at zero,
+  // so that nothing that reads them ever meets an infinity or NaN.
+  inverseMass = mass != 0.0f ? 1.0f / mass : 0.0f;
+  inverseInertiaBody = inertiaBody.Inverse();
+}
+
+void Chip::UpdateMatrices() {
+  contactCount = 0;
+  worldMatrix = rotation.Translate(position);
+  if (IsCowl()) return;
+  inverseRotation = rotation.Transpose();
+  orientation = rotation.ToQuaternion();
+  previousVelocity = Vector3();
+  UpdateWorldInertia();
+}
+
+void Chip::UpdateWorldInertia() {
+  // The upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation.
+  inverseInertiaWorld = Matrix3::FromMatrix4(inverseRotation)
+                            .Multiply(inverseInertiaBody)
+                            .Multiply(Matrix3::FromMatrix4(rotation));
+  inertiaWorld = inverseInertiaWorld.Inverse();
+}
+
+void Chip::UpdateTreeMass() {
+  root->treeMass = mass;
+  ForEachChild(*this, [](Chip& c) { c.AddMassToRoot(); });
+
+  Vector3 positionSum = position;
+  int chips = 1;
+  int cowls = 0;
+  ForEachChild(*this, [&](const Chip& c) { c.SumTreePositions(&positionSum, &chips, &cowls); });
+
+  Vector3 momentSum = position * mass;
+  ForEachChild(*this, [&](const Chip& c) { c.SumTreeMoments(&momentSum); });
+
+  treeCentre = positionSum.Divide(static_cast<float>(chips));
+  treeChipCount = chips;
+  treeCowlCount = cowls;
+  const float totalMass = root->treeMass == 0.0f ? 1.0f : root->treeMass;
+  centreOfMass = momentSum.Divide(totalMass);
+  treeRadius = TreeRadius(0.0f);
+}
+
+void Chip::AddMassToRoot() {
+  root->treeMass += mass;
+  ForEachChild(*this, [](Chip& c) { c.AddMassToRoot(); });
+}
+
+void Chip::SumTreePositions(Vector3* sum, int* chipCount, int* cowlCount) const {
+  *sum += position;
+  *chipCount += 1;
+  if (IsCowl()) *cowlCount += 1;
+  ForEachChild(*this, [&](const Chip& c) { c.SumTreePositions(sum, chipCount, cowlCount); });
+}
+
+void Chip::SumTreeMoments(Vector3* sum) const {
+  *sum += position * mass;
+  ForEachChild(*this, [&](const Chip& c) { c.SumTreeMoments(sum); });
+}
+
+float Chip::TreeRadius(float largest) const {
+  const float own = (position - root->position).Length() + radius;
+  if (own > largest) largest = own;
+  ForEachChild(*this, [&](const Chip& c) { largest = c.TreeRadius(largest); });
+  return largest;
+}
+
+void Chip::SavePositions() {
+  previousPosition = position;
+  ForEachChild(*this, [](Chip& c) { c.SavePositions(); });
+}
+
+void Chip::StopTree() {
+  momentum = angularMomentum = velocity = angularVelocity = Vector3();
+  ForEachChild(*this, [](Chip& c) { c.StopTree(); });
+}
+
+void Chip::SetRoot(Chip* newRoot) {
+  root = newRoot;
+  ForEachChild(*this, [newRoot](Chip& c) { c.SetRoot(newRoot); });
+}
+
+void Chip::TranslateTree(const Vector3& v) {
+  position += v;
+  worldMatrix = rotation.Translate(position);
+  ForEachChild(*this, [&v](Chip& c) { c.TranslateTree(v); });
+}
+
+void Chip::TransformTree(const Matrix3& m, const Vector3& pivot) {
+  rotation = rotation.Multiply(Matrix4::FromMatrix3(m));
+  position = pivot + (position - pivot).TransformByMatrix3(m);
+  UpdateMatrices();
+  ForEachChild(*this, [&](Chip& c) { c.TransformTree(m, pivot); });
+}
+
+void Chip::TransformTreeBy(const Matrix3& m, const Vector3& pivot) {
+  const Matrix3 d = Matrix3::FromMatrix4(rotation).Transpose().Multiply(m);
+  rotation = rotation.Multiply(Matrix4::FromMatrix3(d));
+  position = pivot + (position - pivot).TransformByMatrix3(d);
+  UpdateMatrices();
+  ForEachChild(*this, [&](Chip& c) { c.TransformTree(d, pivot); });
+}

@@ -1,0 +1,48 @@
+// Matrix3: a 3 × 3 matrix of 32-bit floats, row-major, for row vectors (v' = v × M). Rotations and the
+// inertia tensors of the chips and their inverses.
+#pragma once
+
+#include <type_traits>
+
+struct Matrix4;
+struct Vector3;
+
+struct Matrix3 {
+  float m11 = 1.0f, m12 = 0.0f, m13 = 0.0f;
+  float m21 = 0.0f, m22 = 1.0f, m23 = 0.0f;
+  float m31 = 0.0f, m32 = 0.0f, m33 = 1.0f;
+
+  // The identity.
+  constexpr Matrix3() = default;
+  constexpr Matrix3(float a11, float a12, float a13, float a21, float a22, float a23, float a31,
+                    float a32, float a33)
+      : m11(a11), m12(a12), m13(a13), m21(a21), m22(a22), m23(a23), m31(a31), m32(a32), m33(a33) {}
+
+  static constexpr Matrix3 Identity() { return {}; }
+  static constexpr Matrix3 Zero() { return {0, 0, 0, 0, 0, 0, 0, 0, 0}; }
+  static constexpr Matrix3 Diagonal(float a, float b, float c) { return {a, 0, 0, 0, b, 0, 0, 0, c}; }
+  // The upper-left 3 × 3 of a Matrix4.
+  static Matrix3 FromMatrix4(const Matrix4& m);
+  // R = Rx(ax) × Ry(ay) × Rz(az) from angles in degrees: the body turns about X, then Y, then Z.
+  static Matrix3 FromEulerDegrees(float ax, float ay, float az);
+
+  Matrix3 Add(const Matrix3& o) const;
+  // this × other.
+  Matrix3 Multiply(const Matrix3& o) const;
+  Matrix3 Transpose() const;
+  float Determinant() const;
+  // Adjugate over determinant. A singular matrix (determinant exactly 0, such as the zero inertia of
+  // a massless chip) gives the zero matrix rather than infinities.
+  Matrix3 Inverse() const;
+  // this × R(a), a in radians (rotation tables of the math header in matrix4.h).
+  Matrix3 RotateX(float a) const;
+  Matrix3 RotateY(float a) const;
+  Matrix3 RotateZ(float a) const;
+  // this × the rotation of the quaternion (axis · sin(a/2), cos(a/2)); the axis is not normalised.
+  Matrix3 RotateAxis(const Vector3& axis, float a) const;
+
+  friend Matrix3 operator*(const Matrix3& a, const Matrix3& b) { return a.Multiply(b); }
+  friend bool operator==(const Matrix3& a, const Matrix3& b) = default;
+};
+
+static_assert(std::is_trivially_copyable_v<Matrix3> && sizeof(Matrix3) == 36);
