@@ -130,7 +130,14 @@ void MainWindow::MarkSizeSettled(QSize size) {
 }
 
 void MainWindow::ViewResized() {
-  if (view_->size() == settledSize_ && !sizing_) return;
+  // Back at the settled size (the end of a change the program made itself): done at once.
+  if (view_->size() == settledSize_) {
+    if (sizing_) {
+      settleTimer_.stop();
+      SizeSettled();
+    }
+    return;
+  }
   if (!sizing_) {
     sizing_ = true;
     Send(WindowMessage::EnterSizeMove);

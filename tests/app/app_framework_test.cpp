@@ -142,7 +142,6 @@ TEST_F(FrameworkTest, SettledResizeResetsTheDeviceOnlyWhenTheSizeChanged) {
   QElapsedTimer waited;
   waited.start();
   while (app.log.empty() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  EXPECT_GE(waited.elapsed(), MainWindow::kSizeSettleMs - 50);
   EXPECT_EQ(app.log, (Log{"Detach", "Attach"}));
   EXPECT_EQ(app.Device()->Width(), 500);
   EXPECT_EQ(app.Device()->Height(), 300);
