@@ -3,31 +3,22 @@
 // simulator uses. Its numbers are public so that tests can compute what each pixel must show.
 #pragma once
 
+#include "platform/device_mesh.h"
+#include "platform/mesh_data.h"
 #include "platform/render_device.h"
 
 #include <cstdint>
-#include <vector>
 
-// A mesh on the CPU side: vertices, triangle-list indices and one subset per material.
-struct SceneMesh {
-  struct Subset {
-    int firstIndex = 0;
-    int indexCount = 0;
-    Material material;
-    RgbaImage texture;  // empty: untextured
-  };
-  std::vector<MeshVertex> vertices;
-  std::vector<std::uint32_t> indices;
-  std::vector<Subset> subsets;
-};
-
-// A cube of the given half size around the origin, one subset, faces wound clockwise seen from
+// A cube of the given half size around the origin, one material, faces wound clockwise seen from
 // outside, each face's texture upright when seen from outside with +y (or +z for the top and bottom)
 // up.
-SceneMesh MakeCube(float halfSize, const Material& material, const RgbaImage& texture);
+MeshData MakeCube(float halfSize, const MeshMaterial& material);
 
 // A square texture in four quadrants: top-left and bottom-right white, the others grey 128.
-RgbaImage MakeCheckerTexture(int size);
+Image MakeCheckerTexture(int size);
+
+// A material whose diffuse and ambient colour is (r, g, b, 1), with the checker texture.
+MeshMaterial CheckeredMaterial(float r, float g, float b);
 
 struct TestSceneLayout {
   static constexpr float kEye[3] = {0.0f, 2.5f, -5.0f};
@@ -57,24 +48,15 @@ class TestScene {
   void Release(RenderDevice& device);
   // The render states, light and camera, after every creation or reset.
   void SetUpDevice(RenderDevice& device) const;
-  // Clears and draws one frame with the big cube turned by angle (radians) about y. The red cube is
-  // drawn after the big one, so only the depth test keeps it behind.
+  // Clears and draws one frame with the big mesh turned by angle (radians) about y. The red cube is
+  // drawn after the big mesh, so only the depth test keeps it behind.
   void Draw(RenderDevice& device, float angle) const;
-  // Replaces the big cube's mesh (for a mesh loaded from a file); takes effect at the next Create.
-  void SetMainMesh(SceneMesh mesh) { mainSource_ = std::move(mesh); }
+  // Replaces the big cube by a loaded mesh; takes effect at the next Create.
+  void SetMainMesh(MeshData mesh) { main_ = std::move(mesh); }
 
  private:
-  struct DeviceMesh {
-    BufferId vertices;
-    BufferId indices;
-    std::vector<SceneMesh::Subset> subsets;
-    std::vector<TextureId> textures;
-  };
-  static bool Upload(RenderDevice& device, const SceneMesh& mesh, DeviceMesh& out);
-  static void Free(RenderDevice& device, DeviceMesh& mesh);
-  static void DrawMesh(RenderDevice& device, const DeviceMesh& mesh);
-
-  SceneMesh mainSource_;
-  DeviceMesh main_;
-  DeviceMesh back_;
+  MeshData main_;
+  MeshData back_;
+  DeviceMesh mainDevice_;
+  DeviceMesh backDevice_;
 };

@@ -386,9 +386,9 @@ void GlDevice::EnableLight(int index, bool on) {
   on ? gl_->glEnable(GL_LIGHT0 + index) : gl_->glDisable(GL_LIGHT0 + index);
 }
 
-TextureId GlDevice::CreateTexture(const RgbaImage& image) {
+TextureId GlDevice::CreateTexture(const Image& image) {
   if (image.width <= 0 || image.height <= 0 || image.width > maxTextureSize_ || image.height > maxTextureSize_ ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     return {};
   }
   MakeCurrent();
@@ -398,7 +398,7 @@ TextureId GlDevice::CreateTexture(const RgbaImage& image) {
   gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows go up top-down, so texture coordinate v = 0 is the image's top row.
   gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    image.pixels.data());
+                    image.rgba.data());
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (gl_->glGetError() != GL_NO_ERROR) {

@@ -58,7 +58,7 @@ class GlDevice : public RenderDevice {
   void SetMaterial(const Material& material) override;
   void SetLight(int index, const Light& light) override;
   void EnableLight(int index, bool on) override;
-  TextureId CreateTexture(const RgbaImage& image) override;
+  TextureId CreateTexture(const Image& image) override;
   void ReleaseTexture(TextureId texture) override;
   void SetTexture(TextureId texture) override;
   void SetTextureStage(const TextureStage& stage) override;

@@ -27,7 +27,7 @@ RecordingDevice::RecordingDevice(int width, int height) : width_(width), height_
   flags_[static_cast<int>(RenderFlag::Dither)] = false;
 }
 
-const RgbaImage* RecordingDevice::TextureImage(TextureId id) const {
+const Image* RecordingDevice::TextureImage(TextureId id) const {
   auto it = textures_.find(id.value);
   return it == textures_.end() ? nullptr : &it->second;
 }
@@ -129,9 +129,9 @@ void RecordingDevice::EnableLight(int index, bool on) {
   Log("EnableLight " + std::to_string(index) + (on ? " 1" : " 0"));
 }
 
-TextureId RecordingDevice::CreateTexture(const RgbaImage& image) {
+TextureId RecordingDevice::CreateTexture(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     Log("CreateTexture failed");
     return {};
   }

@@ -44,7 +44,7 @@ class RecordingDevice : public RenderDevice {
   int PresentCount() const { return presents_; }
   int LiveTextures() const { return static_cast<int>(textures_.size()); }
   int LiveBuffers() const { return static_cast<int>(buffers_.size()); }
-  const RgbaImage* TextureImage(TextureId id) const;
+  const Image* TextureImage(TextureId id) const;
   const Buffer* BufferAt(BufferId id) const;
 
   int Width() const override { return width_; }
@@ -68,7 +68,7 @@ class RecordingDevice : public RenderDevice {
   void SetMaterial(const Material& material) override;
   void SetLight(int index, const Light& light) override;
   void EnableLight(int index, bool on) override;
-  TextureId CreateTexture(const RgbaImage& image) override;
+  TextureId CreateTexture(const Image& image) override;
   void ReleaseTexture(TextureId texture) override;
   void SetTexture(TextureId texture) override;
   void SetTextureStage(const TextureStage& stage) override;
@@ -99,7 +99,7 @@ class RecordingDevice : public RenderDevice {
   bool lightOn_[kMaxLights] = {};
   TextureId texture_;
   std::uint32_t nextId_ = 1;
-  std::map<std::uint32_t, RgbaImage> textures_;
+  std::map<std::uint32_t, Image> textures_;
   std::map<std::uint32_t, Buffer> buffers_;
   std::vector<std::string> calls_;
   std::vector<Draw> draws_;

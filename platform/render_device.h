@@ -5,7 +5,7 @@
 // - Transforms are row-vector matrices (RenderMatrix); the projection maps view depth to 0..1 as the
 //   left-handed perspective helpers build it. A device adapts depth range and handedness itself.
 // - Front faces wind clockwise on screen; CullMode::CounterClockwise (the default) removes the others.
-// - Colours are ARGB words; textures come from RgbaImage.
+// - Colours are ARGB words; textures come from Image (RGBA rows, top row first).
 // - The back buffer keeps its content after Present and can be read back (ReadPixels).
 #pragma once
 
@@ -98,7 +98,7 @@ class RenderDevice {
   virtual void EnableLight(int index, bool on) = 0;
 
   // Textures: made from a CPU image; a failed upload gives the none handle.
-  virtual TextureId CreateTexture(const RgbaImage& image) = 0;
+  virtual TextureId CreateTexture(const Image& image) = 0;
   virtual void ReleaseTexture(TextureId texture) = 0;
   virtual void SetTexture(TextureId texture) = 0;  // stage 0; none draws untextured
   virtual void SetTextureStage(const TextureStage& stage) = 0;

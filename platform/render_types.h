@@ -2,6 +2,9 @@
 // light, fog, viewport, vertex layouts and the CPU image that becomes a texture.
 #pragma once
 
+#include "platform/image.h"
+#include "platform/mesh_data.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -76,17 +79,10 @@ struct Viewport {
 
 // Vertex layouts. Sizes are fixed: buffers are byte arrays of these records.
 enum class VertexFormat : std::uint8_t {
-  Mesh,    // MeshVertex: position, normal, one texture coordinate
+  Mesh,    // MeshVertex (the loaded mesh's vertex): position, normal, one texture coordinate
   Color,   // ColorVertex: position and ARGB colour (lines, shadows)
   Screen,  // ScreenVertex: pre-transformed pixel position, colour, texture coordinate (text, sprites)
 };
-
-struct MeshVertex {
-  float x, y, z;
-  float nx, ny, nz;
-  float u, v;
-};
-static_assert(sizeof(MeshVertex) == 32);
 
 struct ColorVertex {
   float x, y, z;
@@ -109,10 +105,3 @@ enum class PrimitiveType : std::uint8_t { PointList, LineList, LineStrip, Triang
 
 // Number of vertices that primitiveCount primitives of a type use.
 int VertexCountOf(PrimitiveType type, int primitiveCount);
-
-// A CPU image, rows top-down, 4 bytes per pixel in the order R, G, B, A.
-struct RgbaImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;  // width * height * 4
-};

@@ -21,12 +21,12 @@ TEST(RecordingDevice, RejectsOutOfRangeBuffersAndImages) {
   ASSERT_EQ(device.Draws().size(), 1u);
   EXPECT_EQ(device.Draws()[0].primitiveCount, 2);
 
-  RgbaImage bad;
+  Image bad;
   bad.width = 2;
   bad.height = 2;
-  bad.pixels.resize(15);
+  bad.rgba.resize(15);
   EXPECT_FALSE(device.CreateTexture(bad));
-  bad.pixels.resize(16);
+  bad.rgba.resize(16);
   const TextureId texture = device.CreateTexture(bad);
   EXPECT_TRUE(texture);
   EXPECT_EQ(device.LiveObjectCount(), 3);
