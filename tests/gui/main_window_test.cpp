@@ -136,8 +136,10 @@ TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) 
   ASSERT_EQ(app.Create(), kOk);
   RenderDevice& device = *app.Device();
   const int w = device.Width(), h = device.Height();
-  ASSERT_EQ(app.RunFrame(), kOk);  // the cube stands at angle 0 before any time passed
-  WaitFor([] { return false; }, 100);
+  // A stopped scene: the cube stays at angle 0 however long the start took.
+  app.frameMoving = false;
+  app.SetAngle(0.0f);
+  ASSERT_EQ(app.RunFrame(), kOk);
   const std::vector<std::uint32_t> frame = device.ReadPixels(0, 0, w, h);
   ASSERT_EQ(frame.size(), static_cast<std::size_t>(w) * h);
 
