@@ -1,5 +1,5 @@
 // vantor: the program entry.
-#include "app/vantor_app.h"
+#include "app/sim_application.h"
 #include "platform/device_factory.h"
 #include "platform/main_window.h"
 #include "resources/menu_commands.h"
@@ -9,8 +9,8 @@
 int main(int argc, char** argv) {
   PrepareGraphicsApplication();
   QApplication application(argc, argv);
-  VantorApp app;
-  if (Failed(app.Create())) return 1;
+  CSimApplication app;
+  if (Failed(app.Create())) return 0;
   app.Window()->SetChecked(kCmdLimitFps, app.frameInterval != 0);
   return app.Run();
 }

@@ -159,7 +159,9 @@ TEST_F(SimApplicationTest, StartUpStandsTheModelOnTheLandAndFramesStepTheWorld) 
     ASSERT_EQ(app.DrawFrame(), kOk);
   }
   const Chip& core = *g_Chips[0];
-  EXPECT_LT(core.position.y - g_World.landMesh->TopHeight(core.position.x, core.position.z), 1.0f);
+  const float below = g_World.landMesh->TopHeight(core.position.x, core.position.z);
+  EXPECT_GT(core.position.y, below);
+  EXPECT_LT(core.position.y - below, 1.0f);
   // The frame draws the sky, the land and one mesh per chip.
   RecordingDevice& device = Recorder(app);
   device.ClearCalls();
