@@ -9,11 +9,6 @@ namespace {
 constexpr float kTwelfth = 0.083333336f;
 constexpr float kFourThirds = 1.3333334f;
 
-// The upper 3 × 3 of inverseRotation × m × rotation: a body-frame tensor in world axes.
-Matrix3 ToWorldAxes(const Matrix3& m, const Matrix4& rotation, const Matrix4& inverseRotation) {
-  return Matrix3::FromMatrix4(inverseRotation).Multiply(m).Multiply(Matrix3::FromMatrix4(rotation));
-}
-
 // Calls f on every attached child, slots 0 to childCount - 1, skipping empty slots.
 template <typename ChipT, typename F>
 void ForEachChild(ChipT& chip, F&& f) {
@@ -43,8 +38,7 @@ void Chip::Reset() {
   strength = 10000.0f;
   inverseRotation = rotation.Transpose();
   externalImpulse = Vector3();
-  inverseInertiaWorld = ToWorldAxes(inverseInertiaBody, rotation, inverseRotation);
-  inertiaWorld = inverseInertiaWorld.Inverse();
+  UpdateWorldInertia();
 }
 
 void Chip::SetupMass() {
@@ -116,7 +110,14 @@ void Chip::UpdateMatrices() {
   inverseRotation = rotation.Transpose();
   orientation = rotation.ToQuaternion();
   previousVelocity = Vector3();
-  inverseInertiaWorld = ToWorldAxes(inverseInertiaBody, rotation, inverseRotation);
+  UpdateWorldInertia();
+}
+
+void Chip::UpdateWorldInertia() {
+  // The upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation.
+  inverseInertiaWorld = Matrix3::FromMatrix4(inverseRotation)
+                            .Multiply(inverseInertiaBody)
+                            .Multiply(Matrix3::FromMatrix4(rotation));
   inertiaWorld = inverseInertiaWorld.Inverse();
 }
 

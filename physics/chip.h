@@ -213,6 +213,8 @@ struct Chip {
   void SetupMass();
   // Derived matrices from rotation and position; empties the contact list.
   void UpdateMatrices();
+  // inverseInertiaWorld := the body inverse inertia in world axes, inertiaWorld := its inverse.
+  void UpdateWorldInertia();
   // Tree mass, counts, centres and radius of the chip's subtree (used on roots).
   void UpdateTreeMass();
   void SavePositions();
@@ -224,6 +226,21 @@ struct Chip {
   void TransformTree(const Matrix3& m, const Vector3& pivot);
   // Gives the chip the orientation m and carries its subtree along, about pivot.
   void TransformTreeBy(const Matrix3& m, const Vector3& pivot);
+
+  // Impulses and forces, in world axes unless stated; each adds to the frame's impulse sums.
+  // J at a world point.
+  void ApplyImpulse(const Vector3& impulse, const Vector3& point);
+  // J at the arm r from the chip's position.
+  void ApplyImpulseRel(const Vector3& impulse, const Vector3& arm);
+  // F for the world's current dt, at a world point.
+  void ApplyForce(const Vector3& force, const Vector3& point);
+  void ApplyTorque(const Vector3& torque);
+  // A torque given in the chip's body axes.
+  void ApplyLocalTorque(const Vector3& torque);
+  // The change of velocity at the arm r per unit impulse applied there (symmetric).
+  Matrix3 ImpulseMatrix(const Vector3& arm) const;
+  // Advances momenta to velocities and the pose by the world's dt, with the speed and spin caps.
+  void Integrate();
 
   // Subroutines of UpdateTreeMass over the subtree.
   void AddMassToRoot();

@@ -35,16 +35,17 @@ int SegmentPlaneIntersection(const Vector3& p, const Vector3& n, float c, const 
   return (-s > 1.0f || -s < 0.0f) ? 1 : 0;
 }
 
-float PointSegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
+Vector3 NearestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
   const Vector3 d = b - a;
-  Vector3 nearest = a;
-  if (d.Length() != 0.0f) {
-    float s = d.Dot(p - a) / d.Dot(d);
-    if (s < 0.0f) s = 0.0f;
-    if (s > 1.0f) s = 1.0f;
-    nearest = a + d * s;
-  }
-  return (p - nearest).Length();
+  if (d.Length() == 0.0f) return a;
+  float s = d.Dot(p - a) / d.Dot(d);
+  if (s < 0.0f) s = 0.0f;
+  if (s > 1.0f) s = 1.0f;
+  return a + d * s;
+}
+
+float PointSegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
+  return (p - NearestPointOnSegment(p, a, b)).Length();
 }
 
 float PlaneDistance(const Vector3& p, const Vector3& n, float c) { return (n.Dot(p) - c) / n.Length(); }

@@ -17,6 +17,8 @@ Vector3 LinePlaneIntersectionByOffset(const Vector3& p, const Vector3& n, float 
 // that point lies outside the segment from p to p + D, else 0.
 int SegmentPlaneIntersection(const Vector3& p, const Vector3& n, float c, const Vector3& segment,
                              Vector3* crossing);
+// The point of the segment a-b nearest to p (a when the segment has no length).
+Vector3 NearestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b);
 // Distance from p to the segment a-b.
 float PointSegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b);
 // Signed distance of p from the plane n · x = c; n must not be zero.

@@ -1,0 +1,370 @@
+// The land collision mesh: building the face geometry, the candidate gathers and the queries.
+#include "physics/land_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/check.h"
+#include "physics/geometry.h"
+
+namespace {
+
+// The single-precision value of 1/3 with which the centroid has always been computed.
+constexpr float kOneThird = 0.33333334f;
+// A face whose doubled area is at most this share of its longest edge squared (thinner than 1e-5 of its
+// length) has no usable plane: its normal would be rounding noise.
+constexpr float kSliverRatio = 1e-5f;
+// Vertices sharing one position: up to this many are smoothed with the exact pairwise sums; beyond it
+// (only in a pathological mesh) one running sum keeps the work linear.
+constexpr std::size_t kExactSmoothingGroup = 256;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool HasNaN(const Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+bool IsDegenerate(const LandTriangle& t, const Vector3& cross) {
+  if (!Finite(t.p0) || !Finite(t.p1) || !Finite(t.p2) || !Finite(t.centroid) || !Finite(t.halfExtents)) {
+    return true;
+  }
+  const Vector3 e0 = t.p1 - t.p0;
+  const Vector3 e1 = t.p2 - t.p1;
+  const Vector3 e2 = t.p0 - t.p2;
+  const float longestSquared = std::max({e0.Dot(e0), e1.Dot(e1), e2.Dot(e2)});
+  const float doubledArea = cross.Length();
+  return !(std::isfinite(doubledArea) && doubledArea > kSliverRatio * longestSquared);
+}
+
+void DeriveShape(LandTriangle& t) {
+  t.centroid = (t.p0 + t.p1 + t.p2) * kOneThird;
+  t.halfExtents = Vector3();
+  t.radius = 0.0f;
+  for (const Vector3* p : {&t.p0, &t.p1, &t.p2}) {
+    const Vector3 d = *p - t.centroid;
+    t.halfExtents.x = std::max(t.halfExtents.x, std::fabs(d.x));
+    t.halfExtents.y = std::max(t.halfExtents.y, std::fabs(d.y));
+    t.halfExtents.z = std::max(t.halfExtents.z, std::fabs(d.z));
+    t.radius = std::max(t.radius, d.Length());
+  }
+}
+
+void ClearPlanes(LandTriangle& t) {
+  t.normal = Vector3();
+  t.planeOffset = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    t.edgeNormals[i] = Vector3();
+    t.edgeOffsets[i] = 0.0f;
+    t.sideNormals[i] = Vector3();
+    t.sideOffsets[i] = 0.0f;
+  }
+}
+
+}  // namespace
+
+LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
+    : vertexCount(vertexCount_), triangleCount(triangleCount_) {
+  VANTOR_CHECK(vertexCount >= 0 && vertexCount <= kMaxLandVertices);
+  VANTOR_CHECK(triangleCount >= 0 && triangleCount <= kMaxLandTriangles);
+  const auto faces = static_cast<std::size_t>(triangleCount);
+  vertices.resize(static_cast<std::size_t>(vertexCount));
+  triangles.resize(faces);
+  stepList.resize(faces);
+  frameList.resize(faces);
+  coarseList.resize(faces);
+  nearList.resize(faces);
+  coarsePosition_.assign(faces, -1);
+  framePosition_.assign(faces, -1);
+  stamp_.assign(faces, 0);
+}
+
+std::unique_ptr<LandMesh> LandMesh::FromArrays(std::span<const Vector3> positions,
+                                               std::span<const std::uint32_t> indices) {
+  if (positions.size() > static_cast<std::size_t>(kMaxLandVertices) || indices.size() % 3 != 0 ||
+      indices.size() / 3 > static_cast<std::size_t>(kMaxLandTriangles)) {
+    return nullptr;
+  }
+  auto mesh = std::make_unique<LandMesh>(static_cast<std::int32_t>(positions.size()),
+                                         static_cast<std::int32_t>(indices.size() / 3));
+  for (std::size_t i = 0; i < positions.size(); ++i) mesh->vertices[i].position = positions[i];
+  for (std::size_t t = 0; t < indices.size() / 3; ++t) {
+    for (int k = 0; k < 3; ++k) mesh->triangles[t].indices[k] = indices[3 * t + k];
+  }
+  if (!mesh->BuildTriangles()) return nullptr;
+  return mesh;
+}
+
+void LandMesh::Free() {
+  vertices = {};
+  triangles = {};
+  stepList = {};
+  frameList = {};
+  coarseList = {};
+  nearList = {};
+  coarsePosition_ = {};
+  framePosition_ = {};
+  stamp_ = {};
+  grid_.Clear();
+  vertexCount = 0;
+  triangleCount = 0;
+  stepCount = 0;
+  frameCount = 0;
+  coarseCount = 0;
+  nearCount = 0;
+}
+
+bool LandMesh::BuildTriangles() {
+  for (const LandTriangle& t : triangles) {
+    for (std::uint32_t index : t.indices) {
+      if (index >= static_cast<std::uint32_t>(vertexCount)) return false;
+    }
+  }
+  for (LandVertex& v : vertices) v.normal = v.faceNormal = Vector3();
+
+  // Pass 1: positions, centroid, box and plane; each vertex takes the normal of its last face.
+  for (LandTriangle& t : triangles) {
+    t.p0 = vertices[t.indices[0]].position;
+    t.p1 = vertices[t.indices[1]].position;
+    t.p2 = vertices[t.indices[2]].position;
+    DeriveShape(t);
+    ClearPlanes(t);
+    const Vector3 cross = (t.p1 - t.p0).Cross(t.p2 - t.p0);
+    t.degenerate = IsDegenerate(t, cross) ? 1 : 0;
+    if (t.degenerate != 0) continue;
+    t.normal = cross.Normalize();
+    t.planeOffset = t.centroid.Dot(t.normal);
+    for (std::uint32_t index : t.indices) vertices[index].normal = vertices[index].faceNormal = t.normal;
+  }
+
+  // Pass 2: vertices at one place share a normal made of the face normals meeting there.
+  SmoothVertexNormals();
+
+  // Pass 3: side planes stand on the face's edges; edge planes lean with the smoothed vertex normals.
+  for (LandTriangle& t : triangles) {
+    if (t.degenerate != 0) continue;
+    const Vector3* corners[3] = {&t.p0, &t.p1, &t.p2};
+    for (int i = 0; i < 3; ++i) {
+      const int b = (i + 1) % 3;
+      const Vector3& pa = *corners[i];
+      const Vector3& pb = *corners[b];
+      const Vector3 edge = pa - pb;
+      t.sideNormals[i] = t.normal.Cross(edge).NormalizeSafe();
+      t.sideOffsets[i] = pa.Dot(t.sideNormals[i]);
+      const Vector3 m = (vertices[t.indices[i]].normal + vertices[t.indices[b]].normal) * 0.5f;
+      t.edgeNormals[i] = m.Cross(edge).NormalizeSafe();
+      t.edgeOffsets[i] = ((pa + pb) * 0.5f).Dot(t.edgeNormals[i]);
+    }
+  }
+
+  grid_.Build(triangles);
+  for (LandTriangle& t : triangles) t.listed = 0;
+  stepCount = frameCount = coarseCount = nearCount = 0;
+  std::fill(coarsePosition_.begin(), coarsePosition_.end(), -1);
+  std::fill(framePosition_.begin(), framePosition_.end(), -1);
+  std::fill(stamp_.begin(), stamp_.end(), 0u);
+  currentStamp_ = 0;
+  return true;
+}
+
+// The plain form compares every pair of vertices: for i in order, for each later j at exactly the same
+// position, normal_i += faceNormal_j and normal_j += faceNormal_i; then normal_i is normalised. So a
+// vertex v of a group g0 < g1 < ... ends with its own normal plus the face normals of the others in
+// ascending order, skipping itself. Sorting the vertices by position finds the groups in n log n and
+// adds in that same order, so the floats come out identical.
+void LandMesh::SmoothVertexNormals() {
+  std::vector<std::int32_t> order;
+  order.reserve(vertices.size());
+  for (std::int32_t i = 0; i < vertexCount; ++i) {
+    if (!HasNaN(vertices[i].position)) order.push_back(i);  // NaN equals nothing
+  }
+  std::sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
+    const Vector3& pa = vertices[a].position;
+    const Vector3& pb = vertices[b].position;
+    if (pa.x != pb.x) return pa.x < pb.x;
+    if (pa.y != pb.y) return pa.y < pb.y;
+    if (pa.z != pb.z) return pa.z < pb.z;
+    return a < b;  // groups list their vertices in ascending order
+  });
+
+  std::vector<Vector3> smoothed;
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && vertices[order[end]].position == vertices[order[begin]].position) ++end;
+    const std::size_t size = end - begin;
+    smoothed.assign(size, Vector3());
+    if (size <= kExactSmoothingGroup) {
+      for (std::size_t k = 0; k < size; ++k) {
+        Vector3 n = vertices[order[begin + k]].normal;
+        for (std::size_t j = 0; j < size; ++j) {
+          if (j != k) n += vertices[order[begin + j]].faceNormal;
+        }
+        smoothed[k] = n.NormalizeSafe();
+      }
+    } else {
+      Vector3 total;
+      for (std::size_t j = begin; j < end; ++j) total += vertices[order[j]].faceNormal;
+      for (std::size_t k = 0; k < size; ++k) {
+        const LandVertex& v = vertices[order[begin + k]];
+        smoothed[k] = (v.normal + (total - v.faceNormal)).NormalizeSafe();
+      }
+    }
+    for (std::size_t k = 0; k < size; ++k) vertices[order[begin + k]].normal = smoothed[k];
+    begin = end;
+  }
+  // A vertex with a NaN coordinate matches nothing and is only normalised.
+  for (LandVertex& v : vertices) {
+    if (HasNaN(v.position)) v.normal = v.normal.NormalizeSafe();
+  }
+}
+
+void LandMesh::ClearCoarse() {
+  for (LandTriangle& t : triangles) t.listed = 0;
+  coarseCount = 0;
+}
+
+void LandMesh::ClearFrame() {
+  for (std::int32_t i = 0; i < coarseCount; ++i) triangles[coarseList[i]].listed = 0;
+  frameCount = 0;
+}
+
+std::int32_t LandMesh::CoarsePosition(std::int32_t t) const {
+  const std::int32_t p = coarsePosition_[t];
+  return (p >= 0 && p < coarseCount && coarseList[p] == t) ? p : -1;
+}
+
+std::int32_t LandMesh::FramePosition(std::int32_t t) const {
+  const std::int32_t p = framePosition_[t];
+  return (p >= 0 && p < frameCount && frameList[p] == t) ? p : -1;
+}
+
+void LandMesh::SortAppended(std::vector<std::int32_t>& list, std::int32_t start, std::int32_t end,
+                            const std::vector<std::int32_t>& sourcePosition) {
+  // Positions in the source list are distinct, so the order has no ties.
+  std::sort(list.begin() + start, list.begin() + end, [&sourcePosition](std::int32_t a, std::int32_t b) {
+    return sourcePosition[a] < sourcePosition[b];
+  });
+}
+
+std::int32_t LandMesh::GatherCoarse(const Vector3& centre, float radius) {
+  const std::int32_t start = coarseCount;
+  auto consider = [&](std::int32_t t) {
+    LandTriangle& tri = triangles[t];
+    // A pass-through face (spinDamping below 0) is never listed.
+    if (tri.listed != 0 || tri.degenerate != 0 || tri.spinDamping < 0.0f) return;
+    if (coarseCount >= triangleCount || !tri.BoxOverlaps(centre, radius)) return;
+    tri.listed = 1;
+    coarseList[coarseCount++] = t;
+  };
+  const LandGrid::CellRange range = grid_.Query(centre, radius);
+  if (grid_.CandidateEstimate(range) < triangleCount) {
+    grid_.Visit(range, consider);
+    std::sort(coarseList.begin() + start, coarseList.begin() + coarseCount);  // index order
+  } else {
+    for (std::int32_t t = 0; t < triangleCount; ++t) consider(t);
+  }
+  for (std::int32_t i = start; i < coarseCount; ++i) {
+    if (CoarsePosition(coarseList[i]) < 0) coarsePosition_[coarseList[i]] = i;
+  }
+  return coarseCount;
+}
+
+std::int32_t LandMesh::GatherFrame(const Vector3& centre, float radius) {
+  const std::int32_t start = frameCount;
+  auto consider = [&](std::int32_t t) {
+    LandTriangle& tri = triangles[t];
+    if (tri.listed != 0 || frameCount >= triangleCount || !tri.BoxOverlaps(centre, radius)) return;
+    tri.listed = 1;
+    frameList[frameCount++] = t;
+  };
+  const LandGrid::CellRange range = grid_.Query(centre, radius);
+  if (grid_.CandidateEstimate(range) < coarseCount) {
+    grid_.Visit(range, [&](std::int32_t t) {
+      if (CoarsePosition(t) >= 0) consider(t);
+    });
+    SortAppended(frameList, start, frameCount, coarsePosition_);  // coarse-list order
+  } else {
+    for (std::int32_t i = 0; i < coarseCount; ++i) consider(coarseList[i]);
+  }
+  for (std::int32_t i = start; i < frameCount; ++i) {
+    if (FramePosition(frameList[i]) < 0) framePosition_[frameList[i]] = i;
+  }
+  return frameCount;
+}
+
+std::int32_t LandMesh::GatherStep(const Vector3& centre, float radius) {
+  stepCount = 0;
+  const LandGrid::CellRange range = grid_.Query(centre, radius);
+  if (grid_.CandidateEstimate(range) < frameCount) {
+    if (++currentStamp_ == 0) {  // wrapped: forget every old stamp
+      std::fill(stamp_.begin(), stamp_.end(), 0u);
+      currentStamp_ = 1;
+    }
+    grid_.Visit(range, [&](std::int32_t t) {
+      if (stamp_[t] == currentStamp_) return;
+      stamp_[t] = currentStamp_;
+      if (FramePosition(t) >= 0 && triangles[t].BoxOverlaps(centre, radius)) stepList[stepCount++] = t;
+    });
+    SortAppended(stepList, 0, stepCount, framePosition_);  // frame-list order
+  } else {
+    for (std::int32_t i = 0; i < frameCount; ++i) {
+      if (triangles[frameList[i]].BoxOverlaps(centre, radius)) stepList[stepCount++] = frameList[i];
+    }
+  }
+  return stepCount;
+}
+
+std::int32_t LandMesh::GatherNear(const Vector3& centre, float radius) {
+  nearCount = 0;
+  for (std::int32_t i = 0; i < stepCount; ++i) {
+    if (triangles[stepList[i]].BoxOverlaps(centre, radius)) nearList[nearCount++] = stepList[i];
+  }
+  return nearCount;
+}
+
+float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
+                               float& surfaceFriction2, float& surfaceFriction) const {
+  float best = kNoLandContact;
+  for (std::int32_t i = 0; i < stepCount; ++i) {
+    const LandTriangle& t = triangles[stepList[i]];
+    Vector3 unused;
+    const float depth = t.TestMovingPoint(point, motion, unused);
+    if (depth < best) {
+      best = depth;
+      contactNormal = t.normal;
+      surfaceFriction2 = t.surfaceFriction2;
+      surfaceFriction = t.surfaceFriction;
+    }
+  }
+  return best;
+}
+
+float LandMesh::TopHeight(float x, float z) const {
+  if (!std::isfinite(x) || !std::isfinite(z)) return kNoLandHeight;
+  const Vector3 foot(x, 0.0f, z);
+  const Vector3 up(0.0f, 1.0f, 0.0f);
+  float best = kNoLandHeight;
+  // The highest hit does not depend on the order in which the faces are tried.
+  auto consider = [&](std::int32_t t) {
+    const LandTriangle& tri = triangles[t];
+    if (tri.degenerate != 0) return;
+    const Vector3 hit = LinePlaneIntersection(foot, tri.normal, tri.centroid, up);
+    if (tri.InsideSidePlanes(hit) && hit.y > best) best = hit.y;
+  };
+  const LandGrid::CellRange range = grid_.Query(foot, 0.0f);
+  if (grid_.CandidateEstimate(range) < triangleCount) {
+    grid_.Visit(range, consider);
+  } else {
+    for (std::int32_t t = 0; t < triangleCount; ++t) consider(t);
+  }
+  return best;
+}
+
+float LandMesh::HeightBelow(float x, float y, float z) const {
+  const Vector3 foot(x, 0.0f, z);
+  const Vector3 up(0.0f, 1.0f, 0.0f);
+  float best = kNoLandHeight;
+  for (std::int32_t i = 0; i < frameCount; ++i) {
+    const LandTriangle& tri = triangles[frameList[i]];
+    const Vector3 hit = LinePlaneIntersection(foot, tri.normal, tri.centroid, up);
+    if (tri.InsideSidePlanes(hit) && hit.y < y && hit.y > best) best = hit.y;
+  }
+  return best;
+}

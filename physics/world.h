@@ -1,0 +1,116 @@
+// World: everything the physics simulates. The tables of model chips and loose objects with their
+// saved copies, the land collision mesh and its land chip, gravity and the time step. It owns every
+// chip in its tables and frees them; chips are never removed one by one.
+#pragma once
+
+#include <cstdint>
+
+#include "physics/chip.h"
+#include "physics/vector3.h"
+
+class LandMesh;
+
+// Constants of the physics, never changed at run time.
+inline constexpr int g_FramesPerSecond = 30;
+inline constexpr int g_Substeps = 10;         // sub-steps per frame
+inline constexpr int g_JointIterations = 8;   // joint iterations per sub-step
+
+class World {
+ public:
+  static constexpr int kMaxChips = 512;
+  static constexpr int kMaxObjects = 20;
+  static constexpr int kMaxJointsPerChip = Chip::kMaxJoints;
+
+  World(float frameTime, int substeps);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // frameTime := t and dt := t / substeps (the frame limit switched on or off).
+  void SetFrameTime(float t);
+
+  // A new model chip at the end of the chip table, turned by the creation angles (degrees);
+  // null when the table is full or memory runs out, and then nothing changes.
+  Chip* AddChip(CollisionShape shape, bool fixed, float sizeX, float sizeY, float sizeZ, float angleX,
+                float angleY, float angleZ);
+  // A new loose object (ball) at (0, 5, 0) with density 1000 × densityFactor; null when full.
+  Chip* AddObject(CollisionShape shape, bool fixed, float sizeX, float sizeY, float sizeZ,
+                  float densityFactor, float angleX, float angleY, float angleZ);
+  // Replaces the land: a new empty land mesh and a new fixed land chip. The previous mesh and land
+  // chip are freed here, so the caller must not free them itself. Null when memory runs out, with no
+  // land left.
+  LandMesh* CreateLand(std::int32_t vertexCount, std::int32_t triangleCount);
+  // Frees the land mesh and the land chip; every land query then answers with its sentinel.
+  void ReleaseLand();
+
+  // Free the chip tables (the saved copies too) and reset order to the identity.
+  void FreeChips();
+  void FreeObjects();
+  // Frees everything: chips, objects, the land mesh and the land chip.
+  void Release();
+
+  // Takes a chip with its subtree out of its parent's tree; the slot keeps it as detachedChild. The
+  // caller sets the chip's state. A null chip or a root: nothing.
+  void Detach(Chip* chip);
+  // Gives an existing chip a new shape, size and creation angles.
+  void InitChip(Chip* chip, CollisionShape shape, bool fixed, float sizeX, float sizeY, float sizeZ,
+                float angleX, float angleY, float angleZ);
+  // Brings the tree below chip to rest, re-attaches detached children and poses every child from its
+  // joint angle. The root keeps its own position and rotation.
+  void InitChipTree(Chip* chip, Chip* root);
+
+  // Joints to a child (the child must have no parent; the parent at most 12 slots in use). They
+  // return the filled slot, or null and change nothing. A zero axis is refused too, and so is a
+  // child that is the top of the parent's own tree.
+  JointSlot* ConnectAxle(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                         const Vector3& axis, float brake);
+  JointSlot* ConnectHinge(Chip* parent, const Vector3& anchorParent, Chip* child,
+                          const Vector3& anchorChild, const Vector3& axis, float angle, float spring,
+                          float damper);
+  JointSlot* ConnectFixed(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                          const Vector3& axis, float angle);
+
+  // The joint solvers; each returns the magnitude of the impulses it applied (its stress).
+  float SolvePointJoint(Chip* a, const Vector3& anchorA, Chip* b, const Vector3& anchorB);
+  float SolveAxleJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                       const Vector3& axis, float brake);
+  float SolveHingeJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                        const Vector3& axis, float angle, float spring, float damper);
+  void SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                       const Vector3& axis, float angle);
+  // Solves every joint below chip, children first; averages the stress and breaks overloaded joints
+  // while the world is breakable.
+  void SolveJointTree(Chip* chip);
+
+  float frameTime;     // seconds per frame
+  std::int32_t substeps;
+  float dt;            // the step forces and integration use now (sub-step, or its share per iteration)
+  Vector3 gravity{0.0f, -9.807f, 0.0f};  // m/s²
+  std::uint8_t jointOrderToggle = 0;     // flips every sub-step; the order joint slots are solved in
+  std::uint8_t paused = 0;               // owned by the scenario's pause and play; the step does nothing
+  std::uint8_t stopped = 0;              // owned by the network dialog's Pause; the step does nothing
+  std::int32_t frameCounter = 0;         // frames since the coarse land gathering; <= 0 forces it
+  float breakFactor = 0.3f;              // break threshold = (parent + child density) × breakFactor
+  std::uint8_t breakable = 0;            // owned by the frame update; joints break only while set
+  std::int32_t chipCount = 0;
+  Chip* chips[kMaxChips] = {};           // creation order; the slot is the chip number in scripts
+  Chip* savedChips[kMaxChips] = {};      // snapshot taken when recording starts
+  std::int32_t order[kMaxChips];         // permutation of chip numbers the step visits chips in
+  std::int32_t objectCount = 0;
+  Chip* objects[kMaxObjects] = {};
+  Chip* savedObjects[kMaxObjects] = {};
+  LandMesh* landMesh = nullptr;
+  Chip* landChip = nullptr;
+
+ private:
+  JointSlot* Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
+                     const Vector3& anchorChild, const Vector3& axis, float angle);
+  float SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                       const Vector3& axis);
+};
+
+// The one world of the program: frame time 1/30 s, 10 sub-steps.
+extern World g_World;
+
+// Zeroes momenta, velocities and the frame's impulse sums of every model chip (not the objects).
+void StopAllChips(World& world);
