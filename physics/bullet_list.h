@@ -44,7 +44,7 @@ class BulletList {
   // Every record dead and next 0.
   void Empty();
 
-  // Forgets every owner. Called when the chips are freed, so that no bullet keeps a pointer to a freed
+  // Forgets every owner. World::FreeChips calls it, so that no bullet keeps a pointer to a freed
   // chip, which a chip made later at the same address would inherit (it could then never be hit).
   void ForgetOwners();
 

@@ -242,6 +242,11 @@ struct Chip {
   // Advances momenta to velocities and the pose by the world's dt, with the speed and spin caps.
   void Integrate();
 
+  // The air and water forces of one sub-step (splashes, buoyancy, drag, lift, spin damping) as one
+  // impulse at the centre, also kept in externalImpulse; nothing while the Air regulation is off or
+  // for a cowl.
+  void ApplyAirAndWater();
+
   // Subroutines of UpdateTreeMass over the subtree.
   void AddMassToRoot();
   void SumTreePositions(Vector3* sum, int* chipCount, int* cowlCount) const;

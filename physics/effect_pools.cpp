@@ -1,10 +1,10 @@
 // The four effect pools.
 #include "physics/effect_pools.h"
 
-ParticleList g_Dust(kDustCapacity);
-ParticleList g_Splash(kSplashCapacity);
-ParticleList g_Smoke(kSmokeCapacity);
-BulletList g_Bullets(kBulletCapacity);
+ParticleList& g_Dust = *new ParticleList(kDustCapacity);
+ParticleList& g_Splash = *new ParticleList(kSplashCapacity);
+ParticleList& g_Smoke = *new ParticleList(kSmokeCapacity);
+BulletList& g_Bullets = *new BulletList(kBulletCapacity);
 
 void EmptyEffectPools() {
   g_Dust.Empty();

@@ -13,10 +13,12 @@ inline constexpr std::int32_t kSplashCapacity = 300;
 inline constexpr std::int32_t kSmokeCapacity = 2000;
 inline constexpr std::int32_t kBulletCapacity = 500;
 
-extern ParticleList g_Dust;
-extern ParticleList g_Splash;
-extern ParticleList g_Smoke;
-extern BulletList g_Bullets;
+// Made before main and never destroyed, so that the world's own clean-up at exit (which forgets the
+// bullets' owners) never meets a destroyed pool, whatever order the globals are torn down in.
+extern ParticleList& g_Dust;
+extern ParticleList& g_Splash;
+extern ParticleList& g_Smoke;
+extern BulletList& g_Bullets;
 
 // Empties all four pools (scene start and model placement).
 void EmptyEffectPools();

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "physics/effect_pools.h"
 #include "physics/matrix3.h"
 #include "physics/scalar_math.h"
 
@@ -73,6 +74,9 @@ Chip* World::AddObject(CollisionShape shape, bool fixed, float sizeX, float size
 }
 
 void World::FreeChips() {
+  // Bullets in flight keep their owner only to pass it by; once the chips are gone no bullet may keep
+  // a pointer that a chip made later at the same address would inherit.
+  g_Bullets.ForgetOwners();
   // The saved table may hold a snapshot of any size; every slot of both tables is freed.
   for (int k = 0; k < kMaxChips; ++k) {
     delete chips[k];

@@ -100,6 +100,10 @@ ConfigureInputDialog::ConfigureInputDialog(const InputActionMap& map, QWidget* p
   SelectAction(7);  // "Button 0"
 }
 
+ConfigureInputDialog::~ConfigureInputDialog() {
+  if (capturing_) StopKeyCapture();
+}
+
 void ConfigureInputDialog::ShowRow(int i) {
   updatingRows_ = true;
   const bool keyable = kInputActions[i].kind == ActionKind::kButton;

@@ -17,6 +17,7 @@ class ConfigureInputDialog : public QDialog {
 
  public:
   ConfigureInputDialog(const InputActionMap& map, QWidget* parent = nullptr);
+  ~ConfigureInputDialog() override;
 
   const InputActionMap& Map() const { return map_; }
 

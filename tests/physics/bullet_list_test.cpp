@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "physics/bullet_smoke.h"
+#include "physics/effect_pools.h"
 #include "physics/random.h"
+#include "physics/world.h"
 #include "tests/physics/math_test_util.h"
 
 TEST(BulletList, AddAndWrap) {
@@ -84,4 +86,16 @@ TEST(BulletSmoke, HitAndBurstPuffsDrawInOrder) {
                   0.4f + smoke.records[4].growth * (0.04f * (draws[8] % 100) - 2));
   EXPECT_EQ(smoke.records[4].color[1], 0.48f);
   EXPECT_EQ(smoke.records[4].position, Vector3(4, 5, 6));
+}
+
+TEST(BulletList, FreeingTheChipsForgetsTheOwners) {
+  World world(1.0f / 30.0f, 10);
+  Chip* arm = world.AddChip(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f, 0, 0, 0);
+  ASSERT_NE(arm, nullptr);
+  g_Bullets.Empty();
+  g_Bullets.Add(arm, {}, {0, 0, 10}, 1, 1, 100, {});
+  world.FreeChips();
+  EXPECT_EQ(g_Bullets.records[0].owner, nullptr);
+  EXPECT_GT(g_Bullets.records[0].life, 0);  // the bullet itself flies on
+  g_Bullets.Empty();
 }

@@ -113,6 +113,15 @@ TEST_F(ConfigureInputDialogTest, SetKeyTakesTheNextKeyAndMovesItFromAnotherActio
   EXPECT_FALSE(dialog.CapturingKey());
   EXPECT_EQ(dialog.Map().keys[kButton4], kNoKey);
 
+  // A key that a shortcut would take is captured all the same.
+  dialog.SelectAction(kButton4);
+  dialog.StartKeyCapture();
+  QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F3, Qt::NoModifier);
+  QCoreApplication::sendEvent(table, &override);
+  EXPECT_TRUE(override.isAccepted());
+  PressIn(table, Qt::Key_F3);
+  EXPECT_EQ(dialog.Map().keys[kButton4], kKeyF3);
+
   dialog.SelectAction(kRotateX);  // an axis takes no key
   dialog.StartKeyCapture();
   EXPECT_FALSE(dialog.CapturingKey());

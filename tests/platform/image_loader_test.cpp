@@ -1,0 +1,150 @@
+// The PNG and JPEG loader: pixels of pictures written here by Qt, and a clear failure for truncated,
+// corrupt and oversized files.
+#include "platform/image_loader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Encode(const QImage& image, const char* format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format, quality));
+  return {bytes.begin(), bytes.end()};
+}
+
+QImage Pattern() {
+  QImage image(5, 3, QImage::Format_RGBA8888);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixelColor(x, y, QColor(x * 50, y * 100, 7, 255 - x * 40));
+  return image;
+}
+
+TEST(ImageLoader, PngGivesTheExactPixels) {
+  const QImage pattern = Pattern();
+  Image image;
+  std::string error;
+  ASSERT_TRUE(DecodeImage(Encode(pattern, "PNG"), image, error)) << error;
+  ASSERT_EQ(image.width, 5);
+  ASSERT_EQ(image.height, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      const std::uint8_t* p = &image.rgba[(y * 5 + x) * 4];
+      const QColor c = pattern.pixelColor(x, y);
+      EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}),
+                (std::array<int, 4>{c.red(), c.green(), c.blue(), c.alpha()}))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(ImageLoader, GreyPicturesBecomeOpaqueRgba) {
+  QImage grey(4, 4, QImage::Format_Grayscale8);
+  grey.fill(QColor(90, 90, 90));
+  for (const char* format : {"PNG", "JPG"}) {
+    SCOPED_TRACE(format);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(Encode(grey, format, 100), image, error)) << error;
+    ASSERT_EQ(image.rgba.size(), 4u * 4 * 4);
+    EXPECT_NEAR(image.rgba[0], 90, 2);
+    EXPECT_EQ(image.rgba[0], image.rgba[1]);
+    EXPECT_EQ(image.rgba[3], 255);
+  }
+}
+
+TEST(ImageLoader, JpegGivesTheColoursWithinItsLoss) {
+  QImage solid(16, 8, QImage::Format_RGB32);
+  solid.fill(QColor(200, 40, 120));
+  Image image;
+  std::string error;
+  ASSERT_TRUE(DecodeImage(Encode(solid, "JPG", 100), image, error)) << error;
+  ASSERT_EQ(image.width, 16);
+  ASSERT_EQ(image.height, 8);
+  EXPECT_NEAR(image.rgba[0], 200, 3);
+  EXPECT_NEAR(image.rgba[1], 40, 3);
+  EXPECT_NEAR(image.rgba[2], 120, 3);
+  EXPECT_EQ(image.rgba[3], 255);
+}
+
+// Rewrites a PNG's IHDR size and mends the chunk's CRC, so that only the size is wrong.
+std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  put(29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+  return png;
+}
+
+// Rewrites a baseline JPEG's frame size (its SOF0 marker).
+std::vector<std::uint8_t> WithJpegSize(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height) {
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = height >> 8, jpeg[i + 6] = height & 0xFF;
+      jpeg[i + 7] = width >> 8, jpeg[i + 8] = width & 0xFF;
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no SOF0 marker";
+  return jpeg;
+}
+
+template <typename T>
+std::vector<T> FirstHalf(const std::vector<T>& v) {
+  return {v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2)};
+}
+
+TEST(ImageLoader, BrokenFilesFailWithAReason) {
+  QImage big(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) big.setPixel(x, y, qRgb(x * 4, y * 4, (x ^ y) * 4));
+  const std::vector<std::uint8_t> png = Encode(big, "PNG");
+  const std::vector<std::uint8_t> jpeg = Encode(big, "JPG", 90);
+  std::vector<std::uint8_t> corruptPng = png;
+  corruptPng[40] ^= 0xFF;  // inside the compressed pixel data; its CRC no longer matches
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  } cases[] = {
+      {"empty", {}, "not a PNG or JPEG"},
+      {"another format", {'B', 'M', 0, 0, 0, 0}, "not a PNG or JPEG"},
+      {"PNG signature alone", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "bad PNG"},
+      {"truncated PNG", FirstHalf(png), "bad PNG"},
+      {"corrupt PNG", corruptPng, "bad PNG"},
+      {"PNG wider than the bound", WithPngSize(png, 9000, 16), "too large"},
+      {"PNG with too many pixels", WithPngSize(png, 8000, 8000), "too large"},
+      {"JPEG marker alone", {0xFF, 0xD8, 0xFF}, "bad JPEG"},
+      {"truncated JPEG", FirstHalf(jpeg), "ends before the picture"},
+      {"JPEG taller than the bound", WithJpegSize(jpeg, 64, 9000), "too large"},
+      {"JPEG with zero width", WithJpegSize(jpeg, 0, 64), "bad JPEG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    image.width = 1;  // whatever was there is cleared
+    std::string error;
+    EXPECT_FALSE(DecodeImage(c.bytes, image, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_TRUE(image.Empty());
+    EXPECT_TRUE(image.rgba.empty());
+  }
+}
+
+TEST(ImageLoader, MissingFileFails) {
+  Image image;
+  std::string error;
+  EXPECT_FALSE(LoadImageFile("/nonexistent/vantor/none.png", image, error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+}  // namespace

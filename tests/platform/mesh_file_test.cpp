@@ -1,0 +1,295 @@
+// The X-file mesh loader: exact positions, index order and materials from small files of our own, in
+// the text and the binary form, and a clear failure for every kind of broken file.
+#include "platform/mesh_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/x_file_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Two meshes: one in a frame inside a frame (a translation, then a quarter turn about z inside it), one
+// at the top level with a pentagon, two triangles, three materials (one a reference) and normals that
+// differ between faces at shared vertices.
+const std::string kTextFixture = R"(xof 0303txt 0032
+template Header { <3D82AB43-62DA-11cf-AB39-0020AF71E433> WORD major; WORD minor; DWORD flags; }
+Header { 1; 0; 1; }
+// a comment
+Material Shared { 0.1;0.2;0.3;1.0;; 5.0; 0.5;0.5;0.5;; 0.0;0.0;0.0;; }
+Frame Root {
+  FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 10.0,20.0,30.0,1.0;; }
+  Frame Inner {
+    Mesh Moved { 3; 1.0;0.0;0.0;, 0.0;1.0;0.0;, 0.0;0.0;1.0;; 1; 3;0,1,2;; }
+    FrameTransformMatrix { 0,1,0,0, -1,0,0,0, 0,0,1,0, 0,0,0,1;; }
+  }
+}
+Mesh Plain {
+  6;
+  0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;, 0.5;2.0;0.0;, -0.25;0.125;3.5;;
+  3;
+  5;0,1,2,4,3;,
+  3;0,3,5;,
+  3;1,5,2;;
+  MeshMaterialList { 3; 3; 1,0,2;;
+    Material Red { 1.0;0.0;0.0;0.5;; 12.5; 0.25;0.5;0.75;; 0.3;-1.7;0.123456789;; TextureFilename { "Tex\\Grass.PNG"; } }
+    Material White { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; -0.3;0.9;1.3;; }
+    { Shared }
+  }
+  MeshNormals { 2; 0.0;0.0;-1.0;, 0.0;1.0;0.0;; 3; 5;0,0,0,0,0;, 3;1,1,1;, 3;0,0,0;; }
+  MeshTextureCoords { 6; 0.0;0.0;, 1.0;0.0;, 1.0;1.0;, 0.0;1.0;, 0.5;0.5;, 0.25;0.75;; }
+}
+)";
+
+// The same file in the binary form.
+std::vector<std::uint8_t> BinaryFixture() {
+  BinaryXWriter x;
+  x.Object("Material", "Shared").Floats({0.1f, 0.2f, 0.3f, 1.0f, 5.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f}).Close();
+  x.Object("Frame", "Root");
+  x.Object("FrameTransformMatrix").Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1}).Close();
+  x.Object("Frame", "Inner");
+  x.Object("Mesh", "Moved").Ints({3}).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1}).Ints({1, 3, 0, 1, 2}).Close();
+  x.Object("FrameTransformMatrix").Floats({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}).Close();
+  x.Close().Close();
+  x.Object("Mesh", "Plain").Ints({6});
+  x.Floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5f, 2, 0, -0.25f, 0.125f, 3.5f});
+  x.Ints({3, 5, 0, 1, 2, 4, 3, 3, 0, 3, 5, 3, 1, 5, 2});
+  x.Object("MeshMaterialList").Ints({3, 3, 1, 0, 2});
+  x.Object("Material", "Red").Floats({1, 0, 0, 0.5f, 12.5f, 0.25f, 0.5f, 0.75f, 0.3f, -1.7f, 0.123456789f});
+  x.Object("TextureFilename").String("Tex\\\\Grass.PNG").Close().Close();
+  x.Object("Material", "White").Floats({1, 1, 1, 1, 0, 0, 0, 0, -0.3f, 0.9f, 1.3f}).Close();
+  x.Open().Name("Shared").Close();
+  x.Close();
+  x.Object("MeshNormals").Ints({2}).Floats({0, 0, -1, 0, 1, 0}).Ints({3, 5, 0, 0, 0, 0, 0, 3, 1, 1, 1, 3, 0, 0, 0}).Close();
+  x.Object("MeshTextureCoords").Ints({6}).Floats({0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f, 0.25f, 0.75f}).Close();
+  x.Close();
+  return x.bytes;
+}
+
+using Vec3 = std::array<float, 3>;
+
+void ExpectFixtureMesh(const MeshData& mesh) {
+  // Vertices keep the file's numbering: 0-2 the framed mesh, 3-8 the plain one, then the copies made
+  // for corners whose normal differs from the vertex's first one: (0, normal 1), (3, normal 1), (5, normal 0).
+  const std::vector<Vec3> positions = {
+      {10, 21, 30}, {9, 20, 30}, {10, 20, 31},                                   // turned, then moved
+      {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 2, 0}, {-0.25f, 0.125f, 3.5f},  // as stored
+      {0, 0, 0}, {0, 1, 0}, {-0.25f, 0.125f, 3.5f}};
+  ASSERT_EQ(mesh.vertices.size(), positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mesh.vertices[i].position, positions[i]);
+  }
+  const Vec3 down = {0, 0, -1}, up = {0, 1, 0};
+  EXPECT_EQ(mesh.vertices[3].normal, down);
+  EXPECT_EQ(mesh.vertices[8].normal, up);
+  EXPECT_EQ(mesh.vertices[9].normal, up);
+  EXPECT_EQ(mesh.vertices[11].normal, down);
+  EXPECT_EQ(mesh.vertices[8].texCoord, (std::array<float, 2>{0.25f, 0.75f}));
+  EXPECT_TRUE(mesh.hasNormals);
+  EXPECT_TRUE(mesh.hasTexCoords);
+
+  // Faces grouped by material in material order, file order kept within; the pentagon 0,1,2,4,3 fans
+  // from its first corner.
+  const std::vector<std::uint32_t> indices = {0, 1, 2,                          // default material of "Moved"
+                                              9, 10, 8,                         // Red: the second face
+                                              3, 4, 5, 3, 5, 7, 3, 7, 6,        // White: the pentagon
+                                              4, 11, 5};                        // Shared: the third face
+  EXPECT_EQ(mesh.indices, indices);
+  ASSERT_EQ(mesh.subsets.size(), 4u);
+  const std::uint32_t starts[] = {0, 1, 2, 5}, counts[] = {1, 1, 3, 1};
+  for (std::uint32_t m = 0; m < 4; ++m) {
+    EXPECT_EQ(mesh.subsets[m].material, m);
+    EXPECT_EQ(mesh.subsets[m].faceStart, starts[m]);
+    EXPECT_EQ(mesh.subsets[m].faceCount, counts[m]);
+  }
+
+  ASSERT_EQ(mesh.materials.size(), 4u);
+  EXPECT_EQ(mesh.materials[0].diffuse, (ColorValue{1, 1, 1, 1}));
+  const MeshMaterial& red = mesh.materials[1];
+  EXPECT_EQ(red.diffuse, (ColorValue{1, 0, 0, 0.5f}));
+  EXPECT_EQ(red.ambient, red.diffuse);
+  EXPECT_EQ(red.power, 12.5f);
+  EXPECT_EQ(red.specular, (ColorValue{0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(red.emissive, (ColorValue{0.3f, -1.7f, 0.123456789f, 1}));
+  EXPECT_EQ(red.textureFile, "Tex\\\\Grass.PNG");
+  EXPECT_EQ(mesh.materials[2].emissive, (ColorValue{-0.3f, 0.9f, 1.3f, 1}));
+  EXPECT_EQ(mesh.materials[3].diffuse, (ColorValue{0.1f, 0.2f, 0.3f, 1}));
+  EXPECT_EQ(mesh.materials[3].power, 5.0f);
+}
+
+TEST(MeshFile, TextFileGivesExactVerticesIndicesAndMaterials) {
+  MeshData mesh;
+  std::string error;
+  ASSERT_TRUE(BuildMeshFromXFile(Bytes(kTextFixture), mesh, error)) << error;
+  ExpectFixtureMesh(mesh);
+}
+
+TEST(MeshFile, BinaryFileGivesTheSameMesh) {
+  MeshData mesh;
+  std::string error;
+  ASSERT_TRUE(BuildMeshFromXFile(BinaryFixture(), mesh, error)) << error;
+  ExpectFixtureMesh(mesh);
+}
+
+TEST(MeshFile, ShortMaterialListAppliesItsLastEntryToTheRemainingFaces) {
+  const std::string text = R"(xof 0303txt 0032
+Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;; 2; 3;0,1,2;, 3;0,2,3;;
+  MeshMaterialList { 2; 1; 1;; Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+                              Material { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } } })";
+  MeshData mesh;
+  std::string error;
+  ASSERT_TRUE(BuildMeshFromXFile(Bytes(text), mesh, error)) << error;
+  EXPECT_EQ(mesh.subsets[0].faceCount, 0u);
+  EXPECT_EQ(mesh.subsets[1].faceCount, 2u);
+  EXPECT_FALSE(mesh.hasNormals);
+}
+
+struct BrokenFile {
+  const char* name;
+  std::string body;  // after the text header
+  const char* error;  // a fragment of the message
+};
+
+TEST(MeshFile, BrokenFilesFailWithAReason) {
+  const std::string deep = [] {
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += "Frame {";
+    return s + std::string(100, '}');
+  }();
+  const BrokenFile cases[] = {
+      {"truncated in the vertices", "Mesh { 3; 0.0;0.0;0.0;, 1.0;", "expected a number"},
+      {"truncated after the faces", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;;", "unexpected data"},
+      {"index equal to the vertex count", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,3;; }", "vertex index out of range"},
+      {"negative count", "Mesh { -1; 0.0;0.0;0.0;; }", "malformed vertex count"},
+      {"count beyond the bound", "Mesh { 4000000000; }", "vertex count out of range"},
+      {"count beyond the data", "Mesh { 3000000; 0.0;0.0;0.0;; }", "expected a number"},
+      {"fractional count", "Mesh { 3.5; }", "malformed vertex count"},
+      {"two-corner face", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 2;0,1;; }", "fewer than three corners"},
+      {"normal faces do not match", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 2; 3;0,0,0;, 3;0,0,0;; } }", "normal faces"},
+      {"normal index out of range", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,1,0;; } }", "normal index"},
+      {"texture coordinates short", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshTextureCoords { 2; 0.0;0.0;, 1.0;1.0;; } }", "texture coordinates"},
+      {"material index out of range", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 1;; } }", "material index"},
+      {"fewer materials than counted", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshMaterialList { 2; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } } }", "fewer materials"},
+      {"unknown material reference", "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 0;; { Nowhere } } }", "unknown material"},
+      {"material cut short", "Material M { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0; }", "expected a number"},
+      {"unterminated string", "Material M { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"a.png; } }", "unterminated string"},
+      {"not-a-number literal", "Mesh { 1; 1.#IND00;0.0;0.0;; 0; }", "malformed number"},
+      {"overflowing number", "Mesh { 1; 1e39;0.0;0.0;; 0; }", "malformed number"},
+      {"objects nested too deeply", deep, "nested too deeply"},
+      {"unbalanced braces", "Header { 1; 0; 1;", "unexpected end"},
+      {"stray character", "Mesh { 3; @ }", "unexpected character"},
+      {"no faces", "Mesh { 0; 0; }", "no faces"},
+      {"nothing at all", "", "no faces"},
+  };
+  for (const BrokenFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData mesh;
+    std::string error;
+    EXPECT_FALSE(BuildMeshFromXFile(Bytes("xof 0303txt 0032\n" + c.body), mesh, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_TRUE(mesh.Empty());
+  }
+}
+
+TEST(MeshFile, BrokenHeadersAndBinaryDataFailWithAReason) {
+  BinaryXWriter longList;
+  longList.Object("Mesh").Word(7).Dword(1000).Dword(0);  // a float list longer than the file
+  BinaryXWriter intsForFloats;
+  intsForFloats.Object("Mesh").Ints({1, 1, 2, 3});  // vertex coordinates as integers
+  BinaryXWriter cutName;
+  cutName.Word(1).Dword(50).Raw("Me");
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  } cases[] = {
+      {"empty", {}, "not an X file"},
+      {"not an X file", Bytes("hello world, not a mesh"), "not an X file"},
+      {"compressed", Bytes("xof 0303tzip0032 whatever"), "compressed"},
+      {"odd float size", Bytes("xof 0303txt 0016"), "float size"},
+      {"list longer than the file", longList.bytes, "truncated"},
+      {"integers where floats belong", intsForFloats.bytes, "expected a number"},
+      {"name cut short", cutName.bytes, "truncated"},
+      {"unknown token", BinaryXWriter().Word(99).bytes, "unknown token"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData mesh;
+    std::string error;
+    EXPECT_FALSE(BuildMeshFromXFile(c.bytes, mesh, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// A folder of our own under the system's temporary folder, removed afterwards.
+class MeshFileInFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("vantor_mesh_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  void Write(const fs::path& name, const std::string& contents) {
+    fs::create_directories((folder / name).parent_path());
+    std::ofstream(folder / name, std::ios::binary) << contents;
+  }
+  fs::path folder;
+};
+
+TEST_F(MeshFileInFolder, TexturesAreFoundIgnoringCaseAndMissingOnesOnlyWarn) {
+  Write("plain.x", kTextFixture);
+  QImage picture(2, 3, QImage::Format_RGBA8888);
+  picture.fill(QColor(10, 20, 30, 255));
+  fs::create_directories(folder / "tex");
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "tex" / "grass.png").string()), "PNG"));
+
+  CMeshFile mesh("CD3DFile_Mesh");
+  std::string error;
+  ASSERT_TRUE(mesh.Load(folder, "PLAIN.X", error)) << error;
+  const MeshMaterial& red = mesh.Data().materials[1];
+  ASSERT_NE(red.texture, nullptr);
+  EXPECT_EQ(red.texture->width, 2);
+  EXPECT_EQ(red.texture->height, 3);
+  EXPECT_EQ(red.texture->rgba[0], 10);
+  EXPECT_TRUE(mesh.Warnings().empty());
+
+  fs::remove(folder / "tex" / "grass.png");
+  ASSERT_TRUE(mesh.Load(folder, "plain.x", error)) << error;
+  EXPECT_EQ(mesh.Data().materials[1].texture, nullptr);
+  ASSERT_EQ(mesh.Warnings().size(), 1u);
+  EXPECT_NE(mesh.Warnings()[0].find("not found"), std::string::npos);
+
+  Write("tex/grass.png", "\x89PNG\r\n\x1a\n truncated");
+  ASSERT_TRUE(mesh.Load(folder, "plain.x", error)) << error;
+  EXPECT_EQ(mesh.Data().materials[1].texture, nullptr);
+  ASSERT_EQ(mesh.Warnings().size(), 1u);
+  EXPECT_NE(mesh.Warnings()[0].find("PNG"), std::string::npos);
+}
+
+TEST_F(MeshFileInFolder, AFailedLoadKeepsWhatWasLoaded) {
+  Write("good.x", kTextFixture);
+  Write("bad.x", "xof 0303txt 0032\nMesh { 3; 0.0;");
+  CMeshFile mesh("CD3DFile_Mesh");
+  std::string error;
+  ASSERT_TRUE(mesh.Load(folder, "good.x", error)) << error;
+  EXPECT_FALSE(mesh.Load(folder, "bad.x", error));
+  EXPECT_NE(error.find("bad.x"), std::string::npos) << error;
+  EXPECT_FALSE(mesh.Load(folder, "missing.x", error));
+  EXPECT_NE(error.find("cannot find missing.x"), std::string::npos) << error;
+  EXPECT_EQ(mesh.Data().TriangleCount(), 6u);
+  mesh.Destroy();
+  EXPECT_FALSE(mesh.Loaded());
+}
+
+}  // namespace
