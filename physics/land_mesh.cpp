@@ -105,6 +105,7 @@ void LandMesh::Free() {
   grid_.Clear();
   vertexCount = 0;
   triangleCount = 0;
+  collidableCount_ = 0;
   stepCount = 0;
   frameCount = 0;
   coarseCount = 0;
@@ -155,8 +156,8 @@ bool LandMesh::BuildTriangles() {
   }
 
   grid_.Build(triangles);
-  for (LandTriangle& t : triangles) t.listed = 0;
-  stepCount = frameCount = coarseCount = nearCount = 0;
+  ClearCoarse();
+  stepCount = frameCount = nearCount = 0;
   std::fill(coarsePosition_.begin(), coarsePosition_.end(), -1);
   std::fill(framePosition_.begin(), framePosition_.end(), -1);
   std::fill(stamp_.begin(), stamp_.end(), 0u);
@@ -216,7 +217,11 @@ void LandMesh::SmoothVertexNormals() {
 }
 
 void LandMesh::ClearCoarse() {
-  for (LandTriangle& t : triangles) t.listed = 0;
+  collidableCount_ = 0;
+  for (LandTriangle& t : triangles) {
+    t.listed = 0;
+    if (t.degenerate == 0 && !(t.spinDamping < 0.0f)) ++collidableCount_;
+  }
   coarseCount = 0;
 }
 
@@ -244,6 +249,9 @@ void LandMesh::SortAppended(std::vector<std::int32_t>& list, std::int32_t start,
 }
 
 std::int32_t LandMesh::GatherCoarse(const Vector3& centre, float radius) {
+  // Once every face that can collide is listed, no pass could add one: many trees on a small land
+  // would otherwise each scan the whole mesh.
+  if (coarseCount >= collidableCount_) return coarseCount;
   const std::int32_t start = coarseCount;
   auto consider = [&](std::int32_t t) {
     LandTriangle& tri = triangles[t];
@@ -277,7 +285,8 @@ std::int32_t LandMesh::GatherFrame(const Vector3& centre, float radius) {
   const LandGrid::CellRange range = grid_.Query(centre, radius);
   if (grid_.CandidateEstimate(range) < coarseCount) {
     grid_.Visit(range, [&](std::int32_t t) {
-      if (CoarsePosition(t) >= 0) consider(t);
+      // A listed face is skipped by consider anyway; testing that first saves the list lookup.
+      if (triangles[t].listed == 0 && CoarsePosition(t) >= 0) consider(t);
     });
     SortAppended(frameList, start, frameCount, coarsePosition_);  // coarse-list order
   } else {

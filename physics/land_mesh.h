@@ -47,7 +47,9 @@ class LandMesh {
   // land. Faces without a plane are marked degenerate and left out of every query.
   bool BuildTriangles();
 
-  // Empties the coarse list and clears the listed flag of every face (before the coarse gathers).
+  // Empties the coarse list and clears the listed flag of every face (before the coarse gathers). It
+  // also counts the faces that can collide, so the surface values must be set before it is called
+  // (the loader sets them before BuildTriangles, which calls it).
   void ClearCoarse();
   // Empties the frame list and clears the listed flag of the faces in the coarse list (before the frame
   // gathers of a frame).
@@ -107,4 +109,7 @@ class LandMesh {
   std::vector<std::int32_t> framePosition_;
   std::vector<std::uint32_t> stamp_;
   std::uint32_t currentStamp_ = 0;
+  // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by
+  // ClearCoarse.
+  std::int32_t collidableCount_ = 0;
 };

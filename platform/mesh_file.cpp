@@ -65,6 +65,22 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
   return true;
 }
 
+std::vector<std::uint32_t> CMeshFile::DrawOrder(bool opaque, bool transparent) const {
+  std::vector<std::uint32_t> order;
+  const std::size_t count = data_.subsets.size();
+  if (opaque) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!useMaterials || data_.materials[data_.subsets[i].material].diffuse[3] >= 1.0f) order.push_back(i);
+    }
+  }
+  if (transparent && useMaterials) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (data_.materials[data_.subsets[i].material].diffuse[3] != 1.0f) order.push_back(i);
+    }
+  }
+  return order;
+}
+
 void CMeshFile::Destroy() {
   data_ = MeshData{};
   warnings_.clear();

@@ -35,6 +35,10 @@ class CMeshFile {
   const MeshData& Data() const { return data_; }
   // The drawing may change material colours before a draw; the land loader clears emissive colours.
   std::vector<MeshMaterial>& Materials() { return data_.materials; }
+  // The subsets a draw goes through, in order: with materials, the opaque pass takes those whose diffuse
+  // alpha is at least 1 and the transparent pass those whose alpha is not exactly 1; without materials
+  // the opaque pass takes every subset and there is no transparent pass.
+  std::vector<std::uint32_t> DrawOrder(bool opaque, bool transparent) const;
   // What went wrong with textures during the last load.
   const std::vector<std::string>& Warnings() const { return warnings_; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,7 +36,7 @@ Frame Root {
 }
 Mesh Plain {
   6;
-  0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;, 0.5;2.0;0.0;, -0.25;0.125;3.5;;
+  0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.;1.0;0.0;, 0;1;0;, .5;2e0;+0.0;, -0.25;0.125;3.5;;
   3;
   5;0,1,2,4,3;,
   3;0,3,5;,
@@ -53,6 +54,10 @@ Mesh Plain {
 // The same file in the binary form.
 std::vector<std::uint8_t> BinaryFixture() {
   BinaryXWriter x;
+  // A template declaration: "template Header { <guid> WORD major; ... [...] }" in binary tokens.
+  x.Word(31).Name("Header").Open().Word(5).Raw(std::string(16, '\x11'));
+  x.Word(40).Name("major").Word(20).Word(52).Word(41).Name("list").Word(14).Word(3).Dword(4).Word(15).Word(20);
+  x.Word(14).Word(18).Word(18).Word(18).Word(15).Close();
   x.Object("Material", "Shared").Floats({0.1f, 0.2f, 0.3f, 1.0f, 5.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f}).Close();
   x.Object("Frame", "Root");
   x.Object("FrameTransformMatrix").Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1}).Close();
@@ -139,6 +144,23 @@ TEST(MeshFile, BinaryFileGivesTheSameMesh) {
   std::string error;
   ASSERT_TRUE(BuildMeshFromXFile(BinaryFixture(), mesh, error)) << error;
   ExpectFixtureMesh(mesh);
+}
+
+TEST(MeshFile, BinaryFileWithDoublesRoundsThemToFloats) {
+  BinaryXWriter x;
+  x.bytes.assign({'x', 'o', 'f', ' ', '0', '3', '0', '3', 'b', 'i', 'n', ' ', '0', '0', '6', '4'});
+  x.Object("Mesh").Ints({3}).Word(7).Dword(9);
+  for (double v : {0.1, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, -2.5}) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    x.Dword(static_cast<std::uint32_t>(bits)).Dword(static_cast<std::uint32_t>(bits >> 32));
+  }
+  x.Ints({1, 3, 0, 1, 2}).Close();
+  MeshData mesh;
+  std::string error;
+  ASSERT_TRUE(BuildMeshFromXFile(x.bytes, mesh, error)) << error;
+  EXPECT_EQ(mesh.vertices[0].position, (Vec3{0.1f, 0, 0}));
+  EXPECT_EQ(mesh.vertices[2].position, (Vec3{0, 1, -2.5f}));
 }
 
 TEST(MeshFile, ShortMaterialListAppliesItsLastEntryToTheRemainingFaces) {
@@ -275,6 +297,20 @@ TEST_F(MeshFileInFolder, TexturesAreFoundIgnoringCaseAndMissingOnesOnlyWarn) {
   EXPECT_EQ(mesh.Data().materials[1].texture, nullptr);
   ASSERT_EQ(mesh.Warnings().size(), 1u);
   EXPECT_NE(mesh.Warnings()[0].find("PNG"), std::string::npos);
+}
+
+TEST(MeshFile, DrawPassesSplitSubsetsByDiffuseAlpha) {
+  // Alphas of the four materials: 1 (default), 0.5 (Red), 1 (White), 1 (Shared); then 1.5 for Shared.
+  CMeshFile mesh("CD3DFile_Mesh");
+  std::string error;
+  ASSERT_TRUE(mesh.LoadFromMemory(Bytes(kTextFixture), fs::temp_directory_path(), error)) << error;
+  EXPECT_EQ(mesh.DrawOrder(true, false), (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(mesh.DrawOrder(false, true), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(mesh.DrawOrder(true, true), (std::vector<std::uint32_t>{0, 2, 3, 1}));
+  mesh.Materials()[3].diffuse[3] = 1.5f;  // above 1: drawn in both passes
+  EXPECT_EQ(mesh.DrawOrder(true, true), (std::vector<std::uint32_t>{0, 2, 3, 1, 3}));
+  mesh.useMaterials = false;
+  EXPECT_EQ(mesh.DrawOrder(true, true), (std::vector<std::uint32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(MeshFileInFolder, AFailedLoadKeepsWhatWasLoaded) {
