@@ -1,0 +1,82 @@
+// Gathers the generated files and writes them into the program's folders.
+#include "assets/resource_set.h"
+
+#include "assets/hud_images.h"
+#include "assets/land.h"
+#include "assets/meshes.h"
+#include "assets/png_encode.h"
+#include "assets/resource_names.h"
+#include "assets/textures.h"
+#include "assets/x_writer.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace assets {
+
+std::string StartScenarioText() {
+  return "-- System.vts: the start scenario. It sets nothing up of its own; the entry functions are\n"
+         "-- here so that every call from the simulator finds one.\n"
+         "\n"
+         "function OnInit()\n"
+         "end\n"
+         "\n"
+         "function OnReset()\n"
+         "end\n"
+         "\n"
+         "function OnFrame()\n"
+         "end\n"
+         "\n"
+         "function OnMode()\n"
+         "end\n";
+}
+
+std::vector<ResourceFile> BuildResourceSet() {
+  std::vector<ResourceFile> files;
+  for (const NamedMesh& m : BuildMeshes()) files.push_back({m.fileName, WriteXFile(m.mesh)});
+  files.push_back({std::string(kLandFileName), WriteXFile(BuildLand())});
+  for (const NamedImage& t : BuildTextures()) files.push_back({t.fileName, EncodePng(t.image)});
+  for (const NamedImage& h : BuildHudImages()) files.push_back({h.fileName, EncodePng(h.image)});
+  files.push_back({std::string(kSplashFileName), EncodePng(BuildSplash())});
+  files.push_back({std::string(kIconFileName), EncodePng(BuildIcon())});
+  files.push_back({std::string(kStartScenarioFileName), StartScenarioText()});
+  return files;
+}
+
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == bytes) return false;
+    }
+  }
+  // Write beside the target and rename, so that a reader never sees half a file.
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + temp.string());
+  }
+  std::filesystem::rename(temp, path);
+  return true;
+}
+
+int WriteResourceFolders(const std::filesystem::path& binDir, const std::filesystem::path& startModel) {
+  const std::filesystem::path resources = binDir / "Resources";
+  std::filesystem::create_directories(resources);
+  std::filesystem::create_directories(binDir / "Data");
+  int written = 0;
+  for (const ResourceFile& f : BuildResourceSet()) written += WriteIfChanged(resources / f.name, f.bytes) ? 1 : 0;
+  if (!startModel.empty()) {
+    std::ifstream in(startModel, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + startModel.string());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    written += WriteIfChanged(resources / kStartModelFileName, bytes) ? 1 : 0;
+  }
+  return written;
+}
+
+}  // namespace assets
