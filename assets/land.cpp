@@ -94,9 +94,9 @@ LandSurface SurfaceOf(Vec3 a, Vec3 b, Vec3 c) {
   if (OnRoad(centre.x, centre.z) && n.y > 0.95f) return LandSurface::kRoad;
   if (Distance(centre.x, centre.z, kIceX, kIceZ) < kIceRadius) return LandSurface::kIce;
   if (n.y < 0.8f) return LandSurface::kRock;
-  if (centre.y < kWaterLevel - 0.15f) return LandSurface::kMud;
+  if (centre.y < g_WaterLevel - 0.15f) return LandSurface::kMud;
   // Beaches along the water; the low ground around the start pad stays grass.
-  if (centre.y < kWaterLevel + 0.6f && Distance(centre.x, centre.z, 0, 0) > 2 * kStartFlatRadius)
+  if (centre.y < g_WaterLevel + 0.6f && Distance(centre.x, centre.z, 0, 0) > 2 * kStartFlatRadius)
     return LandSurface::kSand;
   return LandSurface::kGrass;
 }

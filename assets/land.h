@@ -7,6 +7,7 @@
 #pragma once
 
 #include "assets/mesh.h"
+#include "physics/water.h"
 
 namespace assets {
 
@@ -26,7 +27,6 @@ inline constexpr int kLandCells = 96;             // grid cells per side
 inline constexpr float kLandSpacing = 2.5f;       // grid spacing
 inline constexpr float kLandHalfSize = kLandCells * kLandSpacing / 2;
 inline constexpr float kStartFlatRadius = 15.0f;  // the start pad is exactly flat at height 0 within this
-inline constexpr float kWaterLevel = -0.45f;      // the simulator's fixed water level
 inline constexpr float kIceX = -50, kIceZ = 40, kIceRadius = 16, kIceHeight = 0.3f;
 inline constexpr float kLakeX = 50, kLakeZ = 55, kLakeRadius = 30;
 inline constexpr float kHedgeZ = -38;             // the row of pass-through bushes

@@ -126,7 +126,7 @@ void AppendVector(std::string& out, Vec3 v) {
   out += ';';
 }
 
-// ", " between elements, ";" after the last.
+// "," between the elements of an array, ";" after the last.
 void EndElement(std::string& out, std::size_t i, std::size_t count) { out += i + 1 < count ? ",\n" : ";\n"; }
 
 void AppendFaces(std::string& out, const Mesh& mesh) {

@@ -1,5 +1,7 @@
 #include "assets/land.h"
 #include "assets/resource_names.h"
+#include "physics/land_mesh.h"
+#include "physics/water.h"
 #include "tests/assets/test_support.h"
 
 #include <gtest/gtest.h>
@@ -68,24 +70,19 @@ int MaterialNamed(const char* texture) {
   return -1;
 }
 
-// The highest land surface on the vertical line through (x, z), pass-through faces included, as the
-// placement of models reads it.
-float TopHeight(const std::vector<Triangle>& tris, float x, float z) {
-  float best = -1000000;
-  for (const Triangle& t : tris) {
-    const float* a = t.p[0];
-    const float* b = t.p[1];
-    const float* c = t.p[2];
-    const float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
-    if (std::fabs(d) < 1e-9f) continue;
-    const float l0 = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
-    const float l1 = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
-    const float l2 = 1 - l0 - l1;
-    if (l0 < 0 || l1 < 0 || l2 < 0) continue;
-    best = std::max(best, l0 * a[1] + l1 * b[1] + l2 * c[1]);
-  }
-  return best;
+// The land as the world's collision mesh holds it.
+const LandMesh& Collision() {
+  static const std::unique_ptr<LandMesh> mesh = [] {
+    std::vector<Vector3> positions;
+    const auto& p = Land().positions;
+    for (std::size_t i = 0; i < p.size(); i += 3) positions.emplace_back(p[i], p[i + 1], p[i + 2]);
+    return LandMesh::FromArrays(positions, Land().indices);
+  }();
+  if (mesh == nullptr) throw std::runtime_error("the collision mesh refuses the land");
+  return *mesh;
 }
+
+float TopHeight(float x, float z) { return Collision().TopHeight(x, z); }
 
 // Within what the land loader reads: 16-bit indices (even when each face corner became a vertex of
 // its own), at most 99 material ranges, faces grouped by material.
@@ -127,7 +124,7 @@ TEST(Land, MaterialsCarryTheIntendedSurfaceValues) {
 
 TEST(Land, StartPointIsFlatOpenGroundAboveTheWater) {
   const auto tris = Triangles();
-  EXPECT_EQ(TopHeight(tris, 0, 0), 0.0f);
+  EXPECT_EQ(TopHeight(0, 0), 0.0f);
   const int road = MaterialNamed("Road.png");
   int near = 0;
   for (const Triangle& t : tris) {
@@ -145,7 +142,15 @@ TEST(Land, StartPointIsFlatOpenGroundAboveTheWater) {
     }
   }
   EXPECT_GT(near, 50);
-  EXPECT_GT(0.0f, assets::kWaterLevel);
+  EXPECT_GT(0.0f, g_WaterLevel);
+  // The smoothed normals the collision mesh derives stand straight up on the pad as well.
+  int padVertices = 0;
+  for (const LandVertex& v : Collision().vertices) {
+    if (std::hypot(v.position.x, v.position.z) > assets::kStartFlatRadius - assets::kLandSpacing) continue;
+    ++padVertices;
+    EXPECT_EQ(v.normal.y, 1.0f);
+  }
+  EXPECT_GT(padVertices, 50);
 }
 
 TEST(Land, HasWaterIceSlopesAndPassThroughBushes) {
@@ -165,14 +170,14 @@ TEST(Land, HasWaterIceSlopesAndPassThroughBushes) {
     }
     EXPECT_GT(n[1], 0) << "land faces face up";
     // The lake and sea beds are mud (the shore line itself may be sand).
-    if (t.CentreY() < assets::kWaterLevel - 0.15f) {
+    if (t.CentreY() < g_WaterLevel - 0.15f) {
       ++underWater;
       EXPECT_EQ(static_cast<int>(t.material), mud);
     }
     if (static_cast<int>(t.material) == ice) {
       ++iceFaces;
       EXPECT_GT(n[1], 0.999f);
-      EXPECT_GT(t.CentreY(), assets::kWaterLevel);
+      EXPECT_GT(t.CentreY(), g_WaterLevel);
     }
     if (n[1] < 0.8f) {
       ++steep;
@@ -185,8 +190,8 @@ TEST(Land, HasWaterIceSlopesAndPassThroughBushes) {
   EXPECT_GT(bushes, 20);
   EXPECT_GT(highest, 15);
   // The lake is deep enough to swim in, and the ice is where the layout puts it.
-  EXPECT_LT(TopHeight(tris, assets::kLakeX, assets::kLakeZ), -3);
-  EXPECT_NEAR(TopHeight(tris, assets::kIceX, assets::kIceZ), assets::kIceHeight, 1e-4f);
+  EXPECT_LT(TopHeight(assets::kLakeX, assets::kLakeZ), -3);
+  EXPECT_NEAR(TopHeight(assets::kIceX, assets::kIceZ), assets::kIceHeight, 1e-4f);
 }
 
 }  // namespace
