@@ -81,6 +81,15 @@ class World {
   // Solves every joint below chip, children first; averages the stress and breaks overloaded joints
   // while the world is breakable.
   void SolveJointTree(Chip* chip);
+  // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
+  // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
+  void CorrectJointDrift(Chip* chip);
+
+  // Advances the world by one frame: bullets, the effect pools, the land candidate lists, then the
+  // sub-steps. Every random number is drawn in a fixed order, so a run replays from its seed. While
+  // noModelAir is set the model chips get no air or water forces (objects still do). A paused or
+  // stopped world only refreshes dt.
+  void Step(bool noModelAir);
 
   float frameTime;     // seconds per frame
   std::int32_t substeps;
@@ -105,6 +114,7 @@ class World {
  private:
   JointSlot* Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
                      const Vector3& anchorChild, const Vector3& axis, float angle);
+  void BreakDriftedJoint(Chip* child);
   float SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                        const Vector3& axis);
 };

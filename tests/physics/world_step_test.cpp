@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/effect_pools.h"
+#include "physics/random.h"
+#include "physics/regulation.h"
+#include "physics/water.h"
+#include "tests/physics/math_test_util.h"
+#include "tests/physics/step_scenes.h"
+
+using namespace step_scenes;
+
+namespace {
+
+void RunFrames(World& world, int frames, bool noModelAir = false) {
+  for (int f = 0; f < frames; ++f) world.Step(noModelAir);
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Distance between the two anchors of a joint.
+float AnchorGap(const Chip& parent, const JointSlot& slot) {
+  const Chip& child = *slot.child;
+  return ((child.position + slot.anchorChild.TransformCoord(child.rotation)) -
+          (parent.position + slot.anchorParent.TransformCoord(parent.rotation)))
+      .Length();
+}
+
+// Puts the shared state back for the next test.
+class WorldStep : public testing::Test {
+ protected:
+  ~WorldStep() override {
+    g_Regulation = Regulation();
+    EmptyEffectPools();
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldStep, FreeFallFollowsTheStepOrder) {
+  // Per sub-step n (n = 1, 2, ...) gravity raises the speed to n g h before the integration. A chip is
+  // then integrated eight times with h / 8: the first with the trapezoid of the old and the new speed,
+  // the others with the new, so it falls g h² (n - 1/16) in sub-step n, and after N sub-steps
+  // g h² (N (N + 1) / 2 - N / 16). An object is integrated once with h: g h² (n - 1/2), N² g h² / 2 in all.
+  const double g = 9.807;
+  const double h = 1.0 / 300.0;
+  const struct {
+    int frames;
+    bool object;
+  } cases[] = {{1, false}, {2, false}, {10, false}, {30, false}, {1, true}, {30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, object " << c.object);
+    auto world = MakeWorld();
+    g_Regulation.air = 0;
+    Chip* body = c.object ? AddBall(*world, {0, 10, 0}) : AddHingeChain(*world, 1, {0, 10, 0});
+    RunFrames(*world, c.frames);
+    const double n = 10.0 * c.frames;
+    const double drop = c.object ? g * h * h * n * n / 2 : g * h * h * (n * (n + 1) / 2 - n / 16);
+    EXPECT_NEAR(body->position.y, 10.0 - drop, 2e-4);
+    EXPECT_NEAR(body->velocity.y, -g * h * n, 1e-3);
+  }
+  // A first read of the order gave 4.9178 m for one second.
+  EXPECT_NEAR(g * h * h * (300.0 * 301.0 / 2 - 300.0 / 16), 4.9178, 1e-4);
+}
+
+TEST_F(WorldStep, PausedOrStoppedWorldKeepsEverything) {
+  for (const bool stopped : {false, true}) {
+    auto world = MakeWorld();
+    AddHingeChain(*world, 20, {0, 10, 0});
+    Chip* ball = AddBall(*world, {3, 10, 0});
+    g_Bullets.Add(nullptr, {0, 5, 0}, {1, 0, 0}, 100, 0.1f, 1000, {});
+    g_Smoke.Emit({0, 5, 0}, {0, 0.1f, 0}, {}, 0.1f, 1, 0.01f, 1, 1, 1);
+    (stopped ? world->stopped : world->paused) = 1;
+    world->dt = 0;
+    const Fingerprint before = TakeFingerprint(*world);
+    const auto draws = RandomDrawCount();
+    RunFrames(*world, 5);
+    EXPECT_EQ(TakeFingerprint(*world).words, before.words);
+    EXPECT_EQ(RandomDrawCount(), draws);
+    EXPECT_FLOAT_EQ(world->dt, 1.0f / 300.0f);  // refreshed even so
+    EXPECT_EQ(ball->position, Vector3(3, 10, 0));
+  }
+}
+
+TEST_F(WorldStep, RandomDrawsPerFrameFollowTheOrder) {
+  // Without contacts, splashes or particles the draws are the shuffle, chipCount / 10 pairs per
+  // sub-step, and one per axle or hinge solve: (2 (n / 10) + 8 (n - 1)) per sub-step for a chain of
+  // n chips, ten sub-steps a frame. For 20 chips: (4 + 152) × 10 = 1560.
+  const struct {
+    int chips;
+    std::uint64_t draws;
+  } cases[] = {{20, 1560}, {9, 640}, {10, 740}, {1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chips);
+    auto world = MakeWorld();
+    AddHingeChain(*world, c.chips, {0, 50, 0});
+    for (int f = 0; f < 3; ++f) {
+      const auto before = RandomDrawCount();
+      world->Step(false);
+      EXPECT_EQ(RandomDrawCount() - before, c.draws);
+    }
+  }
+}
+
+TEST_F(WorldStep, FrameCounterCyclesThroughASecond) {
+  auto world = MakeWorld();
+  AddFlatLand(*world, 4);
+  world->frameCounter = -1;
+  RunFrames(*world, 1);
+  EXPECT_EQ(world->frameCounter, 0);  // -1 + 1: the coarse list is gathered again next frame
+  RunFrames(*world, 29);
+  EXPECT_EQ(world->frameCounter, 29);
+  RunFrames(*world, 1);
+  EXPECT_EQ(world->frameCounter, 0);
+}
+
+TEST_F(WorldStep, ChipFloatsWeightSinksAndNothingFloatsWithoutGravity) {
+  const struct {
+    const char* name;
+    ChipType type;
+    bool gravity;
+    float startY;
+    float lowest;
+    float highest;
+  } cases[] = {
+      {"CHIP floats near the surface", ChipType::kChip, true, -1.0f, g_WaterLevel - 0.3f, g_WaterLevel + 0.3f},
+      {"WEIGHT sinks", ChipType::kWeight, true, -1.0f, -1000.0f, -5.0f},
+      {"no gravity, no buoyancy", ChipType::kChip, false, -1.0f, -1.0f - 1e-4f, -1.0f + 1e-4f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto world = MakeWorld();
+    if (!c.gravity) world->gravity = Vector3();
+    Chip* chip = AddTypedChip(*world, c.type);
+    PlaceTree(*world, chip, {0, c.startY, 0});
+    RunFrames(*world, 300);
+    EXPECT_GE(chip->position.y, c.lowest);
+    EXPECT_LE(chip->position.y, c.highest);
+  }
+}
+
+TEST_F(WorldStep, NoModelAirLeavesObjectsTheirWater) {
+  auto world = MakeWorld();
+  Chip* chip = AddTypedChip(*world, ChipType::kChip);
+  PlaceTree(*world, chip, {0, -1, 0});
+  Chip* ball = AddBall(*world, {5, -1, 0}, 1.0f, 0.5f);
+  RunFrames(*world, 30, true);
+  EXPECT_LT(chip->position.y, -3.0f);  // a free fall of a second without buoyancy
+  EXPECT_GT(ball->position.y, -1.0f);  // the ball still rises
+}
+
+TEST_F(WorldStep, JointBreaksUnderAHardPushOnlyWhileBreakable) {
+  const struct {
+    const char* name;
+    bool breakable;
+    float push;
+    bool breaks;
+  } cases[] = {
+      {"hard push, breakable", true, 5000.0f, true},
+      {"hard push, not breakable", false, 5000.0f, false},
+      {"gentle push, breakable", true, 5.0f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto world = MakeWorld();
+    world->gravity = Vector3();
+    Chip* core = AddHingeChain(*world, 2, {0, 20, 0});
+    Chip* child = core->joints[0].child;
+    world->breakable = c.breakable;
+    child->ApplyImpulse({0, 0, c.push}, child->position);  // pulls the chain apart
+    RunFrames(*world, 10);
+    EXPECT_EQ(child->parent == nullptr, c.breaks);
+    if (c.breaks) {
+      EXPECT_EQ(child->root, child);
+      EXPECT_EQ(child->state, ChipState::kBroken);
+      EXPECT_EQ(core->joints[0].detachedChild, child);
+    } else {
+      EXPECT_EQ(child->root, core);
+      EXPECT_LT(AnchorGap(*core, core->joints[0]), 0.05f);
+    }
+    EXPECT_TRUE(Finite(child->position));
+  }
+}
+
+TEST_F(WorldStep, BulletsHitObjectsThenChips) {
+  // One bullet flies through two balls in a row and hits both; a second misses the balls and hits the
+  // nearest chip on its path, not its owner, and passes cowls.
+  auto world = MakeWorld();
+  world->gravity = Vector3();
+  g_Regulation.air = 0;
+  Chip* near = AddBall(*world, {3, 10, 0});
+  Chip* far = AddBall(*world, {6, 10, 0});
+  Chip* owner = AddTypedChip(*world, ChipType::kChip);
+  Chip* cowl = AddTypedChip(*world, ChipType::kChip);
+  Chip* target = AddTypedChip(*world, ChipType::kChip);
+  Chip* behind = AddTypedChip(*world, ChipType::kChip);
+  cowl->type = ChipType::kCowl;
+  const Vector3 places[] = {{0, 20, 0}, {2, 20, 0}, {4, 20, 0}, {6, 20, 0}};
+  Chip* chips[] = {owner, cowl, target, behind};
+  for (int i = 0; i < 4; ++i) PlaceTree(*world, chips[i], places[i]);
+  g_Bullets.Add(nullptr, {0, 10, 0}, {10, 0, 0}, 1000, 0.1f, 100, {});
+  g_Bullets.Add(owner, {0, 20, 0}, {10, 0, 0}, 1000, 0.1f, 100, {});
+  world->Step(false);
+  EXPECT_EQ(near->hitBullet, 1);
+  EXPECT_EQ(far->hitBullet, 1);
+  EXPECT_GT(far->velocity.x, 0.0f);
+  EXPECT_EQ(owner->hitBullet + cowl->hitBullet + behind->hitBullet, 0);
+  EXPECT_EQ(target->hitBullet, 1);
+  EXPECT_NEAR(target->strength, 10000.0f - 1000.0f / target->mass * 2.52f, 0.01f);
+  EXPECT_GT(target->velocity.x, 0.0f);
+  EXPECT_LE(g_Bullets.records[0].life, 0.0f);
+  EXPECT_LE(g_Bullets.records[1].life, 0.0f);
+  int puffs = 0;
+  for (const Particle& p : g_Smoke.records) puffs += p.life > 0 ? 1 : 0;
+  EXPECT_EQ(puffs, 6);  // two per hit
+}
+
+TEST_F(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
+  const struct {
+    const char* name;
+    bool hitRoot;
+  } cases[] = {{"a root loses every child", true}, {"a child breaks off with its subtree", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto world = MakeWorld();
+    world->gravity = Vector3();
+    g_Regulation.air = 0;
+    Chip* core = AddTypedChip(*world, ChipType::kCore);
+    Chip* middle = AddPanelOn(*world, core, Side::kS);
+    Chip* leaf = AddPanelOn(*world, middle, Side::kS);
+    Chip* side = AddPanelOn(*world, core, Side::kW);
+    PlaceTree(*world, core, {0, 20, 0});
+    Chip* target = c.hitRoot ? core : middle;
+    target->strength = 2.0f;
+    g_Bullets.Add(nullptr, target->position + Vector3(0, 5, 0), {0, -10, 0},
+                  1000, 0.1f, 100, {});
+    world->Step(false);
+    EXPECT_EQ(target->state, ChipState::kBroken);
+    EXPECT_EQ(target->strength, -1.0f);
+    if (c.hitRoot) {
+      for (Chip* child : {middle, side}) {
+        EXPECT_EQ(child->parent, nullptr);
+        EXPECT_EQ(child->state, ChipState::kBroken);
+      }
+      EXPECT_EQ(leaf->root, middle);
+    } else {
+      EXPECT_EQ(middle->parent, nullptr);
+      EXPECT_EQ(leaf->root, middle);
+      EXPECT_EQ(side->root, core);
+    }
+  }
+}
+
+TEST_F(WorldStep, BurstingBulletLeavesThreePuffs) {
+  auto world = MakeWorld();
+  g_Bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
+  const auto before = RandomDrawCount();
+  world->Step(false);
+  EXPECT_EQ(RandomDrawCount() - before, 5u);
+  EXPECT_LE(g_Bullets.records[0].life, 0.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_Smoke.records[i].position, Vector3(1, 50, 0));
+}
+
+TEST_F(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
+  const auto run = [] {
+    auto world = MakeWorld();
+    AddLand(*world, 32, 1.0f, [](float x, float z) { return 0.8f * std::sin(x * 0.3f) * std::cos(z * 0.2f); });
+    world->breakable = 1;
+    AddCar(*world, {0, 1.5f, 0});
+    AddPanelTree(*world, 40, {-8, 1.0f, 6});
+    for (int i = 0; i < 5; ++i) AddBall(*world, {-6.0f + 3.0f * i, 4.0f + i, -5.0f}, 1.0f, 0.3f + 0.2f * i);
+    SceneRandom random;
+    for (int f = 0; f < 300; ++f) {
+      if (f % 10 == 0) FireAcross(random, 20, {-8, 1, 6}, 15, 1.0f, 5.0f, 3000, 30);
+      world->Step(false);
+    }
+    return TakeFingerprint(*world);
+  };
+  const Fingerprint first = run();
+  const Fingerprint second = run();
+  ASSERT_EQ(first.words.size(), second.words.size());
+  EXPECT_TRUE(first.words == second.words);
+  EXPECT_EQ(first.Hash(), second.Hash());
+}
