@@ -60,6 +60,23 @@ TEST(ImageLoader, GreyPicturesBecomeOpaqueRgba) {
   }
 }
 
+TEST(ImageLoader, SixteenBitAndPalettePngsBecomeEightBitRgba) {
+  const QImage pattern = Pattern();
+  const QImage kinds[] = {pattern.convertToFormat(QImage::Format_RGBA64),
+                          pattern.convertToFormat(QImage::Format_Indexed8)};
+  for (const QImage& kind : kinds) {
+    SCOPED_TRACE(kind.format());
+    Image image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(Encode(kind, "PNG"), image, error)) << error;
+    ASSERT_EQ(image.rgba.size(), 5u * 3 * 4);
+    const QColor c = kind.pixelColor(4, 2);
+    EXPECT_NEAR(image.rgba[(2 * 5 + 4) * 4 + 0], c.red(), 1);
+    EXPECT_NEAR(image.rgba[(2 * 5 + 4) * 4 + 1], c.green(), 1);
+    EXPECT_NEAR(image.rgba[(2 * 5 + 4) * 4 + 3], c.alpha(), 1);
+  }
+}
+
 TEST(ImageLoader, JpegGivesTheColoursWithinItsLoss) {
   QImage solid(16, 8, QImage::Format_RGB32);
   solid.fill(QColor(200, 40, 120));
