@@ -252,6 +252,17 @@ struct Chip {
   void SumTreePositions(Vector3* sum, int* chipCount, int* cowlCount) const;
   void SumTreeMoments(Vector3* sum) const;
   float TreeRadius(float largest) const;
+
+  // Contacts. Collide finds this chip's contacts with other (the land chip, or another chip or object)
+  // and adds them to the contact lists of both; against the land it goes on into the children. A null
+  // other, or the land while no land mesh is loaded, finds nothing.
+  void Collide(Chip* other);
+  // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
+  void ResolveContacts();
+  // Adds a contact to the list. A full list keeps its deepest contacts: the new one takes the place of
+  // the shallowest entry when it is deeper, and is dropped otherwise. The entry's impulse records stay.
+  void AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,
+                  float surfaceFriction2, float surfaceFriction, float spinDamping);
 };
 
 static_assert(std::is_trivially_copyable_v<Chip>);

@@ -1,0 +1,192 @@
+// Contact generation: the contacts of one body with the land or with one other body, added to the bodies'
+// contact lists, where the contact resolution of the same sub-step turns them into impulses. Model chips
+// are never paired with each other; the world step decides which pairs meet.
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/world.h"
+
+namespace {
+
+// A ghost takes part in no collision; only the value 1 means that (higher values only change drawing).
+bool IsGhost(const Chip& chip) { return chip.ghost == 1; }
+
+void CollideChildrenWithLand(Chip& chip, Chip* land) {
+  for (int k = 0; k < chip.childCount; ++k)
+    if (chip.joints[k].child != nullptr) chip.joints[k].child->Collide(land);
+}
+
+// Each active point of the chip, moved by `motion`, against the faces of the tree's step list; the
+// deepest face counts. Returns whether any point touched.
+bool CollidePointsWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion) {
+  bool found = false;
+  for (int k = 0; k < chip.pointsActive.count; ++k) {
+    const Vector3 point = chip.pointsActive.points[k].TransformCoord(chip.worldMatrix);
+    Vector3 normal;
+    float friction2 = 0.0f;
+    float friction = 0.0f;
+    const float depth = mesh.NearestContact(point, motion, normal, friction2, friction);
+    if (depth < 0.0f) {
+      // The deepest face is not named, so its spin damping is unknown: a point contact damps no spin
+      // (a wheel's rim contacts carry the surface's damping).
+      chip.AddContact(point, normal, depth, land, friction2, friction, 0.0f);
+      found = true;
+    }
+  }
+  return found;
+}
+
+// A wheel's rim: per near face, the rim point deepest toward the face, tested as a moving point.
+bool CollideRimWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion) {
+  // The wheel's axis is its local y axis in world space: the second row of its rotation.
+  const Vector3 axis(chip.rotation.m21, chip.rotation.m22, chip.rotation.m23);
+  bool found = false;
+  for (int k = 0; k < mesh.nearCount; ++k) {
+    const LandTriangle& face = mesh.triangles[mesh.nearList[k]];
+    Vector3 toward = face.normal.Cross(axis).Cross(axis).NormalizeSafe();
+    if (toward.Dot(face.normal) > 0.0f) toward = -toward;
+    const Vector3 rim = chip.position + toward * chip.radius;
+    Vector3 normal;
+    const float depth = face.TestMovingPoint(rim, motion, normal);
+    if (depth < 0.0f) {
+      chip.AddContact(rim, face.normal, depth, land, face.surfaceFriction2, face.surfaceFriction,
+                      face.spinDamping);
+      found = true;
+    }
+  }
+  return found;
+}
+
+// A ball against every near face, the face itself or, failing that, its nearest edge.
+bool CollideSphereWithLand(Chip& chip, Chip* land, const LandMesh& mesh) {
+  bool found = false;
+  for (int k = 0; k < mesh.nearCount; ++k) {
+    const LandTriangle& face = mesh.triangles[mesh.nearList[k]];
+    Vector3 touched;
+    const float depth = face.TestSphere(chip.position, chip.radius, touched);
+    if (depth <= 0.0f) {
+      chip.AddContact(touched, (chip.position - touched).NormalizeSafe(), depth, land,
+                      face.surfaceFriction2, face.surfaceFriction, face.spinDamping);
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool CollideWithLand(Chip& chip, Chip* land) {
+  World* world = chip.world;
+  if (world == nullptr || world->landMesh == nullptr) return false;
+  LandMesh& mesh = *world->landMesh;
+  const float dt = world->dt;
+  // How far gravity moves a body in half a sub-step: the near search reaches that much further.
+  const float margin = world->gravity.Length() * dt * 0.5f;
+  switch (chip.shape) {
+    case CollisionShape::kBox:
+      return CollidePointsWithLand(chip, land, mesh, chip.velocity * dt * 20.0f);
+    case CollisionShape::kCylinder: {
+      chip.UpdateMatrices();
+      mesh.GatherNear(chip.position, chip.radius + margin);
+      const Vector3 motion = chip.velocity * dt * 10.0f;
+      const bool rim = CollideRimWithLand(chip, land, mesh, motion);
+      const bool points = CollidePointsWithLand(chip, land, mesh, motion);
+      return rim || points;
+    }
+    case CollisionShape::kSphere:
+      chip.UpdateMatrices();
+      mesh.GatherNear(chip.position, chip.radius + margin);
+      return CollideSphereWithLand(chip, land, mesh);
+    case CollisionShape::kLand:
+      return false;
+  }
+  return false;
+}
+
+// A box or cylinder's active points against the other body's bounding sphere, whatever its shape.
+bool CollidePointsWithBody(Chip& chip, Chip& other) {
+  bool found = false;
+  for (int k = 0; k < chip.pointsActive.count; ++k) {
+    const Vector3 point = chip.pointsActive.points[k].TransformCoord(chip.worldMatrix);
+    const Vector3 offset = point - other.position;
+    const float depth = offset.Length() - other.radius;
+    if (depth <= 0.0f) {
+      const Vector3 normal = offset.NormalizeSafe();
+      chip.AddContact(point, normal, depth, &other, 0.0f, 0.0f, 0.0f);
+      other.AddContact(point, -normal, depth, &chip, 0.0f, 0.0f, 0.0f);
+      other.hitChip += 1;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Two balls: each side gets half the overlap as its depth.
+bool CollideSpheres(Chip& chip, Chip& other) {
+  const Vector3 offset = chip.position - other.position;
+  const float depth = (offset.Length() - (chip.radius + other.radius)) * 0.5f;
+  if (!(depth < 0.0f)) return false;
+  const Vector3 normal = offset.NormalizeSafe();
+  const Vector3 point = chip.position - normal * chip.radius;
+  chip.AddContact(point, normal, depth, &other, 0.0f, 0.0f, 0.0f);
+  other.AddContact(point, -normal, depth, &chip, 0.0f, 0.0f, 0.0f);
+  return true;
+}
+
+bool CollideWithBody(Chip& chip, Chip& other) {
+  if (chip.shape == CollisionShape::kBox || chip.shape == CollisionShape::kCylinder)
+    return CollidePointsWithBody(chip, other);
+  if (chip.shape == CollisionShape::kSphere && other.shape == CollisionShape::kSphere)
+    return CollideSpheres(chip, other);
+  return false;
+}
+
+}  // namespace
+
+void Chip::Collide(Chip* other) {
+  if (other == nullptr || other == this) return;
+  // A cowl makes no contacts, and the chips below it never meet the land.
+  if (IsCowl()) return;
+  const bool withLand = other->shape == CollisionShape::kLand;
+  if (IsGhost(*this) || IsGhost(*other)) {
+    if (withLand) CollideChildrenWithLand(*this, other);
+    return;
+  }
+
+  if (withLand) {
+    if (CollideWithLand(*this, other)) {
+      root->substepContacts += 1;
+      hitLand += 1;
+    }
+    CollideChildrenWithLand(*this, other);
+    return;
+  }
+
+  if (CollideWithBody(*this, *other)) {
+    if (root != nullptr) root->substepContacts += 1;
+    hitObject += 1;
+    if (other->root != nullptr) other->root->substepContacts += 1;
+    other->hitObject += 1;
+  }
+}
+
+void Chip::AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,
+                      float surfaceFriction2, float surfaceFriction, float spinDamping) {
+  int slot = contactCount;
+  if (contactCount >= kMaxContacts) {
+    // Full: the deepest contacts carry the push-out and most of the impulse, so the shallowest entry
+    // (the first of equals) gives way to a deeper newcomer. Entries keep their order otherwise.
+    int shallowest = 0;
+    for (int k = 1; k < kMaxContacts; ++k)
+      if (contacts[k].depth > contacts[shallowest].depth) shallowest = k;
+    if (!(depth < contacts[shallowest].depth)) return;
+    slot = shallowest;
+  } else {
+    contactCount += 1;
+  }
+  ContactEntry& entry = contacts[slot];
+  entry.point = point;
+  entry.normal = normal;
+  entry.depth = depth;
+  entry.surfaceFriction2 = surfaceFriction2;
+  entry.surfaceFriction = surfaceFriction;
+  entry.spinDamping = spinDamping;
+  entry.other = other;
+}
