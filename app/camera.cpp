@@ -136,6 +136,11 @@ Tint UnderwaterTint(float eyeHeight) {
 
 float SkyOffset(float coreHeight) { return std::clamp(-0.001f * coreHeight, -0.9f, 0.5f); }
 
+Tint SkyAmbient(const Tint& tint, bool underwater, const float fogColor[3]) {
+  if (!underwater) return tint;
+  return {fogColor[0] / 255.0f * tint.r, fogColor[1] / 255.0f * tint.g, fogColor[2] / 255.0f * tint.b};
+}
+
 CameraFrame UpdateCamera(CameraState& camera, std::span<Chip* const> chips, float aspect, float fogLevel) {
   StepView(camera, chips);
   CameraFrame frame;

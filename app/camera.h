@@ -87,6 +87,10 @@ Tint UnderwaterTint(float eyeHeight);
 // How far the sky is lowered (negative) or raised for model 0's core at `coreHeight`.
 float SkyOffset(float coreHeight);
 
+// The ambient colour of the sky mesh's materials (their diffuse is black): the tint above water; below
+// it the fog colour (0 to 255 per channel) scaled to 0..1 and tinted.
+Tint SkyAmbient(const Tint& tint, bool underwater, const float fogColor[3]);
+
 // The whole camera update of a frame: the view's step, the turn, the projection (aspect = back-buffer
 // width / height, far plane = the fog distance), the view matrix, the world transform and the tint.
 CameraFrame UpdateCamera(CameraState& camera, std::span<Chip* const> chips, float aspect, float fogLevel);

@@ -316,6 +316,19 @@ TEST_F(CameraTest, TheUnturnedEyeDecidesTheTintAndTheSkyFollowsTheEye) {
   }
 }
 
+TEST(SkyAmbient, TintAboveWaterTintedFogColourBelow) {
+  const float fog[3] = {255.0f, 51.0f, 0.0f};
+  const Tint above = SkyAmbient(UnderwaterTint(-3.0f), false, fog);
+  EXPECT_EQ(above.r, 1.0f);
+  EXPECT_EQ(above.g, 1.0f);
+  EXPECT_EQ(above.b, 1.0f);
+  const Tint tint = UnderwaterTint(-253.0f);  // (0.5, 0.75, 0.6875)
+  const Tint below = SkyAmbient(tint, true, fog);
+  EXPECT_NEAR(below.r, 0.5f, 1e-6f);
+  EXPECT_NEAR(below.g, 0.2f * 0.75f, 1e-6f);
+  EXPECT_EQ(below.b, 0.0f);
+}
+
 TEST(CameraGlobals, NamesReachTheProgramsCamera) {
   g_ViewMode = 4;
   g_Zoom = 30.0f;
