@@ -1,0 +1,26 @@
+// Loading a land: one X file becomes the drawn land mesh and the world's land collision mesh with its
+// land chip. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "physics/world.h"
+#include "platform/mesh_file.h"
+
+// The drawn land (its materials half transparent and without emissive colour); null until a land has
+// loaded. The application object makes and releases its device objects.
+extern std::unique_ptr<CMeshFile> g_LandMesh;
+// The faces of the loaded land.
+extern std::int32_t g_LandTriangleCount;
+// The loaded land's signature, one input of the HUD's result code (see BuildLandFromMesh).
+extern std::int32_t g_LandSum;
+
+// Loads the land X file at `path` (its texture names are looked up in the file's own folder) and, only
+// when everything has loaded, replaces g_LandMesh, the world's land mesh and land chip,
+// g_LandTriangleCount and g_LandSum, and sets the world's frame counter to -1 so that its next step
+// gathers the land faces anew. Otherwise returns false with the reason in `error`, and the land that
+// was loaded before stays as it was.
+bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error);

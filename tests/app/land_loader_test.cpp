@@ -1,0 +1,397 @@
+// Land loading: the surface values that the materials' emissive colours carry, the faces in material
+// order, the land kept when a file fails, the size limits, and texture names found beside the land file.
+#include "app/land_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/land_from_mesh.h"
+#include "app/land_ray.h"
+#include "assets/land.h"
+#include "physics/land_mesh.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Six vertices, five file faces (one a quad) over four materials, of which the second is used by no
+// face. The faces of each material are interleaved in the file.
+const std::string kLandFixture = R"(xof 0303txt 0032
+Mesh Land {
+  6;
+  0.0;0.0;0.0;, 10.0;0.0;0.0;, 10.0;0.0;10.0;, 0.0;0.0;10.0;, 5.0;3.0;5.0;, -2.5;1.25;7.75;;
+  5;
+  3;0,1,2;,
+  3;0,2,3;,
+  4;0,1,4,3;,
+  3;1,2,4;,
+  3;2,3,5;;
+  MeshMaterialList { 4; 5; 2,0,3,0,2;;
+    Material Grass { 0.2;0.6;0.2;1.0;; 5.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { "grass.png"; } }
+    Material Unused { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.5;0.5;0.5;; }
+    Material Ghost { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; -1.0;0.25;-0.75;; }
+    Material Mud { 0.4;0.3;0.1;1.0;; 0.0; 0.0;0.0;0.0;; 0.3;-2.0;0.5;; }
+  }
+}
+)";
+
+// A plain square of two faces with a single material of the given emissive colour.
+std::string Square(float size, const std::string& emissive) {
+  const std::string s = std::to_string(size);
+  return "xof 0303txt 0032\nMesh Square {\n  4;\n  0.0;0.0;0.0;, " + s + ";0.0;0.0;, " + s + ";0.0;" + s +
+         ";, 0.0;0.0;" + s + ";;\n  2;\n  3;0,1,2;,\n  3;0,2,3;;\n  MeshMaterialList { 1; 2; 0,0;;\n" +
+         "    Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; " + emissive + ";; }\n  }\n}\n";
+}
+
+class LandLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vantor_land_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ResetLand();
+  }
+  void TearDown() override {
+    ResetLand();
+    fs::remove_all(folder_);
+  }
+  void ResetLand() {
+    world_.ReleaseLand();
+    g_LandMesh.reset();
+    g_LandTriangleCount = 0;
+    g_LandSum = 0;
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path path = folder_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  bool Load(const fs::path& path) {
+    error_.clear();
+    return LoadLandMesh(world_, path, error_);
+  }
+
+  fs::path folder_;
+  World world_{1.0f / 30.0f, 10};
+  std::string error_;
+};
+
+// The face whose horizontal shadow holds (x, z) and that lies highest there, or null.
+const LandTriangle* TopFaceAt(const LandMesh& land, float x, float z) {
+  const LandTriangle* top = nullptr;
+  float topY = 0.0f;
+  for (const LandTriangle& t : land.triangles) {
+    if (t.degenerate != 0 || t.normal.y == 0.0f) continue;
+    const auto side = [&](const Vector3& a, const Vector3& b) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
+    const float s0 = side(t.p0, t.p1), s1 = side(t.p1, t.p2), s2 = side(t.p2, t.p0);
+    if (!((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))) continue;
+    const float y = (t.planeOffset - t.normal.x * x - t.normal.z * z) / t.normal.y;
+    if (top == nullptr || y > topY) {
+      top = &t;
+      topY = y;
+    }
+  }
+  return top;
+}
+
+struct Face {
+  std::uint32_t a, b, c;
+  std::int32_t material;
+  float spinDamping, surfaceFriction, surfaceFriction2;
+};
+
+}  // namespace
+
+TEST(LandSurfaceTest, EmissiveColourGivesTheSurfaceValues) {
+  struct Case {
+    const char* name;
+    ColorValue emissive;
+    LandSurface expected;
+  };
+  const Case cases[] = {
+      {"black: plain ground", {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}},
+      {"pass-through", {-1.0f, 0.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}},
+      {"damping with more grip", {0.25f, 0.5f, 1.5f, 1.0f}, {0.25f, 1.5f, 2.5f}},
+      {"ice", {0.0f, -0.875f, -0.5f, 1.0f}, {0.0f, 0.125f, 0.5f}},
+      {"friction -1 is raised to 0", {0.0f, -2.0f, -3.5f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+      {"friction exactly 0", {0.5f, -1.0f, -1.0f, 1.0f}, {0.5f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LandSurface s = SurfaceFromEmissive(c.emissive);
+    EXPECT_EQ(s.spinDamping, c.expected.spinDamping);
+    EXPECT_EQ(s.surfaceFriction, c.expected.surfaceFriction);
+    EXPECT_EQ(s.surfaceFriction2, c.expected.surfaceFriction2);
+  }
+}
+
+TEST_F(LandLoaderTest, FacesComeInMaterialOrderWithTheirMaterialsSurfaceValues) {
+  world_.frameCounter = 7;
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const LandMesh* land = world_.landMesh;
+  ASSERT_NE(land, nullptr);
+  ASSERT_NE(world_.landChip, nullptr);
+  EXPECT_EQ(world_.landChip->bodyKind, BodyKind::kLand);
+  EXPECT_EQ(world_.frameCounter, -1);
+
+  const std::vector<Vector3> positions = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {5, 3, 5}, {-2.5f, 1.25f, 7.75f}};
+  ASSERT_EQ(land->vertexCount, 6);
+  for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(land->vertices[i].position, positions[i]) << i;
+
+  // Material 1 has no faces: the materials are those of the attribute ids, not of the range positions.
+  const Face expected[] = {
+      {0, 2, 3, 0, 0.0f, 1.0f, 1.0f},   {1, 2, 4, 0, 0.0f, 1.0f, 1.0f},    // Grass, file faces 1 and 3
+      {0, 1, 2, 2, -1.0f, 1.25f, 0.25f}, {2, 3, 5, 2, -1.0f, 1.25f, 0.25f},  // Ghost, faces 0 and 4
+      {0, 1, 4, 3, 0.3f, 0.0f, 1.5f},   {0, 4, 3, 3, 0.3f, 0.0f, 1.5f},    // Mud, the quad of face 2
+  };
+  ASSERT_EQ(land->triangleCount, 6);
+  EXPECT_EQ(g_LandTriangleCount, 6);
+  EXPECT_EQ(land->materialCount, 4);
+  for (std::size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(k);
+    const LandTriangle& t = land->triangles[k];
+    const Face& e = expected[k];
+    EXPECT_EQ(t.indices[0], e.a);
+    EXPECT_EQ(t.indices[1], e.b);
+    EXPECT_EQ(t.indices[2], e.c);
+    EXPECT_EQ(t.material, e.material);
+    EXPECT_EQ(t.spinDamping, e.spinDamping);
+    EXPECT_EQ(t.surfaceFriction, e.surfaceFriction);
+    EXPECT_EQ(t.surfaceFriction2, e.surfaceFriction2);
+    EXPECT_EQ(t.p0, positions[e.a]);
+    EXPECT_EQ(t.p2, positions[e.c]);
+  }
+
+  // The drawn land: every material half transparent and without emissive colour, the unused one too.
+  ASSERT_NE(g_LandMesh, nullptr);
+  EXPECT_EQ(g_LandMesh->Name(), "CD3DFile_Mesh");
+  ASSERT_EQ(g_LandMesh->Data().materials.size(), 4u);
+  for (const MeshMaterial& m : g_LandMesh->Data().materials) {
+    EXPECT_EQ(m.diffuse[3], 0.5f);
+    EXPECT_EQ(m.emissive[0], 0.0f);
+    EXPECT_EQ(m.emissive[1], 0.0f);
+    EXPECT_EQ(m.emissive[2], 0.0f);
+  }
+  EXPECT_EQ(g_LandMesh->Data().materials[0].diffuse[1], 0.6f);
+
+  // Pass-through faces stay out of the contact gathers but count for the height of the land.
+  LandMesh& mutableLand = *world_.landMesh;
+  mutableLand.ClearCoarse();
+  EXPECT_EQ(mutableLand.GatherCoarse(Vector3(5, 0, 5), 100.0f), 4);
+}
+
+TEST_F(LandLoaderTest, TheSignatureIsRepeatableAndFollowsTheFile) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const std::int32_t first = g_LandSum;
+  ASSERT_TRUE(Load(Write("Again.x", kLandFixture))) << error_;
+  EXPECT_EQ(g_LandSum, first);
+
+  struct Variant {
+    const char* name;
+    std::string from, to;
+  };
+  const Variant variants[] = {
+      {"a vertex moved", "-2.5;1.25;7.75;", "-2.5;1.25;7.5;"},
+      {"a face turned round", "3;0,2,3;,", "3;2,3,0;,"},
+      {"two faces of one material swapped", "3;0,2,3;,\n  4;0,1,4,3;,\n  3;1,2,4;,",
+       "3;1,2,4;,\n  4;0,1,4,3;,\n  3;0,2,3;,"},
+      {"a face's material", "2,0,3,0,2;;", "2,0,3,0,0;;"},
+      {"an emissive colour", "0.3;-2.0;0.5;;", "0.3;-2.0;0.25;;"},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    std::string text = kLandFixture;
+    const std::size_t at = text.find(v.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, v.from.size(), v.to);
+    ASSERT_TRUE(Load(Write("Variant.x", text))) << error_;
+    EXPECT_NE(g_LandSum, first);
+  }
+}
+
+TEST_F(LandLoaderTest, AFailedLoadKeepsTheLandLoadedBefore) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const LandMesh* land = world_.landMesh;
+  const Chip* landChip = world_.landChip;
+  const CMeshFile* drawn = g_LandMesh.get();
+  const std::int32_t sum = g_LandSum;
+  world_.frameCounter = 12;
+
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;  // empty: the file is not written
+  };
+  const Case cases[] = {
+      {"missing file", "Missing.x", ""},
+      {"not an X file", "Text.x", "hello\n"},
+      {"index past the vertices", "BadIndex.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,3;; }\n"},
+      {"no faces", "Empty.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 0;; }\n"},
+      {"cut short", "Short.x", kLandFixture.substr(0, kLandFixture.size() / 2)},
+      {"a folder, not a file", "Folder.x/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path path = folder_ / c.file;
+    if (!c.text.empty()) path = Write(c.file, c.text);
+    if (std::string(c.file).ends_with('/')) fs::create_directories(path);
+    EXPECT_FALSE(Load(path));
+    EXPECT_FALSE(error_.empty());
+    EXPECT_EQ(world_.landMesh, land);
+    EXPECT_EQ(world_.landChip, landChip);
+    EXPECT_EQ(world_.landMesh->triangleCount, 6);
+    EXPECT_EQ(world_.frameCounter, 12);
+    EXPECT_EQ(g_LandMesh.get(), drawn);
+    EXPECT_EQ(g_LandTriangleCount, 6);
+    EXPECT_EQ(g_LandSum, sum);
+  }
+  // The kept land still answers the queries.
+  EXPECT_EQ(world_.landMesh->TopHeight(5.0f, 5.0f), 3.0f);
+  EXPECT_EQ(g_LandMesh->Data().materials[3].diffuse[3], 0.5f);
+}
+
+TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  ASSERT_TRUE(Load(Write("Square.x", Square(4.0f, "0.0;-0.5;0.0")))) << error_;
+  ASSERT_NE(world_.landMesh, nullptr);
+  EXPECT_EQ(world_.landMesh->triangleCount, 2);
+  EXPECT_EQ(g_LandTriangleCount, 2);
+  EXPECT_EQ(world_.landMesh->materialCount, 1);
+  EXPECT_EQ(world_.landMesh->triangles[1].surfaceFriction, 0.5f);
+  EXPECT_EQ(world_.landMesh->TopHeight(5.0f, 5.0f), kNoLandHeight);
+  EXPECT_EQ(g_LandMesh->Data().materials.size(), 1u);
+}
+
+TEST_F(LandLoaderTest, TexturesAreFoundBesideTheLandFileWithoutChangingTheCurrentFolder) {
+  Write("lands/Textured.x", kLandFixture);
+  QImage picture(2, 2, QImage::Format_RGBA8888);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder_ / "lands" / "grass.png").string()), "PNG"));
+
+  const fs::path start = fs::current_path();
+  fs::current_path(folder_);
+  const fs::path here = fs::current_path();
+  const bool relative = Load("lands/Textured.x");
+  const fs::path during = fs::current_path();
+  fs::current_path(start);
+  ASSERT_TRUE(relative) << error_;
+  EXPECT_EQ(during, here);
+  ASSERT_NE(g_LandMesh->Data().materials[0].texture, nullptr);
+  EXPECT_EQ(g_LandMesh->Data().materials[0].texture->width, 2);
+
+  ASSERT_TRUE(Load(folder_ / "lands" / "Textured.x")) << error_;
+  EXPECT_EQ(fs::current_path(), start);
+  EXPECT_NE(g_LandMesh->Data().materials[0].texture, nullptr);
+}
+
+TEST(LandFromMeshTest, RefusesWhatTheLandCannotHold) {
+  struct Case {
+    const char* name;
+    std::size_t vertices;
+    std::vector<std::uint32_t> extraFace;  // appended after one valid face
+    std::size_t faces;                     // valid faces in all
+    std::string message;
+  };
+  const Case cases[] = {
+      {"more vertices than a land can index", static_cast<std::size_t>(kMaxLandVertices) + 1, {}, 1,
+       "The land has too many vertices (3145729; at most 3145728)."},
+      {"more faces than a land can hold", 3, {}, static_cast<std::size_t>(kMaxLandTriangles) + 1,
+       "The land has too many faces (1048577; at most 1048576)."},
+      {"a face naming a vertex past the end", 3, {0, 1, 3}, 1,
+       "The land has a face with a vertex that does not exist."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData data;
+    data.vertices.resize(c.vertices);
+    data.vertices[1].position = {1, 0, 0};
+    data.vertices[2].position = {0, 0, 1};
+    for (std::size_t k = 0; k < c.faces; ++k) data.indices.insert(data.indices.end(), {0, 2, 1});
+    data.indices.insert(data.indices.end(), c.extraFace.begin(), c.extraFace.end());
+    data.materials.resize(1);
+    data.subsets.push_back({0, 0, static_cast<std::uint32_t>(data.TriangleCount())});
+    std::string error;
+    const LandBuild build = BuildLandFromMesh(data, error);
+    EXPECT_EQ(build.mesh, nullptr);
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+TEST(LandFromMeshTest, SubsetsGiveTheirOwnMaterialAndFacesInNoneKeepTheDefaults) {
+  MeshData data;
+  data.vertices.resize(3);
+  data.vertices[1].position = {1, 0, 0};
+  data.vertices[2].position = {0, 0, 1};
+  data.indices = {0, 2, 1, 0, 1, 2, 1, 2, 0};
+  data.materials.resize(3);
+  data.materials[0].emissive = {-1.0f, 0.5f, 0.5f, 1.0f};
+  data.materials[1].emissive = {0.75f, 0.0f, 0.0f, 1.0f};
+  data.materials[2].emissive = {0.5f, -0.5f, 2.0f, 1.0f};
+  // A subset naming a material that does not exist, then one for material 2 in the second place that
+  // runs past the faces; face 0 is in no usable subset.
+  data.subsets = {{5, 0, 1}, {2, 1, 100}};
+  std::string error;
+  const LandBuild build = BuildLandFromMesh(data, error);
+  ASSERT_NE(build.mesh, nullptr) << error;
+  const LandTriangle* t = build.mesh->triangles.data();
+  EXPECT_EQ(t[0].material, 0);
+  EXPECT_EQ(t[0].spinDamping, 0.0f);
+  EXPECT_EQ(t[0].surfaceFriction, 1.0f);
+  EXPECT_EQ(t[0].surfaceFriction2, 1.0f);
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(t[k].material, 2);
+    EXPECT_EQ(t[k].spinDamping, 0.5f);
+    EXPECT_EQ(t[k].surfaceFriction, 0.5f);
+    EXPECT_EQ(t[k].surfaceFriction2, 3.0f);
+  }
+  EXPECT_EQ(build.mesh->materialCount, 3);
+}
+
+TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
+  const fs::path path = fs::path(VANTOR_BIN_DIR) / "Resources" / "Land.x";
+  ASSERT_TRUE(fs::exists(path)) << path << " is written by the build (target vantor_resources)";
+  ASSERT_TRUE(Load(path)) << error_;
+  const std::int32_t sum = g_LandSum;
+  EXPECT_TRUE(g_LandMesh->Warnings().empty());
+  for (const MeshMaterial& m : g_LandMesh->Data().materials) EXPECT_NE(m.texture, nullptr) << m.textureFile;
+  const LandMesh& land = *world_.landMesh;
+  EXPECT_GT(land.triangleCount, 1000);
+  EXPECT_EQ(g_LandTriangleCount, land.triangleCount);
+
+  // The start pad is flat at height 0, and the ray test finds it.
+  for (const Vector3& p : {Vector3(0, 0, 0), Vector3(3.5f, 0, -4.25f), Vector3(-8, 0, 6)}) {
+    SCOPED_TRACE(p.x);
+    EXPECT_EQ(land.TopHeight(p.x, p.z), 0.0f);
+    EXPECT_EQ(IntersectLand(&land, Vector3(p.x, 50.0f, p.z), Vector3(0, -1, 0)), 50.0f);
+  }
+  // The ice field is slippery.
+  const LandTriangle* ice = TopFaceAt(land, assets::kIceX, assets::kIceZ);
+  ASSERT_NE(ice, nullptr);
+  EXPECT_NEAR(ice->surfaceFriction, 0.1f, 1e-6f);
+  EXPECT_NEAR(ice->surfaceFriction2, 0.1f, 1e-6f);
+  EXPECT_EQ(ice->spinDamping, 0.0f);
+
+  // The bushes are pass-through, and the ray test still meets them.
+  int bushes = 0;
+  for (const LandTriangle& t : land.triangles) {
+    if (t.spinDamping >= 0.0f || t.degenerate != 0) continue;
+    ++bushes;
+    // Towards the face's centre along its normal, from 10 m out on either side.
+    for (float side : {10.0f, -10.0f}) {
+      const float distance = IntersectLand(&land, t.centroid + t.normal * side, t.normal * (side > 0 ? -1.0f : 1.0f));
+      EXPECT_LE(distance, 10.0f + 1e-3f);
+    }
+  }
+  EXPECT_GT(bushes, 0);
+
+  ASSERT_TRUE(Load(path)) << error_;
+  EXPECT_EQ(g_LandSum, sum);
+}
