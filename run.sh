@@ -10,4 +10,5 @@ cmake --build build --parallel "$(nproc)"
 if [ -x build/bin/vantor ]; then
   exec build/bin/vantor "$@"
 fi
-echo "Built. The simulator (vantor) is not built yet: the libraries and tests are."
+echo "Built, but build/bin/vantor is missing: see the build output above." >&2
+exit 1

@@ -1,0 +1,26 @@
+// The application object of vantor for now: the framework with the simulator's window, menus and
+// keys, showing the test scene. The simulator's own application object replaces it.
+#pragma once
+
+#include "app/app_framework.h"
+#include "app/test_scene.h"
+
+class VantorApp : public CAppFramework {
+ public:
+  explicit VantorApp(FrameworkServices services = {});
+
+  HResult CreateDeviceObjects() override;
+  HResult AttachDeviceObjects() override;
+  HResult UpdateFrame() override;
+  HResult DrawFrame() override;
+  HResult DestroyDeviceObjects() override;
+  std::intptr_t HandleMessage(const WindowEvent& event) override;
+
+  float Angle() const { return angle_; }
+  void SetAngle(float angle) { angle_ = angle; }
+  TestScene& Scene() { return scene_; }
+
+ private:
+  TestScene scene_;
+  float angle_ = 0.0f;
+};

@@ -1,0 +1,8 @@
+// Menu 141, the simulator's menu bar.
+#pragma once
+
+#include "platform/menu_types.h"
+
+#include <span>
+
+std::span<const MenuEntry> MainMenu();

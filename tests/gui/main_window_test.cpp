@@ -1,0 +1,259 @@
+// The vantor window on a real display: menus, one frame of the test scene checked pixel by pixel
+// against values computed here, full screen by Alt+Enter, and frames while minimised.
+#include "app/test_scene.h"
+#include "app/vantor_app.h"
+#include "platform/gl_view.h"
+#include "platform/main_window.h"
+#include "platform/view_matrices.h"
+#include "resources/menu_commands.h"
+#include "tests/qt_test_app.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Qt's event queue with a hook on every turn of the frame loop.
+class ScriptedPump : public QtEventPump {
+ public:
+  std::function<void()> onTurn;
+  void ProcessPending() override {
+    QtEventPump::ProcessPending();
+    if (onTurn) onTurn();
+  }
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
+  const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+  return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+}
+
+// Where a world point lands in a back buffer of this size.
+void ProjectToPixel(const float world[3], int width, int height, int* x, int* y) {
+  const RenderMatrix viewProjection = MultiplyMatrices(TestSceneView(), TestSceneProjection(width, height));
+  float clip[4];
+  TransformPoint(viewProjection, world, clip);
+  *x = static_cast<int>(std::floor((clip[0] / clip[3] + 1.0f) * 0.5f * width));
+  *y = static_cast<int>(std::floor((1.0f - clip[1] / clip[3]) * 0.5f * height));
+}
+
+// The fixed-function lighting of one directional light: ambient of the material times the global
+// and the light's ambient, plus diffuse times the cosine to the light, clamped, times the texel.
+double LitChannel(double material, const float normal[3], double texel) {
+  const float* d = TestSceneLayout::kLightDirection;
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const double cosine =
+      std::max(0.0, -(normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2]) / length);
+  const double globalAmbient = (TestSceneLayout::kAmbient & 0xFF) / 255.0;
+  const double lit = material * (globalAmbient + TestSceneLayout::kLightAmbient) + material * cosine;
+  return std::min(1.0, lit) * texel * 255.0;
+}
+
+void ExpectColour(const Rgb& actual, double r, double g, double b, const char* what) {
+  constexpr double kTolerance = 6.0;
+  EXPECT_NEAR(actual.r, r, kTolerance) << what;
+  EXPECT_NEAR(actual.g, g, kTolerance) << what;
+  EXPECT_NEAR(actual.b, b, kTolerance) << what;
+}
+
+void WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+void PressAltEnter(MainWindow& window) {
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+// Runs the frame loop until it has made this many more frames (or a long time passed, on a very slow
+// machine), then closes the window through its Exit command.
+void RunFrames(VantorApp& app, ScriptedPump& pump, std::uint64_t frames) {
+  const std::uint64_t target = app.FrameCount() + frames;
+  QElapsedTimer timer;
+  timer.start();
+  pump.onTurn = [&] {
+    if (app.FrameCount() >= target || timer.elapsed() > 20000) app.HandleMessage({WindowMessage::Command, kCmdExit});
+  };
+  app.Run();
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+  ScriptedPump pump;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, OpensWithTheMenusAndTheirKeys) {
+  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  ASSERT_EQ(app.Create(), kOk);
+  MainWindow& window = *app.Window();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), "Vantor 1.5.B19f");
+  QStringList titles;
+  for (QAction* menu : window.menuBar()->actions()) titles << menu->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Setting", "&View", "&Regulation", "&Log", "&Display"}));
+  ASSERT_NE(window.Action(kCmdOpenChips), nullptr);
+  EXPECT_EQ(window.Action(kCmdOpenChips)->text(), "&Open Chips\tCtrl+O");
+  EXPECT_EQ(window.Action(kCmdStop)->text(), "&Stop\t:");
+  EXPECT_TRUE(window.Action(kCmdGravity)->isCheckable());
+  EXPECT_EQ(window.ClientSize(), QSize(640, 480));
+  EXPECT_EQ(app.Device()->Width(), 640);
+  EXPECT_EQ(app.Device()->Height(), 480);
+  // F7 is the frame limit's key; the window's accelerators deliver it.
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+  QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &f7);
+  EXPECT_EQ(app.frameInterval, 0u);
+  EXPECT_FALSE(window.IsChecked(kCmdLimitFps));
+  RunFrames(app, pump, 10);
+  EXPECT_GE(app.FrameCount(), 10u);
+  EXPECT_GT(qobject_cast<GlView*>(window.View())->PaintCount(), 0);
+}
+
+TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) {
+  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  ASSERT_EQ(app.Create(), kOk);
+  RenderDevice& device = *app.Device();
+  const int w = device.Width(), h = device.Height();
+  // A stopped scene: the cube stays at angle 0 however long the start took.
+  app.frameMoving = false;
+  app.SetAngle(0.0f);
+  ASSERT_EQ(app.RunFrame(), kOk);
+  const std::vector<std::uint32_t> frame = device.ReadPixels(0, 0, w, h);
+  ASSERT_EQ(frame.size(), static_cast<std::size_t>(w) * h);
+
+  const float grey = TestSceneLayout::kFrontGrey;
+  const float front[3] = {0, 0, -1}, top[3] = {0, 1, 0};
+  const double light = 1.0, half = 128.0 / 255.0;
+  const struct {
+    const char* what;
+    float point[3];
+    double r, g, b;
+  } probes[] = {
+      // The front face looks away from the light: ambient only; its two quadrants differ by the texture.
+      {"front face, white quadrant", {-0.5f, 0.5f, -1.0f}, LitChannel(grey, front, light),
+       LitChannel(grey, front, light), LitChannel(grey, front, light)},
+      {"front face, grey quadrant", {0.5f, 0.5f, -1.0f}, LitChannel(grey, front, half),
+       LitChannel(grey, front, half), LitChannel(grey, front, half)},
+      {"top face, lit from above", {-0.5f, 1.0f, 0.5f}, LitChannel(grey, top, light), LitChannel(grey, top, light),
+       LitChannel(grey, top, light)},
+      // The red cube stands behind and is drawn after the big one: where both cover a pixel the depth
+      // test keeps the big cube's top face.
+      {"red cube hidden behind the top face", {0.75f, 0.25f, 2.0f}, LitChannel(grey, top, light),
+       LitChannel(grey, top, light), LitChannel(grey, top, light)},
+      {"red cube's own top face", {1.25f, 1.0f, 2.75f}, LitChannel(0.9, top, half), LitChannel(0.1, top, half),
+       LitChannel(0.1, top, half)},
+  };
+  for (const auto& probe : probes) {
+    int x = 0, y = 0;
+    ProjectToPixel(probe.point, w, h, &x, &y);
+    ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << probe.what << " at " << x << ", " << y;
+    ExpectColour(PixelAt(frame, w, x, y), probe.r, probe.g, probe.b, probe.what);
+  }
+
+  ExpectColour(PixelAt(frame, w, 5, 5), 0, 0, 0, "background");
+
+  // The window shows that same frame.
+  auto* view = qobject_cast<GlView*>(app.Window()->View());
+  ASSERT_NE(view, nullptr);
+  const QImage shown = view->grabFramebuffer();
+  ASSERT_EQ(shown.size(), QSize(w, h));
+  int x = 0, y = 0;
+  ProjectToPixel(probes[2].point, w, h, &x, &y);
+  const QRgb pixel = shown.pixel(x, y);
+  ExpectColour({qRed(pixel), qGreen(pixel), qBlue(pixel)}, probes[2].r, probes[2].g, probes[2].b, "shown top face");
+
+  // From inside the big cube every face of it is a back face and is culled: the middle of the view is
+  // empty, and the red cube shows through where the +z face would be.
+  const float inside[3] = {0.0f, 0.0f, 0.0f}, ahead[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+  const RenderMatrix insideView = LookAtMatrix(inside, ahead, up);
+  device.SetTransform(TransformKind::View, insideView);
+  app.Scene().Draw(device, 0.0f);
+  const std::vector<std::uint32_t> inner = device.ReadPixels(0, 0, w, h);
+  ExpectColour(PixelAt(inner, w, w / 2, h / 2), 0, 0, 0, "inside the cube, straight ahead");
+  const float redFront[3] = {0.75f, 0.75f, 2.0f};
+  float clip[4];
+  TransformPoint(MultiplyMatrices(insideView, TestSceneProjection(w, h)), redFront, clip);
+  const int rx = static_cast<int>((clip[0] / clip[3] + 1.0f) * 0.5f * w);
+  const int ry = static_cast<int>((1.0f - clip[1] / clip[3]) * 0.5f * h);
+  ExpectColour(PixelAt(inner, w, rx, ry), LitChannel(0.9, front, light), LitChannel(0.1, front, light),
+               LitChannel(0.1, front, light), "red cube seen from inside");
+}
+
+TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
+  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  ASSERT_EQ(app.Create(), kOk);
+  MainWindow& window = *app.Window();
+  const QRect desktop = window.DesktopRect();
+
+  PressAltEnter(window);
+  EXPECT_FALSE(app.windowed);
+  EXPECT_TRUE(window.IsFullScreen());
+  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(window.menuBar()->isVisible());
+  EXPECT_EQ(app.Device()->Width(), desktop.width());
+  EXPECT_EQ(app.Device()->Height(), desktop.height());
+  WaitFor([&] { return window.geometry() == desktop; });
+  EXPECT_EQ(window.geometry(), desktop);
+  RunFrames(app, pump, 10);  // frames go on in full screen
+  EXPECT_GE(app.FrameCount(), 10u);
+}
+
+TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
+  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  ASSERT_EQ(app.Create(), kOk);
+  MainWindow& window = *app.Window();
+  const QRect bounds = window.geometry();
+  PressAltEnter(window);
+  WaitFor([&] { return window.geometry() == window.DesktopRect(); });
+  PressAltEnter(window);
+  EXPECT_TRUE(app.windowed);
+  EXPECT_FALSE(window.IsFullScreen());
+  EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(app.Device()->Width(), 640);
+  EXPECT_EQ(app.Device()->Height(), 480);
+  WaitFor([&] { return window.geometry() == bounds; });
+  EXPECT_EQ(window.geometry(), bounds);
+  EXPECT_TRUE(window.menuBar()->isVisible());
+  EXPECT_TRUE(app.ready);
+}
+
+TEST_F(MainWindowTest, KeepsMakingFramesWhileMinimised) {
+  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  ASSERT_EQ(app.Create(), kOk);
+  app.Window()->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(app.Window()->isMinimized());
+  EXPECT_TRUE(app.active);
+  const float before = app.Angle();
+  QElapsedTimer timer;
+  timer.start();
+  pump.onTurn = [&] {
+    if (app.FrameCount() >= 10 || timer.elapsed() > 20000) app.HandleMessage({WindowMessage::Command, kCmdExit});
+  };
+  app.Run();
+  EXPECT_GE(app.FrameCount(), 10u);
+  EXPECT_TRUE(app.Window()->isMinimized());
+  EXPECT_GT(app.Angle(), before);
+}
