@@ -58,6 +58,42 @@ void ClearPlanes(LandTriangle& t) {
   }
 }
 
+// A point inside the three edge planes and within delta of the face plane lies within
+// delta * tan(lean) of the face, lean being the angle between an edge plane and its side plane. Up to
+// 60 degrees (cosine 0.5) that is under 2 delta, so the face's box, a little widened, holds every
+// crossing point the face can report. Edge normals that could not be normalised give no such bound.
+bool EdgePlanesHugTheFace(const LandTriangle& t) {
+  for (int i = 0; i < 3; ++i) {
+    const float length = t.edgeNormals[i].Length();
+    if (!(length > 0.99f && length < 1.01f)) return false;
+    if (!(t.edgeNormals[i].Dot(t.sideNormals[i]) > 0.5f)) return false;
+  }
+  return true;
+}
+
+// Widening of a point's search box for the rounding of the crossing point and the lean of the edge
+// planes (the crossing lies within about 1e-4 of the plane even when the motion runs along it).
+constexpr float kContactSearchSlack = 0.01f;
+constexpr float kContactSearchRelativeSlack = 1e-5f;
+// How far below a resting point a face is looked for (TestMovingPoint's probe).
+constexpr float kRestingSearchReach = 0.3f;
+// Candidates a point collects before the plain pass is cheaper.
+constexpr int kMaxContactCandidates = 256;
+
+// One face of a contact search: a strictly deeper contact replaces the best so far, so the first of
+// equal depths stays.
+void TryMovingPoint(const LandTriangle& t, const Vector3& point, const Vector3& motion, float& best,
+                    Vector3& contactNormal, float& surfaceFriction2, float& surfaceFriction) {
+  Vector3 unused;
+  const float depth = t.TestMovingPoint(point, motion, unused);
+  if (depth < best) {
+    best = depth;
+    contactNormal = t.normal;
+    surfaceFriction2 = t.surfaceFriction2;
+    surfaceFriction = t.surfaceFriction;
+  }
+}
+
 }  // namespace
 
 LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
@@ -74,6 +110,7 @@ LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
   coarsePosition_.assign(faces, -1);
   framePosition_.assign(faces, -1);
   stamp_.assign(faces, 0);
+  stepPosition_.assign(faces, -1);
 }
 
 std::unique_ptr<LandMesh> LandMesh::FromArrays(std::span<const Vector3> positions,
@@ -102,6 +139,8 @@ void LandMesh::Free() {
   coarsePosition_ = {};
   framePosition_ = {};
   stamp_ = {};
+  stepPosition_ = {};
+  looseFaces_ = {};
   grid_.Clear();
   vertexCount = 0;
   triangleCount = 0;
@@ -154,6 +193,10 @@ bool LandMesh::BuildTriangles() {
       t.edgeOffsets[i] = ((pa + pb) * 0.5f).Dot(t.edgeNormals[i]);
     }
   }
+  looseFaces_.clear();
+  for (std::int32_t i = 0; i < triangleCount; ++i) {
+    if (triangles[i].degenerate == 0 && !EdgePlanesHugTheFace(triangles[i])) looseFaces_.push_back(i);
+  }
 
   grid_.Build(triangles);
   ClearCoarse();
@@ -161,6 +204,7 @@ bool LandMesh::BuildTriangles() {
   std::fill(coarsePosition_.begin(), coarsePosition_.end(), -1);
   std::fill(framePosition_.begin(), framePosition_.end(), -1);
   std::fill(stamp_.begin(), stamp_.end(), 0u);
+  std::fill(stepPosition_.begin(), stepPosition_.end(), -1);
   currentStamp_ = 0;
   return true;
 }
@@ -317,6 +361,7 @@ std::int32_t LandMesh::GatherStep(const Vector3& centre, float radius) {
       if (triangles[frameList[i]].BoxOverlaps(centre, radius)) stepList[stepCount++] = frameList[i];
     }
   }
+  for (std::int32_t i = 0; i < stepCount; ++i) stepPosition_[stepList[i]] = i;
   return stepCount;
 }
 
@@ -328,19 +373,59 @@ std::int32_t LandMesh::GatherNear(const Vector3& centre, float radius) {
   return nearCount;
 }
 
+// Only a face whose box comes near the point's motion segment can report it, so the grid hands over
+// the faces near that segment; those in the step list are tried in step-list order, which keeps the
+// first of equal depths the same as in the plain pass.
 float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                                float& surfaceFriction2, float& surfaceFriction) const {
+  // The segment runs from point - motion to the point; a resting point looks up to 0.3 around it.
+  const Vector3 start = point - motion;
+  const float reach = kRestingSearchReach + kContactSearchSlack +
+                      kContactSearchRelativeSlack * (std::fabs(point.x) + std::fabs(point.z) + motion.Length());
+  const float x0 = std::min(start.x, point.x) - reach, x1 = std::max(start.x, point.x) + reach;
+  const float z0 = std::min(start.z, point.z) - reach, z1 = std::max(start.z, point.z) + reach;
+  const Vector3 centre((x0 + x1) * 0.5f, point.y, (z0 + z1) * 0.5f);
+  const float radius = std::max(x1 - x0, z1 - z0) * 0.5f;
+  if (!std::isfinite(radius) || !Finite(centre) || !std::isfinite(point.y)) {
+    return NearestContactPlain(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
+  }
+  const LandGrid::CellRange range = grid_.Query(centre, radius);
+  if (grid_.CandidateEstimate(range) + static_cast<std::int64_t>(looseFaces_.size()) >= stepCount) {
+    return NearestContactPlain(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
+  }
+
+  std::int32_t found[kMaxContactCandidates];
+  int count = 0;
+  bool overflow = false;
+  auto consider = [&](std::int32_t t) {
+    const std::int32_t p = stepPosition_[t];
+    if (p < 0 || p >= stepCount || stepList[p] != t) return;
+    if (count == kMaxContactCandidates) {
+      overflow = true;
+      return;
+    }
+    found[count++] = p;
+  };
+  grid_.Visit(range, consider);
+  for (std::int32_t t : looseFaces_) consider(t);
+  if (overflow) return NearestContactPlain(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
+  std::sort(found, found + count);
+  count = static_cast<int>(std::unique(found, found + count) - found);
+
+  float best = kNoLandContact;
+  for (int k = 0; k < count; ++k) {
+    const LandTriangle& t = triangles[stepList[found[k]]];
+    TryMovingPoint(t, point, motion, best, contactNormal, surfaceFriction2, surfaceFriction);
+  }
+  return best;
+}
+
+float LandMesh::NearestContactPlain(const Vector3& point, Vector3 motion, Vector3& contactNormal,
+                                    float& surfaceFriction2, float& surfaceFriction) const {
   float best = kNoLandContact;
   for (std::int32_t i = 0; i < stepCount; ++i) {
     const LandTriangle& t = triangles[stepList[i]];
-    Vector3 unused;
-    const float depth = t.TestMovingPoint(point, motion, unused);
-    if (depth < best) {
-      best = depth;
-      contactNormal = t.normal;
-      surfaceFriction2 = t.surfaceFriction2;
-      surfaceFriction = t.surfaceFriction;
-    }
+    TryMovingPoint(t, point, motion, best, contactNormal, surfaceFriction2, surfaceFriction);
   }
   return best;
 }

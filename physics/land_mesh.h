@@ -68,6 +68,9 @@ class LandMesh {
   // normal and friction factors, or kNoLandContact with the outputs untouched.
   float NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                        float& surfaceFriction2, float& surfaceFriction) const;
+  // The same search over the whole step list, face by face (what NearestContact must always equal).
+  float NearestContactPlain(const Vector3& point, Vector3 motion, Vector3& contactNormal,
+                            float& surfaceFriction2, float& surfaceFriction) const;
 
   // The highest face on the vertical line through (x, z), pass-through faces included; kNoLandHeight
   // when there is none (or x or z is not finite).
@@ -108,6 +111,11 @@ class LandMesh {
   std::vector<std::int32_t> coarsePosition_;
   std::vector<std::int32_t> framePosition_;
   std::vector<std::uint32_t> stamp_;
+  // Per face: its position in the step list when the list was gathered (checked against the list).
+  std::vector<std::int32_t> stepPosition_;
+  // Faces whose edge planes lean so far (more than 60 degrees from their side planes) that a point
+  // they report may lie away from the face's box: NearestContact tries them for every point.
+  std::vector<std::int32_t> looseFaces_;
   std::uint32_t currentStamp_ = 0;
   // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by
   // ClearCoarse.

@@ -32,15 +32,6 @@ constexpr float kBulletDamage = 2.52f;
 // Energy an ARM gains per frame.
 constexpr float kArmEnergyPerFrame = 5000.0f;
 
-// Calls into operations that are being built alongside the step; each runs once its method exists.
-template <typename C>
-void CollideIfBuilt(C& chip, Chip* other) {
-  if constexpr (requires { chip.Collide(other); }) chip.Collide(other);
-}
-template <typename C>
-void ResolveContactsIfBuilt(C& chip) {
-  if constexpr (requires { chip.ResolveContacts(); }) chip.ResolveContacts();
-}
 
 bool IsRoot(const Chip& chip) { return chip.parent == nullptr; }
 
@@ -220,11 +211,11 @@ void FindContacts(World& world) {
     object.substepContacts = 0;
     if (!hasLand) continue;
     land->GatherStep(object.treeCentre, object.treeRadius);
-    CollideIfBuilt(object, landChip);
+    object.Collide(landChip);
   }
   for (int i = 0; i < world.objectCount; ++i)
     for (int j = i + 1; j < world.objectCount; ++j)
-      if (world.objects[i] != world.objects[j]) CollideIfBuilt(*world.objects[i], world.objects[j]);
+      if (world.objects[i] != world.objects[j]) world.objects[i]->Collide(world.objects[j]);
   for (int n = 0; n < world.chipCount; ++n) {
     Chip& chip = *world.chips[world.order[n]];
     chip.pushOut = Vector3();
@@ -233,11 +224,11 @@ void FindContacts(World& world) {
     chip.substepContacts = 0;
     if (!hasLand) continue;
     land->GatherStep(chip.treeCentre, chip.treeRadius);
-    CollideIfBuilt(chip, landChip);  // goes on through the whole tree
+    chip.Collide(landChip);  // goes on through the whole tree
   }
   for (int n = 0; n < world.chipCount; ++n) {
     Chip& chip = *world.chips[world.order[n]];
-    for (int i = 0; i < world.objectCount; ++i) CollideIfBuilt(chip, world.objects[i]);
+    for (int i = 0; i < world.objectCount; ++i) chip.Collide(world.objects[i]);
   }
 }
 
@@ -307,8 +298,8 @@ void World::Step(bool noModelAir) {
         if (!chips[order[n]]->fixed) chips[order[n]]->ApplyAirAndWater();
     }
 
-    for (int i = 0; i < objectCount; ++i) ResolveContactsIfBuilt(*objects[i]);
-    for (int n = 0; n < chipCount; ++n) ResolveContactsIfBuilt(*chips[order[n]]);
+    for (int i = 0; i < objectCount; ++i) objects[i]->ResolveContacts();
+    for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
 
     PushOut(*this);
 

@@ -547,3 +547,53 @@ TEST(LandMesh, TopHeightFindsAVerticalWallWhereThePlainSearchDoes) {
   }
   EXPECT_GT(hits, 0);
 }
+
+// Points on and below the land with motions of every length (resting ones too), on and off the
+// grid's lines, must get the same depth, face and factors from the grid search as from the plain
+// pass over the whole step list.
+TEST(LandMesh, NearestContactMatchesThePlainPass) {
+  TestRandom random{777};
+  const struct {
+    const char* name;
+    std::unique_ptr<LandMesh> mesh;
+    float depthRange;
+  } lands[] = {
+      {"rough heightfield", Heightfield(64, 1.0f, random, 0.8f), 1.0f},
+      {"flat heightfield", Heightfield(64, 1.0f, random, 0.0f), 0.3f},
+      {"mixed faces", Soup(2000, random), 6.0f},
+  };
+  for (const auto& land : lands) {
+    SCOPED_TRACE(land.name);
+    LandMesh& mesh = *land.mesh;
+    for (std::int32_t t = 0; t < mesh.triangleCount; ++t) mesh.triangles[t].surfaceFriction = static_cast<float>(t);
+    mesh.ClearCoarse();
+    mesh.GatherCoarse({0, 0, 0}, 1000);
+    mesh.ClearFrame();
+    mesh.GatherFrame({0, 0, 0}, 1000);
+    int contacts = 0;
+    for (int round = 0; round < 20; ++round) {
+      const Vector3 centre(random.Uniform(-20, 20), 0, random.Uniform(-20, 20));
+      mesh.GatherStep(centre, random.Uniform(3, 15));
+      for (int i = 0; i < 400; ++i) {
+        // Every fourth point on the cell lines, where faces meet and depths tie.
+        const bool onLines = i % 4 == 0;
+        const float x = onLines ? std::round(centre.x + random.Uniform(-8, 8)) : centre.x + random.Uniform(-8, 8);
+        const float z = onLines ? std::round(centre.z + random.Uniform(-8, 8)) : centre.z + random.Uniform(-8, 8);
+        const Vector3 point(x, random.Uniform(-land.depthRange, 0.2f), z);
+        const float scale = (i % 3 == 0) ? 0.0005f : (i % 3 == 1 ? 0.1f : 3.0f);
+        const Vector3 motion(random.Uniform(-scale, scale), random.Uniform(-scale, scale),
+                             random.Uniform(-scale, scale));
+        Vector3 n1(7, 7, 7), n2(7, 7, 7);
+        float a1 = -1, b1 = -1, a2 = -1, b2 = -1;
+        const float d1 = mesh.NearestContact(point, motion, n1, a1, b1);
+        const float d2 = mesh.NearestContactPlain(point, motion, n2, a2, b2);
+        ASSERT_EQ(d1, d2) << point.x << " " << point.y << " " << point.z;
+        ASSERT_EQ(n1, n2);
+        ASSERT_EQ(a1, a2);
+        ASSERT_EQ(b1, b2);
+        contacts += d1 < 0 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(contacts, 300);  // the comparison met many contacts
+  }
+}

@@ -283,3 +283,49 @@ TEST_F(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
   EXPECT_TRUE(first.words == second.words);
   EXPECT_EQ(first.Hash(), second.Hash());
 }
+
+TEST_F(WorldStep, PanelDroppedOnFlatLandComesToRest) {
+  // Rest is judged by displacement: over the last second the panel moves less than 1 mm a frame and
+  // lies within a few centimetres of the ground.
+  for (const float height : {0.5f, 1.0f}) {
+    SCOPED_TRACE(height);
+    auto world = MakeWorld();
+    AddFlatLand(*world, 8);
+    Chip* panel = AddTypedChip(*world, ChipType::kChip);
+    PlaceTree(*world, panel, {0.2f, height, -0.1f});
+    RunFrames(*world, 120);
+    float largest = 0.0f;
+    for (int f = 0; f < 30; ++f) {
+      const Vector3 before = panel->position;
+      world->Step(false);
+      ASSERT_TRUE(Finite(panel->position));
+      largest = std::max(largest, (panel->position - before).Length());
+    }
+    EXPECT_LT(largest, 0.001f);
+    EXPECT_NEAR(panel->position.y, 0.0f, 0.03f);
+  }
+}
+
+TEST_F(WorldStep, BallBouncesLowerThanItFellAndSettles) {
+  auto world = MakeWorld();
+  g_Regulation.air = 0;
+  // Large faces, and the ball over the middle of one of them, so that it meets one face and no edge:
+  // several contacts would share the impulse between them.
+  AddFlatLand(*world, 4, 4.0f);
+  Chip* ball = AddBall(*world, {1.2f, 3.5f, 2.8f});  // its bottom 3 m above the ground
+  float lowest = 10.0f;
+  float rebound = 0.0f;
+  bool rising = false;
+  for (int f = 0; f < 240; ++f) {
+    world->Step(false);
+    ASSERT_TRUE(Finite(ball->position));
+    if (!rising && ball->velocity.y > 0.0f && ball->position.y < 1.0f) rising = true;
+    if (rising && rebound == 0.0f && ball->velocity.y <= 0.0f) rebound = ball->position.y;
+    lowest = std::min(lowest, ball->position.y);
+  }
+  EXPECT_GT(lowest, 0.3f);              // it never sinks far into the land
+  EXPECT_GT(rebound, 0.5f + 0.1f);         // it bounces off the land
+  EXPECT_LT(rebound, 0.5f + 3.0f * 0.5f);  // with the restitution, well below the drop height
+  EXPECT_NEAR(ball->position.y, 0.5f, 0.05f);
+  EXPECT_LT(ball->velocity.Length(), 0.05f);
+}
