@@ -1,14 +1,34 @@
 #include "app/vantor_app.h"
 
 #include "platform/main_window.h"
+#include "platform/mesh_file.h"
 
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
 constexpr int kFramesPerSecond = 30;
 constexpr float kTurnPerSecond = 0.5f;  // radians
+
+// Scales a mesh about the origin so that it fits the test scene's cube.
+MeshData FitMesh(MeshData mesh) {
+  float extent = 0.0f;
+  for (const MeshVertex& v : mesh.vertices) {
+    for (float c : v.position) extent = std::max(extent, std::abs(c));
+  }
+  if (extent <= 0.0f) return mesh;
+  const float scale = TestSceneLayout::kHalfSize / extent;
+  for (MeshVertex& v : mesh.vertices) {
+    for (float& c : v.position) c *= scale;
+  }
+  return mesh;
+}
+
 }  // namespace
 
 VantorApp::VantorApp(FrameworkServices services) : CAppFramework(services) {
@@ -20,7 +40,15 @@ VantorApp::VantorApp(FrameworkServices services) : CAppFramework(services) {
   resources = {MainMenu(), MainAccelerators(), OtherAccelerators()};
 }
 
-HResult VantorApp::CreateDeviceObjects() { return scene_.Create(*Device()) ? kOk : kFail; }
+HResult VantorApp::CreateDeviceObjects() {
+  if (!meshFileName_.empty()) {
+    // A mesh that does not load leaves the cube in its place.
+    CMeshFile file("CD3DFile_Mesh");
+    std::string error;
+    if (file.Load(meshFolder_, meshFileName_, error)) scene_.SetMainMesh(FitMesh(file.Data()));
+  }
+  return scene_.Create(*Device()) ? kOk : kFail;
+}
 
 HResult VantorApp::AttachDeviceObjects() {
   scene_.SetUpDevice(*Device());

@@ -5,6 +5,9 @@
 #include "app/app_framework.h"
 #include "app/test_scene.h"
 
+#include <filesystem>
+#include <string>
+
 class VantorApp : public CAppFramework {
  public:
   explicit VantorApp(FrameworkServices services = {});
@@ -16,6 +19,12 @@ class VantorApp : public CAppFramework {
   HResult DestroyDeviceObjects() override;
   std::intptr_t HandleMessage(const WindowEvent& event) override;
 
+  // Shows this mesh file of the Resources folder, fitted to the test scene, instead of the cube.
+  void ShowMeshFile(std::filesystem::path folder, std::string fileName) {
+    meshFolder_ = std::move(folder);
+    meshFileName_ = std::move(fileName);
+  }
+
   float Angle() const { return angle_; }
   void SetAngle(float angle) { angle_ = angle; }
   TestScene& Scene() { return scene_; }
@@ -23,4 +32,6 @@ class VantorApp : public CAppFramework {
  private:
   TestScene scene_;
   float angle_ = 0.0f;
+  std::filesystem::path meshFolder_;
+  std::string meshFileName_;
 };

@@ -3,6 +3,7 @@
 #include "app/test_scene.h"
 #include "app/vantor_app.h"
 #include "platform/gl_view.h"
+#include "platform/mesh_file.h"
 #include "platform/main_window.h"
 #include "platform/view_matrices.h"
 #include "resources/menu_commands.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -256,4 +258,85 @@ TEST_F(MainWindowTest, KeepsMakingFramesWhileMinimised) {
   EXPECT_GE(app.FrameCount(), 10u);
   EXPECT_TRUE(app.Window()->isMinimized());
   EXPECT_GT(app.Angle(), before);
+}
+
+namespace {
+
+// The test scene's cube as an X file in text form, naming its texture file.
+std::string CubeAsXText(const MeshData& cube, const std::string& textureFile) {
+  std::string x = "xof 0303txt 0032\nMesh Cube {\n";
+  auto number = [](float v) { return std::to_string(v); };
+  x += std::to_string(cube.vertices.size()) + ";\n";
+  for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+    const auto& p = cube.vertices[i].position;
+    x += number(p[0]) + ";" + number(p[1]) + ";" + number(p[2]) + ";" + (i + 1 < cube.vertices.size() ? "," : ";") + "\n";
+  }
+  const std::size_t faces = cube.TriangleCount();
+  auto faceList = [&] {
+    std::string list = std::to_string(faces) + ";\n";
+    for (std::size_t f = 0; f < faces; ++f) {
+      list += "3;" + std::to_string(cube.indices[f * 3]) + "," + std::to_string(cube.indices[f * 3 + 1]) + "," +
+              std::to_string(cube.indices[f * 3 + 2]) + ";" + (f + 1 < faces ? "," : ";") + "\n";
+    }
+    return list;
+  };
+  x += faceList();
+  const MeshMaterial& m = cube.materials[0];
+  x += "MeshMaterialList {\n1;\n" + std::to_string(faces) + ";\n";
+  for (std::size_t f = 0; f < faces; ++f) x += std::string("0") + (f + 1 < faces ? "," : ";") + "\n";
+  x += "Material {\n" + number(m.diffuse[0]) + ";" + number(m.diffuse[1]) + ";" + number(m.diffuse[2]) + ";" +
+       number(m.diffuse[3]) + ";;\n0.000000;\n0.000000;0.000000;0.000000;;\n0.000000;0.000000;0.000000;;\n";
+  x += "TextureFilename {\n\"" + textureFile + "\";\n}\n}\n}\n";
+  x += "MeshNormals {\n" + std::to_string(cube.vertices.size()) + ";\n";
+  for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+    const auto& n = cube.vertices[i].normal;
+    x += number(n[0]) + ";" + number(n[1]) + ";" + number(n[2]) + ";" + (i + 1 < cube.vertices.size() ? "," : ";") + "\n";
+  }
+  x += faceList() + "}\n";
+  x += "MeshTextureCoords {\n" + std::to_string(cube.vertices.size()) + ";\n";
+  for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+    const auto& t = cube.vertices[i].texCoord;
+    x += number(t[0]) + ";" + number(t[1]) + ";" + (i + 1 < cube.vertices.size() ? "," : ";") + "\n";
+  }
+  x += "}\n}\n";
+  return x;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, MeshLoadedFromAnXFileDrawsLikeTheHandMadeOne) {
+  // The cube written as an X file with its checker texture as a PNG, read back through CMeshFile and
+  // drawn through the device: every probe of the hand-made cube must show the same colour.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const float grey = TestSceneLayout::kFrontGrey;
+  const MeshData handMade = MakeCube(TestSceneLayout::kHalfSize, CheckeredMaterial(grey, grey, grey));
+  const Image checker = MakeCheckerTexture(64);
+  QImage png(checker.rgba.data(), checker.width, checker.height, checker.width * 4, QImage::Format_RGBA8888);
+  ASSERT_TRUE(png.save(folder.filePath("Checker.png")));
+  const std::string text = CubeAsXText(handMade, "Checker.png");
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  CMeshFile file("CD3DFile_Mesh");
+  std::string error;
+  ASSERT_TRUE(file.LoadFromMemory(bytes, folder.path().toStdString(), error)) << error;
+  ASSERT_EQ(file.Data().indices, handMade.indices);
+  ASSERT_NE(file.Data().materials[0].texture, nullptr);
+
+  auto draw = [&](const MeshData* mesh) {
+    VantorApp app({nullptr, nullptr, nullptr, &pump});
+    if (mesh) app.Scene().SetMainMesh(*mesh);
+    EXPECT_EQ(app.Create(), kOk);
+    app.frameMoving = false;
+    app.RunFrame();
+    return app.Device()->ReadPixels(0, 0, app.Device()->Width(), app.Device()->Height());
+  };
+  const std::vector<std::uint32_t> expected = draw(nullptr);
+  const std::vector<std::uint32_t> loaded = draw(&file.Data());
+  ASSERT_EQ(expected.size(), loaded.size());
+  std::size_t different = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Rgb a = PixelAt(expected, 1, static_cast<int>(i), 0), b = PixelAt(loaded, 1, static_cast<int>(i), 0);
+    if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++different;
+  }
+  EXPECT_EQ(different, 0u);
 }

@@ -1,0 +1,48 @@
+// The model file reader: VAL (or VAR), KEY and BODY blocks, then an optional SCRIPT or LUA block. It
+// fills the variable and key tables, builds the chip tree in the world with its bindings, and keeps the
+// script text for the script engines.
+//
+// Every build first runs the check over the same text: the check meets every error that the build
+// could meet (the counts of variables, key entries and chips, missing joints, the script's length), so
+// a file with an error leaves the model that was loaded before exactly as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "model/model_error.h"
+#include "model/model_tokenizer.h"
+
+// Longest script text a model may carry.
+inline constexpr std::size_t kMaxModelScriptLength = 65535;
+// Largest model file read; a larger one is refused like a file that does not open.
+inline constexpr std::size_t kMaxModelFileBytes = std::size_t{4} << 20;
+
+inline constexpr int kModelScriptKindScript = 0;  // a SCRIPT block
+inline constexpr int kModelScriptKindLua = 1;     // a LUA block
+
+// The model's script text, empty when it has none; made anew by every build.
+extern std::string g_ModelScriptText;
+// Kind of the script text; set only by a build whose file has a script block.
+extern int g_ModelScriptKind;
+// Line at which the last read stopped (0 when the file did not open); error messages quote it.
+extern int g_ModelLine;
+
+// How the reader reaches the model's Lua host, which lives above this layer. Until a host is installed
+// the calls do nothing and a LUA block is kept as text.
+struct ModelLuaHooks {
+  void (*close)() = nullptr;                          // closes the model's Lua state, if any
+  bool (*create)(const std::string& source) = nullptr;  // false when the source does not run
+};
+void SetModelLuaHooks(const ModelLuaHooks& hooks);
+
+// Reads the model file at path: the check alone, or the check and then the build. Returns a ModelError.
+int LoadModelFile(const char* path, bool checkOnly);
+
+// The same for a model text in memory.
+int LoadModelText(std::string_view text, bool checkOnly);
+
+// Reads one model from the stream's position (a log file holds one before its own data). The stream is
+// left where the model text ended.
+int ParseModel(ModelTextStream& stream, bool checkOnly);

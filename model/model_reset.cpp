@@ -1,0 +1,127 @@
+// Model reset and chip snapshots.
+#include "model/model_reset.h"
+
+#include "model/model_chips.h"
+#include "model/model_ticks.h"
+#include "model/model_variables.h"
+#include "physics/check.h"
+#include "physics/land_mesh.h"
+#include "physics/random.h"
+#include "physics/world.h"
+
+int g_BreakGraceFrames = 0;
+
+namespace {
+
+Chip& RootChip(int rootIndex) {
+  VANTOR_CHECK(rootIndex >= 0 && rootIndex < g_ChipCount && g_Chips[rootIndex] != nullptr);
+  return *g_Chips[rootIndex];
+}
+
+void TurnAndPose(Chip& root, float heading) {
+  root.rotation = Matrix4::Identity().RotateY(heading);
+  g_World.InitChipTree(&root, &root);
+}
+
+// A fresh record for a copy, made as the world makes any chip.
+Chip* NewRecord() { return new Chip(CollisionShape::kBox, false, 0.0f, 0.0f, 0.0f); }
+
+void CopyRecord(Chip*& destination, const Chip* source) {
+  if (destination == nullptr) destination = NewRecord();
+  *destination = *source;
+  destination->root = destination;
+}
+
+// Rebuilds the land's candidate lists for the positions the chips and objects have now: the coarse
+// list around every free tree (as far as it can travel in 5 s), then the frame list near each one.
+void RebuildLandCandidates() {
+  LandMesh* land = g_World.landMesh;
+  if (land == nullptr) return;
+  auto eachFreeTree = [](auto&& gather) {
+    for (int i = 0; i < g_World.chipCount; ++i)
+      if (g_World.chips[i]->parent == nullptr) gather(*g_World.chips[i]);
+    for (int i = 0; i < g_World.objectCount; ++i)
+      if (g_World.objects[i]->parent == nullptr) gather(*g_World.objects[i]);
+  };
+  land->ClearCoarse();
+  eachFreeTree([&](const Chip& c) { land->GatherCoarse(c.treeCentre, 5.0f / g_World.frameTime + c.treeRadius); });
+  land->ClearFrame();
+  eachFreeTree([&](const Chip& c) { land->GatherFrame(c.treeCentre, c.treeRadius + 5.0f); });
+}
+
+}  // namespace
+
+void ResetVehicle(int rootIndex, float heading) {
+  Chip& root = RootChip(rootIndex);
+  SeedRandom(0);
+  g_Ticks = 0;
+  root.power = 0.0f;
+  root.filePower = 0.0f;
+  root.releasedPower = 0.0f;
+  TurnAndPose(root, heading);
+  root.UpdateTreeMass();
+  root.position.y = root.position.y + root.treeRadius + 0.5f;
+  TurnAndPose(root, heading);
+  g_World.frameCounter = 0;  // the next step gathers the land candidates anew
+  g_BreakGraceFrames = kBreakGraceFrames;
+  root.armEnergy = 0.0f;
+  root.strength = 10000.0f;
+  root.pushOut = Vector3();
+  root.treeTranslation = Vector3();
+  root.contactCount = 0;
+  root.hitLand = root.hitObject = root.hitChip = root.hitBullet = 0;
+  g_World.breakable = 0;
+}
+
+void ResetVehicleToDefaults(int rootIndex, float heading) {
+  Chip& root = RootChip(rootIndex);
+  g_Ticks = 0;
+  root.power = 0.0f;
+  ResetVariablesToDefaults();
+  TurnAndPose(root, heading);
+  g_World.frameCounter = 0;
+  g_BreakGraceFrames = kBreakGraceFrames;
+  g_World.breakable = 0;
+}
+
+void CopyChipArray(Chip** destination, Chip* const* source) {
+  for (int i = 0; i < g_World.objectCount; ++i) CopyRecord(destination[i], source[i]);
+}
+
+void CopyChipArrayLinked(Chip** destination, Chip* const* source) {
+  const int count = g_World.chipCount;
+  for (int i = 0; i < count; ++i) CopyRecord(destination[i], source[i]);
+  // Links are re-pointed by chip index; a link to a chip that is not in the source table stays.
+  auto map = [&](Chip* chip) -> Chip* {
+    if (chip == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i)
+      if (source[i] == chip) return destination[i];
+    return chip;
+  };
+  for (int i = 0; i < count; ++i) {
+    Chip& from = *source[i];
+    Chip& to = *destination[i];
+    from.contactCount = from.substepContacts = 0;
+    to.contactCount = to.substepContacts = 0;
+    to.root = map(from.root);
+    to.parent = map(from.parent);
+    for (int k = 0; k < from.childCount && k < Chip::kMaxJoints; ++k) {
+      to.joints[k] = from.joints[k];
+      to.joints[k].child = map(from.joints[k].child);
+      to.joints[k].detachedChild = map(from.joints[k].detachedChild);
+    }
+    to.ownSlot = nullptr;
+    if (from.parent != nullptr && from.ownSlot != nullptr && to.parent != nullptr)
+      to.ownSlot = &to.parent->joints[from.ownSlot->slotIndex];
+  }
+}
+
+void RestoreAfterLogLoad() {
+  g_Ticks = g_StartTick;
+  for (int i = 0; i < g_VariableCount; ++i) {
+    g_Variables[i].value = g_Variables[i].startValue;  // not clamped: the start value stands as logged
+    PushVariable(g_Variables[i]);
+  }
+  if (g_ChipCount > 0 && g_Chips[0] != nullptr) g_Chips[0]->UpdateTreeMass();
+  RebuildLandCandidates();
+}

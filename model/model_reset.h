@@ -1,0 +1,29 @@
+// Putting a model into a known state: the reset of a tree to its start pose, the whole-record copies of
+// the world's chips and loose objects into the saved tables and back, and the return to a log's start.
+#pragma once
+
+struct Chip;
+
+// Frames during which no joint may break; resets set it, the frame update counts it down.
+extern int g_BreakGraceFrames;
+inline constexpr int kBreakGraceFrames = 90;
+
+// Puts the tree of the root chip at its start pose, turned by heading (radians about y) and raised by
+// its radius and 0.5 m above where the caller put it; seeds the random generator with 0. Variables are
+// not touched.
+void ResetVehicle(int rootIndex, float heading);
+
+// Resets the tree in place (not raised) and sets every variable to its default.
+void ResetVehicleToDefaults(int rootIndex, float heading);
+
+// Copies the world's loose objects (indices below its object count) record by record into the
+// destination table, making records where it has none.
+void CopyChipArray(Chip** destination, Chip* const* source);
+
+// Copies the world's chips (indices below its chip count) record by record and re-points every link
+// between them (root, parent, own slot, joint children) into the destination table.
+void CopyChipArrayLinked(Chip** destination, Chip* const* source);
+
+// After a replay start or a log load: ticks and variables back to their start values, the tree mass of
+// chip 0 and the land candidate lists for the restored positions.
+void RestoreAfterLogLoad();
