@@ -266,3 +266,29 @@ struct Chip {
 };
 
 static_assert(std::is_trivially_copyable_v<Chip>);
+
+// The impulse operations of the joint and contact solvers, inline.
+inline void Chip::ApplyImpulse(const Vector3& impulse, const Vector3& point) {
+  ApplyImpulseRel(impulse, point - position);
+}
+
+inline void Chip::ApplyImpulseRel(const Vector3& impulse, const Vector3& arm) {
+  const Vector3 turn = arm.Cross(impulse);
+  momentum += impulse;
+  angularMomentum += turn;
+  impulseSum += impulse;
+  angularImpulseSum += turn;
+}
+
+inline Matrix3 Chip::ImpulseMatrix(const Vector3& r) const {
+  // K = inverseMass · E − [r]× · I⁻¹ · [r]×, from the upper triangle of the world inverse inertia.
+  const Matrix3& i = inverseInertiaWorld;
+  const float i11 = i.m11, i12 = i.m12, i13 = i.m13, i22 = i.m22, i23 = i.m23, i33 = i.m33;
+  const float k11 = inverseMass + i22 * r.z * r.z - 2.0f * i23 * r.y * r.z + i33 * r.y * r.y;
+  const float k22 = inverseMass + i11 * r.z * r.z - 2.0f * i13 * r.x * r.z + i33 * r.x * r.x;
+  const float k33 = inverseMass + i11 * r.y * r.y - 2.0f * i12 * r.x * r.y + i22 * r.x * r.x;
+  const float k12 = i23 * r.x * r.z - i12 * r.z * r.z - i33 * r.x * r.y + i13 * r.y * r.z;
+  const float k13 = i12 * r.y * r.z - i22 * r.x * r.z - i13 * r.y * r.y + i23 * r.x * r.y;
+  const float k23 = i13 * r.x * r.y - i11 * r.y * r.z - i23 * r.x * r.x + i12 * r.x * r.z;
+  return {k11, k12, k13, k12, k22, k23, k13, k23, k33};
+}

@@ -13,18 +13,6 @@ constexpr double kTurnCap = 1.5707963267948966;  // radians of turn in one step 
 
 }  // namespace
 
-void Chip::ApplyImpulse(const Vector3& impulse, const Vector3& point) {
-  ApplyImpulseRel(impulse, point - position);
-}
-
-void Chip::ApplyImpulseRel(const Vector3& impulse, const Vector3& arm) {
-  const Vector3 turn = arm.Cross(impulse);
-  momentum += impulse;
-  angularMomentum += turn;
-  impulseSum += impulse;
-  angularImpulseSum += turn;
-}
-
 void Chip::ApplyForce(const Vector3& force, const Vector3& point) {
   VANTOR_CHECK(world != nullptr);
   ApplyImpulse(force * world->dt, point);
@@ -38,19 +26,6 @@ void Chip::ApplyTorque(const Vector3& torque) {
 }
 
 void Chip::ApplyLocalTorque(const Vector3& torque) { ApplyTorque(torque.TransformCoord(rotation)); }
-
-Matrix3 Chip::ImpulseMatrix(const Vector3& r) const {
-  // K = inverseMass · E − [r]× · I⁻¹ · [r]×, from the upper triangle of the world inverse inertia.
-  const Matrix3& i = inverseInertiaWorld;
-  const float i11 = i.m11, i12 = i.m12, i13 = i.m13, i22 = i.m22, i23 = i.m23, i33 = i.m33;
-  const float k11 = inverseMass + i22 * r.z * r.z - 2.0f * i23 * r.y * r.z + i33 * r.y * r.y;
-  const float k22 = inverseMass + i11 * r.z * r.z - 2.0f * i13 * r.x * r.z + i33 * r.x * r.x;
-  const float k33 = inverseMass + i11 * r.y * r.y - 2.0f * i12 * r.x * r.y + i22 * r.x * r.x;
-  const float k12 = i23 * r.x * r.z - i12 * r.z * r.z - i33 * r.x * r.y + i13 * r.y * r.z;
-  const float k13 = i12 * r.y * r.z - i22 * r.x * r.z - i13 * r.y * r.y + i23 * r.x * r.y;
-  const float k23 = i13 * r.x * r.y - i11 * r.y * r.z - i23 * r.x * r.x + i12 * r.x * r.z;
-  return {k11, k12, k13, k12, k22, k23, k13, k23, k33};
-}
 
 void Chip::Integrate() {
   // A cowl is carried by its fixed joint, never integrated.

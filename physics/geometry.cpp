@@ -5,7 +5,6 @@
 
 namespace {
 
-float Guarded(float denominator) { return denominator == 0.0f ? 0.0001f : denominator; }
 
 }  // namespace
 
@@ -16,7 +15,7 @@ Vector3 ClosestPointOnLine(const Vector3& p, const Vector3& a, const Vector3& b)
 }
 
 float RayPlaneParameter(const Vector3& o, const Vector3& n, const Vector3& q, const Vector3& d) {
-  return -((o - q).Dot(n)) / Guarded(d.Dot(n));
+  return -((o - q).Dot(n)) / GuardedDenominator(d.Dot(n));
 }
 
 Vector3 LinePlaneIntersection(const Vector3& p, const Vector3& n, const Vector3& q, const Vector3& d) {
@@ -24,15 +23,8 @@ Vector3 LinePlaneIntersection(const Vector3& p, const Vector3& n, const Vector3&
 }
 
 Vector3 LinePlaneIntersectionByOffset(const Vector3& p, const Vector3& n, float c, const Vector3& d) {
-  const float s = (n.Dot(p) - c) / Guarded(n.Dot(d));
+  const float s = (n.Dot(p) - c) / GuardedDenominator(n.Dot(d));
   return p - d * s;
-}
-
-int SegmentPlaneIntersection(const Vector3& p, const Vector3& n, float c, const Vector3& segment,
-                             Vector3* crossing) {
-  const float s = (n.Dot(p) - c) / Guarded(n.Dot(segment));
-  *crossing = p - segment * s;
-  return (-s > 1.0f || -s < 0.0f) ? 1 : 0;
 }
 
 Vector3 NearestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
@@ -47,8 +39,6 @@ Vector3 NearestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3&
 float PointSegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
   return (p - NearestPointOnSegment(p, a, b)).Length();
 }
-
-float PlaneDistance(const Vector3& p, const Vector3& n, float c) { return (n.Dot(p) - c) / n.Length(); }
 
 float RaySphereDistance(const Vector3& c, float r, const Vector3& o, const Vector3& u) {
   const Vector3 oc = o - c;

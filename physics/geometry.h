@@ -13,16 +13,25 @@ float RayPlaneParameter(const Vector3& o, const Vector3& n, const Vector3& q, co
 Vector3 LinePlaneIntersection(const Vector3& p, const Vector3& n, const Vector3& q, const Vector3& d);
 // Where the line through p along d meets the plane n · x = c; guarded.
 Vector3 LinePlaneIntersectionByOffset(const Vector3& p, const Vector3& n, float c, const Vector3& d);
-// Writes where the line p + t D meets the plane n · x = c (guarded) to *crossing and returns 1 when
-// that point lies outside the segment from p to p + D, else 0.
-int SegmentPlaneIntersection(const Vector3& p, const Vector3& n, float c, const Vector3& segment,
-                             Vector3* crossing);
 // The point of the segment a-b nearest to p (a when the segment has no length).
 Vector3 NearestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b);
 // Distance from p to the segment a-b.
 float PointSegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b);
-// Signed distance of p from the plane n · x = c; n must not be zero.
-float PlaneDistance(const Vector3& p, const Vector3& n, float c);
 // The nearest non-negative parameter t at which o + t u (u a unit vector) meets the sphere (c, r), or
 // -1 when the ray misses it or the sphere lies behind the origin.
 float RaySphereDistance(const Vector3& c, float r, const Vector3& o, const Vector3& u);
+
+// A denominator of exactly 0 replaced by 0.0001.
+inline float GuardedDenominator(float denominator) { return denominator == 0.0f ? 0.0001f : denominator; }
+
+// Signed distance of p from the plane n · x = c; n must not be zero.
+inline float PlaneDistance(const Vector3& p, const Vector3& n, float c) { return (n.Dot(p) - c) / n.Length(); }
+
+// Writes where the line p + t D meets the plane n · x = c (guarded) to *crossing and returns 1 when
+// that point lies outside the segment from p to p + D, else 0.
+inline int SegmentPlaneIntersection(const Vector3& p, const Vector3& n, float c, const Vector3& segment,
+                                    Vector3* crossing) {
+  const float s = (n.Dot(p) - c) / GuardedDenominator(n.Dot(segment));
+  *crossing = p - segment * s;
+  return (-s > 1.0f || -s < 0.0f) ? 1 : 0;
+}

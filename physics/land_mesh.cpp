@@ -94,6 +94,36 @@ void TryMovingPoint(const LandTriangle& t, const Vector3& point, const Vector3& 
   }
 }
 
+// One face of the fast search, with the same outcome as TryMovingPoint. TestMovingPoint reports either
+// the point's distance below the face plane or no contact, so a face whose plane distance is not below
+// the best so far cannot win and is passed over without its segment and edge tests. `normalLength` is
+// the length of the face normal, `resting` whether the motion counts as resting.
+inline void TryMovingPointBelowBest(const LandTriangle& t, float normalLength, const Vector3& point,
+                                    const Vector3& motion, bool resting, float& best, Vector3& contactNormal,
+                                    float& surfaceFriction2, float& surfaceFriction) {
+  if (t.degenerate != 0 || t.spinDamping < 0.0f) return;
+  const float d = (t.normal.Dot(point) - t.planeOffset) / normalLength;
+  if (!(d < 0.0f) || !(d < best)) return;
+  const Vector3 m = resting ? t.normal * -land_triangle_detail::kRestingProbe : motion;
+  Vector3 crossing;
+  if (SegmentPlaneIntersection(point - m, t.normal, t.planeOffset, m, &crossing) != 0) return;
+  if (!t.InsideEdgePlanes(crossing)) return;
+  best = d;
+  contactNormal = t.normal;
+  surfaceFriction2 = t.surfaceFriction2;
+  surfaceFriction = t.surfaceFriction;
+}
+
+// Inserts v into the ascending list a[0..count) unless it is there already; returns the new count.
+inline int InsertUnique(std::int32_t* a, int count, std::int32_t v) {
+  int k = count;
+  while (k > 0 && a[k - 1] > v) --k;
+  if (k > 0 && a[k - 1] == v) return count;
+  for (int j = count; j > k; --j) a[j] = a[j - 1];
+  a[k] = v;
+  return count + 1;
+}
+
 }  // namespace
 
 LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
@@ -111,6 +141,7 @@ LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
   framePosition_.assign(faces, -1);
   stamp_.assign(faces, 0);
   stepPosition_.assign(faces, -1);
+  normalLength_.assign(faces, 0.0f);
 }
 
 std::unique_ptr<LandMesh> LandMesh::FromArrays(std::span<const Vector3> positions,
@@ -140,6 +171,7 @@ void LandMesh::Free() {
   framePosition_ = {};
   stamp_ = {};
   stepPosition_ = {};
+  normalLength_ = {};
   looseFaces_ = {};
   grid_.Clear();
   vertexCount = 0;
@@ -193,6 +225,7 @@ bool LandMesh::BuildTriangles() {
       t.edgeOffsets[i] = ((pa + pb) * 0.5f).Dot(t.edgeNormals[i]);
     }
   }
+  for (std::int32_t i = 0; i < triangleCount; ++i) normalLength_[i] = triangles[i].normal.Length();
   looseFaces_.clear();
   for (std::int32_t i = 0; i < triangleCount; ++i) {
     if (triangles[i].degenerate == 0 && !EdgePlanesHugTheFace(triangles[i])) looseFaces_.push_back(i);
@@ -387,16 +420,17 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   const Vector3 centre((x0 + x1) * 0.5f, point.y, (z0 + z1) * 0.5f);
   const float radius = std::max(x1 - x0, z1 - z0) * 0.5f;
   if (!std::isfinite(radius) || !Finite(centre) || !std::isfinite(point.y)) {
-    return NearestContactPlain(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
+    return NearestContactScan(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
   }
   const LandGrid::CellRange range = grid_.Query(centre, radius);
   if (grid_.CandidateEstimate(range) + static_cast<std::int64_t>(looseFaces_.size()) >= stepCount) {
-    return NearestContactPlain(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
+    return NearestContactScan(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
   }
 
   std::int32_t found[kMaxContactCandidates];
   int count = 0;
   bool overflow = false;
+  // The candidates' step-list positions, ascending and each once: the order of the plain pass.
   auto consider = [&](std::int32_t t) {
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
@@ -404,18 +438,30 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
       overflow = true;
       return;
     }
-    found[count++] = p;
+    count = InsertUnique(found, count, p);
   };
   grid_.Visit(range, consider);
   for (std::int32_t t : looseFaces_) consider(t);
-  if (overflow) return NearestContactPlain(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
-  std::sort(found, found + count);
-  count = static_cast<int>(std::unique(found, found + count) - found);
+  if (overflow) return NearestContactScan(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
 
+  const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
   float best = kNoLandContact;
   for (int k = 0; k < count; ++k) {
-    const LandTriangle& t = triangles[stepList[found[k]]];
-    TryMovingPoint(t, point, motion, best, contactNormal, surfaceFriction2, surfaceFriction);
+    const std::int32_t t = stepList[found[k]];
+    TryMovingPointBelowBest(triangles[t], normalLength_[t], point, motion, resting, best, contactNormal,
+                            surfaceFriction2, surfaceFriction);
+  }
+  return best;
+}
+
+float LandMesh::NearestContactScan(const Vector3& point, const Vector3& motion, Vector3& contactNormal,
+                                   float& surfaceFriction2, float& surfaceFriction) const {
+  const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
+  float best = kNoLandContact;
+  for (std::int32_t i = 0; i < stepCount; ++i) {
+    const std::int32_t t = stepList[i];
+    TryMovingPointBelowBest(triangles[t], normalLength_[t], point, motion, resting, best, contactNormal,
+                            surfaceFriction2, surfaceFriction);
   }
   return best;
 }

@@ -100,6 +100,10 @@ class LandMesh {
   // Where face t stands in the coarse or frame list, or -1 when it is not there.
   std::int32_t CoarsePosition(std::int32_t t) const;
   std::int32_t FramePosition(std::int32_t t) const;
+  // NearestContact's pass over the whole step list: the plain pass's result, with the faces that cannot
+  // beat the best so far passed over early.
+  float NearestContactScan(const Vector3& point, const Vector3& motion, Vector3& contactNormal,
+                           float& surfaceFriction2, float& surfaceFriction) const;
   // Sorts the entries appended to a list since `start` into the order of their source list.
   void SortAppended(std::vector<std::int32_t>& list, std::int32_t start, std::int32_t end,
                     const std::vector<std::int32_t>& sourcePosition);
@@ -113,6 +117,8 @@ class LandMesh {
   std::vector<std::uint32_t> stamp_;
   // Per face: its position in the step list when the list was gathered (checked against the list).
   std::vector<std::int32_t> stepPosition_;
+  // Per face: the length of its normal, the divisor of its plane distance.
+  std::vector<float> normalLength_;
   // Faces whose edge planes lean so far (more than 60 degrees from their side planes) that a point
   // they report may lie away from the face's box: NearestContact tries them for every point.
   std::vector<std::int32_t> looseFaces_;

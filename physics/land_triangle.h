@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "physics/geometry.h"
+#include "physics/scalar_math.h"
 #include "physics/vector3.h"
 
 // Depth that a contact test returns when nothing is touched.
@@ -60,3 +62,54 @@ struct LandTriangle {
 };
 
 static_assert(std::is_trivially_copyable_v<LandTriangle>);
+
+// The tests that contact generation runs for every candidate face, inline.
+namespace land_triangle_detail {
+
+// Motion shorter than this counts as resting on the ground.
+inline constexpr float kRestingMotion = 0.001f;
+// A resting point is looked for this far below the face along its normal (metres).
+inline constexpr float kRestingProbe = 0.3f;
+
+// Inside a set of three planes: x . n_i - c_i <= 0 for all three. Written as "<=" so that a NaN point
+// counts as outside.
+inline bool InsidePlanes(const Vector3& x, const Vector3 (&normals)[3], const float (&offsets)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    if (!(x.Dot(normals[i]) - offsets[i] <= 0.0f)) return false;
+  }
+  return true;
+}
+
+}  // namespace land_triangle_detail
+
+inline bool LandTriangle::InsideSidePlanes(const Vector3& x) const {
+  return land_triangle_detail::InsidePlanes(x, sideNormals, sideOffsets);
+}
+
+inline bool LandTriangle::InsideEdgePlanes(const Vector3& x) const {
+  return land_triangle_detail::InsidePlanes(x, edgeNormals, edgeOffsets);
+}
+
+inline bool LandTriangle::BoxOverlaps(const Vector3& c, float r) const {
+  return Abs(centroid.x - c.x) <= r + halfExtents.x && Abs(centroid.z - c.z) <= r + halfExtents.z &&
+         Abs(centroid.y - c.y) <= r + halfExtents.y;
+}
+
+inline float LandTriangle::TestMovingPoint(const Vector3& point, Vector3 motion,
+                                          Vector3& contactNormal) const {
+  if (degenerate != 0 || spinDamping < 0.0f) return kNoLandContact;
+  const float d = PlaneDistance(point, normal, planeOffset);
+  // On or above the face plane is no contact (a NaN distance neither).
+  if (!(d < 0.0f)) return kNoLandContact;
+  using land_triangle_detail::kRestingMotion, land_triangle_detail::kRestingProbe;
+  if (motion.Length() < kRestingMotion) motion = normal * -kRestingProbe;
+  // The segment runs from where the point was (point - motion) to where it is; a point that was
+  // already below the plane at its start did not come through this face.
+  Vector3 crossing;
+  if (SegmentPlaneIntersection(point - motion, normal, planeOffset, motion, &crossing) != 0) {
+    return kNoLandContact;
+  }
+  if (!InsideEdgePlanes(crossing)) return kNoLandContact;
+  contactNormal = normal;
+  return d;
+}

@@ -46,3 +46,43 @@ struct Matrix3 {
 };
 
 static_assert(std::is_trivially_copyable_v<Matrix3> && sizeof(Matrix3) == 36);
+
+// The products, inverse and conversions of the step's inner loops, inline (same operations, same order).
+#include "physics/quaternion.h"
+
+inline Matrix3 Matrix3::Add(const Matrix3& o) const {
+  return {m11 + o.m11, m12 + o.m12, m13 + o.m13, m21 + o.m21, m22 + o.m22,
+          m23 + o.m23, m31 + o.m31, m32 + o.m32, m33 + o.m33};
+}
+
+inline Matrix3 Matrix3::Multiply(const Matrix3& o) const {
+  return {m11 * o.m11 + m12 * o.m21 + m13 * o.m31, m11 * o.m12 + m12 * o.m22 + m13 * o.m32,
+          m11 * o.m13 + m12 * o.m23 + m13 * o.m33, m21 * o.m11 + m22 * o.m21 + m23 * o.m31,
+          m21 * o.m12 + m22 * o.m22 + m23 * o.m32, m21 * o.m13 + m22 * o.m23 + m23 * o.m33,
+          m31 * o.m11 + m32 * o.m21 + m33 * o.m31, m31 * o.m12 + m32 * o.m22 + m33 * o.m32,
+          m31 * o.m13 + m32 * o.m23 + m33 * o.m33};
+}
+
+inline float Matrix3::Determinant() const {
+  return m11 * (m22 * m33 - m32 * m23) - m21 * (m12 * m33 - m32 * m13) +
+         m31 * (m12 * m23 - m22 * m13);
+}
+
+inline Matrix3 Matrix3::Inverse() const {
+  const float det = Determinant();
+  if (det == 0.0f) return Zero();
+  const float k = 1.0f / det;
+  return {(m22 * m33 - m32 * m23) * k, (m13 * m32 - m33 * m12) * k, (m12 * m23 - m13 * m22) * k,
+          (m31 * m23 - m33 * m21) * k, (m33 * m11 - m31 * m13) * k, (m13 * m21 - m11 * m23) * k,
+          (m21 * m32 - m31 * m22) * k, (m31 * m12 - m11 * m32) * k, (m11 * m22 - m12 * m21) * k};
+}
+
+inline Matrix3 Matrix3::Transpose() const { return {m11, m21, m31, m12, m22, m32, m13, m23, m33}; }
+
+inline Matrix3 Quaternion::ToMatrix3() const {
+  const float n = Dot(*this);
+  const float f = n == 0.0f ? 1.0f : 2.0f / n;
+  return {1.0f - f * (y * y + z * z), f * (x * y + w * z),        f * (x * z - w * y),
+          f * (x * y - w * z),        1.0f - f * (x * x + z * z), f * (y * z + w * x),
+          f * (x * z + w * y),        f * (y * z - w * x),        1.0f - f * (x * x + y * y)};
+}

@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include "physics/scalar_math.h"
+
 struct Matrix3;
 struct Matrix4;
 
@@ -32,3 +34,15 @@ struct Quaternion {
 };
 
 static_assert(std::is_trivially_copyable_v<Quaternion> && sizeof(Quaternion) == 16);
+
+inline Quaternion Quaternion::Normalize() const {
+  const float length = Sqrt(Dot(*this));
+  if (length == 0.0f) return *this;
+  const float k = 1.0f / length;
+  return {x * k, y * k, z * k, w * k};
+}
+
+inline Quaternion Quaternion::Multiply(const Quaternion& b) const {
+  return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
+          w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - (x * b.x + y * b.y + z * b.z)};
+}

@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include "physics/scalar_math.h"
+
 struct Matrix3;
 struct Matrix4;
 
@@ -15,7 +17,7 @@ struct Vector3 {
   constexpr Vector3() = default;
   constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-  float Length() const;
+  float Length() const { return Sqrt(x * x + y * y + z * z); }
   float Dot(const Vector3& b) const { return x * b.x + y * b.y + z * b.z; }
   Vector3 Cross(const Vector3& b) const {
     return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
@@ -78,3 +80,34 @@ struct Vector3 {
 };
 
 static_assert(std::is_trivially_copyable_v<Vector3> && sizeof(Vector3) == 12);
+
+// The small operations of the step's inner loops are defined here, inline, so that the compiler sees
+// them whole; they do the same float operations in the same order wherever they are expanded.
+#include "physics/matrix3.h"
+#include "physics/matrix4.h"
+
+inline Vector3 Vector3::Normalize() const {
+  const float length = Length();
+  if (length == 0.0f) return {1e20f, 1e20f, 1e20f};
+  return Scale(1.0f / length);
+}
+
+inline Vector3 Vector3::NormalizeSafe() const {
+  const float length = Length();
+  if (length <= 0.0001f) return *this;
+  return Scale(1.0f / length);
+}
+
+inline Vector3 Vector3::TransformCoord(const Matrix4& m) const {
+  const float tx = x * m.m11 + y * m.m21 + z * m.m31 + m.m41;
+  const float ty = x * m.m12 + y * m.m22 + z * m.m32 + m.m42;
+  const float tz = x * m.m13 + y * m.m23 + z * m.m33 + m.m43;
+  const float w = x * m.m14 + y * m.m24 + z * m.m34 + m.m44;
+  if (w == 0.0f) return {tx, ty, tz};
+  return {tx / w, ty / w, tz / w};
+}
+
+inline Vector3 Vector3::TransformByMatrix3(const Matrix3& m) const {
+  return {x * m.m11 + y * m.m21 + z * m.m31, x * m.m12 + y * m.m22 + z * m.m32,
+          x * m.m13 + y * m.m23 + z * m.m33};
+}
