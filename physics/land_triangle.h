@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "physics/geometry.h"
-#include "physics/scalar_math.h"
+#include "physics/scalar_functions.h"
 #include "physics/vector3.h"
 
 // Depth that a contact test returns when nothing is touched.

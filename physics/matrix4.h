@@ -11,7 +11,7 @@
 
 #include "physics/matrix3.h"
 #include "physics/quaternion.h"
-#include "physics/scalar_math.h"
+#include "physics/scalar_functions.h"
 
 struct Matrix3;
 struct Vector3;

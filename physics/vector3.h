@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "physics/scalar_math.h"
+#include "physics/scalar_functions.h"
 
 struct Matrix3;
 struct Matrix4;
