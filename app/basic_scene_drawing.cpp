@@ -20,39 +20,6 @@ constexpr std::uint32_t kSkyAmbient = 0x00B0B0B0;
 constexpr float kLandDrop = -0.01f;         // the land is drawn this far below its collision surface
 constexpr std::uint8_t kLandAlphaRef = 0x66;
 
-void DrawSky(RenderDevice& device, const RenderMatrix& view) {
-  if (!g_SkyMesh || !g_SkyMesh->file.Loaded()) return;
-  // The sky turns with the view but stays centred on the eye, lowered a little as the model climbs.
-  float h = 0.0f;
-  if (g_ChipCount > 0 && g_Chips[0] != nullptr) h = std::clamp(-0.001f * g_Chips[0]->position.y, -0.9f, 0.5f);
-  RenderMatrix skyView = view;
-  skyView.At(3, 0) = 0.0f;
-  skyView.At(3, 1) = h;
-  skyView.At(3, 2) = 0.0f;
-  for (MeshMaterial& material : g_SkyMesh->file.Materials()) {
-    material.diffuse = {0.0f, 0.0f, 0.0f, material.diffuse[3]};
-    material.ambient = {g_Tint.r, g_Tint.g, g_Tint.b, material.ambient[3]};
-  }
-  TextureStage stage;
-  stage.minFilter = stage.magFilter = TextureFilter::Linear;
-  stage.addressU = stage.addressV = TextureAddress::Clamp;
-  device.SetTextureStage(stage);
-  device.SetFlag(RenderFlag::Lighting, true);
-  device.SetCullMode(CullMode::CounterClockwise);
-  device.SetAmbient(kSkyAmbient);
-  device.SetFlag(RenderFlag::DepthTest, false);
-  device.SetFlag(RenderFlag::DepthWrite, false);
-  device.SetTransform(TransformKind::World, RenderMatrix{});
-  device.SetTransform(TransformKind::View, skyView);
-  g_SkyMesh->Draw(device);
-  stage.addressU = stage.addressV = TextureAddress::Wrap;
-  device.SetTextureStage(stage);
-  device.SetFlag(RenderFlag::DepthTest, true);
-  device.SetFlag(RenderFlag::DepthWrite, true);
-  device.SetAmbient(kSceneAmbient);
-  device.SetTransform(TransformKind::View, view);
-}
-
 void DrawLand(RenderDevice& device, bool textureAlpha) {
   if (g_LandMesh == nullptr || !g_LandDeviceMesh.Attached()) return;
   device.SetTransform(TransformKind::World, TranslationMatrix(0.0f, kLandDrop, 0.0f));
@@ -85,6 +52,30 @@ void DrawChip(RenderDevice& device, const Chip& chip) {
 
 }  // namespace
 
+void DrawSky(RenderDevice& device, const RenderMatrix& skyView, const RenderMatrix& view, bool underwater) {
+  if (!g_SkyMesh || !g_SkyMesh->file.Loaded()) return;
+  TextureStage stage;
+  stage.minFilter = stage.magFilter = TextureFilter::Linear;
+  stage.addressU = stage.addressV = TextureAddress::Clamp;
+  if (underwater) stage.op = TextureOp::Disable;
+  device.SetTextureStage(stage);
+  device.SetFlag(RenderFlag::Lighting, true);
+  device.SetCullMode(CullMode::CounterClockwise);
+  device.SetAmbient(kSkyAmbient);
+  device.SetFlag(RenderFlag::DepthTest, false);
+  device.SetFlag(RenderFlag::DepthWrite, false);
+  device.SetTransform(TransformKind::View, skyView);
+  g_SkyMesh->Draw(device);
+  stage.op = TextureOp::Modulate;
+  stage.addressU = stage.addressV = TextureAddress::Wrap;
+  device.SetTextureStage(stage);
+  device.SetFlag(RenderFlag::DepthTest, true);
+  device.SetFlag(RenderFlag::DepthWrite, true);
+  device.SetTransform(TransformKind::View, view);
+  device.SetAmbient(kSceneAmbient);
+}
+
+
 RenderMatrix ToRenderMatrix(const Matrix4& m) {
   RenderMatrix r;
   const float values[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
@@ -101,18 +92,6 @@ Matrix4 ToMatrix4(const RenderMatrix& r) {
   return m;
 }
 
-RenderMatrix FollowView() {
-  float at[3] = {0.0f, 0.0f, 0.0f};
-  if (g_ChipCount > 0 && g_Chips[0] != nullptr) {
-    at[0] = g_Chips[0]->position.x;
-    at[1] = g_Chips[0]->position.y;
-    at[2] = g_Chips[0]->position.z;
-  }
-  const float eye[3] = {at[0] + kFollowEyeOffset[0], at[1] + kFollowEyeOffset[1], at[2] + kFollowEyeOffset[2]};
-  const float up[3] = {0.0f, 1.0f, 0.0f};
-  return LookAtMatrix(eye, at, up);
-}
-
 int ChipMeshIndex(const Chip& chip) {
   const int kind = static_cast<int>(chip.bodyKind);
   if (kind < 0 || kind >= kMeshCount) return -1;
@@ -127,14 +106,9 @@ int ChipMeshIndex(const Chip& chip) {
   return kind;
 }
 
-void DrawBasicScene(RenderDevice& device, const RenderMatrix& view, bool textureAlpha) {
-  device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
-  if (!device.BeginScene()) return;
-  g_ViewMatrix = ToMatrix4(view);
-  DrawSky(device, view);
+void DrawLandAndChips(RenderDevice& device, bool textureAlpha) {
   DrawLand(device, textureAlpha);
   for (int i = 0; i < g_World.chipCount; ++i) {
     if (g_World.chips[i] != nullptr) DrawChip(device, *g_World.chips[i]);
   }
-  device.EndScene();
 }

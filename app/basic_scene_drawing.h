@@ -1,18 +1,12 @@
-// The part of the frame that can be drawn before the camera, the HUD and the full frame drawing exist:
-// a view that follows model 0, the sky around the eye, the land and every chip with the mesh of its
-// kind and its colour. The full frame drawing replaces the view and adds the other passes.
+// The part of the frame that can be drawn before the HUD and the full frame drawing exist: the sky around
+// the eye, the land and every chip with the mesh of its kind and its colour. The full frame drawing adds
+// the other passes.
 #pragma once
 
 #include "platform/render_device.h"
 #include "platform/render_types.h"
 
 struct Chip;
-
-// Eye offset from model 0's core, metres in world axes, of the following view.
-inline constexpr float kFollowEyeOffset[3] = {-4.0f, 3.0f, -8.0f};
-
-// The view from model 0's core plus kFollowEyeOffset towards the core (the origin without a model).
-RenderMatrix FollowView();
 
 // Row-vector matrix of the physics as a device matrix (same layout).
 struct Matrix4;
@@ -22,6 +16,9 @@ Matrix4 ToMatrix4(const RenderMatrix& r);
 // Mesh number a chip is drawn with (balloon jets and cowl options included); -1 for none.
 int ChipMeshIndex(const Chip& chip);
 
-// Clears the frame and draws sky, land and chips with `view`. Nothing is drawn when the scene cannot
-// begin.
-void DrawBasicScene(RenderDevice& device, const RenderMatrix& view, bool textureAlpha);
+// Draws the sky mesh around the eye with `skyView` (the frame's view with its translation replaced),
+// untextured when the eye is under water, then restores the scene's states with `view`.
+void DrawSky(RenderDevice& device, const RenderMatrix& skyView, const RenderMatrix& view, bool underwater);
+
+// Draws the land and every chip with the view already set on the device.
+void DrawLandAndChips(RenderDevice& device, bool textureAlpha);

@@ -10,6 +10,7 @@
 #include "physics/view_transforms.h"
 
 CameraState g_Camera;
+float g_FogColor[3] = {200.0f, 230.0f, 255.0f};
 
 namespace {
 

@@ -65,6 +65,9 @@ inline Matrix4& g_ViewMatrix = g_Camera.viewMatrix;
 inline Matrix4& g_WorldTransform = g_Camera.worldTransform;
 inline Tint& g_Tint = g_Camera.tint;
 
+// The fog colour, 0 to 255 per channel: the sky's colour under water.
+extern float g_FogColor[3];
+
 // One frame's camera, as UpdateCamera computes it for the device.
 struct CameraFrame {
   Vector3 eye;            // the eye turned by the user's yaw and pitch

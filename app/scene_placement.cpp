@@ -1,5 +1,6 @@
 #include "app/scene_placement.h"
 
+#include "app/camera.h"
 #include "app/land_loader.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
@@ -46,6 +47,7 @@ void PlaceModels(float x, float z, float heading) {
 }
 
 void ResetModels(float height, float heading) {
+  g_ViewTarget = 0;
   for (int i = 0; i < g_ChipCount; ++i) {
     Chip* chip = g_Chips[i];
     if (!IsCore(chip)) continue;
@@ -56,6 +58,7 @@ void ResetModels(float height, float heading) {
 }
 
 void InitScene(float heading, int keepPlace) {
+  g_ViewTarget = 0;
   if (keepPlace == 0) {
     for (int i = 0; i < g_ChipCount; ++i) {
       Chip* chip = g_Chips[i];

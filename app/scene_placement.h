@@ -20,11 +20,11 @@ float StandingHeight(float x, float z);
 // reset with heading, which lifts the model clear of the ground; the effect pools are emptied.
 void PlaceModels(float x, float z, float heading);
 
-// Every core's height := height (x and z stay), then the reset to defaults with heading; the effect
-// pools are emptied.
+// Every core's height := height (x and z stay), then the reset to defaults with heading; the views
+// follow model 0 again and the effect pools are emptied.
 void ResetModels(float height, float heading);
 
-// Starts the scene afresh: with keepPlace 0 every model stands above the origin with heading, with 1
+// Starts the scene afresh: the views follow model 0 again; with keepPlace 0 every model stands above the origin with heading, with 1
 // the models stay; then the effect pools are emptied, the loose objects removed, the wind stilled, the
 // random generator seeded with 0 and the world's frame counter zeroed.
 void InitScene(float heading, int keepPlace);

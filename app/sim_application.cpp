@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <system_error>
 
 #include "app/basic_scene_drawing.h"
@@ -224,8 +226,41 @@ HResult CSimApplication::UpdateFrame() {
   return kOk;
 }
 
+HResult CSimApplication::UpdateCamera() {
+  RenderDevice& device = *Device();
+  const float aspect =
+      device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
+  const std::span<Chip* const> chips(g_Chips.data(), static_cast<std::size_t>(std::max(g_ChipCount, 0)));
+  cameraFrame_ = ::UpdateCamera(g_Camera, chips, aspect, settings.fogLevel);
+  device.SetTransform(TransformKind::Projection, ToRenderMatrix(cameraFrame_.projection));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
+  device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
+  UpdateUnderwaterColors();
+  return kOk;
+}
+
+void CSimApplication::UpdateUnderwaterColors() {
+  RenderDevice& device = *Device();
+  g_Light.diffuse = {g_Tint.r, g_Tint.g, g_Tint.b, 1.0f};
+  g_Light.specular = {0.7f * g_Tint.r, 0.7f * g_Tint.g, 0.7f * g_Tint.b, 1.0f};
+  device.SetLight(0, g_Light);
+  if (g_SkyMesh) {
+    const Tint ambient = SkyAmbient(g_Tint, cameraFrame_.underwater, g_FogColor);
+    for (MeshMaterial& material : g_SkyMesh->file.Materials()) {
+      material.diffuse = {0.0f, 0.0f, 0.0f, material.diffuse[3]};
+      material.ambient = {ambient.r, ambient.g, ambient.b, material.ambient[3]};
+    }
+  }
+  DrawSky(device, ToRenderMatrix(cameraFrame_.skyView), ToRenderMatrix(g_ViewMatrix), cameraFrame_.underwater);
+}
+
 HResult CSimApplication::DrawFrame() {
-  DrawBasicScene(*Device(), FollowView(), settings.showFlags.textureAlpha != 0);
+  RenderDevice& device = *Device();
+  device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
+  if (!device.BeginScene()) return kOk;
+  UpdateCamera();
+  DrawLandAndChips(device, settings.showFlags.textureAlpha != 0);
+  device.EndScene();
   return kOk;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_framework.h"
+#include "app/camera.h"
 #include "platform/app_settings.h"
 #include "platform/input_state.h"
 #include "platform/texture_font.h"
@@ -44,6 +45,12 @@ class CSimApplication : public CAppFramework {
   HResult ShutDown() override;              // 10
   std::intptr_t HandleMessage(const WindowEvent& event) override;  // 13
 
+  // Where the viewer stands and looks this frame: the camera's step, the device's projection, view and
+  // world transforms, then UpdateUnderwaterColors. Called by the frame drawing inside the scene.
+  HResult UpdateCamera();
+  // The underwater tint into the light, the sky's materials, and the sky drawn around the eye.
+  void UpdateUnderwaterColors();
+
   // Model placement (see scene_placement.h).
   HResult PlaceModels(float x, float z, float heading);
   HResult ResetModels(float height, float heading);
@@ -62,6 +69,7 @@ class CSimApplication : public CAppFramework {
   void ReleaseFonts(RenderDevice& device);
   void SetDeviceStates(RenderDevice& device);
 
+  CameraFrame cameraFrame_;
   TextureId smallFontTexture_;
   TextureId largeFontTexture_;
   std::string lastError_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/camera.h"
 #include "app/land_loader.h"
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
@@ -102,7 +103,9 @@ TEST_F(PlacementTest, ResetModelsKeepsTheSpotAndSetsTheHeight) {
   PlaceModels(2.0f, 1.0f, 0.0f);
   Run(10);
   const float x = g_Chips[0]->position.x, z = g_Chips[0]->position.z;
+  g_ViewTarget = 3;
   ResetModels(7.5f, 0.0f);
+  EXPECT_EQ(g_ViewTarget, 0);
   EXPECT_FLOAT_EQ(g_Chips[0]->position.x, x);
   EXPECT_FLOAT_EQ(g_Chips[0]->position.z, z);
   EXPECT_FLOAT_EQ(g_Chips[0]->position.y, 7.5f);
@@ -115,7 +118,9 @@ TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
   g_Wind = Vector3(3.0f, 0.0f, 1.0f);
   ASSERT_NE(g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0), nullptr);
   Rand();
+  g_ViewTarget = 3;
   InitScene(0.0f, 1);
+  EXPECT_EQ(g_ViewTarget, 0);
   EXPECT_EQ(std::memcmp(&g_Chips[0]->position, &before, sizeof before), 0);
   EXPECT_EQ(g_World.objectCount, 0);
   EXPECT_EQ(g_Wind.x, 0.0f);

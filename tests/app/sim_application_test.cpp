@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -168,6 +169,62 @@ TEST_F(SimApplicationTest, StartUpStandsTheModelOnTheLandAndFramesStepTheWorld) 
   const std::size_t before = device.Draws().size();
   ASSERT_EQ(app.DrawFrame(), kOk);
   EXPECT_GE(device.Draws().size() - before, static_cast<std::size_t>(g_World.chipCount + 2));
+  app.CloseDevice();
+}
+
+// The camera's device step: the frame's transforms, the tint in the light, and the sky drawn first
+// around the eye (untextured once the eye is under water), every state restored after it.
+TEST_F(SimApplicationTest, TheCameraSetsTheFrameAndDrawsTheSkyAroundTheEye) {
+  CSimApplication app(Services(), kBin);
+  app.settings.fogLevel = 1200.0f;
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  RecordingDevice& device = Recorder(app);
+  const struct {
+    float coreHeight;
+    bool underwater;
+  } cases[] = {{0.0f, false}, {-80.0f, true}};  // the eye at about 30 and -50
+  for (const auto& c : cases) {
+    g_ViewMode = 4;  // eye 30 m straight above the centre
+    const float lift = c.coreHeight - g_Chips[0]->position.y;
+    for (int i = 0; i < g_ChipCount; ++i) g_Chips[i]->position.y += lift;
+    g_Chips[0]->UpdateTreeMass();
+    device.ClearCalls();
+    const std::size_t before = device.Draws().size();
+    ASSERT_EQ(app.DrawFrame(), kOk);
+    SCOPED_TRACE(c.coreHeight);
+
+    const RenderMatrix view = device.Transform(TransformKind::View);
+    const Vector3 eye = g_CameraEye.eye;
+    // The eye maps to the view's origin, and the view is the one the drawing reads.
+    EXPECT_NEAR(eye.x * view.At(0, 2) + eye.y * view.At(1, 2) + eye.z * view.At(2, 2) + view.At(3, 2), 0.0f, 1e-3f);
+    EXPECT_EQ(view.At(3, 0), g_ViewMatrix.m41);
+    const RenderMatrix& p = device.Transform(TransformKind::Projection);
+    EXPECT_NEAR((1200.0f * p.At(2, 2) + p.At(3, 2)) / 1200.0f, 1.0f, 1e-4f);
+
+    const Tint tint = UnderwaterTint(eye.y);
+    EXPECT_EQ(c.underwater, tint.r < 1.0f);
+    EXPECT_EQ(device.LightAt(0).diffuse, (RenderColor{tint.r, tint.g, tint.b, 1.0f}));
+    EXPECT_EQ(device.LightAt(0).specular, (RenderColor{0.7f * tint.r, 0.7f * tint.g, 0.7f * tint.b, 1.0f}));
+
+    // The first thing drawn is the sky, without depth, textured only above water.
+    const std::vector<std::string>& calls = device.Calls();
+    const auto firstDraw = std::find_if(calls.begin(), calls.end(),
+                                        [](const std::string& call) { return call.rfind("Draw", 0) == 0; });
+    ASSERT_NE(firstDraw, calls.end());
+    const std::vector<std::string> beforeSky(calls.begin(), firstDraw);
+    auto has = [&](const std::string& call) {
+      return std::find(beforeSky.begin(), beforeSky.end(), call) != beforeSky.end();
+    };
+    EXPECT_TRUE(has("SetFlag DepthTest 0"));
+    EXPECT_EQ(has("SetTextureStage 0"), c.underwater);
+    ASSERT_LT(before, device.Draws().size());
+    const Material& skyMaterial = device.Draws()[before].material;
+    EXPECT_EQ(skyMaterial.diffuse.r, 0.0f);
+    const float expectedAmbient = c.underwater ? g_FogColor[0] / 255.0f * tint.r : 1.0f;
+    EXPECT_FLOAT_EQ(skyMaterial.ambient.r, expectedAmbient);
+    EXPECT_TRUE(device.Flag(RenderFlag::DepthTest));
+    EXPECT_TRUE(device.Flag(RenderFlag::DepthWrite));
+  }
   app.CloseDevice();
 }
 

@@ -1,7 +1,7 @@
 // The vantor window on a real display: menus, one frame of the test scene checked pixel by pixel
 // against values computed here, full screen by Alt+Enter, and frames while minimised.
-#include "app/test_scene.h"
-#include "app/vantor_app.h"
+#include "tests/gui/test_scene.h"
+#include "tests/gui/scene_test_app.h"
 #include "platform/gl_view.h"
 #include "platform/mesh_file.h"
 #include "platform/main_window.h"
@@ -88,7 +88,7 @@ void PressAltEnter(MainWindow& window) {
 
 // Runs the frame loop until it has made this many more frames (or a long time passed, on a very slow
 // machine), then closes the window through its Exit command.
-void RunFrames(VantorApp& app, ScriptedPump& pump, std::uint64_t frames) {
+void RunFrames(SceneTestApp& app, ScriptedPump& pump, std::uint64_t frames) {
   const std::uint64_t target = app.FrameCount() + frames;
   QElapsedTimer timer;
   timer.start();
@@ -107,7 +107,7 @@ class MainWindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MainWindowTest, OpensWithTheMenusAndTheirKeys) {
-  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
   ASSERT_EQ(app.Create(), kOk);
   MainWindow& window = *app.Window();
   EXPECT_TRUE(window.isVisible());
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, OpensWithTheMenusAndTheirKeys) {
 }
 
 TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) {
-  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
   ASSERT_EQ(app.Create(), kOk);
   RenderDevice& device = *app.Device();
   const int w = device.Width(), h = device.Height();
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) 
 }
 
 TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
-  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
   ASSERT_EQ(app.Create(), kOk);
   MainWindow& window = *app.Window();
   const QRect desktop = window.DesktopRect();
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
 }
 
 TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
-  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
   ASSERT_EQ(app.Create(), kOk);
   MainWindow& window = *app.Window();
   const QRect bounds = window.geometry();
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
 }
 
 TEST_F(MainWindowTest, KeepsMakingFramesWhileMinimised) {
-  VantorApp app({nullptr, nullptr, nullptr, &pump});
+  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
   ASSERT_EQ(app.Create(), kOk);
   app.Window()->showMinimized();
   QCoreApplication::processEvents();
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, MeshLoadedFromAnXFileDrawsLikeTheHandMadeOne) {
   ASSERT_NE(file.Data().materials[0].texture, nullptr);
 
   auto draw = [&](const MeshData* mesh) {
-    VantorApp app({nullptr, nullptr, nullptr, &pump});
+    SceneTestApp app({nullptr, nullptr, nullptr, &pump});
     if (mesh) app.Scene().SetMainMesh(*mesh);
     EXPECT_EQ(app.Create(), kOk);
     app.frameMoving = false;

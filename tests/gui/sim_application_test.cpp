@@ -23,9 +23,7 @@ class IdlePump : public EventPump {
   void WaitForEvents(int) override { QCoreApplication::processEvents(); }
 };
 
-// Disabled: with the OpenGL device the start model ends 0.44 m under the land after 60 frames, while
-// the same start-up with the recording device stands it on the land. Not yet explained.
-TEST(SimApplicationGui, DISABLED_StartsWithTheResourcesAndDrawsTheModelOnTheLand) {
+TEST(SimApplicationGui, StartsWithTheResourcesAndDrawsTheModelOnTheLand) {
   TestApplication();
   IdlePump pump;
   CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR));

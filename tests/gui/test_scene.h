@@ -1,4 +1,4 @@
-// The scene the program shows until the simulator's own drawing takes over: a lit, textured mesh
+// The scene of the framework's window tests: a lit, textured mesh
 // (a checkered cube) with a smaller red one behind it, seen from a fixed camera under the light the
 // simulator uses. Its numbers are public so that tests can compute what each pixel must show.
 #pragma once

@@ -1,4 +1,4 @@
-#include "app/test_scene.h"
+#include "tests/gui/test_scene.h"
 
 #include "platform/view_matrices.h"
 

@@ -1,16 +1,16 @@
-// The application object of vantor for now: the framework with the simulator's window, menus and
-// keys, showing the test scene. The simulator's own application object replaces it.
+// A small application object for the framework's window tests: the simulator's window, menus and keys,
+// showing the test scene.
 #pragma once
 
 #include "app/app_framework.h"
-#include "app/test_scene.h"
+#include "tests/gui/test_scene.h"
 
 #include <filesystem>
 #include <string>
 
-class VantorApp : public CAppFramework {
+class SceneTestApp : public CAppFramework {
  public:
-  explicit VantorApp(FrameworkServices services = {});
+  explicit SceneTestApp(FrameworkServices services = {});
 
   HResult CreateDeviceObjects() override;
   HResult AttachDeviceObjects() override;

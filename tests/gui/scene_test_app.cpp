@@ -1,4 +1,4 @@
-#include "app/vantor_app.h"
+#include "tests/gui/scene_test_app.h"
 
 #include "platform/main_window.h"
 #include "platform/mesh_file.h"
@@ -31,7 +31,7 @@ MeshData FitMesh(MeshData mesh) {
 
 }  // namespace
 
-VantorApp::VantorApp(FrameworkServices services) : CAppFramework(services) {
+SceneTestApp::SceneTestApp(FrameworkServices services) : CAppFramework(services) {
   windowTitle = "Vantor 1.5.B19f";
   creationWidth = 640;
   creationHeight = 480;
@@ -40,7 +40,7 @@ VantorApp::VantorApp(FrameworkServices services) : CAppFramework(services) {
   resources = {MainMenu(), MainAccelerators(), OtherAccelerators()};
 }
 
-HResult VantorApp::CreateDeviceObjects() {
+HResult SceneTestApp::CreateDeviceObjects() {
   if (!meshFileName_.empty()) {
     // A mesh that does not load leaves the cube in its place.
     CMeshFile file("CD3DFile_Mesh");
@@ -50,27 +50,27 @@ HResult VantorApp::CreateDeviceObjects() {
   return scene_.Create(*Device()) ? kOk : kFail;
 }
 
-HResult VantorApp::AttachDeviceObjects() {
+HResult SceneTestApp::AttachDeviceObjects() {
   scene_.SetUpDevice(*Device());
   return kOk;
 }
 
-HResult VantorApp::UpdateFrame() {
+HResult SceneTestApp::UpdateFrame() {
   angle_ += static_cast<float>(elapsedTime) * kTurnPerSecond;
   return kOk;
 }
 
-HResult VantorApp::DrawFrame() {
+HResult SceneTestApp::DrawFrame() {
   scene_.Draw(*Device(), angle_);
   return kOk;
 }
 
-HResult VantorApp::DestroyDeviceObjects() {
+HResult SceneTestApp::DestroyDeviceObjects() {
   scene_.Release(*Device());
   return kOk;
 }
 
-std::intptr_t VantorApp::HandleMessage(const WindowEvent& event) {
+std::intptr_t SceneTestApp::HandleMessage(const WindowEvent& event) {
   // The simulator keeps making frames while minimised: its scripts run in the drawing.
   if (event.message == WindowMessage::Size && event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) {
     return 0;
