@@ -3,6 +3,7 @@
 // in contacts. The world owns every chip; pointers between chips are plain references.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -90,6 +91,25 @@ struct ContactEntry {
   Vector3 normalImpulse;
 };
 
+// A hinge's reference vector across its axis, in the parent's body frame and as the child's body frame
+// holds it in the joint's rest pose (turned back by the joint angle); both depend only on the axis and
+// the angle they were made from (MakeHingeReference in joints.cpp).
+struct HingeReference {
+  Vector3 axis;
+  float angle = 0.0f;
+  std::uint8_t made = 0;
+  Vector3 parentSide;
+  Vector3 childSide;
+
+  // Whether the vectors were made from exactly these values (bit for bit).
+  bool MadeFrom(const Vector3& a, float angle_) const {
+    return made != 0 && std::bit_cast<std::uint32_t>(angle) == std::bit_cast<std::uint32_t>(angle_) &&
+           std::bit_cast<std::uint32_t>(axis.x) == std::bit_cast<std::uint32_t>(a.x) &&
+           std::bit_cast<std::uint32_t>(axis.y) == std::bit_cast<std::uint32_t>(a.y) &&
+           std::bit_cast<std::uint32_t>(axis.z) == std::bit_cast<std::uint32_t>(a.z);
+  }
+};
+
 // One joint from a chip to a child; every chip has 12.
 struct JointSlot {
   JointKind kind = JointKind::kNone;
@@ -105,6 +125,7 @@ struct JointSlot {
   float brake = 0.0f;             // BRAKE of an axle
   float breakThreshold = 0.0f;    // stress above which the joint breaks
   float lastDrift = 0.0f;         // anchor drift at the last drift correction
+  HingeReference hingeReference;  // kept by the tree solver for a hinge
 };
 
 struct Chip {

@@ -44,6 +44,19 @@ Vector3 CurrentAnchorVelocity(const JointEnd& end) {
 
 }  // namespace
 
+HingeReference MakeHingeReference(const Vector3& axis, float angle) {
+  const float theta = angle * kDegreesToRadians + kPi;
+  const Vector3 ref = Abs(axis.y) < 0.5f ? Vector3(0, 1, 0).Cross(axis) : Vector3(1, 0, 0).Cross(axis);
+  const Matrix3 back = Matrix3().RotateAxis(axis, -theta);
+  HingeReference reference;
+  reference.axis = axis;
+  reference.angle = angle;
+  reference.made = 1;
+  reference.parentSide = ref;
+  reference.childSide = (-ref).TransformByMatrix3(back);
+  return reference;
+}
+
 JointSlot* World::Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
                           const Vector3& anchorChild, const Vector3& axis, float angle) {
   if (parent == nullptr || child == nullptr || child == parent) return nullptr;
@@ -163,6 +176,12 @@ float World::SolveAxleJoint(Chip* parent, const Vector3& anchorParent, Chip* chi
 
 float World::SolveHingeJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                              const Vector3& axis, float angle, float spring, float damper) {
+  const HingeReference reference = MakeHingeReference(axis, angle);
+  return SolveHinge(parent, anchorParent, child, anchorChild, axis, reference, spring, damper);
+}
+
+float World::SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                        const Vector3& axis, const HingeReference& reference, float spring, float damper) {
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
   constexpr float kGain = 10.0f / g_JointIterations * 30.0f / g_FramesPerSecond * 10.0f / g_Substeps;
   float ks = spring * kGain;
@@ -172,15 +191,12 @@ float World::SolveHingeJoint(Chip* parent, const Vector3& anchorParent, Chip* ch
   if (kd > 5.0f / kSubsteps) kd = 5.0f / kSubsteps;
   if (kd < 0.0f) kd = 0.0f;
 
-  const float theta = angle * kDegreesToRadians + kPi;
   const Vector3 aP = axis.TransformCoord(parent->rotation);
   const Vector3 aC = axis.TransformCoord(child->rotation);
 
-  // A reference vector across the axis, seen from both sides; equal in the joint's rest pose.
-  const Vector3 ref = Abs(axis.y) < 0.5f ? Vector3(0, 1, 0).Cross(axis) : Vector3(1, 0, 0).Cross(axis);
-  const Vector3 cP = ref.TransformCoord(parent->rotation);
-  const Matrix3 back = Matrix3().RotateAxis(axis, -theta);
-  const Vector3 cC = (-ref).TransformByMatrix3(back).TransformCoord(child->rotation);
+  // The reference vector across the axis, seen from both sides; equal in the joint's rest pose.
+  const Vector3 cP = reference.parentSide.TransformCoord(parent->rotation);
+  const Vector3 cC = reference.childSide.TransformCoord(child->rotation);
 
   const Vector3 n = cP.Cross(aP);
   float err = cP.AngleBetweenUnit(cC) * 5.729578f;  // tenths of a degree
@@ -229,8 +245,11 @@ void World::SolveJointTree(Chip* chip) {
         stress = SolveAxleJoint(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.brake) * 0.4f;
         break;
       case JointKind::kHinge:
-        stress = SolveHingeJoint(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.angle,
-                                 slot.spring, slot.damper) *
+        // The reference vectors change only with the axis or the angle (a script may set the angle).
+        if (!slot.hingeReference.MadeFrom(slot.axis, slot.angle))
+          slot.hingeReference = MakeHingeReference(slot.axis, slot.angle);
+        stress = SolveHinge(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.hingeReference,
+                            slot.spring, slot.damper) *
                  0.8333333f;
         break;
       case JointKind::kFixed:

@@ -77,8 +77,6 @@ constexpr float kContactSearchSlack = 0.01f;
 constexpr float kContactSearchRelativeSlack = 1e-5f;
 // How far below a resting point a face is looked for (TestMovingPoint's probe).
 constexpr float kRestingSearchReach = 0.3f;
-// Candidates a point collects before the plain pass is cheaper.
-constexpr int kMaxContactCandidates = 256;
 
 // One face of a contact search: a strictly deeper contact replaces the best so far, so the first of
 // equal depths stays.
@@ -94,34 +92,28 @@ void TryMovingPoint(const LandTriangle& t, const Vector3& point, const Vector3& 
   }
 }
 
-// One face of the fast search, with the same outcome as TryMovingPoint. TestMovingPoint reports either
-// the point's distance below the face plane or no contact, so a face whose plane distance is not below
-// the best so far cannot win and is passed over without its segment and edge tests. `normalLength` is
-// the length of the face normal, `resting` whether the motion counts as resting.
-inline void TryMovingPointBelowBest(const LandTriangle& t, float normalLength, const Vector3& point,
-                                    const Vector3& motion, bool resting, float& best, Vector3& contactNormal,
-                                    float& surfaceFriction2, float& surfaceFriction) {
+// One face of the fast search. The plain pass keeps the first strictly deeper contact in step-list order,
+// which is the contact of least depth and, among equal depths, of lowest step-list position; so the
+// faces may be tried in any order as long as a face wins by that rule. TestMovingPoint reports either
+// the point's distance below the face plane or no contact, so a face whose plane distance cannot win is
+// passed over without its segment and edge tests. `normalLength` is the length of the face normal,
+// `resting` whether the motion counts as resting, `position` the face's place in the step list.
+inline void TryFaceForContact(const LandTriangle& t, float normalLength, std::int32_t position,
+                              const Vector3& point, const Vector3& motion, bool resting, float& best,
+                              std::int32_t& bestPosition, Vector3& contactNormal, float& surfaceFriction2,
+                              float& surfaceFriction) {
   if (t.degenerate != 0 || t.spinDamping < 0.0f) return;
   const float d = (t.normal.Dot(point) - t.planeOffset) / normalLength;
-  if (!(d < 0.0f) || !(d < best)) return;
+  if (!(d < 0.0f) || d > best || (d == best && position > bestPosition)) return;
   const Vector3 m = resting ? t.normal * -land_triangle_detail::kRestingProbe : motion;
   Vector3 crossing;
   if (SegmentPlaneIntersection(point - m, t.normal, t.planeOffset, m, &crossing) != 0) return;
   if (!t.InsideEdgePlanes(crossing)) return;
   best = d;
+  bestPosition = position;
   contactNormal = t.normal;
   surfaceFriction2 = t.surfaceFriction2;
   surfaceFriction = t.surfaceFriction;
-}
-
-// Inserts v into the ascending list a[0..count) unless it is there already; returns the new count.
-inline int InsertUnique(std::int32_t* a, int count, std::int32_t v) {
-  int k = count;
-  while (k > 0 && a[k - 1] > v) --k;
-  if (k > 0 && a[k - 1] == v) return count;
-  for (int j = count; j > k; --j) a[j] = a[j - 1];
-  a[k] = v;
-  return count + 1;
 }
 
 }  // namespace
@@ -142,6 +134,7 @@ LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
   stamp_.assign(faces, 0);
   stepPosition_.assign(faces, -1);
   normalLength_.assign(faces, 0.0f);
+  contactStamp_.assign(faces, 0);
 }
 
 std::unique_ptr<LandMesh> LandMesh::FromArrays(std::span<const Vector3> positions,
@@ -172,6 +165,7 @@ void LandMesh::Free() {
   stamp_ = {};
   stepPosition_ = {};
   normalLength_ = {};
+  contactStamp_ = {};
   looseFaces_ = {};
   grid_.Clear();
   vertexCount = 0;
@@ -239,6 +233,8 @@ bool LandMesh::BuildTriangles() {
   std::fill(stamp_.begin(), stamp_.end(), 0u);
   std::fill(stepPosition_.begin(), stepPosition_.end(), -1);
   currentStamp_ = 0;
+  std::fill(contactStamp_.begin(), contactStamp_.end(), 0u);
+  contactStampCurrent_ = 0;
   return true;
 }
 
@@ -407,8 +403,8 @@ std::int32_t LandMesh::GatherNear(const Vector3& centre, float radius) {
 }
 
 // Only a face whose box comes near the point's motion segment can report it, so the grid hands over
-// the faces near that segment; those in the step list are tried in step-list order, which keeps the
-// first of equal depths the same as in the plain pass.
+// the faces near that segment; those in the step list are tried, and the deepest wins with the first of
+// equal depths in step-list order, as in the plain pass.
 float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                                float& surfaceFriction2, float& surfaceFriction) const {
   // The segment runs from point - motion to the point; a resting point looks up to 0.3 around it.
@@ -427,30 +423,24 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
     return NearestContactScan(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
   }
 
-  std::int32_t found[kMaxContactCandidates];
-  int count = 0;
-  bool overflow = false;
-  // The candidates' step-list positions, ascending and each once: the order of the plain pass.
+  // Each candidate of the step list once (a face filed in several cells is visited for each).
+  if (++contactStampCurrent_ == 0) {  // wrapped: forget every old stamp
+    std::fill(contactStamp_.begin(), contactStamp_.end(), 0u);
+    contactStampCurrent_ = 1;
+  }
+  const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
+  float best = kNoLandContact;
+  std::int32_t bestPosition = stepCount;
   auto consider = [&](std::int32_t t) {
+    if (contactStamp_[t] == contactStampCurrent_) return;
+    contactStamp_[t] = contactStampCurrent_;
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
-    if (count == kMaxContactCandidates) {
-      overflow = true;
-      return;
-    }
-    count = InsertUnique(found, count, p);
+    TryFaceForContact(triangles[t], normalLength_[t], p, point, motion, resting, best, bestPosition,
+                      contactNormal, surfaceFriction2, surfaceFriction);
   };
   grid_.Visit(range, consider);
   for (std::int32_t t : looseFaces_) consider(t);
-  if (overflow) return NearestContactScan(point, motion, contactNormal, surfaceFriction2, surfaceFriction);
-
-  const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
-  float best = kNoLandContact;
-  for (int k = 0; k < count; ++k) {
-    const std::int32_t t = stepList[found[k]];
-    TryMovingPointBelowBest(triangles[t], normalLength_[t], point, motion, resting, best, contactNormal,
-                            surfaceFriction2, surfaceFriction);
-  }
   return best;
 }
 
@@ -458,10 +448,11 @@ float LandMesh::NearestContactScan(const Vector3& point, const Vector3& motion, 
                                    float& surfaceFriction2, float& surfaceFriction) const {
   const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
   float best = kNoLandContact;
+  std::int32_t bestPosition = stepCount;
   for (std::int32_t i = 0; i < stepCount; ++i) {
     const std::int32_t t = stepList[i];
-    TryMovingPointBelowBest(triangles[t], normalLength_[t], point, motion, resting, best, contactNormal,
-                            surfaceFriction2, surfaceFriction);
+    TryFaceForContact(triangles[t], normalLength_[t], i, point, motion, resting, best, bestPosition,
+                      contactNormal, surfaceFriction2, surfaceFriction);
   }
   return best;
 }

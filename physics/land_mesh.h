@@ -123,6 +123,10 @@ class LandMesh {
   // they report may lie away from the face's box: NearestContact tries them for every point.
   std::vector<std::int32_t> looseFaces_;
   std::uint32_t currentStamp_ = 0;
+  // The query stamp of NearestContact, which visits each candidate face once. The search changes
+  // nothing else, so it stays a const query.
+  mutable std::vector<std::uint32_t> contactStamp_;
+  mutable std::uint32_t contactStampCurrent_ = 0;
   // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by
   // ClearCoarse.
   std::int32_t collidableCount_ = 0;

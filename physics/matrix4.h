@@ -157,6 +157,28 @@ inline Matrix4 Matrix4::Multiply(const Matrix4& o) const {
   return p;
 }
 
-inline Matrix4 Matrix4::Translate(const Vector3& v) const { return Multiply(Translation(v)); }
+inline Matrix4 Matrix4::Translate(const Vector3& v) const {
+  // Multiply(Translation(v)) written out: the same terms summed in the same order, with the products
+  // by the translation's ones left out (x × 1 is x) and those by its zeros kept (they carry the sign of
+  // zero, infinities and NaNs as the full product does).
+  Matrix4 p;
+  p.m11 = m11 + m12 * 0.0f + m13 * 0.0f + m14 * v.x;
+  p.m12 = m11 * 0.0f + m12 + m13 * 0.0f + m14 * v.y;
+  p.m13 = m11 * 0.0f + m12 * 0.0f + m13 + m14 * v.z;
+  p.m14 = m11 * 0.0f + m12 * 0.0f + m13 * 0.0f + m14;
+  p.m21 = m21 + m22 * 0.0f + m23 * 0.0f + m24 * v.x;
+  p.m22 = m21 * 0.0f + m22 + m23 * 0.0f + m24 * v.y;
+  p.m23 = m21 * 0.0f + m22 * 0.0f + m23 + m24 * v.z;
+  p.m24 = m21 * 0.0f + m22 * 0.0f + m23 * 0.0f + m24;
+  p.m31 = m31 + m32 * 0.0f + m33 * 0.0f + m34 * v.x;
+  p.m32 = m31 * 0.0f + m32 + m33 * 0.0f + m34 * v.y;
+  p.m33 = m31 * 0.0f + m32 * 0.0f + m33 + m34 * v.z;
+  p.m34 = m31 * 0.0f + m32 * 0.0f + m33 * 0.0f + m34;
+  p.m41 = m41 + m42 * 0.0f + m43 * 0.0f + m44 * v.x;
+  p.m42 = m41 * 0.0f + m42 + m43 * 0.0f + m44 * v.y;
+  p.m43 = m41 * 0.0f + m42 * 0.0f + m43 + m44 * v.z;
+  p.m44 = m41 * 0.0f + m42 * 0.0f + m43 * 0.0f + m44;
+  return p;
+}
 
 inline Matrix4 Quaternion::ToMatrix() const { return Matrix4::FromMatrix3(ToMatrix3()); }

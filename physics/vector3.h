@@ -104,6 +104,8 @@ inline Vector3 Vector3::TransformCoord(const Matrix4& m) const {
   const float tz = x * m.m13 + y * m.m23 + z * m.m33 + m.m43;
   const float w = x * m.m14 + y * m.m24 + z * m.m34 + m.m44;
   if (w == 0.0f) return {tx, ty, tz};
+  // Dividing by exactly 1 changes nothing (the w of every rotation and translation).
+  if (w == 1.0f) return {tx, ty, tz};
   return {tx / w, ty / w, tz / w};
 }
 

@@ -117,7 +117,13 @@ class World {
   void BreakDriftedJoint(Chip* child);
   float SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                        const Vector3& axis);
+  // SolveHingeJoint with the joint's reference vectors already made.
+  float SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                   const Vector3& axis, const HingeReference& reference, float spring, float damper);
 };
+
+// The reference vectors of a hinge with this axis (unit, in the parent's frame) and angle (degrees).
+HingeReference MakeHingeReference(const Vector3& axis, float angle);
 
 // The one world of the program: frame time 1/30 s, 10 sub-steps.
 extern World g_World;
