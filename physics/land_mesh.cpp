@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "physics/check.h"
 #include "physics/geometry.h"
@@ -116,6 +117,14 @@ inline void TryFaceForContact(const LandTriangle& t, float normalLength, std::in
   surfaceFriction = t.surfaceFriction;
 }
 
+// The float nearest to v on the outer side: not above v for a lower bound, not below it for an upper.
+float OutwardFloat(double v, bool upper) {
+  float f = static_cast<float>(v);
+  if (upper && static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+  if (!upper && static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+
 }  // namespace
 
 LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
@@ -134,6 +143,7 @@ LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
   stamp_.assign(faces, 0);
   stepPosition_.assign(faces, -1);
   normalLength_.assign(faces, 0.0f);
+  faceBoxes_.assign(faces, FaceBox{});
   contactStamp_.assign(faces, 0);
 }
 
@@ -165,6 +175,7 @@ void LandMesh::Free() {
   stamp_ = {};
   stepPosition_ = {};
   normalLength_ = {};
+  faceBoxes_ = {};
   contactStamp_ = {};
   looseFaces_ = {};
   grid_.Clear();
@@ -219,7 +230,14 @@ bool LandMesh::BuildTriangles() {
       t.edgeOffsets[i] = ((pa + pb) * 0.5f).Dot(t.edgeNormals[i]);
     }
   }
-  for (std::int32_t i = 0; i < triangleCount; ++i) normalLength_[i] = triangles[i].normal.Length();
+  for (std::int32_t i = 0; i < triangleCount; ++i) {
+    const LandTriangle& t = triangles[i];
+    normalLength_[i] = t.normal.Length();
+    faceBoxes_[i] = {OutwardFloat(double{t.centroid.x} - t.halfExtents.x, false),
+                     OutwardFloat(double{t.centroid.x} + t.halfExtents.x, true),
+                     OutwardFloat(double{t.centroid.z} - t.halfExtents.z, false),
+                     OutwardFloat(double{t.centroid.z} + t.halfExtents.z, true)};
+  }
   looseFaces_.clear();
   for (std::int32_t i = 0; i < triangleCount; ++i) {
     if (triangles[i].degenerate == 0 && !EdgePlanesHugTheFace(triangles[i])) looseFaces_.push_back(i);
@@ -431,16 +449,21 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
   float best = kNoLandContact;
   std::int32_t bestPosition = stepCount;
-  auto consider = [&](std::int32_t t) {
+  // The loose faces are tried whatever their boxes. Every other face reports only crossings inside its
+  // own box (widened by far less than the search box's slack), so one whose box misses the search box
+  // cannot report; a cell of the grid also lists faces that only touch it.
+  auto consider = [&](std::int32_t t, bool loose) {
     if (contactStamp_[t] == contactStampCurrent_) return;
     contactStamp_[t] = contactStampCurrent_;
+    const FaceBox& box = faceBoxes_[t];
+    if (!loose && (box.maxX < x0 || box.minX > x1 || box.maxZ < z0 || box.minZ > z1)) return;
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
     TryFaceForContact(triangles[t], normalLength_[t], p, point, motion, resting, best, bestPosition,
                       contactNormal, surfaceFriction2, surfaceFriction);
   };
-  grid_.Visit(range, consider);
-  for (std::int32_t t : looseFaces_) consider(t);
+  for (std::int32_t t : looseFaces_) consider(t, true);
+  grid_.Visit(range, [&](std::int32_t t) { consider(t, false); });
   return best;
 }
 

@@ -117,8 +117,13 @@ class LandMesh {
   std::vector<std::uint32_t> stamp_;
   // Per face: its position in the step list when the list was gathered (checked against the list).
   std::vector<std::int32_t> stepPosition_;
-  // Per face: the length of its normal, the divisor of its plane distance.
+  // Per face: the length of its normal, the divisor of its plane distance, and its horizontal box
+  // rounded outward to floats.
+  struct FaceBox {
+    float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
+  };
   std::vector<float> normalLength_;
+  std::vector<FaceBox> faceBoxes_;
   // Faces whose edge planes lean so far (more than 60 degrees from their side planes) that a point
   // they report may lie away from the face's box: NearestContact tries them for every point.
   std::vector<std::int32_t> looseFaces_;
