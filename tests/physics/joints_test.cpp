@@ -296,3 +296,46 @@ TEST(Joints, SolvingIsRepeatableBitForBit) {
   EXPECT_EQ(std::memcmp(first.first.data(), second.first.data(), first.first.size() * sizeof(float)), 0);
   EXPECT_EQ(first.second, second.second);
 }
+
+// The tree solver keeps each hinge's reference vectors between solves; a new angle (a script may set
+// it at any time) must be followed at once, exactly as the hinge solver called with that angle.
+TEST(Joints, TheTreeSolverFollowsAHingeAngleThatChanges) {
+  using State = std::vector<float>;
+  auto stateOf = [](const HingePair& pair) {
+    State state;
+    for (const Chip* c : {pair.parent, pair.child})
+      for (const Vector3& v : {c->position, c->momentum, c->angularMomentum}) state.insert(state.end(), {v.x, v.y, v.z});
+    return state;
+  };
+  // Two sub-steps at angle 0, then two more with the angle set to `later`, through the tree solver or
+  // through the hinge solver itself.
+  auto run = [&](float later, bool throughTree) {
+    SeedRandom(0);
+    HingePair pair;
+    RunJointIterations(*pair.world, 2);
+    pair.slot->angle = later;
+    if (throughTree) {
+      RunJointIterations(*pair.world, 2);
+    } else {
+      World& world = *pair.world;
+      const float h = world.frameTime / static_cast<float>(world.substeps);
+      for (int i = 0; i < 2 * g_JointIterations; ++i) {
+        world.dt = h;
+        const JointSlot& s = *pair.slot;
+        world.SolveHingeJoint(pair.parent, s.anchorParent, pair.child, s.anchorChild, s.axis, s.angle, s.spring,
+                              s.damper);
+        world.dt = h / static_cast<float>(g_JointIterations);
+        pair.parent->Integrate();
+        pair.child->Integrate();
+      }
+    }
+    return std::make_pair(stateOf(pair), RandomState());
+  };
+  const auto tree = run(40, true);
+  const auto direct = run(40, false);
+  ASSERT_EQ(tree.first.size(), direct.first.size());
+  EXPECT_EQ(std::memcmp(tree.first.data(), direct.first.data(), tree.first.size() * sizeof(float)), 0);
+  EXPECT_EQ(tree.second, direct.second);
+  // The new angle does act: a hinge left at 0 ends elsewhere.
+  EXPECT_NE(run(0, true).first, tree.first);
+}
