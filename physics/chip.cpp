@@ -123,46 +123,31 @@ void Chip::UpdateWorldInertia() {
 
 void Chip::UpdateTreeMass() {
   root->treeMass = mass;
-  ForEachChild(*this, [](Chip& c) { c.AddMassToRoot(); });
-
-  Vector3 positionSum = position;
-  int chips = 1;
-  int cowls = 0;
-  ForEachChild(*this, [&](const Chip& c) { c.SumTreePositions(&positionSum, &chips, &cowls); });
-
-  Vector3 momentSum = position * mass;
-  ForEachChild(*this, [&](const Chip& c) { c.SumTreeMoments(&momentSum); });
-
-  treeCentre = positionSum.Divide(static_cast<float>(chips));
-  treeChipCount = chips;
-  treeCowlCount = cowls;
-  const float totalMass = root->treeMass == 0.0f ? 1.0f : root->treeMass;
-  centreOfMass = momentSum.Divide(totalMass);
-  treeRadius = TreeRadius(0.0f);
-}
-
-void Chip::AddMassToRoot() {
-  root->treeMass += mass;
-  ForEachChild(*this, [](Chip& c) { c.AddMassToRoot(); });
-}
-
-void Chip::SumTreePositions(Vector3* sum, int* chipCount, int* cowlCount) const {
-  *sum += position;
-  *chipCount += 1;
-  if (IsCowl()) *cowlCount += 1;
-  ForEachChild(*this, [&](const Chip& c) { c.SumTreePositions(sum, chipCount, cowlCount); });
-}
-
-void Chip::SumTreeMoments(Vector3* sum) const {
-  *sum += position * mass;
-  ForEachChild(*this, [&](const Chip& c) { c.SumTreeMoments(sum); });
-}
-
-float Chip::TreeRadius(float largest) const {
+  TreeSums sums;
+  sums.positions = position;
+  sums.chips = 1;
+  sums.moments = position * mass;
   const float own = (position - root->position).Length() + radius;
-  if (own > largest) largest = own;
-  ForEachChild(*this, [&](const Chip& c) { largest = c.TreeRadius(largest); });
-  return largest;
+  if (own > sums.radius) sums.radius = own;
+  ForEachChild(*this, [&sums](Chip& c) { c.SumSubtree(sums); });
+
+  treeCentre = sums.positions.Divide(static_cast<float>(sums.chips));
+  treeChipCount = sums.chips;
+  treeCowlCount = sums.cowls;
+  const float totalMass = root->treeMass == 0.0f ? 1.0f : root->treeMass;
+  centreOfMass = sums.moments.Divide(totalMass);
+  treeRadius = sums.radius;
+}
+
+void Chip::SumSubtree(TreeSums& sums) {
+  root->treeMass += mass;
+  sums.positions += position;
+  sums.chips += 1;
+  if (IsCowl()) sums.cowls += 1;
+  sums.moments += position * mass;
+  const float own = (position - root->position).Length() + radius;
+  if (own > sums.radius) sums.radius = own;
+  ForEachChild(*this, [&sums](Chip& c) { c.SumSubtree(sums); });
 }
 
 void Chip::SavePositions() {

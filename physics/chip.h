@@ -268,11 +268,17 @@ struct Chip {
   // for a cowl.
   void ApplyAirAndWater();
 
-  // Subroutines of UpdateTreeMass over the subtree.
-  void AddMassToRoot();
-  void SumTreePositions(Vector3* sum, int* chipCount, int* cowlCount) const;
-  void SumTreeMoments(Vector3* sum) const;
-  float TreeRadius(float largest) const;
+  // What UpdateTreeMass gathers over a subtree in one walk, parents before children: every sum and the
+  // radius take the chips in the same order as four separate walks would.
+  struct TreeSums {
+    Vector3 positions;
+    int chips = 0;
+    int cowls = 0;
+    Vector3 moments;
+    float radius = 0.0f;
+  };
+  // Adds this chip and its subtree to the sums and their masses to their roots' treeMass.
+  void SumSubtree(TreeSums& sums);
 
   // Contacts. Collide finds this chip's contacts with other (the land chip, or another chip or object)
   // and adds them to the contact lists of both; against the land it goes on into the children. A null

@@ -317,7 +317,15 @@ void LandMesh::ClearCoarse() {
 }
 
 void LandMesh::ClearFrame() {
-  for (std::int32_t i = 0; i < coarseCount; ++i) triangles[coarseList[i]].listed = 0;
+  // Between two frame clears only the coarse gathers and the frame gathers list faces. Without a coarse
+  // gather since the last clear the listed faces are those of the frame list; clearing them leaves the
+  // flags as clearing the whole coarse list does, without touching every face of the coarse list.
+  if (coarseGatheredSinceFrameClear_) {
+    for (std::int32_t i = 0; i < coarseCount; ++i) triangles[coarseList[i]].listed = 0;
+  } else {
+    for (std::int32_t i = 0; i < frameCount; ++i) triangles[frameList[i]].listed = 0;
+  }
+  coarseGatheredSinceFrameClear_ = false;
   frameCount = 0;
 }
 
@@ -340,6 +348,7 @@ void LandMesh::SortAppended(std::vector<std::int32_t>& list, std::int32_t start,
 }
 
 std::int32_t LandMesh::GatherCoarse(const Vector3& centre, float radius) {
+  coarseGatheredSinceFrameClear_ = true;
   // Once every face that can collide is listed, no pass could add one: many trees on a small land
   // would otherwise each scan the whole mesh.
   if (coarseCount >= collidableCount_) return coarseCount;

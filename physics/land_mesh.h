@@ -135,4 +135,7 @@ class LandMesh {
   // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by
   // ClearCoarse.
   std::int32_t collidableCount_ = 0;
+  // Whether a coarse gather has listed faces since the last ClearFrame (which then clears the whole
+  // coarse list rather than only the frame list).
+  bool coarseGatheredSinceFrameClear_ = false;
 };
