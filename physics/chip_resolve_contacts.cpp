@@ -95,7 +95,6 @@ void Chip::ResolveContacts() {
       if (approach >= 0.0f) continue;
 
       const float share = Abs(entry.depth / depthSum);
-      const Vector3 tangentArm = arm.RemoveAxisComponent(normal);
       const float bounce = restitution * other.restitution;
 
       float effectiveMass = inverseMass + AngularTerm(*this, arm, normal);
@@ -139,6 +138,7 @@ void Chip::ResolveContacts() {
         const Vector3 sliding = tangent * (-kFrictionFactor * slide * normalImpulse);
         RecordFriction(entry, k == 0, sliding * slide);
         ApplyImpulse(sliding, entry.point);
+        const Vector3 tangentArm = arm.RemoveAxisComponent(normal);
         angularMomentum -= tangentArm.Cross(normal * (slide * normalImpulse));
       }
     }

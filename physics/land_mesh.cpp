@@ -462,10 +462,10 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   // own box (widened by far less than the search box's slack), so one whose box misses the search box
   // cannot report; a cell of the grid also lists faces that only touch it.
   auto consider = [&](std::int32_t t, bool loose) {
-    if (contactStamp_[t] == contactStampCurrent_) return;
-    contactStamp_[t] = contactStampCurrent_;
     const FaceBox& box = faceBoxes_[t];
     if (!loose && (box.maxX < x0 || box.minX > x1 || box.maxZ < z0 || box.minZ > z1)) return;
+    if (contactStamp_[t] == contactStampCurrent_) return;
+    contactStamp_[t] = contactStampCurrent_;
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
     TryFaceForContact(triangles[t], normalLength_[t], p, point, motion, resting, best, bestPosition,

@@ -23,14 +23,6 @@ float Vector3::MaxComponent() const {
   return m;
 }
 
-Vector3 Vector3::RemoveAxisComponent(const Vector3& axis) const {
-  const Vector3 n = axis.NormalizeSafe();
-  if (n.Dot(n) == 0.0f) return *this;
-  const float e = n.Dot(*this);
-  if (e == 0.0f) return *this;
-  return Sub(n.Scale(e));
-}
-
 float Vector3::AngleBetween(const Vector3& b) const {
   if (Length() == 0.0f || b.Length() == 0.0f) return 0.0f;
   return ClampedAcos(NormalizeSafe().Dot(b.NormalizeSafe()));

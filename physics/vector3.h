@@ -98,6 +98,14 @@ inline Vector3 Vector3::NormalizeSafe() const {
   return Scale(1.0f / length);
 }
 
+inline Vector3 Vector3::RemoveAxisComponent(const Vector3& axis) const {
+  const Vector3 n = axis.NormalizeSafe();
+  if (n.Dot(n) == 0.0f) return *this;
+  const float e = n.Dot(*this);
+  if (e == 0.0f) return *this;
+  return Sub(n.Scale(e));
+}
+
 inline Vector3 Vector3::TransformCoord(const Matrix4& m) const {
   const float tx = x * m.m11 + y * m.m21 + z * m.m31 + m.m41;
   const float ty = x * m.m12 + y * m.m22 + z * m.m32 + m.m42;
