@@ -18,17 +18,18 @@ void CollideChildrenWithLand(Chip& chip, Chip* land) {
 // Each active point of the chip, moved by `motion`, against the faces of the tree's step list; the
 // deepest face counts. Returns whether any point touched.
 bool CollidePointsWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion) {
+  const int count = chip.pointsActive.count;
+  Vector3 points[PointSet::kCapacity];
+  LandContact contacts[PointSet::kCapacity];
+  for (int k = 0; k < count; ++k) points[k] = chip.pointsActive.points[k].TransformCoord(chip.worldMatrix);
+  mesh.NearestContacts(std::span<const Vector3>(points, count), motion, std::span<LandContact>(contacts, count));
   bool found = false;
-  for (int k = 0; k < chip.pointsActive.count; ++k) {
-    const Vector3 point = chip.pointsActive.points[k].TransformCoord(chip.worldMatrix);
-    Vector3 normal;
-    float friction2 = 0.0f;
-    float friction = 0.0f;
-    const float depth = mesh.NearestContact(point, motion, normal, friction2, friction);
-    if (depth < 0.0f) {
+  for (int k = 0; k < count; ++k) {
+    const LandContact& c = contacts[k];
+    if (c.depth < 0.0f) {
       // The deepest face is not named, so its spin damping is unknown: a point contact damps no spin
       // (a wheel's rim contacts carry the surface's damping).
-      chip.AddContact(point, normal, depth, land, friction2, friction, 0.0f);
+      chip.AddContact(points[k], c.normal, c.depth, land, c.surfaceFriction2, c.surfaceFriction, 0.0f);
       found = true;
     }
   }

@@ -176,6 +176,7 @@ void LandMesh::Free() {
   stepPosition_ = {};
   normalLength_ = {};
   faceBoxes_ = {};
+  batchFaces_ = {};
   contactStamp_ = {};
   looseFaces_ = {};
   grid_.Clear();
@@ -238,6 +239,7 @@ bool LandMesh::BuildTriangles() {
                      OutwardFloat(double{t.centroid.z} - t.halfExtents.z, false),
                      OutwardFloat(double{t.centroid.z} + t.halfExtents.z, true)};
   }
+  batchFaces_.reserve(1024);
   looseFaces_.clear();
   for (std::int32_t i = 0; i < triangleCount; ++i) {
     if (triangles[i].degenerate == 0 && !EdgePlanesHugTheFace(triangles[i])) looseFaces_.push_back(i);
@@ -474,6 +476,105 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   for (std::int32_t t : looseFaces_) consider(t, true);
   grid_.Visit(range, [&](std::int32_t t) { consider(t, false); });
   return best;
+}
+
+void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& motion,
+                               std::span<LandContact> contacts) const {
+  VANTOR_CHECK(contacts.size() >= points.size());
+  const int count = static_cast<int>(points.size());
+  // Each point's search box as NearestContact makes it; points whose box is not finite, and batches
+  // too large for the boxes kept here, go point by point.
+  struct SearchBox {
+    float x0, x1, z0, z1;
+  };
+  SearchBox boxes[kMaxBatchedPoints];
+  bool batched[kMaxBatchedPoints];
+  float ux0 = 0.0f, ux1 = 0.0f, uz0 = 0.0f, uz1 = 0.0f;
+  int batchedCount = 0;
+  const float motionLength = motion.Length();
+  for (int k = 0; k < count; ++k) {
+    const Vector3& point = points[k];
+    LandContact& c = contacts[k];
+    if (k >= kMaxBatchedPoints) {
+      c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction);
+      continue;
+    }
+    const Vector3 start = point - motion;
+    const float reach = kRestingSearchReach + kContactSearchSlack +
+                        kContactSearchRelativeSlack * (std::fabs(point.x) + std::fabs(point.z) + motionLength);
+    SearchBox& b = boxes[k];
+    b.x0 = std::min(start.x, point.x) - reach;
+    b.x1 = std::max(start.x, point.x) + reach;
+    b.z0 = std::min(start.z, point.z) - reach;
+    b.z1 = std::max(start.z, point.z) + reach;
+    const Vector3 centre((b.x0 + b.x1) * 0.5f, point.y, (b.z0 + b.z1) * 0.5f);
+    const float radius = std::max(b.x1 - b.x0, b.z1 - b.z0) * 0.5f;
+    batched[k] = std::isfinite(radius) && Finite(centre) && std::isfinite(point.y);
+    if (!batched[k]) {
+      c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction);
+      continue;
+    }
+    if (batchedCount == 0) {
+      ux0 = b.x0, ux1 = b.x1, uz0 = b.z0, uz1 = b.z1;
+    } else {
+      ux0 = std::min(ux0, b.x0), ux1 = std::max(ux1, b.x1);
+      uz0 = std::min(uz0, b.z0), uz1 = std::max(uz1, b.z1);
+    }
+    ++batchedCount;
+  }
+  if (batchedCount == 0) return;
+  const int firstCount = count < kMaxBatchedPoints ? count : kMaxBatchedPoints;
+
+  // One grid query for the union of the boxes. Where it would hand over more faces than the step list
+  // holds, the whole list is scanned for each point.
+  const LandGrid::CellRange range =
+      grid_.Query(Vector3((ux0 + ux1) * 0.5f, 0.0f, (uz0 + uz1) * 0.5f), std::max(ux1 - ux0, uz1 - uz0) * 0.5f);
+  if (grid_.CandidateEstimate(range) + static_cast<std::int64_t>(looseFaces_.size()) >= stepCount) {
+    for (int k = 0; k < firstCount; ++k) {
+      if (!batched[k]) continue;
+      LandContact& c = contacts[k];
+      c.depth = NearestContactScan(points[k], motion, c.normal, c.surfaceFriction2, c.surfaceFriction);
+    }
+    return;
+  }
+
+  // The candidates of the step list, each once: the loose faces, then the faces whose boxes meet the
+  // union of the search boxes. Each point then tries the loose faces and those whose boxes meet its own
+  // search box, as NearestContact would.
+  if (++contactStampCurrent_ == 0) {  // wrapped: forget every old stamp
+    std::fill(contactStamp_.begin(), contactStamp_.end(), 0u);
+    contactStampCurrent_ = 1;
+  }
+  batchFaces_.clear();
+  auto collect = [&](std::int32_t t, bool loose) {
+    const FaceBox& box = faceBoxes_[t];
+    if (!loose && (box.maxX < ux0 || box.minX > ux1 || box.maxZ < uz0 || box.minZ > uz1)) return;
+    if (contactStamp_[t] == contactStampCurrent_) return;
+    contactStamp_[t] = contactStampCurrent_;
+    const std::int32_t p = stepPosition_[t];
+    if (p < 0 || p >= stepCount || stepList[p] != t) return;
+    batchFaces_.push_back({t, p});
+  };
+  for (std::int32_t t : looseFaces_) collect(t, true);
+  const std::size_t looseCount = batchFaces_.size();
+  grid_.Visit(range, [&](std::int32_t t) { collect(t, false); });
+
+  const bool resting = motionLength < land_triangle_detail::kRestingMotion;
+  for (int k = 0; k < firstCount; ++k) {
+    if (!batched[k]) continue;
+    const SearchBox& b = boxes[k];
+    LandContact& c = contacts[k];
+    float best = kNoLandContact;
+    std::int32_t bestPosition = stepCount;
+    for (std::size_t i = 0; i < batchFaces_.size(); ++i) {
+      const std::int32_t t = batchFaces_[i].face;
+      const FaceBox& box = faceBoxes_[t];
+      if (i >= looseCount && (box.maxX < b.x0 || box.minX > b.x1 || box.maxZ < b.z0 || box.minZ > b.z1)) continue;
+      TryFaceForContact(triangles[t], normalLength_[t], batchFaces_[i].position, points[k], motion, resting, best,
+                        bestPosition, c.normal, c.surfaceFriction2, c.surfaceFriction);
+    }
+    c.depth = best;
+  }
 }
 
 float LandMesh::NearestContactScan(const Vector3& point, const Vector3& motion, Vector3& contactNormal,

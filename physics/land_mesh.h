@@ -28,6 +28,15 @@ struct LandVertex {
   Vector3 faceNormal;  // normal of the last face in face order that uses the vertex
 };
 
+// One result of LandMesh::NearestContacts: the depth (negative on contact, kNoLandContact without) and,
+// on contact, the face's normal and friction factors.
+struct LandContact {
+  float depth = kNoLandContact;
+  Vector3 normal;
+  float surfaceFriction2 = 0.0f;
+  float surfaceFriction = 0.0f;
+};
+
 class LandMesh {
  public:
   // Zeroed vertices, faces with zeroed geometry and default surface values, and empty lists. Counts
@@ -68,6 +77,11 @@ class LandMesh {
   // normal and friction factors, or kNoLandContact with the outputs untouched.
   float NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                        float& surfaceFriction2, float& surfaceFriction) const;
+  // NearestContact for each of several points that moved by the same motion (the active points of one
+  // body), with one grid query for all of them: each contact is the one NearestContact gives, and a
+  // point without contact keeps the normal and friction factors it came with.
+  void NearestContacts(std::span<const Vector3> points, const Vector3& motion,
+                       std::span<LandContact> contacts) const;
   // The same search over the whole step list, face by face (what NearestContact must always equal).
   float NearestContactPlain(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                             float& surfaceFriction2, float& surfaceFriction) const;
@@ -131,6 +145,15 @@ class LandMesh {
   // The query stamp of NearestContact, which visits each candidate face once. The search changes
   // nothing else, so it stays a const query.
   mutable std::vector<std::uint32_t> contactStamp_;
+  // The candidate faces of a NearestContacts batch with their step-list positions (kept to spare the
+  // allocation).
+  struct BatchFace {
+    std::int32_t face;
+    std::int32_t position;
+  };
+  mutable std::vector<BatchFace> batchFaces_;
+  // Points a NearestContacts batch searches together; more go point by point.
+  static constexpr int kMaxBatchedPoints = 64;
   mutable std::uint32_t contactStampCurrent_ = 0;
   // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by
   // ClearCoarse.

@@ -597,3 +597,62 @@ TEST(LandMesh, NearestContactMatchesThePlainPass) {
     EXPECT_GT(contacts, 300);  // the comparison met many contacts
   }
 }
+
+// The batched search of a body's points gives each point what the plain pass gives it.
+TEST(LandMesh, NearestContactsMatchThePlainPassPointByPoint) {
+  TestRandom random{4242};
+  const struct {
+    const char* name;
+    std::unique_ptr<LandMesh> mesh;
+    float depthRange;
+  } lands[] = {
+      {"rough heightfield", Heightfield(64, 1.0f, random, 0.8f), 1.0f},
+      {"flat heightfield", Heightfield(64, 1.0f, random, 0.0f), 0.3f},
+      {"mixed faces", Soup(2000, random), 6.0f},
+  };
+  for (const auto& land : lands) {
+    SCOPED_TRACE(land.name);
+    LandMesh& mesh = *land.mesh;
+    for (std::int32_t t = 0; t < mesh.triangleCount; ++t) mesh.triangles[t].surfaceFriction = static_cast<float>(t);
+    mesh.ClearCoarse();
+    mesh.GatherCoarse({0, 0, 0}, 1000);
+    mesh.ClearFrame();
+    mesh.GatherFrame({0, 0, 0}, 1000);
+    int contacts = 0;
+    for (int round = 0; round < 20; ++round) {
+      const Vector3 centre(random.Uniform(-20, 20), 0, random.Uniform(-20, 20));
+      mesh.GatherStep(centre, random.Uniform(3, 15));
+      for (int body = 0; body < 40; ++body) {
+        // A body's points: up to 13 within a metre or so of its centre, one motion for all, some on
+        // the cell lines; now and then one that is not finite.
+        const Vector3 at(std::round(centre.x + random.Uniform(-8, 8)), 0, std::round(centre.z + random.Uniform(-8, 8)));
+        const float spread = body % 2 == 0 ? 0.5f : 1.5f;
+        const int count = 1 + body % 13;
+        std::vector<Vector3> points;
+        for (int k = 0; k < count; ++k) {
+          const bool onLines = k % 3 == 0;
+          const float x = at.x + (onLines ? std::round(random.Uniform(-spread, spread)) : random.Uniform(-spread, spread));
+          const float z = at.z + (onLines ? std::round(random.Uniform(-spread, spread)) : random.Uniform(-spread, spread));
+          points.emplace_back(x, random.Uniform(-land.depthRange, 0.2f), z);
+        }
+        if (body % 17 == 5) points.back().x = std::numeric_limits<float>::quiet_NaN();
+        const float scale = (body % 3 == 0) ? 0.0005f : (body % 3 == 1 ? 0.1f : 3.0f);
+        const Vector3 motion(random.Uniform(-scale, scale), random.Uniform(-scale, scale),
+                             random.Uniform(-scale, scale));
+        std::vector<LandContact> found(points.size());
+        mesh.NearestContacts(points, motion, found);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+          Vector3 n(0, 0, 0);
+          float a = 0, b = 0;
+          const float d = mesh.NearestContactPlain(points[k], motion, n, a, b);
+          ASSERT_EQ(found[k].depth, d) << points[k].x << " " << points[k].y << " " << points[k].z;
+          ASSERT_EQ(found[k].normal, n);
+          ASSERT_EQ(found[k].surfaceFriction2, a);
+          ASSERT_EQ(found[k].surfaceFriction, b);
+          contacts += d < 0 ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_GT(contacts, 300);  // the comparison met many contacts
+  }
+}
