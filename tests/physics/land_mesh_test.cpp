@@ -548,28 +548,43 @@ TEST(LandMesh, TopHeightFindsAVerticalWallWhereThePlainSearchDoes) {
   EXPECT_GT(hits, 0);
 }
 
-// Points on and below the land with motions of every length (resting ones too), on and off the
-// grid's lines, must get the same depth, face and factors from the grid search as from the plain
-// pass over the whole step list.
-TEST(LandMesh, NearestContactMatchesThePlainPass) {
-  TestRandom random{777};
-  const struct {
-    const char* name;
-    std::unique_ptr<LandMesh> mesh;
-    float depthRange;
-  } lands[] = {
-      {"rough heightfield", Heightfield(64, 1.0f, random, 0.8f), 1.0f},
-      {"flat heightfield", Heightfield(64, 1.0f, random, 0.0f), 0.3f},
-      {"mixed faces", Soup(2000, random), 6.0f},
-  };
-  for (const auto& land : lands) {
-    SCOPED_TRACE(land.name);
+namespace {
+
+// Lands for comparing the contact search with the plain pass: rough, flat and mixed, every face in the
+// coarse and frame lists and told apart by its friction factor. Points are placed down to depthRange
+// below the surface.
+struct ContactLand {
+  const char* name;
+  std::unique_ptr<LandMesh> mesh;
+  float depthRange;
+};
+
+std::vector<ContactLand> ContactLands(TestRandom& random) {
+  std::vector<ContactLand> lands;
+  lands.push_back({"rough heightfield", Heightfield(64, 1.0f, random, 0.8f), 1.0f});
+  lands.push_back({"flat heightfield", Heightfield(64, 1.0f, random, 0.0f), 0.3f});
+  lands.push_back({"mixed faces", Soup(2000, random), 6.0f});
+  for (ContactLand& land : lands) {
     LandMesh& mesh = *land.mesh;
     for (std::int32_t t = 0; t < mesh.triangleCount; ++t) mesh.triangles[t].surfaceFriction = static_cast<float>(t);
     mesh.ClearCoarse();
     mesh.GatherCoarse({0, 0, 0}, 1000);
     mesh.ClearFrame();
     mesh.GatherFrame({0, 0, 0}, 1000);
+  }
+  return lands;
+}
+
+}  // namespace
+
+// Points on and below the land with motions of every length (resting ones too), on and off the
+// grid's lines, must get the same depth, face and factors from the grid search as from the plain
+// pass over the whole step list.
+TEST(LandMesh, NearestContactMatchesThePlainPass) {
+  TestRandom random{777};
+  for (const ContactLand& land : ContactLands(random)) {
+    SCOPED_TRACE(land.name);
+    LandMesh& mesh = *land.mesh;
     int contacts = 0;
     for (int round = 0; round < 20; ++round) {
       const Vector3 centre(random.Uniform(-20, 20), 0, random.Uniform(-20, 20));
@@ -601,23 +616,9 @@ TEST(LandMesh, NearestContactMatchesThePlainPass) {
 // The batched search of a body's points gives each point what the plain pass gives it.
 TEST(LandMesh, NearestContactsMatchThePlainPassPointByPoint) {
   TestRandom random{4242};
-  const struct {
-    const char* name;
-    std::unique_ptr<LandMesh> mesh;
-    float depthRange;
-  } lands[] = {
-      {"rough heightfield", Heightfield(64, 1.0f, random, 0.8f), 1.0f},
-      {"flat heightfield", Heightfield(64, 1.0f, random, 0.0f), 0.3f},
-      {"mixed faces", Soup(2000, random), 6.0f},
-  };
-  for (const auto& land : lands) {
+  for (const ContactLand& land : ContactLands(random)) {
     SCOPED_TRACE(land.name);
     LandMesh& mesh = *land.mesh;
-    for (std::int32_t t = 0; t < mesh.triangleCount; ++t) mesh.triangles[t].surfaceFriction = static_cast<float>(t);
-    mesh.ClearCoarse();
-    mesh.GatherCoarse({0, 0, 0}, 1000);
-    mesh.ClearFrame();
-    mesh.GatherFrame({0, 0, 0}, 1000);
     int contacts = 0;
     for (int round = 0; round < 20; ++round) {
       const Vector3 centre(random.Uniform(-20, 20), 0, random.Uniform(-20, 20));
