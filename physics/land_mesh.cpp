@@ -461,8 +461,12 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   // own box (widened by far less than the search box's slack), so one whose box misses the search box
   // cannot report; a cell of the grid also lists faces that only touch it.
   auto consider = [&](std::int32_t t, bool loose) {
-    const std::int32_t p = ContactCandidate(t, loose, x0, x1, z0, z1);
-    if (p < 0) return;
+    const FaceBox& box = faceBoxes_[t];
+    if (!loose && (box.maxX < x0 || box.minX > x1 || box.maxZ < z0 || box.minZ > z1)) return;
+    if (contactStamp_[t] == contactStampCurrent_) return;
+    contactStamp_[t] = contactStampCurrent_;
+    const std::int32_t p = stepPosition_[t];
+    if (p < 0 || p >= stepCount || stepList[p] != t) return;
     TryFaceForContact(triangles[t], normalLength_[t], p, point, motion, resting, best, bestPosition,
                       contactNormal, surfaceFriction2, surfaceFriction);
   };
@@ -476,15 +480,6 @@ void LandMesh::NewContactStamp() const {
     std::fill(contactStamp_.begin(), contactStamp_.end(), 0u);
     contactStampCurrent_ = 1;
   }
-}
-
-std::int32_t LandMesh::ContactCandidate(std::int32_t t, bool loose, float x0, float x1, float z0, float z1) const {
-  const FaceBox& box = faceBoxes_[t];
-  if (!loose && (box.maxX < x0 || box.minX > x1 || box.maxZ < z0 || box.minZ > z1)) return -1;
-  if (contactStamp_[t] == contactStampCurrent_) return -1;
-  contactStamp_[t] = contactStampCurrent_;
-  const std::int32_t p = stepPosition_[t];
-  return (p >= 0 && p < stepCount && stepList[p] == t) ? p : -1;
 }
 
 void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& motion,
@@ -552,9 +547,16 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
   // search box, as NearestContact would.
   NewContactStamp();
   batchFaces_.clear();
+  // The same test as NearestContact's, kept in line with it (a shared function costs the grid visit
+  // its inlining here).
   auto collect = [&](std::int32_t t, bool loose) {
-    const std::int32_t p = ContactCandidate(t, loose, ux0, ux1, uz0, uz1);
-    if (p >= 0) batchFaces_.push_back({t, p});
+    const FaceBox& box = faceBoxes_[t];
+    if (!loose && (box.maxX < ux0 || box.minX > ux1 || box.maxZ < uz0 || box.minZ > uz1)) return;
+    if (contactStamp_[t] == contactStampCurrent_) return;
+    contactStamp_[t] = contactStampCurrent_;
+    const std::int32_t p = stepPosition_[t];
+    if (p < 0 || p >= stepCount || stepList[p] != t) return;
+    batchFaces_.push_back({t, p});
   };
   for (std::int32_t t : looseFaces_) collect(t, true);
   const std::size_t looseCount = batchFaces_.size();

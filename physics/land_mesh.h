@@ -120,10 +120,6 @@ class LandMesh {
                            float& surfaceFriction2, float& surfaceFriction) const;
   // Starts a contact search query: no face has been met under the new stamp.
   void NewContactStamp() const;
-  // Face t's step-list position when it is a candidate of the contact search not met before in this
-  // query: its box meets the search box x0..x1, z0..z1 (a loose face passes whatever its box) and it
-  // stands in the step list; -1 otherwise.
-  std::int32_t ContactCandidate(std::int32_t t, bool loose, float x0, float x1, float z0, float z1) const;
   // Sorts the entries appended to a list since `start` into the order of their source list.
   void SortAppended(std::vector<std::int32_t>& list, std::int32_t start, std::int32_t end,
                     const std::vector<std::int32_t>& sourcePosition);
@@ -168,3 +164,4 @@ class LandMesh {
   // coarse list rather than only the frame list).
   bool coarseGatheredSinceFrameClear_ = false;
 };
+
