@@ -16,7 +16,7 @@ namespace {
 
 // The body that takes a joint's impulses on the parent side: the chip itself, or for a cowl its
 // nearest ancestor that is not a cowl (the cowl itself when there is none).
-Chip* DynamicBody(Chip* chip) {
+[[gnu::always_inline]] inline Chip* DynamicBody(Chip* chip) {
   Chip* body = chip;
   while (body->IsCowl() && body->parent != nullptr) body = body->parent;
   return body->IsCowl() ? chip : body;
@@ -29,14 +29,14 @@ struct JointEnd {
   Vector3 arm;
 };
 
-JointEnd MakeEnd(Chip* chip, const Vector3& anchor, Chip* body) {
+[[gnu::always_inline]] inline JointEnd MakeEnd(Chip* chip, const Vector3& anchor, Chip* body) {
   const Vector3 r = anchor.TransformCoord(chip->rotation);
   const Vector3 point = chip->position + r;
   return {body, point, body == chip ? r : point - body->position};
 }
 
 // Velocity of the anchor from the momenta as they stand now.
-Vector3 CurrentAnchorVelocity(const JointEnd& end) {
+[[gnu::always_inline]] inline Vector3 CurrentAnchorVelocity(const JointEnd& end) {
   const Chip& c = *end.body;
   const Vector3 spin = c.angularMomentum.TransformByMatrix3(c.inverseInertiaWorld);
   return c.momentum * c.inverseMass + spin.Cross(end.arm);

@@ -99,7 +99,7 @@ void TryMovingPoint(const LandTriangle& t, const Vector3& point, const Vector3& 
 // the point's distance below the face plane or no contact, so a face whose plane distance cannot win is
 // passed over without its segment and edge tests. `normalLength` is the length of the face normal,
 // `resting` whether the motion counts as resting, `position` the face's place in the step list.
-inline void TryFaceForContact(const LandTriangle& t, float normalLength, std::int32_t position,
+[[gnu::always_inline]] inline void TryFaceForContact(const LandTriangle& t, float normalLength, std::int32_t position,
                               const Vector3& point, const Vector3& motion, bool resting, float& best,
                               std::int32_t& bestPosition, Vector3& contactNormal, float& surfaceFriction2,
                               float& surfaceFriction) {
