@@ -133,16 +133,14 @@ struct Chip {
   static constexpr int kMaxContacts = 50;
   static constexpr int kNameLength = 64;
 
+  // The fields the step reads on every solve and integration come first, within a few cache lines of
+  // each other; the joint slots follow, and the contact list, point sets and model parameters (large,
+  // and read far less often) come last. Nothing depends on the order of the fields.
   CollisionShape shape = CollisionShape::kBox;
   std::int32_t index = 0;  // slot in the world's chip table (or object table)
   ChipType type = ChipType::kCore;
+  BodyKind bodyKind = BodyKind::kCore;
   Vector3 size;  // metres: box x, y (thickness), z; cylinder diameter x, thickness y; sphere diameter
-  PointSet pointsAll;       // every contact point of the shape, turned by the creation angles
-  PointSet pointsActive;    // points used against the land: attached set in the tree, all when loose
-  PointSet pointsAttached;  // points kept while attached (the joined edge left out)
-  Matrix4 shapeRotation;    // creation rotation, already applied to pointsAll and the body inertia
-  std::int32_t contactCount = 0;
-  ContactEntry contacts[kMaxContacts];
   std::uint8_t fixed = 0;  // immovable: no gravity, air, water or contact response of its own
   std::int32_t ghost = 0;  // exactly 1: no collisions; 1 or more: drawn only when ghosts are shown
   World* world = nullptr;  // the owner; its dt is the step of forces and integration
@@ -177,6 +175,12 @@ struct Chip {
   Matrix4 worldMatrix;         // rotation × translation(position), the drawing transform
   float radius = 0.0f;         // bounding radius of the shape
 
+  // Tree links.
+  Chip* root = nullptr;  // top chip of the tree (the chip itself after construction)
+  Chip* parent = nullptr;
+  JointSlot* ownSlot = nullptr;  // the parent's slot that holds this chip
+  std::int32_t childCount = 0;   // joint slots in use, 0 to 12
+
   // Per-step and per-tree values.
   Vector3 pushOut;          // penetration correction gathered in a sub-step
   Vector3 treeTranslation;  // on a root: translation applied to the tree at the next sub-step
@@ -195,12 +199,16 @@ struct Chip {
   float armEnergyMax = 250000.0f;
   float stressAverage = 0.0f;  // running average of the stress on the chip's own joint
 
-  // Tree links.
-  Chip* root = nullptr;  // top chip of the tree (the chip itself after construction)
-  Chip* parent = nullptr;
-  JointSlot* ownSlot = nullptr;  // the parent's slot that holds this chip
-  std::int32_t childCount = 0;   // joint slots in use, 0 to 12
+  // Joint slots to the children.
   JointSlot joints[kMaxJoints];
+
+  // Contacts and contact points.
+  std::int32_t contactCount = 0;
+  ContactEntry contacts[kMaxContacts];
+  PointSet pointsAll;       // every contact point of the shape, turned by the creation angles
+  PointSet pointsActive;    // points used against the land: attached set in the tree, all when loose
+  PointSet pointsAttached;  // points kept while attached (the joined edge left out)
+  Matrix4 shapeRotation;    // creation rotation, already applied to pointsAll and the body inertia
 
   // Model parameters.
   char name[kNameLength] = {};
@@ -211,7 +219,6 @@ struct Chip {
   std::int32_t hitObject = 0;
   std::int32_t hitChip = 0;
   std::int32_t hitBullet = 0;
-  BodyKind bodyKind = BodyKind::kCore;
   std::int32_t variant = 0;    // drawing variant
   std::int32_t direction = 0;  // side of the parent: S 0, W 1, N 2, E 3
   float option = 0.0f;

@@ -48,6 +48,7 @@ struct Matrix3 {
 static_assert(std::is_trivially_copyable_v<Matrix3> && sizeof(Matrix3) == 36);
 
 // The products, inverse and conversions of the step's inner loops, inline (same operations, same order).
+#include "physics/float_lanes.h"
 #include "physics/quaternion.h"
 
 inline Matrix3 Matrix3::Add(const Matrix3& o) const {
@@ -56,11 +57,17 @@ inline Matrix3 Matrix3::Add(const Matrix3& o) const {
 }
 
 inline Matrix3 Matrix3::Multiply(const Matrix3& o) const {
-  return {m11 * o.m11 + m12 * o.m21 + m13 * o.m31, m11 * o.m12 + m12 * o.m22 + m13 * o.m32,
-          m11 * o.m13 + m12 * o.m23 + m13 * o.m33, m21 * o.m11 + m22 * o.m21 + m23 * o.m31,
-          m21 * o.m12 + m22 * o.m22 + m23 * o.m32, m21 * o.m13 + m22 * o.m23 + m23 * o.m33,
-          m31 * o.m11 + m32 * o.m21 + m33 * o.m31, m31 * o.m12 + m32 * o.m22 + m33 * o.m32,
-          m31 * o.m13 + m32 * o.m23 + m33 * o.m33};
+  // Row i of the product is mi1 · (row 1 of o) + mi2 · (row 2) + mi3 · (row 3), lane by lane; the rows of
+  // o are read as (o11 o12 o13 o21), (o21 o22 o23 o31) and (o31 o32 o33 o33) from its last four floats.
+  using float_lanes::Float4;
+  using float_lanes::Splat;
+  const Float4 r1 = float_lanes::Load4(&o, 0);
+  const Float4 r2 = float_lanes::Load4(&o, 12);
+  const Float4 r3 = __builtin_shuffle(float_lanes::Load4(&o, 20), float_lanes::Int4{1, 2, 3, 3});
+  const Float4 p1 = Splat(m11) * r1 + Splat(m12) * r2 + Splat(m13) * r3;
+  const Float4 p2 = Splat(m21) * r1 + Splat(m22) * r2 + Splat(m23) * r3;
+  const Float4 p3 = Splat(m31) * r1 + Splat(m32) * r2 + Splat(m33) * r3;
+  return {p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2]};
 }
 
 inline float Matrix3::Determinant() const {

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "physics/float_lanes.h"
 #include "physics/scalar_functions.h"
 
 struct Matrix3;
@@ -106,18 +107,27 @@ inline Vector3 Vector3::RemoveAxisComponent(const Vector3& axis) const {
   return Sub(n.Scale(e));
 }
 
+// The two transforms work on the four columns at once (physics/float_lanes.h).
 inline Vector3 Vector3::TransformCoord(const Matrix4& m) const {
-  const float tx = x * m.m11 + y * m.m21 + z * m.m31 + m.m41;
-  const float ty = x * m.m12 + y * m.m22 + z * m.m32 + m.m42;
-  const float tz = x * m.m13 + y * m.m23 + z * m.m33 + m.m43;
-  const float w = x * m.m14 + y * m.m24 + z * m.m34 + m.m44;
-  if (w == 0.0f) return {tx, ty, tz};
+  using float_lanes::Float4;
+  const Float4 xs = float_lanes::Splat(x), ys = float_lanes::Splat(y), zs = float_lanes::Splat(z);
+  // Lanes: tx, ty, tz and w, row by row.
+  const Float4 t = xs * float_lanes::Load4(&m, 0) + ys * float_lanes::Load4(&m, 16) +
+                   zs * float_lanes::Load4(&m, 32) + float_lanes::Load4(&m, 48);
+  const float w = t[3];
+  if (w == 0.0f) return {t[0], t[1], t[2]};
   // Dividing by exactly 1 changes nothing (the w of every rotation and translation).
-  if (w == 1.0f) return {tx, ty, tz};
-  return {tx / w, ty / w, tz / w};
+  if (w == 1.0f) return {t[0], t[1], t[2]};
+  return {t[0] / w, t[1] / w, t[2] / w};
 }
 
 inline Vector3 Vector3::TransformByMatrix3(const Matrix3& m) const {
-  return {x * m.m11 + y * m.m21 + z * m.m31, x * m.m12 + y * m.m22 + z * m.m32,
-          x * m.m13 + y * m.m23 + z * m.m33};
+  using float_lanes::Float4;
+  const Float4 xs = float_lanes::Splat(x), ys = float_lanes::Splat(y), zs = float_lanes::Splat(z);
+  // Rows (m11 m12 m13 m21), (m21 m22 m23 m31) and, from the last four floats (m23 m31 m32 m33),
+  // (m31 m32 m33 m33); the fourth lane is not used.
+  const Float4 last = float_lanes::Load4(&m, 20);
+  const Float4 row3 = __builtin_shuffle(last, float_lanes::Int4{1, 2, 3, 3});
+  const Float4 t = xs * float_lanes::Load4(&m, 0) + ys * float_lanes::Load4(&m, 12) + zs * row3;
+  return {t[0], t[1], t[2]};
 }

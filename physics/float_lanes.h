@@ -1,0 +1,22 @@
+// Four 32-bit floats in one SSE register, for the small matrix products of the step's inner loops.
+// Each lane does the multiplications and additions of its own column in the order the scalar sums are
+// written, ((x·m1j + y·m2j) + z·m3j) + m4j, and a lane operation is the same IEEE operation as the
+// scalar one: every result is bit for bit the one the scalar code gives (the build forbids contraction
+// and reassociation, across lanes as within them).
+#pragma once
+
+namespace float_lanes {
+
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
+// Four floats from the bytes of an object, at a byte offset; the caller keeps offset + 16 within it.
+[[gnu::always_inline]] inline Float4 Load4(const void* object, unsigned offset) {
+  Float4 lanes;
+  __builtin_memcpy(&lanes, static_cast<const unsigned char*>(object) + offset, sizeof lanes);
+  return lanes;
+}
+
+[[gnu::always_inline]] inline Float4 Splat(float v) { return Float4{v, v, v, v}; }
+
+}  // namespace float_lanes
