@@ -114,10 +114,25 @@ void Chip::UpdateMatrices() {
 }
 
 void Chip::UpdateWorldInertia() {
-  // The upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation.
-  inverseInertiaWorld = Matrix3::FromMatrix4(inverseRotation)
-                            .Multiply(inverseInertiaBody)
-                            .Multiply(Matrix3::FromMatrix4(rotation));
+  // The upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation: the two Matrix3 products, lane
+  // by lane (Matrix3::Multiply), reading the 3 × 3 rows straight from the 4 × 4 matrices (their fourth
+  // lanes are not used).
+  using float_lanes::Float4;
+  using float_lanes::Splat;
+  const Matrix3& b = inverseInertiaBody;
+  const Float4 b1 = float_lanes::Load4(&b, 0);
+  const Float4 b2 = float_lanes::Load4(&b, 12);
+  const Float4 b3 = __builtin_shuffle(float_lanes::Load4(&b, 20), float_lanes::Int4{1, 2, 3, 3});
+  const Float4 c1 = float_lanes::Load4(&rotation, 0);
+  const Float4 c2 = float_lanes::Load4(&rotation, 16);
+  const Float4 c3 = float_lanes::Load4(&rotation, 32);
+  const auto row = [&](unsigned offset) {
+    const Float4 a = float_lanes::Load4(&inverseRotation, offset);
+    const Float4 p = Splat(a[0]) * b1 + Splat(a[1]) * b2 + Splat(a[2]) * b3;
+    return Splat(p[0]) * c1 + Splat(p[1]) * c2 + Splat(p[2]) * c3;
+  };
+  const Float4 q1 = row(0), q2 = row(16), q3 = row(32);
+  inverseInertiaWorld = {q1[0], q1[1], q1[2], q2[0], q2[1], q2[2], q3[0], q3[1], q3[2]};
   inertiaWorld = inverseInertiaWorld.Inverse();
 }
 

@@ -17,6 +17,11 @@ typedef int Int4 __attribute__((vector_size(16)));
   return lanes;
 }
 
+// The four lanes into the bytes of an object, at a byte offset; the caller keeps offset + 16 within it.
+[[gnu::always_inline]] inline void Store4(void* object, unsigned offset, Float4 lanes) {
+  __builtin_memcpy(static_cast<unsigned char*>(object) + offset, &lanes, sizeof lanes);
+}
+
 [[gnu::always_inline]] inline Float4 Splat(float v) { return Float4{v, v, v, v}; }
 
 }  // namespace float_lanes

@@ -158,26 +158,23 @@ inline Matrix4 Matrix4::Multiply(const Matrix4& o) const {
 }
 
 inline Matrix4 Matrix4::Translate(const Vector3& v) const {
-  // Multiply(Translation(v)) written out: the same terms summed in the same order, with the products
-  // by the translation's ones left out (x × 1 is x) and those by its zeros kept (they carry the sign of
-  // zero, infinities and NaNs as the full product does).
+  // Multiply(Translation(v)), lane by lane: row i of the product is mi1 · (1 0 0 0) + mi2 · (0 1 0 0) +
+  // mi3 · (0 0 1 0) + mi4 · (x y z 1), each column's terms summed in the order of the full product. The
+  // products by the translation's zeros are kept (they carry the sign of zero, infinities and NaNs as
+  // the full product does), and a product by its ones is the element itself (x × 1 is x).
+  using float_lanes::Float4;
+  using float_lanes::Splat;
+  const Float4 t1 = {1.0f, 0.0f, 0.0f, 0.0f}, t2 = {0.0f, 1.0f, 0.0f, 0.0f}, t3 = {0.0f, 0.0f, 1.0f, 0.0f};
+  const Float4 t4 = {v.x, v.y, v.z, 1.0f};
   Matrix4 p;
-  p.m11 = m11 + m12 * 0.0f + m13 * 0.0f + m14 * v.x;
-  p.m12 = m11 * 0.0f + m12 + m13 * 0.0f + m14 * v.y;
-  p.m13 = m11 * 0.0f + m12 * 0.0f + m13 + m14 * v.z;
-  p.m14 = m11 * 0.0f + m12 * 0.0f + m13 * 0.0f + m14;
-  p.m21 = m21 + m22 * 0.0f + m23 * 0.0f + m24 * v.x;
-  p.m22 = m21 * 0.0f + m22 + m23 * 0.0f + m24 * v.y;
-  p.m23 = m21 * 0.0f + m22 * 0.0f + m23 + m24 * v.z;
-  p.m24 = m21 * 0.0f + m22 * 0.0f + m23 * 0.0f + m24;
-  p.m31 = m31 + m32 * 0.0f + m33 * 0.0f + m34 * v.x;
-  p.m32 = m31 * 0.0f + m32 + m33 * 0.0f + m34 * v.y;
-  p.m33 = m31 * 0.0f + m32 * 0.0f + m33 + m34 * v.z;
-  p.m34 = m31 * 0.0f + m32 * 0.0f + m33 * 0.0f + m34;
-  p.m41 = m41 + m42 * 0.0f + m43 * 0.0f + m44 * v.x;
-  p.m42 = m41 * 0.0f + m42 + m43 * 0.0f + m44 * v.y;
-  p.m43 = m41 * 0.0f + m42 * 0.0f + m43 + m44 * v.z;
-  p.m44 = m41 * 0.0f + m42 * 0.0f + m43 * 0.0f + m44;
+  const auto row = [&](unsigned offset) {
+    const Float4 m = float_lanes::Load4(this, offset);
+    float_lanes::Store4(&p, offset, Splat(m[0]) * t1 + Splat(m[1]) * t2 + Splat(m[2]) * t3 + Splat(m[3]) * t4);
+  };
+  row(0);
+  row(16);
+  row(32);
+  row(48);
   return p;
 }
 
