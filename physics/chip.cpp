@@ -119,10 +119,7 @@ void Chip::UpdateWorldInertia() {
   // lanes are not used).
   using float_lanes::Float4;
   using float_lanes::Splat;
-  const Matrix3& b = inverseInertiaBody;
-  const Float4 b1 = float_lanes::Load4(&b, 0);
-  const Float4 b2 = float_lanes::Load4(&b, 12);
-  const Float4 b3 = __builtin_shuffle(float_lanes::Load4(&b, 20), float_lanes::Int4{1, 2, 3, 3});
+  const auto [b1, b2, b3] = LaneRows(inverseInertiaBody);
   const Float4 c1 = float_lanes::Load4(&rotation, 0);
   const Float4 c2 = float_lanes::Load4(&rotation, 16);
   const Float4 c3 = float_lanes::Load4(&rotation, 32);

@@ -56,14 +56,22 @@ inline Matrix3 Matrix3::Add(const Matrix3& o) const {
           m23 + o.m23, m31 + o.m31, m32 + o.m32, m33 + o.m33};
 }
 
+// The three rows of m as lanes: (m11 m12 m13 m21), (m21 m22 m23 m31) and, from its last four floats,
+// (m31 m32 m33 m33); the fourth lane of each is not used.
+struct Matrix3Rows {
+  float_lanes::Float4 r1, r2, r3;
+};
+
+inline Matrix3Rows LaneRows(const Matrix3& m) {
+  return {float_lanes::Load4(&m, 0), float_lanes::Load4(&m, 12),
+          __builtin_shuffle(float_lanes::Load4(&m, 20), float_lanes::Int4{1, 2, 3, 3})};
+}
+
 inline Matrix3 Matrix3::Multiply(const Matrix3& o) const {
-  // Row i of the product is mi1 · (row 1 of o) + mi2 · (row 2) + mi3 · (row 3), lane by lane; the rows of
-  // o are read as (o11 o12 o13 o21), (o21 o22 o23 o31) and (o31 o32 o33 o33) from its last four floats.
+  // Row i of the product is mi1 · (row 1 of o) + mi2 · (row 2) + mi3 · (row 3), lane by lane.
   using float_lanes::Float4;
   using float_lanes::Splat;
-  const Float4 r1 = float_lanes::Load4(&o, 0);
-  const Float4 r2 = float_lanes::Load4(&o, 12);
-  const Float4 r3 = __builtin_shuffle(float_lanes::Load4(&o, 20), float_lanes::Int4{1, 2, 3, 3});
+  const auto [r1, r2, r3] = LaneRows(o);
   const Float4 p1 = Splat(m11) * r1 + Splat(m12) * r2 + Splat(m13) * r3;
   const Float4 p2 = Splat(m21) * r1 + Splat(m22) * r2 + Splat(m23) * r3;
   const Float4 p3 = Splat(m31) * r1 + Splat(m32) * r2 + Splat(m33) * r3;

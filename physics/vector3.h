@@ -124,10 +124,7 @@ inline Vector3 Vector3::TransformCoord(const Matrix4& m) const {
 inline Vector3 Vector3::TransformByMatrix3(const Matrix3& m) const {
   using float_lanes::Float4;
   const Float4 xs = float_lanes::Splat(x), ys = float_lanes::Splat(y), zs = float_lanes::Splat(z);
-  // Rows (m11 m12 m13 m21), (m21 m22 m23 m31) and, from the last four floats (m23 m31 m32 m33),
-  // (m31 m32 m33 m33); the fourth lane is not used.
-  const Float4 last = float_lanes::Load4(&m, 20);
-  const Float4 row3 = __builtin_shuffle(last, float_lanes::Int4{1, 2, 3, 3});
-  const Float4 t = xs * float_lanes::Load4(&m, 0) + ys * float_lanes::Load4(&m, 12) + zs * row3;
+  const auto [r1, r2, r3] = LaneRows(m);
+  const Float4 t = xs * r1 + ys * r2 + zs * r3;
   return {t[0], t[1], t[2]};
 }
