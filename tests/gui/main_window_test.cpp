@@ -1,7 +1,10 @@
 // The vantor window on a real display: menus, one frame of the test scene checked pixel by pixel
-// against values computed here, full screen by Alt+Enter, and frames while minimised.
+// against values computed here, full screen by Alt+Enter, and the simulator's frame limit key and
+// frames while minimised.
 #include "tests/gui/test_scene.h"
 #include "tests/gui/scene_test_app.h"
+#include "app/sim_application.h"
+#include "model/model_ticks.h"
 #include "platform/gl_view.h"
 #include "platform/mesh_file.h"
 #include "platform/main_window.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -88,7 +92,7 @@ void PressAltEnter(MainWindow& window) {
 
 // Runs the frame loop until it has made this many more frames (or a long time passed, on a very slow
 // machine), then closes the window through its Exit command.
-void RunFrames(SceneTestApp& app, ScriptedPump& pump, std::uint64_t frames) {
+void RunFrames(CAppFramework& app, ScriptedPump& pump, std::uint64_t frames) {
   const std::uint64_t target = app.FrameCount() + frames;
   QElapsedTimer timer;
   timer.start();
@@ -122,12 +126,6 @@ TEST_F(MainWindowTest, OpensWithTheMenusAndTheirKeys) {
   EXPECT_EQ(window.ClientSize(), QSize(640, 480));
   EXPECT_EQ(app.Device()->Width(), 640);
   EXPECT_EQ(app.Device()->Height(), 480);
-  // F7 is the frame limit's key; the window's accelerators deliver it.
-  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-  QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &f7);
-  EXPECT_EQ(app.frameInterval, 0u);
-  EXPECT_FALSE(window.IsChecked(kCmdLimitFps));
   RunFrames(app, pump, 10);
   EXPECT_GE(app.FrameCount(), 10u);
   EXPECT_GT(qobject_cast<GlView*>(window.View())->PaintCount(), 0);
@@ -241,23 +239,30 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
   EXPECT_TRUE(app.ready);
 }
 
-TEST_F(MainWindowTest, KeepsMakingFramesWhileMinimised) {
-  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
-  ASSERT_EQ(app.Create(), kOk);
-  app.Window()->showMinimized();
+// The simulator's own handling of the window: F7 (delivered by the window's accelerators) switches the
+// frame limit, and frames go on while the window is minimised.
+TEST_F(MainWindowTest, TheSimulatorSwitchesTheFrameLimitAndKeepsMakingFramesWhileMinimised) {
+  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR));
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  MainWindow& window = *app.Window();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+  QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &f7);
+  EXPECT_EQ(app.frameInterval, 0u);
+  EXPECT_FALSE(window.IsChecked(kCmdLimitFps));
+  QCoreApplication::sendEvent(target, &f7);
+  EXPECT_EQ(app.frameInterval, 1000u / 30u);
+  EXPECT_TRUE(window.IsChecked(kCmdLimitFps));
+
+  window.showMinimized();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(app.Window()->isMinimized());
+  EXPECT_TRUE(window.isMinimized());
   EXPECT_TRUE(app.active);
-  const float before = app.Angle();
-  QElapsedTimer timer;
-  timer.start();
-  pump.onTurn = [&] {
-    if (app.FrameCount() >= 10 || timer.elapsed() > 20000) app.HandleMessage({WindowMessage::Command, kCmdExit});
-  };
-  app.Run();
+  const auto ticksBefore = g_Ticks;
+  RunFrames(app, pump, 10);
   EXPECT_GE(app.FrameCount(), 10u);
-  EXPECT_TRUE(app.Window()->isMinimized());
-  EXPECT_GT(app.Angle(), before);
+  EXPECT_TRUE(window.isMinimized());
+  EXPECT_GT(g_Ticks, ticksBefore);  // the world stepped
 }
 
 namespace {

@@ -69,16 +69,3 @@ HResult SceneTestApp::DestroyDeviceObjects() {
   scene_.Release(*Device());
   return kOk;
 }
-
-std::intptr_t SceneTestApp::HandleMessage(const WindowEvent& event) {
-  // The simulator keeps making frames while minimised: its scripts run in the drawing.
-  if (event.message == WindowMessage::Size && event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) {
-    return 0;
-  }
-  if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {
-    frameInterval = frameInterval == 1000 / kFramesPerSecond ? 0 : 1000 / kFramesPerSecond;
-    Window()->SetChecked(kCmdLimitFps, frameInterval != 0);
-    return 0;
-  }
-  return CAppFramework::HandleMessage(event);
-}

@@ -17,7 +17,6 @@ class SceneTestApp : public CAppFramework {
   HResult UpdateFrame() override;
   HResult DrawFrame() override;
   HResult DestroyDeviceObjects() override;
-  std::intptr_t HandleMessage(const WindowEvent& event) override;
 
   // Shows this mesh file of the Resources folder, fitted to the test scene, instead of the cube.
   void ShowMeshFile(std::filesystem::path folder, std::string fileName) {
