@@ -86,8 +86,7 @@ HResult CAppFramework::Create() {
   return kOk;
 }
 
-HResult CAppFramework::InitDevice() {
-  AdjustWindow();
+void CAppFramework::SizeBackBuffer() {
   if (windowed) {
     backBufferWidth = windowClient.width();
     backBufferHeight = windowClient.height();
@@ -96,6 +95,11 @@ HResult CAppFramework::InitDevice() {
     backBufferWidth = desktop.width();
     backBufferHeight = desktop.height();
   }
+}
+
+HResult CAppFramework::InitDevice() {
+  AdjustWindow();
+  SizeBackBuffer();
   if (Failed(AcceptDevice())) return kErrNoCompatibleDevices;
   device_ = devices_->Make(backBufferWidth, backBufferHeight);
   if (!device_) return kFail;
@@ -203,14 +207,7 @@ HResult CAppFramework::SwitchFullScreen() {
   if (windowed) SaveWindowRects();
   windowed = !windowed;
   AdjustWindow();
-  if (windowed) {
-    backBufferWidth = windowClient.width();
-    backBufferHeight = windowClient.height();
-  } else {
-    const QRect desktop = window_->DesktopRect();
-    backBufferWidth = desktop.width();
-    backBufferHeight = desktop.height();
-  }
+  SizeBackBuffer();
   window_->MarkSizeSettled(QSize(backBufferWidth, backBufferHeight));
   const HResult result = ResetDevice();
   if (Failed(result)) {

@@ -109,6 +109,8 @@ class CAppFramework : public WindowEventHandler {
  private:
   void ReleaseDevice();
   void SaveWindowRects();
+  // The back buffer takes the window's client size, or the desktop's in full screen.
+  void SizeBackBuffer();
 
   std::unique_ptr<Clock> ownClock_;
   std::unique_ptr<Ui> ownUi_;

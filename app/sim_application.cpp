@@ -115,7 +115,6 @@ HResult CSimApplication::SetUpScene() {
   for (int i = 0; i < g_ChipCount; ++i) {
     if (g_Chips[i] != nullptr && g_Chips[i]->type == ChipType::kCore) ResetVehicle(i, 0.0f);
   }
-  g_World.frameCounter = 0;
   g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
   g_BreakGraceFrames = kBreakGraceFrames;
   g_FieldOfView = kStartFieldOfView;
