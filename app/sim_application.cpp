@@ -22,6 +22,7 @@
 #include "physics/effect_pools.h"
 #include "physics/random.h"
 #include "physics/regulation.h"
+#include "physics/scalar_math.h"
 #include "physics/wind.h"
 #include "physics/world.h"
 #include "platform/main_window.h"
@@ -43,7 +44,6 @@ namespace {
 
 constexpr int kFramesPerSecond = 30;
 constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kNearPlane = 1.0f;
 constexpr float kStartEyeDistance = 5.0f;
 
