@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "script/script_text_lines.h"
 
 namespace {

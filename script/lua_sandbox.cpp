@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "physics/float_to_int.h"
-#include "physics/random.h"
+#include "base/float_to_int.h"
+#include "base/random.h"
 #include "script/lua_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "model/model_variables.h"
-#include "physics/check.h"
+#include "base/check.h"
 #include "script/lua_sandbox.h"
 #include "script/lua_variables.h"
 

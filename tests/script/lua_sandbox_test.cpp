@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "physics/random.h"
+#include "base/random.h"
 #include "lua_fixture.h"
 #include "script/lua_sandbox.h"
 #include "script/lua_state.h"
