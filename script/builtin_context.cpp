@@ -1,6 +1,6 @@
 #include "script/builtin_context.h"
 
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 ScriptMouseMemory g_ModelLuaLastMouse;
 ScriptMouseMemory g_SystemLuaLastMouse;

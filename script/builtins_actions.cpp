@@ -2,7 +2,7 @@
 // line pen (move, draw, colour). Lines draw at once into the frame being drawn.
 #include "model/model_chips.h"
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "physics/world.h"
 #include "script/shared_builtins.h"
 

@@ -7,8 +7,8 @@
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
-#include "physics/random.h"
+#include "base/float_to_int.h"
+#include "base/random.h"
 #include "physics/world.h"
 #include "script/shared_builtins.h"
 

@@ -2,8 +2,8 @@
 // axes in world coordinates are the rows of R), all in radians as doubles.
 #pragma once
 
-#include "physics/matrix4.h"
-#include "physics/vector3.h"
+#include "base/matrix4.h"
+#include "base/vector3.h"
 
 struct EulerAngles {
   double x = 0.0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 inline constexpr std::int32_t kPenStartColor = 0xFFFFFF;
 

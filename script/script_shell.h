@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 inline constexpr int kAnalogAxisCount = 6;
 inline constexpr int kScriptSystemKeyCount = 4;

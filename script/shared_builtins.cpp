@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "physics/check.h"
+#include "base/check.h"
 
 namespace {
 

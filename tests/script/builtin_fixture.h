@@ -14,7 +14,7 @@
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 #include "recording_script_shell.h"
 #include "script/builtin_context.h"
