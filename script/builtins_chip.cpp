@@ -12,15 +12,22 @@ namespace {
 
 constexpr double kNoJoint = -1.0;  // _ANGLE .. _BRAKE, _PARENT, SCRIPT's _TOP without one
 
-const Chip* ChipArg(const BuiltinContext& c, double value) {
-  const std::int32_t n = ScriptIndex(value, g_ChipCount, c.dialect.index);
+const Chip* ChipArg(double value, IndexRule rule) {
+  const std::int32_t n = ScriptIndex(value, g_ChipCount, rule);
   return n < 0 ? nullptr : g_Chips[n];
 }
 
+const Chip* ChipArg(const BuiltinContext& c, double value) { return ChipArg(value, c.dialect.index); }
+
+// How a reading takes its chip index: by the engine's rule, or truncated first in every engine (the
+// SCRIPT block tests most chip indices before truncating, but not those of the tree's centre, the
+// rotation matrix, the quaternion and the land height).
+enum class ChipIndex { kEngineRule, kTruncated };
+
 // A reading of one chip; `Read` runs only for a chip in range.
-template <auto Read>
+template <auto Read, ChipIndex kIndex = ChipIndex::kEngineRule>
 double ChipValue(const BuiltinContext& c, BuiltinArgs a) {
-  const Chip* chip = ChipArg(c, a[0]);
+  const Chip* chip = kIndex == ChipIndex::kTruncated ? ChipArg(a[0], IndexRule::kTruncate) : ChipArg(c, a[0]);
   return chip == nullptr ? 0.0 : static_cast<double>(Read(*chip));
 }
 
@@ -91,23 +98,23 @@ constexpr SharedBuiltin kTable[] = {
     {"_X", ChipValue<[](const Chip& k) { return k.position.x; }>, 1},
     {"_Y", ChipValue<[](const Chip& k) { return k.position.y; }>, 1},
     {"_Z", ChipValue<[](const Chip& k) { return k.position.z; }>, 1},
-    {"_H", ChipValue<[](const Chip& k) { return HeightAboveLand(k); }>, 1},
-    {"_GX", ChipValue<[](const Chip& k) { return Root(k).centreOfMass.x; }>, 1},
-    {"_GY", ChipValue<[](const Chip& k) { return Root(k).centreOfMass.y; }>, 1},
-    {"_GZ", ChipValue<[](const Chip& k) { return Root(k).centreOfMass.z; }>, 1},
-    {"_XX", ChipValue<[](const Chip& k) { return k.rotation.m11; }>, 1},
-    {"_XY", ChipValue<[](const Chip& k) { return k.rotation.m12; }>, 1},
-    {"_XZ", ChipValue<[](const Chip& k) { return k.rotation.m13; }>, 1},
-    {"_YX", ChipValue<[](const Chip& k) { return k.rotation.m21; }>, 1},
-    {"_YY", ChipValue<[](const Chip& k) { return k.rotation.m22; }>, 1},
-    {"_YZ", ChipValue<[](const Chip& k) { return k.rotation.m23; }>, 1},
-    {"_ZX", ChipValue<[](const Chip& k) { return k.rotation.m31; }>, 1},
-    {"_ZY", ChipValue<[](const Chip& k) { return k.rotation.m32; }>, 1},
-    {"_ZZ", ChipValue<[](const Chip& k) { return k.rotation.m33; }>, 1},
-    {"_QX", ChipValue<[](const Chip& k) { return k.orientation.x; }>, 1},
-    {"_QY", ChipValue<[](const Chip& k) { return k.orientation.y; }>, 1},
-    {"_QZ", ChipValue<[](const Chip& k) { return k.orientation.z; }>, 1},
-    {"_QW", ChipValue<[](const Chip& k) { return k.orientation.w; }>, 1},
+    {"_H", ChipValue<[](const Chip& k) { return HeightAboveLand(k); }, ChipIndex::kTruncated>, 1},
+    {"_GX", ChipValue<[](const Chip& k) { return Root(k).centreOfMass.x; }, ChipIndex::kTruncated>, 1},
+    {"_GY", ChipValue<[](const Chip& k) { return Root(k).centreOfMass.y; }, ChipIndex::kTruncated>, 1},
+    {"_GZ", ChipValue<[](const Chip& k) { return Root(k).centreOfMass.z; }, ChipIndex::kTruncated>, 1},
+    {"_XX", ChipValue<[](const Chip& k) { return k.rotation.m11; }, ChipIndex::kTruncated>, 1},
+    {"_XY", ChipValue<[](const Chip& k) { return k.rotation.m12; }, ChipIndex::kTruncated>, 1},
+    {"_XZ", ChipValue<[](const Chip& k) { return k.rotation.m13; }, ChipIndex::kTruncated>, 1},
+    {"_YX", ChipValue<[](const Chip& k) { return k.rotation.m21; }, ChipIndex::kTruncated>, 1},
+    {"_YY", ChipValue<[](const Chip& k) { return k.rotation.m22; }, ChipIndex::kTruncated>, 1},
+    {"_YZ", ChipValue<[](const Chip& k) { return k.rotation.m23; }, ChipIndex::kTruncated>, 1},
+    {"_ZX", ChipValue<[](const Chip& k) { return k.rotation.m31; }, ChipIndex::kTruncated>, 1},
+    {"_ZY", ChipValue<[](const Chip& k) { return k.rotation.m32; }, ChipIndex::kTruncated>, 1},
+    {"_ZZ", ChipValue<[](const Chip& k) { return k.rotation.m33; }, ChipIndex::kTruncated>, 1},
+    {"_QX", ChipValue<[](const Chip& k) { return k.orientation.x; }, ChipIndex::kTruncated>, 1},
+    {"_QY", ChipValue<[](const Chip& k) { return k.orientation.y; }, ChipIndex::kTruncated>, 1},
+    {"_QZ", ChipValue<[](const Chip& k) { return k.orientation.z; }, ChipIndex::kTruncated>, 1},
+    {"_QW", ChipValue<[](const Chip& k) { return k.orientation.w; }, ChipIndex::kTruncated>, 1},
     {"_EX", ChipValue<[](const Chip& k) { return EulerFromRotation(k.rotation).x; }>, 1},
     {"_EY", ChipValue<[](const Chip& k) { return EulerFromRotation(k.rotation).y; }>, 1},
     {"_EZ", ChipValue<[](const Chip& k) { return EulerFromRotation(k.rotation).z; }>, 1},

@@ -62,6 +62,17 @@ TEST_F(BuiltinTest, ChipIndexRulesAtAndBeyondTheEnds) {
   }
   // No argument at all reads chip 0.
   EXPECT_EQ(Lua("_X"), 1.0);
+  // The SCRIPT block truncates first for the tree centre, matrix, quaternion and land height.
+  g_Chips[kCore]->centreOfMass = {7, 8, 9};
+  for (const char* name : {"_GX", "_XX", "_QW", "_H"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Script(name, {-0.5}), Script(name, {0}));
+    EXPECT_NE(Script(name, {0}), 0.0);
+    EXPECT_EQ(Script(name, {kNaN}), 0.0);
+    EXPECT_EQ(Script(name, {kFixtureChips}), 0.0);
+  }
+  EXPECT_EQ(Script("_BYE", {kHub + 0.7}), 1.0);
+  EXPECT_EQ(Script("_SPLIT", {-0.5}), 0.0);  // chip 0, the core, has no parent
 }
 
 TEST_F(BuiltinTest, ChipParametersAndJoints) {
