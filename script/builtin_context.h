@@ -15,6 +15,8 @@ enum class IndexRule : std::uint8_t {
   kTruncate,    // Lua: truncated toward zero to 32 bits, then tested (-0.5 reads index 0)
   kRangeFirst,  // SCRIPT: 0 <= value < count tested on the double, then truncated (-0.5 is out)
 };
+// The SCRIPT block keeps the Lua rule for the chip index of _GX to _GZ, _XX to _ZZ, _QX to _QW, _H,
+// _BYE and _SPLIT; those built-ins truncate first in every dialect.
 
 // Whose view of the mouse a host has.
 enum class MouseRule : std::uint8_t {

@@ -35,7 +35,7 @@ void ScriptTextLines::Append(int k, std::string_view text) {
   text = text.substr(0, std::min(text.size(), text.find('\0')));
   auto& line = lines[k];
   const std::size_t used = std::strlen(line.data());
-  if (used + text.size() > kMaxText) return;
+  if (text.empty() || used + text.size() > kMaxText) return;
   std::memcpy(line.data() + used, text.data(), text.size());
   line[used + text.size()] = '\0';
 }
