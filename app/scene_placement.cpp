@@ -1,5 +1,6 @@
 #include "app/scene_placement.h"
 
+#include "app/app_scripts.h"
 #include "app/camera.h"
 #include "app/land_loader.h"
 #include "model/model_chips.h"
@@ -10,14 +11,18 @@
 #include "base/random.h"
 #include "physics/wind.h"
 #include "physics/world.h"
+#include "script/lua_scene_entries.h"
 
 namespace {
 
 bool IsCore(const Chip* chip) { return chip != nullptr && chip->type == ChipType::kCore; }
 
-// Scene state that the model's script host, the replay and the course hold is started again by
-// their own code once they exist; the placement itself restarts the effects.
-void RestartEffects() { EmptyEffectPools(); }
+// The model's Lua state is made anew (its script's top level runs again) and the effects are emptied.
+// The replay and the course restart their own state once they exist.
+void RestartEffects() {
+  RecreateModelScript();
+  EmptyEffectPools();
+}
 
 }  // namespace
 
@@ -55,6 +60,7 @@ void ResetModels(float height, float heading) {
     ResetVehicleToDefaults(i, heading);
   }
   RestartEffects();
+  CallSceneEntry("OnReset");
 }
 
 void InitScene(float heading, int keepPlace) {
@@ -72,4 +78,5 @@ void InitScene(float heading, int keepPlace) {
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
   SeedRandom(0);
   g_World.frameCounter = 0;
+  CallSceneEntry("OnInit");
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <system_error>
 
+#include "app/app_scripts.h"
 #include "app/basic_scene_drawing.h"
 #include "app/land_loader.h"
 #include "app/scene_meshes.h"
@@ -31,6 +32,7 @@
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
+#include "script/lua_scene_entries.h"
 
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_ResourcesDir;
@@ -101,8 +103,10 @@ HResult CSimApplication::SetUpScene() {
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
+  InstallScriptHosts(scriptShell);
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
+  if (!StartScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
   g_ModelPath = model.string();
   g_ModelName = assets::kStartModelFileName;
   g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
@@ -121,6 +125,7 @@ HResult CSimApplication::SetUpScene() {
   showSplash = 0;
   SeedRandom(0);
   g_World.frameCounter = 0;
+  CallSceneEntry("OnInit");  // the scenario's first, then the model's
   return kOk;
 }
 
@@ -293,6 +298,7 @@ HResult CSimApplication::DestroyDeviceObjects() {
 
 HResult CSimApplication::ShutDown() {
   Pause(1);
+  CloseScriptHosts();
   EmptyEffectPools();
   g_World.Release();
   g_ChipCount = 0;

@@ -1,0 +1,34 @@
+#include "app/app_scripts.h"
+
+#include "app/sim_application.h"
+#include "model/model_reader.h"
+#include "script/lua_model_host.h"
+#include "script/lua_scenario_host.h"
+#include "script/lua_scene_entries.h"
+#include "script/lua_script_shell.h"
+
+void InstallScriptHosts(ScriptShell& shell) {
+  SetLuaScriptShell(&shell);
+  InstallModelLuaHooks(&g_ModelName);
+}
+
+bool StartScenarioFile(const std::filesystem::path& file) {
+  if (LoadSystemScriptFile(file) != 0) return false;
+  StartScenario();
+  return true;
+}
+
+void RecreateModelScript() { RecreateModelLua(g_ModelName); }
+
+void ResetScripts(bool pressed) {
+  if (pressed && g_ModelLua != nullptr) RecreateModelLua(g_ModelName);
+  CallSceneEntry("OnReset");
+}
+
+void CloseScriptHosts() {
+  CloseModelLua(g_ModelLua);
+  g_ModelLua = nullptr;
+  CloseSystemLua();
+  SetModelLuaHooks({});
+  SetLuaScriptShell(nullptr);
+}

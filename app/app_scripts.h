@@ -1,0 +1,26 @@
+// The application's side of the two Lua hosts: at start-up the model reader gets the hooks that make the
+// model's Lua state, the hosts get the script shell, and "System.vts" is read and started; the scene
+// operations re-create the model's state and call the scripts' entries; the final clean-up closes both.
+#pragma once
+
+#include <filesystem>
+
+class ScriptShell;
+
+// Before the start model is read: the reader's Lua hooks (chunk name: the current model's file name)
+// and the shell that the built-ins reach.
+void InstallScriptHosts(ScriptShell& shell);
+
+// Reads the scenario file and starts it. False when the file cannot be read (start-up fails then); a
+// scenario that does not start is no failure: its error waits on the HUD.
+bool StartScenarioFile(const std::filesystem::path& file);
+
+// The model's Lua state made anew from the model's script text (placement, reset, scene start).
+void RecreateModelScript();
+
+// The reset action of the frame update: when the model's Lua state exists and `pressed`, it is made anew
+// from the script text; then "OnReset" in the scenario and in the model's script.
+void ResetScripts(bool pressed);
+
+// Closes the model's and the scenario's states and takes the hooks and the shell back.
+void CloseScriptHosts();
