@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/model_variables.h"
+#include "script/builtin_context.h"
+#include "script/line_pen.h"
 #include "script/lua_model_host.h"
 #include "script/lua_out.h"
 #include "script/lua_scenario_builtins.h"
+#include "script/lua_script_shell.h"
 #include "script/lua_variables.h"
+#include "script/shared_builtins.h"
 
 namespace {
 
@@ -56,8 +61,52 @@ int LuaVariableGuard(lua_State* state) {
 
 namespace {
 
+// A shared built-in as one host registers it.
+struct LuaBuiltinBinding {
+  std::string name;  // NUL-terminated copy of the table's name
+  const SharedBuiltin* builtin;
+  const BuiltinDialect* dialect;
+  ScriptMouseMemory* lastMouse;
+};
+
+// Most arguments a shared built-in reads.
+constexpr int kMaxBuiltinArguments = 8;
+
+// The Lua adapter of every shared built-in: its arguments as numbers (a missing one, or one that is no
+// number and no numeric string, as 0), one number back. No Lua error and no C++ exception leaves it.
+int LuaSharedBuiltin(lua_State* state) {
+  const auto& binding = *static_cast<const LuaBuiltinBinding*>(lua_touserdata(state, lua_upvalueindex(1)));
+  std::array<double, kMaxBuiltinArguments> values{};
+  const int count = std::clamp(std::min(lua_gettop(state), binding.builtin->argumentCount), 0, kMaxBuiltinArguments);
+  for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);
+  double result = 0.0;
+  try {
+    const BuiltinContext context{LuaScriptShell(), g_LuaPen, *binding.dialect, binding.lastMouse};
+    result = binding.builtin->function(context, BuiltinArgs(std::span<const double>(values.data(), count)));
+  } catch (...) {
+    result = 0.0;  // a built-in raises no script error
+  }
+  lua_pushnumber(state, result);
+  return 1;
+}
+
+// The shared built-ins as one host registers them, in the table's order.
+std::vector<LuaBuiltinBinding> MakeBindings(const BuiltinDialect& dialect, ScriptMouseMemory* lastMouse) {
+  std::vector<LuaBuiltinBinding> bindings;
+  for (const SharedBuiltin& builtin : SharedBuiltins()) {
+    bindings.push_back({std::string(builtin.name), &builtin, &dialect, lastMouse});
+  }
+  return bindings;
+}
+
+void AddShared(std::vector<LuaGlobalFunction>& list, const std::vector<LuaBuiltinBinding>& bindings) {
+  for (const LuaBuiltinBinding& binding : bindings) list.push_back({binding.name.c_str(), LuaSharedBuiltin, &binding});
+}
+
 std::vector<LuaGlobalFunction> MakeModelList() {
+  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kModelLuaDialect, &g_ModelLuaLastMouse);
   std::vector<LuaGlobalFunction> list{{"out", LuaModelOut}};
+  AddShared(list, bindings);
   return list;
 }
 
@@ -73,6 +122,8 @@ std::vector<LuaGlobalFunction> MakeScenarioList() {
     }
   }
   if (!outAdded) list.push_back({"out", LuaScenarioOut});
+  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kScenarioLuaDialect, &g_SystemLuaLastMouse);
+  AddShared(list, bindings);
   return list;
 }
 

@@ -26,7 +26,7 @@ using LuaFunction = int (*)(lua_State*);
 inline constexpr std::size_t kLuaMemoryLimit = std::size_t{32} << 20;
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
 // beyond it the call fails with a run-time error.
-inline constexpr std::int64_t kLuaInstructionBudget = 20'000'000;
+inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;
 
 // One global C function of a host. When data is not null the function gets it as its one upvalue
 // (a light userdata): the built-in adapters find their table entry that way. When wrapper is not null
