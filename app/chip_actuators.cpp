@@ -77,7 +77,8 @@ float ActuateArm(Chip& chip, const ActuatorContext& context) {
   chip.armEnergy = kArmEnergyAfterShot;
 
   const double size = std::min(std::sqrt(std::fabs(static_cast<double>(charge) * 8e-6)), 2.5);
-  const float frameTime = chip.world->dt * static_cast<float>(g_Substeps);
+  // A chip that no world holds has no frame time: its own motion adds nothing to the shot.
+  const float frameTime = chip.world != nullptr ? chip.world->dt * static_cast<float>(g_Substeps) : 0.0f;
   // 10 m per frame at 30 frames per second, plus the arm's own motion in the frame.
   const Vector3 perFrame = (direction * 10.0f * 30.0f).Divide(static_cast<float>(g_FramesPerSecond)) +
                            chip.velocity * frameTime;

@@ -13,6 +13,7 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "tests/gui/test_sim_services.h"
 #include "tests/qt_test_app.h"
 
 namespace {
@@ -26,7 +27,8 @@ class IdlePump : public EventPump {
 TEST(SimApplicationGui, StartsWithTheResourcesAndDrawsTheModelOnTheLand) {
   TestApplication();
   IdlePump pump;
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR));
+  TestSimServices sim;
+  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_GT(g_ChipCount, 0);
   ASSERT_NE(g_LandMesh, nullptr);
