@@ -18,6 +18,7 @@
 #include "app/scene_placement.h"
 #include "app/camera.h"
 #include "assets/resource_names.h"
+#include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
@@ -308,6 +309,7 @@ HResult CSimApplication::DrawFrame() {
   RenderDevice& device = *Device();
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (!device.BeginScene()) return kOk;
+  ClearVariableChanges();
   UpdateCamera();
   DrawLandAndChips(device, settings.showFlags.textureAlpha != 0);
   device.EndScene();

@@ -50,3 +50,7 @@ void DriftVariables() {
     PushVariable(variable);
   }
 }
+
+void ClearVariableChanges() {
+  for (ModelVariable& variable : g_Variables) variable.changed = 0;
+}

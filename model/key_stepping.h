@@ -24,3 +24,7 @@ void StepKeyVariables(const KeyBinding& key, std::int32_t in);
 // by |step| without passing it; then every record is pushed, changed or not. Step 0 never drifts and
 // a NaN value stays.
 void DriftVariables();
+
+// Clears the changed flag of all 256 variable records: once per drawn frame, so that a variable no key
+// or script writes in the next frame drifts.
+void ClearVariableChanges();
