@@ -5,10 +5,10 @@
 #include <QWidget>
 
 #include "app/sim_application.h"
-#include "platform/configure_input_dialog.h"
-#include "platform/input_device_set.h"
-#include "platform/input_update.h"
-#include "platform/main_window.h"
+#include "platform/input/configure_input_dialog.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/input_update.h"
+#include "platform/ui/main_window.h"
 
 ScriptInputSample AppFrameInput::SampleScriptInput() {
   ScriptInputSample sample;

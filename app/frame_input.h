@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/frame_state.h"
-#include "platform/input_state.h"
+#include "platform/input/input_state.h"
 
 class FrameInput {
  public:

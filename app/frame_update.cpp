@@ -15,7 +15,7 @@
 #include "physics/effect_pools.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 FrameState g_Frame;
 

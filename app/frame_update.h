@@ -9,7 +9,7 @@
 #include "app/frame_input.h"
 #include "app/frame_network.h"
 #include "app/frame_update_hooks.h"
-#include "platform/input_state.h"
+#include "platform/input/input_state.h"
 
 class Clock;
 class LandRay;

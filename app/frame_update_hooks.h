@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/framework_errors.h"
-#include "platform/input_state.h"
+#include "platform/input/input_state.h"
 
 // The steps of one frame update, in their order.
 enum class FrameStep : std::uint8_t {

@@ -10,12 +10,12 @@
 
 #include "app/app_framework.h"
 #include "app/camera.h"
+#include "platform/settings/app_settings.h"
+#include "platform/input/input_state.h"
+#include "platform/render/texture_font.h"
 #include "app/frame_input.h"
 #include "app/frame_network.h"
 #include "app/frame_update_hooks.h"
-#include "platform/app_settings.h"
-#include "platform/input_state.h"
-#include "platform/texture_font.h"
 
 class CInputDeviceSet;
 class LandRay;

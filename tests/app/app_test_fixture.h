@@ -16,10 +16,10 @@
 #include "app/frame_input.h"
 #include "app/frame_network.h"
 #include "app/sim_application.h"
-#include "platform/clock.h"
-#include "platform/recording_device.h"
-#include "platform/recording_midi_out.h"
-#include "platform/settings_store.h"
+#include "platform/time/clock.h"
+#include "platform/render/recording_device.h"
+#include "platform/sound/recording_midi_out.h"
+#include "platform/settings/settings_store.h"
 #include "tests/qt_test_app.h"
 
 namespace app_test {

@@ -17,10 +17,10 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
-#include "platform/clock.h"
-#include "platform/recording_device.h"
-#include "platform/recording_midi_out.h"
-#include "platform/settings_store.h"
+#include "platform/time/clock.h"
+#include "platform/render/recording_device.h"
+#include "platform/sound/recording_midi_out.h"
+#include "platform/settings/settings_store.h"
 #include <unistd.h>
 #include "tests/qt_test_app.h"
 

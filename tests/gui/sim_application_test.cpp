@@ -17,7 +17,7 @@
 #include "app/land_loader.h"
 #include "model/model_chips.h"
 #include "model/model_variables.h"
-#include "platform/main_window.h"
+#include "platform/ui/main_window.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/sim_application.h"
-#include "platform/recording_midi_out.h"
-#include "platform/settings_store.h"
+#include "platform/sound/recording_midi_out.h"
+#include "platform/settings/settings_store.h"
 
 struct TestSimServices {
   std::string settingsPath =
