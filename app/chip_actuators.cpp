@@ -77,8 +77,7 @@ float ActuateArm(Chip& chip, const ActuatorContext& context) {
   chip.armEnergy = kArmEnergyAfterShot;
 
   const double size = std::min(std::sqrt(std::fabs(static_cast<double>(charge) * 8e-6)), 2.5);
-  // A chip that no world holds has no frame time: its own motion adds nothing to the shot.
-  const float frameTime = chip.world != nullptr ? chip.world->dt * static_cast<float>(g_Substeps) : 0.0f;
+  const float frameTime = chip.world->dt * static_cast<float>(g_Substeps);
   // 10 m per frame at 30 frames per second, plus the arm's own motion in the frame.
   const Vector3 perFrame = (direction * 10.0f * 30.0f).Divide(static_cast<float>(g_FramesPerSecond)) +
                            chip.velocity * frameTime;
@@ -162,8 +161,9 @@ float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context)
   float total = 0.0f;
   const Chip* core = chips.empty() ? nullptr : chips[0];
   for (Chip* chip : chips) {
-    // A chip without a root belongs to no tree and does nothing (not even the kept power).
-    if (chip == nullptr || chip->root == nullptr) continue;
+    // A chip without a root belongs to no tree and does nothing (not even the kept power). One that no
+    // world holds has no step to take a force or a frame time from.
+    if (chip == nullptr || chip->root == nullptr || chip->world == nullptr) continue;
     ApplyKeptPower(*chip, core);
     if (chip->bodyKind == BodyKind::kWheel || chip->bodyKind == BodyKind::kRlw) {
       if (context.regulation.wheelTorque != 0 && chip->power != 0.0f) total += ActuateWheel(*chip);
