@@ -20,6 +20,8 @@
 #include "physics/chip.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/key_code.h"
 #include "resources/menu_commands.h"
 #include "tests/app/app_test_fixture.h"
 
@@ -384,6 +386,38 @@ TEST_F(FrameUpdateTest, ValuesChangedInTheProgramAreInTheFileAfterShutDown) {
   std::string folder;
   ReadRegString(stored, "CurrWorkDir", folder, 260, "");
   EXPECT_FALSE(folder.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The application's own input devices: made by the set-up, read by UpdateInput, their stored states
+// zeroed by a pause (so a key still held gives a new edge on its next event), freed by the final
+// clean-up.
+TEST_F(FrameUpdateTest, TheApplicationOwnsItsInputDevices) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app->inputDevices, nullptr);
+  CInputDeviceSet& devices = *app->inputDevices;
+  devices.SetForeground(true);
+  InputState state{};
+  devices.KeyDown(kKeyUp);
+  app->UpdateInput(state);
+  EXPECT_EQ(state.buttonHeld[0], 1);
+  EXPECT_EQ(state.buttonEdge[0], 1);
+  app->UpdateInput(state);
+  EXPECT_EQ(state.buttonEdge[0], 0);
+
+  app->Pause(1);
+  const DeviceInputState& keyboard = *devices.Devices().front()->state;
+  EXPECT_EQ(keyboard.button[0], 0);
+  app->Pause(0);
+  EXPECT_EQ(app->PauseCount(), 0u);
+
+  app->ClearInputState(state);
+  EXPECT_EQ(state.buttonHeld[0], 0);
+  app->CloseDevice();
+  EXPECT_EQ(app->inputDevices, nullptr);
 }
 
 }  // namespace
