@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "app/app_frame_input.h"
 #include "app/basic_scene_drawing.h"
@@ -131,6 +132,19 @@ CSimApplication::~CSimApplication() {
 }
 
 HResult CSimApplication::SetUpScene() {
+  if (MainWindow* window = Window()) {
+    const ShowFlags& flags = settings.showFlags;
+    const std::pair<std::uint16_t, bool> marks[] = {
+        {kCmdSound, settings.soundOn != 0},        {kCmdShowShadow, flags.showShadowFlag != 0},
+        {kCmdShowDust, flags.showDustFlag != 0},   {kCmdDithering, flags.ditherFlag != 0},
+        {kCmdShowMeter, flags.showMeter != 0},     {kCmdShowRegulation, flags.showRegulation != 0},
+        {kCmdShowVariable, flags.showVariable != 0}, {kCmdShowMessage, flags.showMessage != 0},
+        {kCmdShowGhost, settings.showGhost != 0},  {kCmdShowCowl, flags.showCowl != 0},
+        {kCmdTextureAlpha, flags.textureAlpha != 0}, {kCmdShowBackFaces, settings.showBackFaces != 0},
+        {kCmdLimitFps, frameInterval != 0},
+    };
+    for (const auto& [command, checked] : marks) window->SetChecked(command, checked);
+  }
   InitInput();
   if (settings.soundOn == 1) sound_->Open();
   g_Tint = Tint{};

@@ -22,6 +22,7 @@
 #include "physics/world.h"
 #include "platform/input/input_device_set.h"
 #include "platform/input/key_code.h"
+#include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 #include "tests/app/app_test_fixture.h"
 
@@ -362,6 +363,8 @@ TEST_F(FrameUpdateTest, TheProgramStartsWithTheStoredSettingsMadeSafe) {
     EXPECT_EQ(app->settings.fogLevel, c.fog);
     ASSERT_EQ(app->Create(), kOk);
     EXPECT_EQ(midi.IsOpen(), c.soundOpened);
+    EXPECT_EQ(app->Window()->IsChecked(kCmdSound), c.soundOpened);
+    EXPECT_EQ(app->Window()->IsChecked(kCmdLimitFps), c.interval != 0);
     app->CloseDevice();
     app.reset();
   }
