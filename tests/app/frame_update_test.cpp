@@ -424,3 +424,28 @@ TEST_F(FrameUpdateTest, TheApplicationOwnsItsInputDevices) {
 }
 
 }  // namespace
+
+namespace {
+
+// Holding Reset resets the models in every held frame and calls the scripts' "OnReset" each time;
+// from the 17th held frame on, each further frame turns the start heading by 3 degrees.
+TEST_F(FrameUpdateTest, HoldingResetRestartsEveryFrameAndTurnsAfterSixteen) {
+  ASSERT_TRUE(Start());
+  std::vector<bool> resets;
+  app->frameHooks.resetScripts = [&](bool pressed) { resets.push_back(pressed); };
+  int ends = 0;
+  app->frameHooks.endReplay = [&] { ++ends; };
+  input.actions[kActionReset] = 1;
+  for (int i = 0; i < 20; ++i) Frame();
+  ASSERT_EQ(resets.size(), 20u);
+  EXPECT_TRUE(resets[0]);
+  EXPECT_EQ(std::count(resets.begin(), resets.end(), false), 19);
+  EXPECT_EQ(ends, 1);  // the press ends a replay, holding does not
+  EXPECT_FLOAT_EQ(g_Frame.holdHeading, 3 * 0.05235988f);
+  EXPECT_EQ(g_Frame.holdFrames, 19);
+  input.actions[kActionReset] = 0;
+  Frame();
+  EXPECT_EQ(resets.size(), 20u);
+}
+
+}  // namespace
