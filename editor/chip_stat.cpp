@@ -16,7 +16,7 @@ std::int16_t RoundToInteger(double value) {
 
 Rgb SplitColor(double color) {
   std::int64_t value = 0;
-  if (std::isfinite(color)) value = static_cast<std::int64_t>(std::clamp(color, -2147483648.0, 2147483647.0));
+  if (std::isfinite(color)) value = static_cast<std::int64_t>(std::nearbyint(std::clamp(color, -2147483648.0, 2147483647.0)));
   return {static_cast<int>(value & 255), static_cast<int>((value >> 8) & 255), static_cast<int>((value >> 16) & 255)};
 }
 

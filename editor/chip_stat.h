@@ -43,7 +43,7 @@ struct ChipCounter {
 std::int16_t RoundToInteger(double value);
 
 // A colour value 0x00BBGGRR split into its components (the value is taken as a 32-bit integer,
-// saturated, as the toolkit's bit operations take it).
+// rounded half to even and saturated, as the toolkit's bit operations take it).
 struct Rgb {
   int red = 0;
   int green = 0;

@@ -175,11 +175,14 @@ TEST(EditorCommandsTest, SaveOpenAndWrongTagKeepTheModel) {
   const std::string bad = TempPath("bad.vte");
   std::ofstream(bad) << "3D0.2\r\n";
   const ChipRef before = g.state.mapStat;
-  g.dialogs.files = {bad, TempPath("missing.vte"), std::nullopt, path};
+  const std::string cut = TempPath("cut.vte");
+  std::ofstream(cut, std::ios::binary) << ReadAll(path).substr(0, 200);
+  g.dialogs.files = {bad, TempPath("missing.vte"), cut, std::nullopt, path};
   EXPECT_FALSE(g.commands.OpenVte());
   ASSERT_EQ(g.dialogs.messages.size(), 1u);
   EXPECT_EQ(g.dialogs.messages[0], kWrongVersionMessage);
   EXPECT_FALSE(g.commands.OpenVte());  // a file that does not open: silent
+  EXPECT_FALSE(g.commands.OpenVte());  // a file that ends early: nothing of it is kept
   EXPECT_FALSE(g.commands.OpenVte());  // cancelled
   EXPECT_EQ(g.state.mapStat, before);
   EXPECT_EQ(g.dialogs.messages.size(), 1u);

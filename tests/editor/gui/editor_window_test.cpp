@@ -50,7 +50,7 @@ class EditorWindowTest : public ::testing::Test {
     ASSERT_TRUE(folder_.isValid());
     window_ = std::make_unique<EditorWindow>(folder_.path().toStdString(), &dialogs_);
     ASSERT_TRUE(window_->Start());
-    QTest::qWaitForWindowExposed(&window_->Window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_->Window()));
   }
 
   // The canvas pixel of a chip's (or marker's) centre.
