@@ -175,7 +175,8 @@ void View3D::Draw(RenderDevice& device) {
   device.SetTexture({});
   device.SetAmbient(Argb({kViewAmbient, kViewAmbient, kViewAmbient, 1}));
   const Matrix4 eye = camera_->World();
-  Light light = MakeLight(LightType::Directional, eye.m31, eye.m32, eye.m33);
+  // A light from above and behind the start view's left shoulder, so that sides and tilts show.
+  Light light = MakeLight(LightType::Directional, 0.4f, -1.0f, -0.6f);
   light.diffuse = {0.7f, 0.7f, 0.7f, 1};
   device.SetLight(0, light);
   device.EnableLight(0, true);
