@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -234,6 +235,9 @@ TEST(ExportReaderTest, CommaDecimalLocaleChangesNothing) {
     if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
   }
   if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  EXPECT_STREQ(probe, "1,5");
   for (unsigned seed = 300; seed < 320; ++seed) {
     SCOPED_TRACE(seed);
     ChipRef core = RandomTree(seed);
