@@ -20,8 +20,8 @@ bool StartScenarioFile(const std::filesystem::path& file) {
 
 void RecreateModelScript() { RecreateModelLua(g_ModelName); }
 
-void ResetScripts(bool pressed) {
-  if (pressed && g_ModelLua != nullptr) RecreateModelLua(g_ModelName);
+void ResetScripts() {
+  if (g_ModelLua != nullptr) RecreateModelLua(g_ModelName);
   CallSceneEntry("OnReset");
 }
 

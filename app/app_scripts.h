@@ -18,9 +18,10 @@ bool StartScenarioFile(const std::filesystem::path& file);
 // The model's Lua state made anew from the model's script text (placement, reset, scene start).
 void RecreateModelScript();
 
-// The reset action of the frame update: when the model's Lua state exists and `pressed`, it is made anew
-// from the script text; then "OnReset" in the scenario and in the model's script.
-void ResetScripts(bool pressed);
+// The Reset action of the frame update (pressed, not held: holding it resets through ResetModels, which
+// calls the scripts itself): the model's Lua state, when it exists, is made anew from the script text;
+// then "OnReset" in the scenario and in the model's script.
+void ResetScripts();
 
 // Closes the model's and the scenario's states and takes the hooks and the shell back.
 void CloseScriptHosts();

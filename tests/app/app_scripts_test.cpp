@@ -115,10 +115,10 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
   CallModelLua(g_ModelLua, "OnFrame");
   EXPECT_EQ(g_Variables[frames].value, 1.0f);  // the top level ran again
 
-  ResetScripts(false);  // held reset: no new state
   CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_Variables[frames].value, 2.0f);
-  ResetScripts(true);
+  const float speedBefore = g_Variables[speed].value;
+  ResetScripts();  // the Reset action: a fresh state, then OnReset of both
+  EXPECT_EQ(g_Variables[speed].value, speedBefore + 11.0f);
   CallModelLua(g_ModelLua, "OnFrame");
   EXPECT_EQ(g_Variables[frames].value, 1.0f);
   app.CloseDevice();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "model/chip_factory.h"
@@ -122,6 +124,23 @@ TEST_F(ModelReaderTest, MissingFileHasNoLine) {
   EXPECT_EQ(GetModelErrorText(555, 12), "Error at line 12.  Syntax error.     ");
 }
 
+// A file over the size bound gets its own message, not the one for a file that cannot be opened; a file
+// of exactly the bound is read.
+TEST_F(ModelReaderTest, FileOverTheSizeBoundSaysSo) {
+  const std::string path = ::testing::TempDir() + "vantor_large_model.txt";
+  const std::string model = "Val {\n}\nKey {\n}\nBody {\nCore() {}\n}\n";
+  std::string text = model + std::string(kMaxModelFileBytes - model.size(), ' ');
+  std::ofstream(path, std::ios::binary) << text;
+  const model_test::ModelSummary before = Summarize();
+  EXPECT_EQ(LoadModelFile(path.c_str(), true), kModelOk);
+  std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+  EXPECT_EQ(LoadModelFile(path.c_str(), false), kModelFileTooLarge);
+  EXPECT_EQ(g_ModelLine, 0);
+  EXPECT_EQ(GetModelErrorText(kModelFileTooLarge, g_ModelLine), "The file is too large.     ");
+  EXPECT_TRUE(Summarize() == before);
+  std::remove(path.c_str());
+}
+
 TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   ASSERT_EQ(g_ChipCount, 18);  // core, seven panels, two rudders, four hubs and four wheels
   EXPECT_EQ(g_Chips[0]->type, ChipType::kCore);
@@ -154,8 +173,10 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   ASSERT_GE(steer, 0);
   EXPECT_EQ(g_Variables[steer].bindingCount, 2);
   EXPECT_EQ(g_Variables[engine].bindingCount, 4);
-  EXPECT_EQ(g_Keys[2].entryCount, 1);
-  EXPECT_EQ(g_Keys[2].variableIndex[0], engine);
+  // Up (key 0) drives, Left (key 2) steers.
+  EXPECT_EQ(g_Keys[0].entryCount, 1);
+  EXPECT_EQ(g_Keys[0].variableIndex[0], engine);
+  EXPECT_EQ(g_Keys[2].variableIndex[0], steer);
   // Keys drive the bound parameters, negated where the file says so.
   g_Variables[engine].value = 500.0f;
   ApplyVariables();
