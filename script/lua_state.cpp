@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,6 +22,7 @@ constexpr int kHookInterval = 1000;
 // allocator's user data, so every thread of the state reaches it.
 struct LuaStateContext {
   std::size_t used = 0;
+  std::size_t allocated = 0;  // since the run or call started
   std::int64_t steps = 0;
   int callDepth = 0;  // entry calls and runs in progress in this state
 };
@@ -40,7 +42,12 @@ void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t n
     context.used -= oldSize;
     return nullptr;
   }
-  if (newSize > oldSize && newSize - oldSize > kLuaMemoryLimit - context.used) return nullptr;
+  if (newSize > oldSize) {
+    const std::size_t growth = newSize - oldSize;
+    if (growth > kLuaMemoryLimit - context.used) return nullptr;
+    if (growth > kLuaAllocationBudget - std::min(context.allocated, kLuaAllocationBudget)) return nullptr;
+    context.allocated += growth;
+  }
   void* moved = std::realloc(block, newSize);
   if (moved == nullptr) return newSize <= oldSize ? block : nullptr;
   context.used = context.used - oldSize + newSize;
@@ -60,6 +67,7 @@ void CountHook(lua_State* state, lua_Debug*) {
 
 void StartBudget(lua_State* state) {
   Context(state).steps = 0;
+  Context(state).allocated = 0;
   lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookInterval);
 }
 

@@ -24,6 +24,10 @@ using LuaFunction = int (*)(lua_State*);
 
 // Memory one state may hold; an allocation beyond it fails as Lua's memory error.
 inline constexpr std::size_t kLuaMemoryLimit = std::size_t{32} << 20;
+// Bytes one top-level run or one entry call may allocate in all (what it frees is not given back): a
+// loop of few instructions that each build a long string is bounded in time too. Beyond it the
+// allocation fails as Lua's memory error.
+inline constexpr std::size_t kLuaAllocationBudget = std::size_t{512} << 20;
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
 // beyond it the call fails with a run-time error.
 inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;

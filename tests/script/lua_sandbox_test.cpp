@@ -90,6 +90,8 @@ TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
        kLuaMemoryError, "not enough memory"},
       {"string growing without end", "local s = 'x' while true do s = s .. s end", kLuaMemoryError,
        "not enough memory"},
+      {"long strings built without end", "while true do local s = string.rep('x', 1e6) end",
+       kLuaMemoryError, "not enough memory"},
       {"string.rep of 2^31", "local s = string.rep('x', 2^31)", kLuaMemoryError, "not enough memory"},
       {"string.rep of 2^40 pieces", "local s = string.rep('abc', 2^40)", kLuaMemoryError, "not enough memory"},
       {"pattern that would overflow the C stack", "string.find('a', string.rep('a?', 200000))",
