@@ -1,5 +1,7 @@
 #include "app/app_scripts.h"
 
+#include <string>
+
 #include "app/sim_application.h"
 #include "model/model_reader.h"
 #include "script/lua_model_host.h"
@@ -23,6 +25,17 @@ void RecreateModelScript() { RecreateModelLua(g_ModelName); }
 void ResetScripts() {
   if (g_ModelLua != nullptr) RecreateModelLua(g_ModelName);
   CallSceneEntry("OnReset");
+}
+
+bool ScenarioRunning() { return g_SystemLua != nullptr; }
+
+void CallScenarioEntry(std::string_view entry) {
+  const std::string name(entry);
+  CallSystemLua(name.c_str());
+}
+
+void RunModelLuaFrame() {
+  if (g_ModelScriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
 }
 
 void CloseScriptHosts() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 class ScriptShell;
 
@@ -22,6 +23,13 @@ void RecreateModelScript();
 // calls the scripts itself): the model's Lua state, when it exists, is made anew from the script text;
 // then "OnReset" in the scenario and in the model's script.
 void ResetScripts();
+
+// What the frame drawing calls, inside the scene: whether the scenario has a state, one of its entries
+// ("OnMode", "OnFrame"), and the model's LUA block for one frame ("OnFrame", falling back to "main"),
+// which does nothing unless the model's script is a LUA block with a state.
+bool ScenarioRunning();
+void CallScenarioEntry(std::string_view entry);
+void RunModelLuaFrame();
 
 // Closes the model's and the scenario's states and takes the hooks and the shell back.
 void CloseScriptHosts();

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <clocale>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -217,6 +218,10 @@ std::int32_t LuaStatusCode(int status) {
 }
 
 lua_State* NewLuaState() {
+  // Lua reads and writes numbers with the C library (tonumber, tostring, string.format), which follow
+  // LC_NUMERIC; the toolkit sets the C locale from the user's environment at start. Numbers are always
+  // read and written with a point here, so only that category is held at "C".
+  std::setlocale(LC_NUMERIC, "C");
   auto* context = new (std::nothrow) LuaStateContext;
   if (context == nullptr) return nullptr;
   lua_State* state = lua_newstate(CappedAllocate, context);

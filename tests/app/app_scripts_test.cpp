@@ -50,7 +50,8 @@ TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
   CSimApplication app(Services(), kBin);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_NE(g_SystemLua, nullptr) << g_SystemError.Text();
-  CallSystemLua("OnFrame");
+  EXPECT_TRUE(ScenarioRunning());
+  CallScenarioEntry("OnFrame");
   EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
   EXPECT_EQ(g_SystemTextLines.Line(0).substr(0, 6), "Speed ");
   EXPECT_EQ(g_SystemTextLines.Line(0).substr(g_SystemTextLines.Line(0).size() - 4), "km/h");
@@ -106,8 +107,8 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
   ResetVariablesToDefaults();
   InitScene(0.0f, 1);
   EXPECT_EQ(g_Variables[speed].value, 16.0f);  // (3 * 2) + 10: the scenario's OnInit first
-  CallModelLua(g_ModelLua, "OnFrame");
-  CallModelLua(g_ModelLua, "OnFrame");
+  RunModelLuaFrame();
+  RunModelLuaFrame();
   EXPECT_EQ(g_Variables[frames].value, 2.0f);
 
   ResetModels(0.0f, 0.0f);  // variables to their defaults, a fresh state, then OnReset

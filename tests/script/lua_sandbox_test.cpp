@@ -1,5 +1,7 @@
 #include <lua.hpp>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "base/random.h"
@@ -176,9 +178,25 @@ TEST_F(LuaSandboxTest, RandomArgumentsOutsideTheIntegerRangeAreErrorsNotCrashes)
 }
 
 TEST_F(LuaSandboxTest, NumbersAreReadAndWrittenWithAPointWhateverTheLocale) {
-  ASSERT_EQ(RunFrame(*this, "SPEED = tonumber('2.5') + 0.25 out(0, tostring(1.5))"), 0) << g_ScriptError.Text();
+  const char* kLocale = "de_DE.UTF-8";
+  if (std::setlocale(LC_ALL, kLocale) == nullptr) {
+    // Make the locale in a scratch folder when the system has none.
+    const std::string dir = ::testing::TempDir() + "vantor_lua_locales";
+    const std::string command =
+        "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
+  }
+  if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
+  struct RestoreLocale {
+    ~RestoreLocale() {
+      std::setlocale(LC_ALL, "C");
+      unsetenv("LOCPATH");
+    }
+  } restore;
+  ASSERT_EQ(RunFrame(*this, "SPEED = tonumber('2.5') + 0.25 out(0, tostring(1.5), string.format('x%g', 0.5))"), 0) << g_ScriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 2.75f);
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "1.50");
+  EXPECT_EQ(g_ScriptTextLines.Line(0), "1.50x0.5");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
 }  // namespace
