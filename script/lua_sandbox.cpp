@@ -94,6 +94,7 @@ int SafeStringRep(lua_State* state) {
     lua_newuserdata(state, kLuaMemoryLimit + 1);  // raises the memory error
     return 0;
   }
+  ChargeLuaWork(state, static_cast<std::size_t>(count) * length);
   lua_pushinteger(state, FloatToInt<lua_Integer>(count));
   lua_replace(state, 2);
   return CallOriginal(state);
@@ -106,6 +107,9 @@ int PatternGuard(lua_State* state) {
     lua_tolstring(state, 2, &length);
     if (length > kLuaMaxPatternLength) luaL_argerror(state, 2, "pattern too long");
   }
+  std::size_t subject = 0;
+  if (lua_type(state, 1) == LUA_TSTRING) lua_tolstring(state, 1, &subject);
+  ChargeLuaWork(state, subject);
   return CallOriginal(state);
 }
 

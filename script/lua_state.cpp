@@ -66,6 +66,9 @@ void CountHook(lua_State* state, lua_Debug*) {
   }
 }
 
+// Bytes a library function handles for one instruction of the budget.
+constexpr std::size_t kBytesPerInstruction = 32;
+
 void StartBudget(lua_State* state) {
   Context(state).steps = 0;
   Context(state).allocated = 0;
@@ -241,6 +244,15 @@ void CloseLuaState(lua_State* state) {
   ExhaustBudget(state);  // collection metamethods that would loop fail at once
   lua_close(state);
   delete context;
+}
+
+void ChargeLuaWork(lua_State* state, std::size_t bytes) {
+  LuaStateContext& context = Context(state);
+  context.steps += static_cast<std::int64_t>(std::min<std::size_t>(bytes / kBytesPerInstruction, kLuaInstructionBudget));
+  if (context.steps > kLuaInstructionBudget) {
+    lua_sethook(state, CountHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "the script ran too long");
+  }
 }
 
 lua_State* RunningLuaState() { return CallScope::Running(); }

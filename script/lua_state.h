@@ -65,6 +65,11 @@ bool RunLuaSource(lua_State* state, std::string_view source, const char* chunkNa
 // no call and no error, except "OnFrame", which falls back to "main".
 void CallLuaEntry(lua_State* state, const char* name, LuaHostError& error);
 
+// Counts work that a library function does in one instruction (bytes it builds or scans) against the
+// running call's instruction budget; past it raises the run-time error. Call it only from a C function
+// that the script called.
+void ChargeLuaWork(lua_State* state, std::size_t bytes);
+
 // The state whose script is running now (innermost when calls nest), or null.
 lua_State* RunningLuaState();
 
