@@ -145,23 +145,13 @@ int ProtectedPrepare(lua_State* state) {
 // Keeps the depth of calls in progress, so that closing a state from inside its own call is caught.
 class CallScope {
  public:
-  explicit CallScope(lua_State* state) : state_(state), outer_(running_) {
-    ++Context(state).callDepth;
-    running_ = state;
-  }
-  ~CallScope() {
-    --Context(state_).callDepth;
-    running_ = outer_;
-  }
+  explicit CallScope(lua_State* state) : state_(state) { ++Context(state).callDepth; }
+  ~CallScope() { --Context(state_).callDepth; }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
-  static lua_State* Running() { return running_; }
-
  private:
   lua_State* state_;
-  lua_State* outer_;
-  static inline lua_State* running_ = nullptr;
 };
 
 struct EntryJob {
@@ -254,8 +244,6 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes) {
     luaL_error(state, "the script ran too long");
   }
 }
-
-lua_State* RunningLuaState() { return CallScope::Running(); }
 
 bool PrepareLuaState(lua_State* state, std::span<const LuaGlobalFunction> functions, LuaHostError& error) {
   PrepareJob job{functions};

@@ -70,9 +70,6 @@ void CallLuaEntry(lua_State* state, const char* name, LuaHostError& error);
 // that the script called.
 void ChargeLuaWork(lua_State* state, std::size_t bytes);
 
-// The state whose script is running now (innermost when calls nest), or null.
-lua_State* RunningLuaState();
-
 // code := the code; text := the message and a line feed, the message cut to fit on a character boundary.
 void SetLuaError(LuaHostError& error, std::int32_t code, std::string_view message);
 inline void SetLuaLoadError(LuaHostError& error, std::string_view message) {
