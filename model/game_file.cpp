@@ -78,7 +78,9 @@ void ReadCourseBody(TextScanner& scan, GameCourse& course) {
     ++n;
     if (c.x <= kCheckpointListEnd) break;
   }
-  // A full table: its last line stands as the terminating entry.
+  // A full table without a terminating line: its last entry becomes the terminating one.
+  if (n == kMaxCheckpoints && course.centre[n - 1].x > kCheckpointListEnd)
+    course.centre[n - 1].x = kCheckpointListEnd - 1.0f;
   course.count = n;
 }
 
