@@ -90,9 +90,12 @@ std::optional<std::string> LoadGameFile(const std::filesystem::path& path) {
   g_GameFileSum = 0;
   const std::optional<std::string> bytes = ReadGameFileBytes(path);
   if (!bytes) return std::nullopt;
-  g_GameFileSum = ByteSum(*bytes);
+  return LoadGameText(*bytes);
+}
 
-  TextScanner scan(*bytes);
+std::optional<std::string> LoadGameText(std::string_view bytes) {
+  g_GameFileSum = ByteSum(bytes);
+  TextScanner scan(bytes);
   std::string word;
   float version = 0.0f;
   scan.Word(word, kMaxPlainFileName);  // title

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "physics/vector3.h"
 
@@ -43,6 +44,9 @@ extern int g_GameFileSum;
 // than nine courses or more checkpoint lines than a course holds, or without a list's terminating line
 // loads what fits; a list cut short by the end of the file gets its terminating entry added.
 std::optional<std::string> LoadGameFile(const std::filesystem::path& path);
+
+// The same for the bytes of a game file in memory.
+std::optional<std::string> LoadGameText(std::string_view bytes);
 
 // Every course record and the current course back to zero (program start).
 void InitGameCourses();

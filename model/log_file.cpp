@@ -130,8 +130,12 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
 
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir) {
   const std::optional<std::string> bytes = ReadBytes(logPath, kMaxLogFileBytes);
-  if (!bytes) return false;
-  const std::optional<LogParts> parts = SplitAtModelEnd(*bytes);
+  return bytes && LoadLogText(*bytes, dataDir);
+}
+
+bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
+  if (bytes.size() > kMaxLogFileBytes) return false;
+  const std::optional<LogParts> parts = SplitAtModelEnd(bytes);
   if (!parts) return false;
   // Nothing changes until the model is known to build and its copy is written.
   if (LoadModelText(parts->model, true) != kModelOk) return false;

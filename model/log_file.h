@@ -31,6 +31,9 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
 // the copy cannot be written. g_LogLandName is the log's land when it names a plain file name.
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir);
 
+// The same for the bytes of a log in memory.
+bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir);
+
 // Where a land named by a log lies: the Resources folder for "Land.x", else the Data folder.
 std::filesystem::path LogLandPath(std::string_view landName, const std::filesystem::path& resourcesDir,
                                   const std::filesystem::path& dataDir);
