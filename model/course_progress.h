@@ -2,7 +2,7 @@
 // passed in order, the course time and the start countdown during which the chips are held still.
 #pragma once
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 struct Regulation;
 class World;

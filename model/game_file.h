@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 inline constexpr int kMaxCourses = 9;            // courses 1 to 9; record 0 stands for no course
 inline constexpr int kMaxCheckpoints = 100;      // checkpoint lines per course, the terminating one included

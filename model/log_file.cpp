@@ -15,7 +15,7 @@
 #include "model/model_variables.h"
 #include "model/plain_file_name.h"
 #include "model/text_scanner.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "model/course_progress.h"
 #include "model/model_reset.h"
-#include "physics/check.h"
+#include "base/check.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 
 int g_ReplayState = kReplayIdle;

@@ -17,7 +17,7 @@
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/wind.h"
 #include "physics/world.h"
