@@ -77,8 +77,8 @@ TEST_F(LogGameFilesTest, ASavedLogLoadsAsTheCurrentModelAndAsksForPlay) {
   EXPECT_EQ(g_LandName, assets::kLandFileName);
   EXPECT_EQ(g_LogCommand, kLogCommandPlay);
   EXPECT_EQ(g_ReplayFrameCount, 5);
-  // Play starts from the log.
-  EXPECT_FALSE(RunLogCommandOfFrame());
+  // Play starts from the log, with the recorded regulation.
+  EXPECT_TRUE(RunLogCommandOfFrame());
   EXPECT_EQ(g_ReplayState, kReplayPlaying);
   // Reloading the current model reads the copy; the rebuilt model has no recorded start to play.
   EndReplay();
