@@ -1,7 +1,6 @@
 // Reading and writing one chip's logged state.
 #include "model/log_body_state.h"
 
-#include <array>
 #include <initializer_list>
 
 #include "model/text_scanner.h"
@@ -9,10 +8,10 @@
 
 namespace {
 
-// The float lines of the state in file order, as pointers into the chip; line 29 (the three integers)
-// comes between the groups returned by FloatLinesBefore and FloatLinesAfter.
+// Lines 1 to 28 of the state in file order, each as the list of pointers to its fields; lines 29 to 31
+// (the body kind line, the largest impulse and the colour) follow them.
 template <typename C, typename F>
-void ForEachFloatLineBefore(C& chip, F line) {
+void ForEachFloatLine(C& chip, F line) {
   auto row4 = [&](auto& m, int r) {
     switch (r) {
       case 0: line({&m.m11, &m.m12, &m.m13, &m.m14}); break;
@@ -69,7 +68,7 @@ bool IsBodyKind(int code) {
 }  // namespace
 
 void WriteBodyState(std::string& out, const Chip& chip) {
-  ForEachFloatLineBefore(chip, [&](std::initializer_list<const float*> values) {
+  ForEachFloatLine(chip, [&](std::initializer_list<const float*> values) {
     bool first = true;
     for (const float* value : values) {
       if (!first) out += ' ';
@@ -85,7 +84,7 @@ void WriteBodyState(std::string& out, const Chip& chip) {
 }
 
 int ReadBodyState(TextScanner& scan, Chip& chip) {
-  ForEachFloatLineBefore(chip, [&](std::initializer_list<float*> values) {
+  ForEachFloatLine(chip, [&](std::initializer_list<float*> values) {
     for (float* value : values) scan.Float(*value);
   });
   int bodyKind = static_cast<int>(chip.bodyKind);
