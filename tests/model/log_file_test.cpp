@@ -218,6 +218,13 @@ TEST_F(LogFileTest, SaveLogNeedsTheModelFileAndALog) {
   // A recording with no frames still writes the start state, an empty frame list and the terminator.
   ASSERT_TRUE(SaveLog(folder_ / "a.vtl", model_test::BasicModelPath(), "Basic.txt", "Land.x"));
   EXPECT_TRUE(ReadFile(folder_ / "a.vtl").ends_with("0.000000 0.000000 0.000000\n-1\n}\n"));
+  // One recorded frame: one key line, then the terminator.
+  StartRecording(viewTarget);
+  ReplayKeyInput(3, 1);
+  AdvanceReplayFrame();
+  EndReplay();
+  ASSERT_TRUE(SaveLog(folder_ / "a.vtl", model_test::BasicModelPath(), "Basic.txt", "Land.x"));
+  EXPECT_TRUE(ReadFile(folder_ / "a.vtl").ends_with("0.000000\n 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n-1\n}\n"));
 }
 
 }  // namespace
