@@ -220,7 +220,7 @@ TEST_F(LogFileTest, SaveLogNeedsTheModelFileAndALog) {
   EXPECT_TRUE(ReadFile(folder_ / "a.vtl").ends_with("0.000000 0.000000 0.000000\n-1\n}\n"));
   // One recorded frame: one key line, then the terminator.
   StartRecording(viewTarget);
-  ReplayKeyInput(3, 1);
+  for (int k = 0; k < kMaxKeys; ++k) ReplayKeyInput(k, k == 3 ? 1 : 0);
   AdvanceReplayFrame();
   EndReplay();
   ASSERT_TRUE(SaveLog(folder_ / "a.vtl", model_test::BasicModelPath(), "Basic.txt", "Land.x"));
