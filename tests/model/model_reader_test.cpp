@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "model/chip_factory.h"
@@ -120,6 +122,23 @@ TEST_F(ModelReaderTest, MissingFileHasNoLine) {
   EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR, false), kModelCannotOpen);  // a folder
   EXPECT_TRUE(Summarize() == before);
   EXPECT_EQ(GetModelErrorText(555, 12), "Error at line 12.  Syntax error.     ");
+}
+
+// A file over the size bound gets its own message, not the one for a file that cannot be opened; a file
+// of exactly the bound is read.
+TEST_F(ModelReaderTest, FileOverTheSizeBoundSaysSo) {
+  const std::string path = ::testing::TempDir() + "vantor_large_model.txt";
+  const std::string model = "Val {\n}\nKey {\n}\nBody {\nCore() {}\n}\n";
+  std::string text = model + std::string(kMaxModelFileBytes - model.size(), ' ');
+  std::ofstream(path, std::ios::binary) << text;
+  const model_test::ModelSummary before = Summarize();
+  EXPECT_EQ(LoadModelFile(path.c_str(), true), kModelOk);
+  std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+  EXPECT_EQ(LoadModelFile(path.c_str(), false), kModelFileTooLarge);
+  EXPECT_EQ(g_ModelLine, 0);
+  EXPECT_EQ(GetModelErrorText(kModelFileTooLarge, g_ModelLine), "The file is too large.     ");
+  EXPECT_TRUE(Summarize() == before);
+  std::remove(path.c_str());
 }
 
 TEST_F(ModelReaderTest, BasicBuildsTheCar) {
@@ -343,12 +362,17 @@ TEST_F(ModelReaderTest, CommaDecimalLocale) {
     if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
   }
   if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
+  // Back to "C" however the test ends, a failed assertion included.
+  struct RestoreLocale {
+    ~RestoreLocale() {
+      std::setlocale(LC_ALL, "C");
+      unsetenv("LOCPATH");
+    }
+  } restore;
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   ASSERT_STREQ(probe, "1,5");
   const int code = LoadModelText("Val {\nA(default=0.25, max=1.5)\n}\nKey {\n0:A(step=0.125)\n}\nBody {\nCore() {\nN:Chip(angle=12.5) {}\n}\n}\n", false);
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
   ASSERT_EQ(code, kModelOk);
   EXPECT_EQ(g_Variables[0].defaultValue, 0.25f);
   EXPECT_EQ(g_Variables[0].maximum, 1.5f);
