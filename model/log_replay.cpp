@@ -1,11 +1,11 @@
 // The replay state machine.
 #include "model/log_replay.h"
 
+#include "base/check.h"
+#include "base/random.h"
 #include "model/course_progress.h"
 #include "model/model_reset.h"
-#include "base/check.h"
 #include "physics/effect_pools.h"
-#include "base/random.h"
 #include "physics/world.h"
 
 int g_ReplayState = kReplayIdle;
