@@ -15,7 +15,7 @@ int g_ReplayFrameCount = 0;
 int g_LogCommand = kLogCommandNone;
 Regulation g_RecordRegulation{};
 int g_RecordNextCheckpoint = 0;
-int g_RecordCourseTime = 0;
+int g_RecordCourseTime = -1;
 int g_RecordCountdown = 0;
 int g_RecordViewTarget = 0;
 int g_RecordChipCount = -1;
