@@ -96,12 +96,11 @@ TEST_F(ReplayFramesTest, RecordedRunsReplayBitForBitInPlaceAndFromAFile) {
   g_LogCommand = kLogCommandStop;
   clock.Advance(33);
   app->UpdateFrame();
-  ASSERT_TRUE(SaveLogFile(logPath_));
+  ASSERT_EQ(app->SaveLog(logPath_), kOk);
   app.reset();
   ASSERT_TRUE(Start());
   Run(true);
-  std::string error;
-  ASSERT_TRUE(LoadLogFile(logPath_, nullptr, error)) << error;
+  ASSERT_EQ(app->LoadLog(logPath_), kOk);
   EXPECT_EQ(g_LogCommand, kLogCommandPlay);
   ExpectSame(recorded, Play());
 }
