@@ -10,8 +10,10 @@
 
 #include "app/app_framework.h"
 #include "app/camera.h"
+#include "app/frame_drawing.h"
 #include "platform/app_settings.h"
 #include "platform/input_state.h"
+#include "platform/script_text_font.h"
 #include "platform/texture_font.h"
 
 // The program's folders: the base, its Resources and Data subfolders, and the working folder.
@@ -58,6 +60,12 @@ class CSimApplication : public CAppFramework {
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 
+  // What the frame drawing keeps between frames, the other subsystems' parts of a frame, and the F1
+  // request for the scenario's "OnMode" (see sim_application_drawing.cpp).
+  FrameDrawingState drawState;
+  FrameDrawingHooks drawHooks;
+  bool onModeRequest = false;
+
   int showSplash = 1;
   std::unique_ptr<CTextureFont> smallFont;
   std::unique_ptr<CTextureFont> largeFont;
@@ -68,9 +76,13 @@ class CSimApplication : public CAppFramework {
   void RestoreFonts(RenderDevice& device);
   void ReleaseFonts(RenderDevice& device);
   void SetDeviceStates(RenderDevice& device);
+  // The frame drawing's hooks into this object, and what one frame reads.
+  void SetUpDrawHooks();
+  FrameDrawingInputs DrawingInputs() const;
 
   CameraFrame cameraFrame_;
   TextureId smallFontTexture_;
   TextureId largeFontTexture_;
+  ScriptTextFont scriptFont_;
   std::string lastError_;
 };
