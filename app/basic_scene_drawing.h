@@ -1,13 +1,9 @@
-// The sky around the eye, and the conversions between the physics' matrices and the device's.
+// The sky around the eye, drawn by the camera update before the world.
 #pragma once
 
-#include "platform/render_device.h"
-#include "platform/render_types.h"
-
-// Row-vector matrix of the physics as a device matrix (same layout).
-struct Matrix4;
-RenderMatrix ToRenderMatrix(const Matrix4& m);
-Matrix4 ToMatrix4(const RenderMatrix& r);
+#include "platform/render/render_device.h"
+#include "platform/render/render_matrix.h"
+#include "platform/render/render_types.h"
 
 // Draws the sky mesh around the eye with `skyView` (the frame's view with its translation replaced),
 // untextured when the eye is under water, then restores the scene's states with `view`.

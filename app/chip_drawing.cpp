@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/basic_scene_drawing.h"
+#include "platform/render/render_matrix.h"
 #include "app/camera.h"
 #include "app/land_loader.h"
 #include "app/scene_meshes.h"
 #include "app/shadows.h"
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
-#include "physics/random.h"
-#include "physics/scalar_math.h"
+#include "base/float_to_int.h"
+#include "base/random.h"
+#include "base/scalar_math.h"
 #include "physics/world.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // scene_meshes.h, writing the first material's colours before each draw.
 #pragma once
 
-#include "platform/render_device.h"
+#include "platform/render/render_device.h"
 
 struct Chip;
 class World;

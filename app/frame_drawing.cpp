@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "app/basic_scene_drawing.h"
+#include "platform/render/render_matrix.h"
 #include "app/camera.h"
 #include "app/lines.h"
 #include "app/scene_meshes.h"
@@ -12,12 +12,12 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "physics/regulation.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 #include "physics/water.h"
 #include "physics/world.h"
-#include "platform/app_settings.h"
+#include "platform/settings/app_settings.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "app/hud.h"
 #include "app/instruments.h"
 #include "app/sound.h"
-#include "physics/vector3.h"
-#include "platform/render_device.h"
+#include "base/vector3.h"
+#include "platform/render/render_device.h"
 
 class World;
 

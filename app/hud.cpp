@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "model/model_variables.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 namespace {
 

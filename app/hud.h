@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "physics/regulation.h"
-#include "platform/app_settings.h"
-#include "platform/texture_font.h"
+#include "platform/settings/app_settings.h"
+#include "platform/render/texture_font.h"
 
 struct ModelVariable;
 

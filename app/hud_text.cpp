@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "physics/float_to_int.h"
-#include "platform/texture_font_drawing.h"
+#include "base/float_to_int.h"
+#include "platform/render/texture_font_drawing.h"
 
 TextSize DeviceHudText::Measure(HudFont font, std::string_view text) {
   return font == HudFont::Large ? large_.MeasureText(text) : small_.MeasureText(text);

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "app/hud.h"
-#include "platform/render_device.h"
-#include "platform/script_text_font.h"
-#include "platform/texture_font.h"
+#include "platform/render/render_device.h"
+#include "platform/render/script_text_font.h"
+#include "platform/render/texture_font.h"
 
 class DeviceHudText : public HudText {
  public:

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/basic_scene_drawing.h"
+#include "platform/render/render_matrix.h"
 #include "app/camera.h"
 #include "app/land_loader.h"
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
-#include "physics/scalar_math.h"
-#include "physics/view_transforms.h"
+#include "base/float_to_int.h"
+#include "base/scalar_math.h"
+#include "base/view_transforms.h"
 #include "physics/water.h"
 #include "physics/world.h"
 

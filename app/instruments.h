@@ -12,10 +12,10 @@
 #include "app/chip_drawing.h"
 #include "app/scene_meshes.h"
 #include "physics/regulation.h"
-#include "physics/vector3.h"
-#include "platform/app_settings.h"
-#include "platform/hud_sprite.h"
-#include "platform/render_device.h"
+#include "base/vector3.h"
+#include "platform/settings/app_settings.h"
+#include "platform/render/hud_sprite.h"
+#include "platform/render/render_device.h"
 
 struct Chip;
 class World;

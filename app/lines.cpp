@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/basic_scene_drawing.h"
+#include "platform/render/render_matrix.h"
 #include "app/camera.h"
 #include "app/scene_meshes.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "physics/vector3.h"
-#include "platform/render_device.h"
+#include "base/vector3.h"
+#include "platform/render/render_device.h"
 
 // One line between two world points with the current view and projection (the world transform is the
 // scene's, identity). Leaves lighting on, the scene's ambient and back-face culling.

@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include "app/basic_scene_drawing.h"
+#include "platform/render/render_matrix.h"
 #include "app/camera.h"
 #include "app/scene_meshes.h"
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "physics/geometry.h"
 #include "physics/land_mesh.h"
 #include "physics/water.h"

@@ -8,8 +8,8 @@
 #include <span>
 
 #include "app/chip_drawing.h"
-#include "physics/vector3.h"
-#include "platform/render_device.h"
+#include "base/vector3.h"
+#include "platform/render/render_device.h"
 
 struct Chip;
 struct LandTriangle;

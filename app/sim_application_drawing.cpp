@@ -9,7 +9,7 @@
 #include "model/model_variables.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "platform/main_window.h"
+#include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 
 void CSimApplication::SetUpDrawHooks() {

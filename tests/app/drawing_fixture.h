@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/sim_application.h"
-#include "platform/clock.h"
-#include "platform/device_factory.h"
-#include "platform/recording_device.h"
+#include "platform/time/clock.h"
+#include "platform/render/device_factory.h"
+#include "platform/render/recording_device.h"
 #include "tests/qt_test_app.h"
 
 class DrawingFixture : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "app/scene_meshes.h"
 #include "model/model_chips.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/water.h"
 #include "physics/world.h"
