@@ -132,8 +132,9 @@ int ClipPolygon(const Vector3& n, const Vector3& p, std::span<const Vector3> inp
   const int count = static_cast<int>(input.size());
   const int capacity = static_cast<int>(output.size());
   int written = 0;
+  // A crossing with a non-finite point is not finite either; it is left out with the point.
   auto append = [&](const Vector3& v) {
-    if (written < capacity) output[written++] = v;
+    if (written < capacity && std::isfinite(v.x + v.y + v.z)) output[written++] = v;
   };
   for (int i = 0; i < count; ++i) {
     const Vector3& a = input[i];

@@ -226,6 +226,9 @@ void RecordingDevice::DrawPrimitive(PrimitiveType type, BufferId vertices, int f
   Draw& draw = RecordDraw(type, buffer->format, primitiveCount);
   draw.firstVertex = firstVertex;
   draw.vertices = vertices;
+  const int size = VertexSize(buffer->format);
+  const auto begin = buffer->bytes.begin() + static_cast<std::ptrdiff_t>(firstVertex) * size;
+  draw.vertexBytes.assign(begin, begin + static_cast<std::ptrdiff_t>(VertexCountOf(type, primitiveCount)) * size);
   Log("DrawPrimitive " + std::to_string(primitiveCount));
 }
 
@@ -247,7 +250,7 @@ void RecordingDevice::DrawPrimitiveFromMemory(PrimitiveType type, VertexFormat f
   if (!vertices || primitiveCount <= 0) return;
   Draw& draw = RecordDraw(type, format, primitiveCount);
   const auto* bytes = static_cast<const std::uint8_t*>(vertices);
-  draw.memoryVertices.assign(bytes, bytes + static_cast<std::size_t>(VertexCountOf(type, primitiveCount)) *
+  draw.vertexBytes.assign(bytes, bytes + static_cast<std::size_t>(VertexCountOf(type, primitiveCount)) *
                                                VertexSize(format));
   Log("DrawPrimitiveFromMemory " + std::to_string(primitiveCount));
 }

@@ -22,7 +22,7 @@ class RecordingDevice : public RenderDevice {
     DeviceState state;  // the whole render state at the draw
     int firstVertex;    // DrawPrimitive: the first vertex drawn from the buffer
     BufferId vertices;  // DrawPrimitive: the buffer drawn from
-    std::vector<std::uint8_t> memoryVertices;  // DrawPrimitiveFromMemory: a copy of the vertices
+    std::vector<std::uint8_t> vertexBytes;  // DrawPrimitive, DrawPrimitiveFromMemory: the vertices drawn, copied
   };
   struct Buffer {
     bool isIndex = false;
