@@ -1,5 +1,6 @@
 // Whole frames of the simulator: the frame update (one world step) and the frame drawing with Present,
-// on OpenGL in a 640 x 480 window, for the start scene and for a model of 512 chips. Run it under a
+// on OpenGL in a 640 x 480 window, for the start scene and for a model of 511 chips (the most a model
+// file holds; the world's 512th slot is for chips added by a scenario). Run it under a
 // display (xvfb-run gives Mesa's llvmpipe). Each case reports frames per second (`fps`) and the share of
 // the 33 ms frame that the step and the drawing take (`step_share`, `draw_share`); the drawing is timed
 // up to the read-back of one pixel, which waits until the renderer has finished the frame.
@@ -32,8 +33,8 @@ class IdlePump : public EventPump {
   void WaitForEvents(int) override { QCoreApplication::processEvents(); }
 };
 
-// A flat model of 512 chips: a spine of 29 chips north of the core, each with chains of 8 to the west
-// and east, and a tail of 17 to the south.
+// A flat model of 511 chips: a spine of 29 chips north of the core, each with chains of 8 to the west
+// and east, and a tail of 16 to the south.
 std::string BigModel() {
   std::string text = "Body {\n Core() {\n";
   auto chain = [](const char* side, int length, const char* color) {
@@ -47,7 +48,7 @@ std::string BigModel() {
     spine += "N:Chip(color=#3060C0) {\n" + chain("W", 8, "#C06030") + chain("E", 8, "#30C060");
   }
   for (int i = 0; i < 29; ++i) spine += "}\n";
-  text += spine + chain("S", 17, "#C0C0C0") + " }\n}\n";
+  text += spine + chain("S", 16, "#C0C0C0") + " }\n}\n";
   return text;
 }
 
@@ -57,7 +58,7 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, bool bigModel) {
                                                std::filesystem::path(VANTOR_BIN_DIR));
   if (app->Create() != kOk) return nullptr;
   if (bigModel) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_512.txt";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_511.txt";
     std::ofstream(file) << BigModel();
     if (LoadModelFile(file.string().c_str(), false) != kModelOk) return nullptr;
     ResetVariablesToDefaults();
@@ -74,7 +75,7 @@ void RunFrames(benchmark::State& state, bool bigModel) {
     state.SkipWithError("the application did not start (no display, or the model did not load)");
     return;
   }
-  if (bigModel && g_ChipCount != 512) state.SkipWithError("the big model has the wrong chip count");
+  if (bigModel && g_ChipCount != kMaxModelChips) state.SkipWithError("the big model has the wrong chip count");
   RenderDevice& device = *app->Device();
   auto frame = [&](double& stepMs, double& drawMs) {
     using Clock = std::chrono::steady_clock;
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
       ->Iterations(Iterations(300))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Frame/512_chips", BigModelScene)
+  benchmark::RegisterBenchmark("Frame/511_chips", BigModelScene)
       ->Iterations(Iterations(150))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
