@@ -6,7 +6,8 @@
 
 #include "platform/render/render_matrix.h"
 #include "app/camera.h"
-#include "app/lines.h"
+#include "app/line_drawing.h"
+#include "app/script_published.h"
 #include "app/scene_meshes.h"
 #include "model/model_chips.h"
 #include "model/model_variables.h"
@@ -268,11 +269,20 @@ std::uint32_t FogColorWord(const std::array<float, 3>& tint, const std::array<fl
   return word;
 }
 
+int CompareFloatDescending(float a, float b) {
+  const bool aNaN = std::isnan(a);
+  const bool bNaN = std::isnan(b);
+  if (aNaN || bNaN) return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
+  if (a < b) return 1;
+  if (a > b) return -1;
+  return 0;
+}
+
 std::vector<int> MarkerOrder(std::span<const float> distances) {
   std::vector<int> order(distances.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return GoesBeforeDescending(distances[a], distances[b]); });
+                   [&](int a, int b) { return CompareFloatDescending(distances[a], distances[b]) < 0; });
   return order;
 }
 
@@ -301,7 +311,7 @@ void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out) {
 void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
                     const FrameDrawingHooks& hooks, bool& onModeRequest, double frameRate) {
   if (state.billboards.capacity() < kBillboardCapacity) state.billboards.reserve(kBillboardCapacity);
-  state.cameraDirty = true;
+  g_CameraDirty = 1;
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (world.stopped != 0) return;
 
@@ -309,9 +319,9 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   device.SetFlag(RenderFlag::Dither, in.show.ditherFlag != 0);
   const bool begun = device.BeginScene();
   if (begun) {
-    state.frameRate = frameRate;
-    state.screenWidth = device.Width();
-    state.screenHeight = device.Height();
+    g_FrameRate = frameRate;
+    g_ScreenWidth = device.Width();
+    g_ScreenHeight = device.Height();
 
     const bool scenario = hooks.scenarioLoaded && hooks.scenarioLoaded();
     if (onModeRequest && scenario) {
@@ -321,7 +331,8 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     if (scenario && hooks.callScenario) hooks.callScenario("OnFrame");
 
     for (ModelVariable& v : g_Variables) v.changed = 0;
-    if (state.cameraDirty && hooks.updateCamera) hooks.updateCamera();
+    // A scenario line drawn above has updated the camera already and cleared the flag.
+    if (g_CameraDirty != 0 && hooks.updateCamera) hooks.updateCamera();
 
     if (world.paused == 0) {
       if (hooks.clearModelTextLines) hooks.clearModelTextLines();

@@ -50,10 +50,6 @@ struct FrameDrawingState {
   std::vector<BillboardEntry> billboards;  // the gather array, room for kBillboardCapacity made once
   std::int32_t waveFrame = 0;               // drawn frames, for the water's wobble
   std::int32_t userViewMenuShown = 0;       // 1 once the view menu shows the script view
-  bool cameraDirty = false;                 // the camera still has to be updated this frame
-  double frameRate = 0.0;                   // published for the scripts
-  std::int32_t screenWidth = 0;
-  std::int32_t screenHeight = 0;
   HudMemory hud;
   InstrumentMemory instruments;
 };
@@ -102,12 +98,17 @@ float ClampedFogLevel(float fogLevel);
 std::vector<Vector3> WaterTileCentres(const Vector3& eye, float fogLevel);
 // The fog colour word from the tint and the fog colour (0..255 per channel).
 std::uint32_t FogColorWord(const std::array<float, 3>& tint, const std::array<float, 3>& fogColor);
+// The comparison of a far-first sort over records whose first field is a float: 1 when a's value is
+// smaller, -1 when larger, 0 when equal. NaN sorts after every number and two NaNs are equal, so the
+// order stays a strict weak one.
+int CompareFloatDescending(float a, float b);
 // The slots of the remote players' markers, far first; `distances` holds one distance per slot.
 std::vector<int> MarkerOrder(std::span<const float> distances);
 // Gathers the tracer samples of every live bullet into `out` (up to its capacity).
 void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out);
 
 // The whole frame. `onModeRequest` (F1) is cleared once the scenario's "OnMode" ran and waits while no
-// scenario is loaded. `frameRate` is the framework's frames per second.
+// scenario is loaded. `frameRate` is the framework's frames per second, published for the scripts with
+// the back buffer's size.
 void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
                     const FrameDrawingHooks& hooks, bool& onModeRequest, double frameRate);

@@ -12,8 +12,6 @@
 #include "physics/water.h"
 #include "physics/world.h"
 
-CcdPicture g_CcdImage{};
-
 namespace {
 
 constexpr float kRadiansToDegrees = 180.0f / kPi;

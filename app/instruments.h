@@ -12,6 +12,7 @@
 #include "app/chip_drawing.h"
 #include "app/scene_meshes.h"
 #include "physics/regulation.h"
+#include "script/script_shell.h"
 #include "base/vector3.h"
 #include "platform/settings/app_settings.h"
 #include "platform/render/hud_sprite.h"
@@ -20,10 +21,10 @@
 struct Chip;
 class World;
 
-inline constexpr int kCcdSide = 64;
-// The on-board camera picture: element [x * 64 + y] = R5 << 10 | G5 << 5 | B5 (x column, y row).
-using CcdPicture = std::array<std::int32_t, kCcdSide * kCcdSide>;
-extern CcdPicture g_CcdImage;
+inline constexpr int kCcdSide = kCcdSize;
+// The on-board camera picture: element [x * 64 + y] = R5 << 10 | G5 << 5 | B5 (x column, y row); the
+// scripts read it as g_CcdImage (script_published.h).
+using CcdPicture = CcdImage;
 
 // What the pass reads of the frame.
 struct InstrumentInputs {

@@ -6,14 +6,18 @@
 #include "app/hud_text.h"
 #include "app/sim_application.h"
 #include "model/model_chips.h"
+#include "model/model_reader.h"
 #include "model/model_variables.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
+#include "script/script_error.h"
+#include "script/script_text_lines.h"
 
 void CSimApplication::SetUpDrawHooks() {
   drawHooks.updateCamera = [this] { UpdateCamera(); };
+  drawHooks.clearModelTextLines = [] { g_ScriptTextLines.ClearAll(); };
   drawHooks.showScriptViewInMenu = [this] {
     if (Window() == nullptr) return;
     for (const int command : {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE, kCmdViewF, kCmdViewG,
@@ -46,6 +50,16 @@ FrameDrawingInputs CSimApplication::DrawingInputs() const {
   hud.frameTime = g_World.frameTime;
   hud.chip0Height = chip0 != nullptr ? chip0->position.y : 0.0f;
   hud.variables = std::span<const ModelVariable>(g_Variables.data(), static_cast<std::size_t>(g_VariableCount));
+  hud.modelScriptKind = g_ModelScriptKind == kModelScriptKindLua ? kScriptKindLua : kScriptKindScript;
+  hud.modelScriptText = g_ModelScriptText;
+  hud.modelErrorCode = g_ScriptError.code;
+  hud.modelErrorText = g_ScriptError.Text();
+  hud.scenarioErrorCode = g_SystemError.code;
+  hud.scenarioErrorText = g_SystemError.Text();
+  for (int i = 0; i < kHudTextLines; ++i) {
+    hud.scenarioLines[i] = g_SystemTextLines.Line(i);
+    hud.modelLines[i] = g_ScriptTextLines.Line(i);
+  }
 
   InstrumentInputs& instruments = in.instruments;
   instruments.regulation = g_Regulation;

@@ -11,6 +11,7 @@
 
 #include "app/camera.h"
 #include "app/scene_meshes.h"
+#include "app/script_published.h"
 #include "model/model_chips.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -115,8 +116,8 @@ TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
   EXPECT_EQ(device->Calls().front(), "Clear 3 00000000 1");
   EXPECT_EQ(device->Calls().back(), "EndScene");
   EXPECT_EQ(state.waveFrame, 1);
-  EXPECT_EQ(state.screenWidth, device->Width());
-  EXPECT_EQ(state.frameRate, 30.0);
+  EXPECT_EQ(g_ScreenWidth, device->Width());
+  EXPECT_EQ(g_FrameRate, 30.0);
 }
 
 TEST_F(FrameDrawingTest, AStoppedWorldOnlyClearsTheFrame) {

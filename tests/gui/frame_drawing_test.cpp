@@ -15,6 +15,7 @@
 #include "app/camera.h"
 #include "app/instruments.h"
 #include "app/scene_meshes.h"
+#include "app/script_published.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "base/float_to_int.h"
