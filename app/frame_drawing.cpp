@@ -43,12 +43,6 @@ void SetFirstAmbient(int mesh, float r, float g, float b) {
   m.ambient = {r, g, b, m.ambient[3]};
 }
 
-void SetFirstDiffuse(MeshHolder& mesh, float r, float g, float b, float a) {
-  if (mesh.file.Materials().empty()) return;
-  MeshMaterial& m = mesh.file.Materials()[0];
-  m.diffuse = {r, g, b, a};
-}
-
 // The billboard's turn: the view's inverse without its translation, so the mesh faces the camera.
 Matrix4 FacingCamera() {
   Matrix4 inverse = g_ViewMatrix.Inverse();

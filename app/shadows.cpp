@@ -25,6 +25,10 @@ constexpr std::uint32_t kShadowGrey = 0x111111;
 constexpr int kBoxFirstPoint = 4;  // pointsAll entries 4..7: the corners of a box's mid-plane
 constexpr int kBoxPointCount = 4;
 constexpr int kCirclePointCount = 12;  // pointsAll entries 0..11: the circle of a cylinder or sphere
+// The light has no x component, so a shadow keeps its body's x range (but for the 0.01 lift along the
+// face's normal). A face whose x range misses that range by more than this gets no piece of the shadow:
+// it is passed over before any projection. The margin is far larger than the lift.
+constexpr float kShadowXMargin = 0.5f;
 
 bool IsBalloon(const Chip& chip) {
   const int option = FloatToInt<int>(chip.option);
@@ -68,16 +72,28 @@ void DrawLandShadows(RenderDevice& device, const Chip& chip, const LandMesh& lan
                      const Vector3& light) {
   std::array<Vector3, kCirclePointCount> projected;
   std::array<Vector3, kMaxShadowPoints> clipped;
+  std::array<Vector3, kCirclePointCount> world;
+  float minX = 0.0f, maxX = 0.0f;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    world[i] = LandOutlinePoint(chip, outline[i]);
+    minX = i == 0 ? world[i].x : std::min(minX, world[i].x);
+    maxX = i == 0 ? world[i].x : std::max(maxX, world[i].x);
+  }
+  minX -= kShadowXMargin;
+  maxX += kShadowXMargin;
   const int frameCount = std::clamp(land.frameCount, 0, static_cast<int>(land.frameList.size()));
   for (int f = 0; f < frameCount; ++f) {
     const int index = land.frameList[f];
     if (index < 0 || index >= static_cast<int>(land.triangles.size())) continue;
     const LandTriangle& face = land.triangles[index];
+    if (std::max({face.p0.x, face.p1.x, face.p2.x}) < minX || std::min({face.p0.x, face.p1.x, face.p2.x}) > maxX) {
+      continue;
+    }
     float m = 0.1f;
     int count = 0;
     bool spoiled = false;
-    for (const Vector3& b : outline) {
-      const Vector3 q = LandOutlinePoint(chip, b);
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const Vector3& q = world[i];
       float t = RayPlaneParameter(q, face.normal, face.p0, light);
       if (t > kAboveFace) {
         spoiled = true;

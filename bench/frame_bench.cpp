@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,10 +34,18 @@ class IdlePump : public EventPump {
   void WaitForEvents(int) override { QCoreApplication::processEvents(); }
 };
 
+// Error boxes go to the standard error instead of waiting for a click.
+class PrintingUi : public Ui {
+ protected:
+  void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+};
+
 // A flat model of 511 chips: a spine of 29 chips north of the core, each with chains of 8 to the west
-// and east, and a tail of 16 to the south.
+// and east, and a tail of 17 to the south.
 std::string BigModel() {
-  std::string text = "Body {\n Core() {\n";
+  std::string text = "Val {\n}\nKey {\n}\nBody {\n Core() {\n";
   auto chain = [](const char* side, int length, const char* color) {
     std::string s;
     for (int i = 0; i < length; ++i) s += std::string(side) + ":Chip(color=" + color + ") {\n";
@@ -48,19 +57,23 @@ std::string BigModel() {
     spine += "N:Chip(color=#3060C0) {\n" + chain("W", 8, "#C06030") + chain("E", 8, "#30C060");
   }
   for (int i = 0; i < 29; ++i) spine += "}\n";
-  text += spine + chain("S", 16, "#C0C0C0") + " }\n}\n";
+  text += spine + chain("S", 17, "#C0C0C0") + " }\n}\n";
   return text;
 }
 
-std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, bool bigModel) {
+std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool bigModel) {
   TestApplication();
-  auto app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump},
+  auto app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui, nullptr, &pump},
                                                std::filesystem::path(VANTOR_BIN_DIR));
   if (app->Create() != kOk) return nullptr;
   if (bigModel) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_511.txt";
     std::ofstream(file) << BigModel();
-    if (LoadModelFile(file.string().c_str(), false) != kModelOk) return nullptr;
+    const int code = LoadModelFile(file.string().c_str(), false);
+    if (code != kModelOk) {
+      std::fprintf(stderr, "the big model did not load: code %d\n", code);
+      return nullptr;
+    }
     ResetVariablesToDefaults();
     g_Chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
     ResetVehicle(0, 0.0f);
@@ -70,7 +83,8 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, bool bigModel) {
 
 void RunFrames(benchmark::State& state, bool bigModel) {
   IdlePump pump;
-  std::unique_ptr<CSimApplication> app = StartApp(pump, bigModel);
+  PrintingUi ui;
+  std::unique_ptr<CSimApplication> app = StartApp(pump, ui, bigModel);
   if (!app) {
     state.SkipWithError("the application did not start (no display, or the model did not load)");
     return;
