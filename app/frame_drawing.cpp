@@ -10,6 +10,7 @@
 #include "app/script_published.h"
 #include "app/scene_meshes.h"
 #include "model/model_chips.h"
+#include "model/key_stepping.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
@@ -324,7 +325,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     }
     if (scenario && hooks.callScenario) hooks.callScenario("OnFrame");
 
-    for (ModelVariable& v : g_Variables) v.changed = 0;
+    ClearVariableChanges();
     // A scenario line drawn above has updated the camera already and cleared the flag.
     if (g_CameraDirty != 0 && hooks.updateCamera) hooks.updateCamera();
 

@@ -50,6 +50,8 @@ struct FrameDrawingState {
   std::vector<BillboardEntry> billboards;  // the gather array, room for kBillboardCapacity made once
   std::int32_t waveFrame = 0;               // drawn frames, for the water's wobble
   std::int32_t userViewMenuShown = 0;       // 1 once the view menu shows the script view
+  std::vector<RingDraw> rings;              // the frame's rings and checkpoints, gathered by the caller
+  std::vector<CheckpointDraw> checkpoints;
   HudMemory hud;
   InstrumentMemory instruments;
 };

@@ -1,13 +1,24 @@
 // CSimApplication's drawing operation: the frame drawing over the application's own state, and the
 // hooks through which the frame reaches the window, the camera and the HUD fonts.
+#include <algorithm>
+#include <cstring>
 #include <span>
+#include <string_view>
 
 #include "app/frame_drawing.h"
+#include "app/chip_actuators.h"
+#include "app/frame_state.h"
 #include "app/hud_text.h"
+#include "app/land_loader.h"
 #include "app/sim_application.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
+#include "model/compass_target.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_replay.h"
 #include "model/model_variables.h"
+#include "model/rings.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
 #include "platform/ui/main_window.h"
@@ -26,13 +37,14 @@ void CSimApplication::SetUpDrawHooks() {
     }
     Window()->SetChecked(kCmdUserView, true);
   };
+  drawHooks.dustSound = [this](const DustLoudness& dust) { GetSound().UpdateDustVolume(dust); };
   drawHooks.renderHud = [this](const HudState& state) {
     DeviceHudText text(*Device(), *smallFont, smallFontTexture_, *largeFont, largeFontTexture_, scriptFont_);
     RenderHud(text, state, drawState.hud);
   };
 }
 
-FrameDrawingInputs CSimApplication::DrawingInputs() const {
+FrameDrawingInputs CSimApplication::DrawingInputs() {
   FrameDrawingInputs in;
   in.show = settings.showFlags;
   in.fogLevel = settings.fogLevel;
@@ -43,8 +55,38 @@ FrameDrawingInputs CSimApplication::DrawingInputs() const {
   in.chipOptions.showShadow = settings.showFlags.showShadowFlag != 0;
   in.chipOptions.jetRegulation = g_Regulation.jet != 0;
 
+  // The scenario's rings and the checkpoints of the current course.
+  drawState.rings.clear();
+  for (const Ring& ring : g_Rings) {
+    drawState.rings.push_back({ring.state, ring.radius, Vector3(ring.angles[0], ring.angles[1], ring.angles[2]),
+                               Vector3(ring.centre[0], ring.centre[1], ring.centre[2]), ring.colour[0],
+                               ring.colour[1], ring.colour[2]});
+  }
+  drawState.checkpoints.clear();
+  const GameCourse* course =
+      g_CurrentCourse > 0 && g_CurrentCourse <= kMaxCourses ? &g_GameCourses[g_CurrentCourse] : nullptr;
+  const int checkpointCount = course != nullptr ? std::clamp(course->count, 0, kMaxCheckpoints) : 0;
+  for (int k = 0; k < checkpointCount; ++k) {
+    drawState.checkpoints.push_back({course->centre[k], course->orientation[k], course->radius[k]});
+  }
+  in.rings = drawState.rings;
+  in.checkpoints = drawState.checkpoints;
+  in.nextCheckpoint = g_NextCheckpoint;
+  in.countdown = g_Countdown;
+
   const Chip* chip0 = g_ChipCount > 0 ? g_Chips[0] : nullptr;
   HudState& hud = in.hud;
+  hud.currentCourse = course != nullptr ? g_CurrentCourse : 0;
+  hud.courseTime = g_CourseTime;
+  hud.countdown = g_Countdown;
+  hud.nextCheckpoint = g_NextCheckpoint;
+  hud.checkpointCount = checkpointCount;
+  if (course != nullptr) hud.courseName = std::string_view(course->name.data(), strnlen(course->name.data(), course->name.size()));
+  hud.landSum = static_cast<std::uint32_t>(g_LandSum);
+  hud.gameFileSum = static_cast<std::uint32_t>(g_GameFileSum);
+  hud.replayState = g_ReplayState;
+  hud.replayFrame = g_ReplayFrame;
+  hud.jetTotal = g_JetTotal;
   hud.viewMode = g_ViewMode;
   hud.regulation = g_Regulation;
   hud.frameTime = g_World.frameTime;
@@ -67,6 +109,15 @@ FrameDrawingInputs CSimApplication::DrawingInputs() const {
   instruments.fogColor = {g_FogColor[0], g_FogColor[1], g_FogColor[2]};
   instruments.substepTime = g_World.frameTime / static_cast<float>(g_World.substeps);
   instruments.chip0 = chip0;
+  instruments.showAbout = g_ShowAbout != 0;
+  instruments.courseLoaded = course != nullptr;
+  instruments.replayState = g_ReplayState;
+  instruments.jetTotal = g_JetTotal;
+  if (g_NextCheckpoint >= 0 && g_NextCheckpoint < checkpointCount) {
+    instruments.target = course->centre[g_NextCheckpoint];
+  } else if (g_CompassTarget.y > kNoCompassTarget) {
+    instruments.target = g_CompassTarget;
+  }
   instruments.drawOptions = in.chipOptions;
   instruments.drawRemoteVehicles = drawHooks.drawRemoteVehicles;
   return in;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -127,7 +129,7 @@ TEST_F(ModelReaderTest, MissingFileHasNoLine) {
 // A file over the size bound gets its own message, not the one for a file that cannot be opened; a file
 // of exactly the bound is read.
 TEST_F(ModelReaderTest, FileOverTheSizeBoundSaysSo) {
-  const std::string path = ::testing::TempDir() + "vantor_large_model.txt";
+  const std::string path = ::testing::TempDir() + "vantor_large_model_" + std::to_string(getpid()) + ".txt";
   const std::string model = "Val {\n}\nKey {\n}\nBody {\nCore() {}\n}\n";
   std::string text = model + std::string(kMaxModelFileBytes - model.size(), ' ');
   std::ofstream(path, std::ios::binary) << text;
@@ -173,8 +175,10 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   ASSERT_GE(steer, 0);
   EXPECT_EQ(g_Variables[steer].bindingCount, 2);
   EXPECT_EQ(g_Variables[engine].bindingCount, 4);
-  EXPECT_EQ(g_Keys[2].entryCount, 1);
-  EXPECT_EQ(g_Keys[2].variableIndex[0], engine);
+  // Up (key 0) drives, Left (key 2) steers.
+  EXPECT_EQ(g_Keys[0].entryCount, 1);
+  EXPECT_EQ(g_Keys[0].variableIndex[0], engine);
+  EXPECT_EQ(g_Keys[2].variableIndex[0], steer);
   // Keys drive the bound parameters, negated where the file says so.
   g_Variables[engine].value = 500.0f;
   ApplyVariables();
