@@ -12,7 +12,10 @@
 #include "app/camera.h"
 #include "app/scene_meshes.h"
 #include "app/script_published.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
 #include "model/model_chips.h"
+#include "model/rings.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
 #include "physics/regulation.h"
@@ -237,6 +240,38 @@ TEST(FrameDrawingLayout, MarkersGoFarFirstAndNaNDistancesKeepTheOrderStrict) {
   std::vector<int> sorted = MarkerOrder(many);
   std::sort(sorted.begin(), sorted.end());
   for (int i = 0; i < 30; ++i) EXPECT_EQ(sorted[i], i);
+}
+
+}  // namespace
+
+namespace {
+
+// The application's own frame: the scenario's rings and the current course's checkpoints reach the
+// drawing in their colours.
+TEST_F(DrawingFixture, TheApplicationDrawsTheScenariosRingsAndTheCoursesCheckpoints) {
+  g_Rings[0] = Ring{2, {0.9f, 0.1f, 0.2f}, {0.0f, 3.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, 3.0f};
+  GameCourse& course = g_GameCourses[1];
+  course.count = 2;
+  course.centre[0] = Vector3(0.0f, 3.0f, 20.0f);
+  course.centre[1] = Vector3(0.0f, 3.0f, 30.0f);
+  course.radius[0] = course.radius[1] = 4.0f;
+  g_CurrentCourse = 1;
+  g_NextCheckpoint = 0;
+  const std::size_t before = device->Draws().size();
+  ASSERT_EQ(app->DrawFrame(), kOk);
+  int ring = 0, due = 0, other = 0;
+  for (std::size_t i = before; i < device->Draws().size(); ++i) {
+    const RenderColor& c = device->Draws()[i].material.diffuse;
+    ring += c == RenderColor{0.9f, 0.1f, 0.2f, 0.7f} ? 1 : 0;
+    due += c == RenderColor{0.0f, 0.3f, 1.0f, 0.7f} ? 1 : 0;
+    other += c == RenderColor{1.0f, 1.0f, 1.0f, 0.2f} ? 1 : 0;
+  }
+  EXPECT_GT(ring, 0);
+  EXPECT_GT(due, 0);
+  EXPECT_GT(other, 0);
+  g_Rings[0] = Ring{};
+  course = GameCourse{};
+  g_CurrentCourse = 0;
 }
 
 }  // namespace
