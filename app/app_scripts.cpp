@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/frame_drawing.h"
 #include "app/sim_application.h"
 #include "model/model_reader.h"
 #include "script/lua_model_host.h"
@@ -36,6 +37,12 @@ void CallScenarioEntry(std::string_view entry) {
 
 void RunModelLuaFrame() {
   if (g_ModelScriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
+}
+
+void SetUpScriptDrawHooks(FrameDrawingHooks& hooks) {
+  hooks.scenarioLoaded = ScenarioRunning;
+  hooks.callScenario = CallScenarioEntry;
+  hooks.runModelScript = RunModelLuaFrame;
 }
 
 void CloseScriptHosts() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 class ScriptShell;
+struct FrameDrawingHooks;
 
 // Before the start model is read: the reader's Lua hooks (chunk name: the current model's file name)
 // and the shell that the built-ins reach.
@@ -30,6 +31,9 @@ void ResetScripts();
 bool ScenarioRunning();
 void CallScenarioEntry(std::string_view entry);
 void RunModelLuaFrame();
+
+// Points the frame drawing's script hooks at the functions above.
+void SetUpScriptDrawHooks(FrameDrawingHooks& hooks);
 
 // Closes the model's and the scenario's states and takes the hooks and the shell back.
 void CloseScriptHosts();

@@ -17,16 +17,19 @@
 #include "app/land_ray.h"
 #include "app/sound.h"
 #include "app/land_loader.h"
+#include "app/log_game_files.h"
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
 #include "app/camera.h"
 #include "assets/resource_names.h"
+#include "model/game_file.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
+#include "model/rings.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -94,6 +97,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
   network_ = sim.network != nullptr ? sim.network : &noNetwork_;
   landRay_ = std::make_unique<WorldLandRay>(g_World);
+  InstallLogAndCourseHooks(*this);
   g_ScriptInput = ScriptInput{};
   settings.soundOn = 1;
 
@@ -107,6 +111,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   smallFont = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
   largeFont = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
   CreateMeshHolders();
+  SetUpDrawHooks();
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
@@ -153,6 +158,8 @@ HResult CSimApplication::SetUpScene() {
   g_Tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
+  InitGameCourses();
+  InitRings();
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
   InstallScriptHosts(scriptShell);
@@ -311,7 +318,7 @@ HResult CSimApplication::UpdateCamera() {
   const float aspect =
       device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
   const std::span<Chip* const> chips(g_Chips.data(), static_cast<std::size_t>(std::max(g_ChipCount, 0)));
-  cameraFrame_ = ::UpdateCamera(g_Camera, chips, aspect, settings.fogLevel);
+  cameraFrame_ = ::UpdateCamera(g_Camera, chips, aspect, ClampedFogLevel(settings.fogLevel));
   device.SetTransform(TransformKind::Projection, ToRenderMatrix(cameraFrame_.projection));
   device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
   device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
@@ -334,17 +341,6 @@ void CSimApplication::UpdateUnderwaterColors() {
   DrawSky(device, ToRenderMatrix(cameraFrame_.skyView), ToRenderMatrix(g_ViewMatrix), cameraFrame_.underwater);
 }
 
-HResult CSimApplication::DrawFrame() {
-  RenderDevice& device = *Device();
-  device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
-  if (!device.BeginScene()) return kOk;
-  ClearVariableChanges();
-  UpdateCamera();
-  DrawLandAndChips(device, settings.showFlags.textureAlpha != 0);
-  device.EndScene();
-  return kOk;
-}
-
 HResult CSimApplication::DetachDeviceObjects() {
   RenderDevice* device = Device();
   if (device == nullptr) return kOk;
@@ -357,6 +353,7 @@ HResult CSimApplication::DetachDeviceObjects() {
   g_LandDeviceMesh.Detach(*device);
   ReleaseHudTextures(*device);
   ReleaseFonts(*device);
+  scriptFont_.Release(*device);
   return kOk;
 }
 

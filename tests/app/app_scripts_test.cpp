@@ -51,13 +51,13 @@ TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_NE(g_SystemLua, nullptr) << g_SystemError.Text();
   EXPECT_TRUE(ScenarioRunning());
-  CallScenarioEntry("OnFrame");
+  ASSERT_EQ(app.DrawFrame(), kOk);  // the frame drawing calls the scenario's OnFrame
   EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
   EXPECT_EQ(g_SystemTextLines.Line(0).substr(0, 6), "Speed ");
   EXPECT_EQ(g_SystemTextLines.Line(0).substr(g_SystemTextLines.Line(0).size() - 4), "km/h");
   EXPECT_EQ(g_SystemTextLines.Line(1), "Trip 0.00 m");
-  CallSystemLua("OnMode");
-  CallSystemLua("OnFrame");
+  CallScenarioEntry("OnMode");
+  CallScenarioEntry("OnFrame");
   EXPECT_EQ(g_SystemTextLines.Line(0).substr(g_SystemTextLines.Line(0).size() - 3), "m/s");
   app.CloseDevice();
   EXPECT_EQ(g_SystemLua, nullptr);
@@ -108,7 +108,7 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
   InitScene(0.0f, 1);
   EXPECT_EQ(g_Variables[speed].value, 16.0f);  // (3 * 2) + 10: the scenario's OnInit first
   RunModelLuaFrame();
-  RunModelLuaFrame();
+  ASSERT_EQ(app.DrawFrame(), kOk);  // the frame drawing runs the model's LUA block too
   EXPECT_EQ(g_Variables[frames].value, 2.0f);
 
   ResetModels(0.0f, 0.0f);  // variables to their defaults, a fresh state, then OnReset
