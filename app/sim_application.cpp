@@ -2,6 +2,7 @@
 #include "app/script_published.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
 #include "app/camera.h"
+#include "app/menu_commands.h"
+#include "app/menu_requests.h"
+#include "app/menu_shell.h"
+#include "app/model_files.h"
 #include "assets/resource_names.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
@@ -44,6 +49,7 @@
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
+#include "resources/program_pictures.h"
 
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_ResourcesDir;
@@ -92,6 +98,10 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
   network_ = sim.network != nullptr ? sim.network : &noNetwork_;
   landRay_ = std::make_unique<WorldLandRay>(g_World);
+  menuShell_ = std::make_unique<MenuShell>();
+  frameHooks.performRequests = [this](InputState& state) { return PerformMenuRequests(*this, state); };
+  frameHooks.performLoadLog = [this](InputState& state) { return PerformLoadLogRequest(*this, state); };
+  frameHooks.performDialogRequests = [this] { return PerformDialogRequests(*this); };
   g_ScriptInput = ScriptInput{};
   settings.soundOn = 1;
 
@@ -134,6 +144,11 @@ CSimApplication::~CSimApplication() {
 
 HResult CSimApplication::SetUpScene() {
   if (MainWindow* window = Window()) {
+    window->setWindowIcon(QPixmap::fromImage(ProgramIcon()));
+    if (showSplash != 0) window->ShowSplash(SplashPicture());
+    QCoreApplication::processEvents();
+    menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { LoadModelFiles({path}); });
+    menuShell_->loadChannel->Listen({});
     const ShowFlags& flags = settings.showFlags;
     const std::pair<std::uint16_t, bool> marks[] = {
         {kCmdSound, settings.soundOn != 0},        {kCmdShowShadow, flags.showShadowFlag != 0},
@@ -155,6 +170,7 @@ HResult CSimApplication::SetUpScene() {
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
+  menuShell_->modelText = ReadModelText(model.string());
   g_ModelPath = model.string();
   g_ModelName = assets::kStartModelFileName;
   g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
@@ -178,6 +194,7 @@ HResult CSimApplication::SetUpScene() {
   g_ViewYaw = 0.0f;
   g_ViewPitch = 0.0f;
   showSplash = 0;
+  if (MainWindow* window = Window()) window->HideSplash();
   SeedRandom(0);
   g_World.frameCounter = 0;
   return kOk;
@@ -190,6 +207,9 @@ HResult CSimApplication::CreateDeviceObjects() {
   largeFont->CreateDeviceObjects(device.MaxTextureSize());
   if (!LoadSceneMeshes(g_ResourcesDir, lastError_)) return kFail;
   if (!LoadLandMesh(g_World, g_ResourcesDir / assets::kLandFileName, lastError_)) return kFail;
+  // A new device starts on the program's own land.
+  g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
+  g_LandName = assets::kLandFileName;
   ResetVariablesToDefaults();
   for (int i = 0; i < g_ChipCount; ++i) {
     Chip* core = g_Chips[i];
@@ -371,6 +391,9 @@ HResult CSimApplication::DestroyDeviceObjects() {
 
 HResult CSimApplication::ShutDown() {
   Pause(1);
+  menuShell_->loadChannel.reset();
+  menuShell_->modelData.Destroy();
+  menuShell_->setting.Destroy();
   EmptyEffectPools();
   g_World.Release();
   g_ChipCount = 0;
@@ -402,18 +425,6 @@ HResult CSimApplication::ResetModels(float height, float heading) {
 }
 
 std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
-  // The simulator keeps making frames while minimised: its scripts run in the drawing.
-  if (event.message == WindowMessage::Size && event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) {
-    return 0;
-  }
-  if (event.message == WindowMessage::Command && event.param == kCmdConfigureInput) {
-    input.requestConfigureInput = 1;
-    return 0;
-  }
-  if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {
-    frameInterval = frameInterval == 1000 / g_FramesPerSecond ? 0 : 1000 / g_FramesPerSecond;
-    Window()->SetChecked(kCmdLimitFps, frameInterval != 0);
-    return 0;
-  }
+  if (const std::optional<std::intptr_t> handled = HandleShellMessage(*this, event)) return *handled;
   return CAppFramework::HandleMessage(event);
 }
