@@ -20,7 +20,10 @@ class ModelessDialog : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override { close(); }  // Esc closes as the close box does
+  // Esc closes as the close box does.
+  void reject() override {
+    if (!canClose || canClose()) QDialog::reject();
+  }
 };
 
 template <class Dialog>

@@ -45,6 +45,8 @@ QString QtNameFilter(const std::vector<std::pair<std::string, std::string>>& fil
 std::optional<std::filesystem::path> QtUi::RunFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(owner_, FromBytes(request.title), QString::fromStdString(request.folder.string()),
                      QtNameFilter(request.filters));
+  // The same dialog on every desktop, and one that a test can answer.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (request.save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

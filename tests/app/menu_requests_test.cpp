@@ -211,7 +211,7 @@ TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt
   EXPECT_EQ(app->Menus().modelData.Get(), first);
   EXPECT_TRUE(app->Menus().setting.IsOpen());
   first->close();
-  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(app->Menus().modelData.IsOpen());
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::optional<std::string> Run(LoadPathAssembler& assembler, const std::string& path) {
+std::optional<std::string> SendPath(LoadPathAssembler& assembler, const std::string& path) {
   std::optional<std::string> loaded;
   for (const LoadRecord& record : LoadRecordsForPath(path)) {
     for (std::string& p : assembler.FeedBytes(record)) loaded = p;
@@ -29,10 +29,10 @@ std::optional<std::string> Run(LoadPathAssembler& assembler, const std::string& 
 
 TEST(LoadRecords, APathTravelsTwoCharactersARecord) {
   LoadPathAssembler assembler;
-  EXPECT_EQ(Run(assembler, "/a/model.txt"), "/a/model.txt");
-  EXPECT_EQ(Run(assembler, "/odd"), "/odd");  // the last record's second character is 0
+  EXPECT_EQ(SendPath(assembler, "/a/model.txt"), "/a/model.txt");
+  EXPECT_EQ(SendPath(assembler, "/odd"), "/odd");  // the last record's second character is 0
   EXPECT_EQ(LoadRecordsForPath("/odd").size(), 4u);
-  EXPECT_EQ(Run(assembler, std::string(255, 'a')), std::string(255, 'a'));
+  EXPECT_EQ(SendPath(assembler, std::string(255, 'a')), std::string(255, 'a'));
 }
 
 TEST(LoadRecords, MalformedRecordsChangeNothing) {
@@ -62,11 +62,11 @@ TEST(LoadRecords, MalformedRecordsChangeNothing) {
 
 TEST(LoadRecords, AnOverlongPathIsRefusedUntilTheNextEmpty) {
   LoadPathAssembler assembler;
-  EXPECT_EQ(Run(assembler, std::string(256, 'a')), std::nullopt);
+  EXPECT_EQ(SendPath(assembler, std::string(256, 'a')), std::nullopt);
   EXPECT_TRUE(assembler.Overflowed());
   EXPECT_LE(assembler.Path().size(), kLoadPathMax);
   EXPECT_EQ(assembler.Feed(kLoadRun, 0), std::nullopt);
-  EXPECT_EQ(Run(assembler, "/b"), "/b");
+  EXPECT_EQ(SendPath(assembler, "/b"), "/b");
   // A partial record waits for its remaining bytes.
   const LoadRecord load = EncodeLoadRecord(kLoadRun, 0);
   EXPECT_TRUE(assembler.FeedBytes(std::span(load).first(5)).empty());
