@@ -24,6 +24,7 @@
 #include "app/menu_requests.h"
 #include "app/menu_shell.h"
 #include "app/model_files.h"
+#include "app/scenario_commands.h"
 #include "assets/resource_names.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
@@ -171,6 +172,7 @@ HResult CSimApplication::SetUpScene() {
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
   menuShell_->modelText = ReadModelText(model.string());
+  if (!OpenScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
   g_ModelPath = model.string();
   g_ModelName = assets::kStartModelFileName;
   g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();

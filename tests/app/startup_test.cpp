@@ -15,7 +15,7 @@ using app_test::kBin;
 class StartUpTest : public AppTest {
  protected:
   std::filesystem::path CopyOfProgram(const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vantor_startup_" + name + std::to_string(getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vantor_startup_" + std::string(name == std::string("no scenario") ? "noscenario" : name) + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "Data");
     std::filesystem::copy(kBin / "Resources", folder / "Resources", std::filesystem::copy_options::recursive);
@@ -36,18 +36,22 @@ class StartUpTest : public AppTest {
   std::vector<std::filesystem::path> folders;
 };
 
-TEST_F(StartUpTest, AMissingOrChiplessStartModelEndsStartUpWithTheGenericMessage) {
+TEST_F(StartUpTest, AMissingOrChiplessStartModelOrAMissingScenarioEndsStartUpWithTheGenericMessage) {
   const struct {
     const char* name;
     const char* text;  // null: the file is removed
-  } rows[] = {{"missing", nullptr}, {"chipless", "VAL {\n}\nKEY {\n}\nBODY {\n}\n"}, {"empty", ""}};
+    const char* file = "Basic.txt";
+  } rows[] = {{"missing", nullptr},
+              {"chipless", "VAL {\n}\nKEY {\n}\nBODY {\n}\n"},
+              {"empty", ""},
+              {"no scenario", nullptr, "System.vts"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const std::filesystem::path folder = CopyOfProgram(row.name);
     if (row.text == nullptr) {
-      std::filesystem::remove(folder / "Resources" / "Basic.txt");
+      std::filesystem::remove(folder / "Resources" / row.file);
     } else {
-      std::ofstream(folder / "Resources" / "Basic.txt", std::ios::binary) << row.text;
+      std::ofstream(folder / "Resources" / row.file, std::ios::binary) << row.text;
     }
     ui.texts.clear();
     EXPECT_FALSE(StartIn(folder));
