@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -145,6 +149,50 @@ TEST_F(LoadChannelTest, TheSocketIsTheUsersAndLoadsOnlySoundPaths) {
   EXPECT_FALSE(second.Listen(folder));
   channel.Close();
   EXPECT_FALSE(std::filesystem::exists(folder / kLoadSocketName));
+}
+
+// Another user: the socket's mode keeps them out; and were the socket opened to them, the channel
+// still reads nothing they send. Needs root to act as another user.
+TEST_F(LoadChannelTest, AnotherUserCannotLoad) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  LoadChannel channel([this](const std::string& path) { loads.push_back(path); });
+  ASSERT_TRUE(channel.Listen(folder));
+  const std::vector<LoadRecord> records = LoadRecordsForPath(model.string());
+  // 0: sent, 1: could not connect.
+  const auto sendAsNobody = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", channel.SocketPath().c_str());
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
+      for (const LoadRecord& record : records) {
+        if (write(fd, record.data(), record.size()) != 8) _exit(3);
+      }
+      close(fd);
+      _exit(0);
+    }
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (waitpid(child, &status, WNOHANG) == 0 && timer.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // What the child sent, read before the verdict.
+    const qint64 exited = timer.elapsed();
+    while (timer.elapsed() < exited + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(sendAsNobody(), 1);
+  chmod(folder.c_str(), 0711);
+  chmod(channel.SocketPath().c_str(), 0666);
+  EXPECT_EQ(sendAsNobody(), 0);
+  EXPECT_TRUE(loads.empty());
+  // The owner still gets through.
+  Send(records);
+  EXPECT_EQ(loads.size(), 1u);
 }
 
 TEST_F(LoadChannelTest, AFolderOpenToOthersIsRefused) {
