@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -24,7 +25,6 @@
 #include "app/menu_requests.h"
 #include "app/menu_shell.h"
 #include "app/model_files.h"
-#include "app/scenario_commands.h"
 #include "assets/resource_names.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
@@ -171,14 +171,14 @@ HResult CSimApplication::SetUpScene() {
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
-  menuShell_->modelText = ReadModelText(model.string());
-  if (!OpenScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
   g_ModelPath = model.string();
   g_ModelName = assets::kStartModelFileName;
   g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
   g_LandName = assets::kLandFileName;
   g_ScenarioPath = (g_ResourcesDir / assets::kStartScenarioFileName).string();
   g_ScenarioName = assets::kStartScenarioFileName;
+  if (!std::ifstream(g_ScenarioPath, std::ios::binary)) return kFail;
+  menuShell_->modelText = ReadModelText(g_ModelPath);
   if (g_ChipCount <= 0) return kFail;
 
   ResetVariablesToDefaults();
@@ -393,15 +393,16 @@ HResult CSimApplication::DestroyDeviceObjects() {
 
 HResult CSimApplication::ShutDown() {
   Pause(1);
-  menuShell_->loadChannel.reset();
-  menuShell_->modelData.Destroy();
-  menuShell_->setting.Destroy();
   EmptyEffectPools();
   g_World.Release();
   g_ChipCount = 0;
   DeleteMeshHolders();
   g_LandMesh.reset();
   DeleteInputDevices();
+  // No more model loads from outside, and the menus' dialogs go with the window.
+  menuShell_->loadChannel.reset();
+  menuShell_->modelData.Destroy();
+  menuShell_->setting.Destroy();
 
   // The window's client size while windowed, the frame limit and the working folder as they are now.
   if (windowClient.width() > 0 && windowClient.height() > 0) {
