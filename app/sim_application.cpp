@@ -99,10 +99,6 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
   network_ = sim.network != nullptr ? sim.network : &noNetwork_;
   landRay_ = std::make_unique<WorldLandRay>(g_World);
-  menuShell_ = std::make_unique<MenuShell>();
-  frameHooks.performRequests = [this](InputState& state) { return PerformMenuRequests(*this, state); };
-  frameHooks.performLoadLog = [this](InputState& state) { return PerformLoadLogRequest(*this, state); };
-  frameHooks.performDialogRequests = [this] { return PerformDialogRequests(*this); };
   g_ScriptInput = ScriptInput{};
   settings.soundOn = 1;
 
@@ -116,6 +112,10 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   smallFont = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
   largeFont = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
   CreateMeshHolders();
+  menuShell_ = std::make_unique<MenuShell>();
+  frameHooks.performRequests = [this](InputState& state) { return PerformMenuRequests(*this, state); };
+  frameHooks.performLoadLog = [this](InputState& state) { return PerformLoadLogRequest(*this, state); };
+  frameHooks.performDialogRequests = [this] { return PerformDialogRequests(*this); };
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
