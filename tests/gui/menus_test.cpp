@@ -2,6 +2,8 @@
 // own dialogs answered by the test, files dropped on the window and sent by the sender tool.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -11,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -163,11 +164,15 @@ TEST_F(MenusGui, OpenLandChangesTheLandAndItIsDrawn) {
 
 TEST_F(MenusGui, TheSenderToolLoadsAModel) {
   ASSERT_TRUE(std::filesystem::exists(runtime / "vantor-load"));
-  QProcess sender;
-  sender.start(QString::fromStdString((kBin / "vantor-load-send").string()),
-               {QString::fromStdString((kModels / "plane.txt").string())});
-  ASSERT_TRUE(sender.waitForFinished(5000));
-  EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+  // The tool as a separate process; what it sends waits in the socket until the program reads it.
+  const std::string tool = (kBin / "vantor-load-send").string();
+  const std::string model = (kModels / "plane.txt").string();
+  char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(model.c_str()), nullptr};
+  pid_t sender = 0;
+  ASSERT_EQ(posix_spawn(&sender, tool.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = -1;
+  ASSERT_EQ(waitpid(sender, &status, 0), sender);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   QElapsedTimer waited;
   waited.start();
   while (g_ModelName != "plane.txt" && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
