@@ -240,7 +240,7 @@ HResult CAppFramework::ChooseNewDevice() {
     HandleMessage({WindowMessage::Close});
     return kFail;
   }
-  DeviceChoice choice{wasWindowed};
+  DeviceChoice choice{wasWindowed, devices_->Samples(), devices_->SampleCounts()};
   if (!ui_->ChooseDevice(choice)) {
     // Cancelled: the screen mode it was in comes back.
     if (!wasWindowed && Failed(SwitchFullScreen())) return ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
@@ -254,6 +254,7 @@ HResult CAppFramework::ChooseNewDevice() {
   DestroyDeviceObjects();
   ReleaseDevice();
   windowed = choice.windowed;
+  devices_->SetSamples(choice.samples);
   const HResult result = InitDevice();
   if (Failed(result)) return ShowErrorMessage(result, ErrorKind::MustExit);
   ready = true;

@@ -1,6 +1,7 @@
 #include "platform/ui/qt_ui.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -78,11 +79,21 @@ bool QtUi::RunDeviceDialog(DeviceChoice& choice) {
   fullScreenButton->setChecked(!choice.windowed);
   layout->addWidget(windowedButton);
   layout->addWidget(fullScreenButton);
+  auto* samples = new QComboBox(&dialog);
+  samples->setObjectName("samples");
+  samples->addItem("No multisampling", 0);
+  for (int count : choice.offeredSamples) {
+    samples->addItem(QString("%1 samples").arg(count), count);
+    if (count == choice.samples) samples->setCurrentIndex(samples->count() - 1);
+  }
+  samples->setEnabled(!choice.offeredSamples.empty());
+  layout->addWidget(samples);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted) return false;
   choice.windowed = windowedButton->isChecked();
+  choice.samples = samples->currentData().toInt();
   return true;
 }

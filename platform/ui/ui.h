@@ -28,9 +28,12 @@ struct RgbColor {
   bool operator==(const RgbColor&) const = default;
 };
 
-// How the device shows its frames: in a window or at the desktop's size.
+// How the device shows its frames: in a window or at the desktop's size, and with how many samples a
+// pixel (0: one), of those offered.
 struct DeviceChoice {
   bool windowed = true;
+  int samples = 0;
+  std::vector<int> offeredSamples;
 };
 
 class Ui {

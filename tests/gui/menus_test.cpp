@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include "app/menu_shell.h"
 #include "app/sim_application.h"
 #include "model/model_chips.h"
+#include "platform/render/gl_device.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
@@ -200,15 +202,21 @@ TEST_F(MenusGui, ADeviceChangeKeepsTheModelAndTheLandDrawnAndTheDialogsOpen) {
   Frames(5);
   ASSERT_TRUE(app->Menus().modelData.IsOpen());
   const int chips = g_ChipCount;
-  AnswerNextDialog([](QDialog& dialog) {
+  // Full screen, with the most samples a pixel the context offers.
+  int samples = 0;
+  AnswerNextDialog([&samples](QDialog& dialog) {
     for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
       if (button->text() == "&Fullscreen") button->setChecked(true);
     }
+    auto* counts = dialog.findChild<QComboBox*>("samples");
+    counts->setCurrentIndex(counts->count() - 1);
+    samples = counts->currentData().toInt();
     dialog.accept();
   });
   Trigger(kCmdConfigDisplay);
   Frames(3);
   EXPECT_FALSE(app->windowed);
+  EXPECT_EQ(dynamic_cast<GlDevice&>(*app->Device()).Samples(), samples);
   EXPECT_EQ(app->Window()->View()->cursor().shape(), Qt::BlankCursor);
   EXPECT_EQ(g_ChipCount, chips);
   EXPECT_NE(g_LandMesh, nullptr);
