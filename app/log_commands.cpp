@@ -1,10 +1,22 @@
-// Until the log and game-file code is part of the program, recording has nothing to save, logs and
-// game files do not load, and the commands change nothing.
 #include "app/log_commands.h"
 
-void SetLogCommand(int) {}
-bool TakeRecordedFrames() { return false; }
-void EndLogReplay() {}
-bool SaveLogTo(const std::filesystem::path&) { return false; }
-bool LoadLogFrom(const std::filesystem::path&, RenderDevice*, std::string&) { return false; }
-std::string ReadGameFile(const std::filesystem::path&) { return {}; }
+#include "app/log_game_files.h"
+#include "model/game_file.h"
+#include "model/log_replay.h"
+
+void SetLogCommand(int command) { g_LogCommand = command; }
+
+bool TakeRecordedFrames() {
+  if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
+  return g_ReplayFrameCount >= 1;
+}
+
+void EndLogReplay() { EndReplay(); }
+
+bool SaveLogTo(const std::filesystem::path& path) { return SaveLogFile(path); }
+
+bool LoadLogFrom(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
+  return LoadLogFile(path, device, error);
+}
+
+std::string ReadGameFile(const std::filesystem::path& path) { return LoadGameFile(path).value_or(std::string()); }

@@ -7,7 +7,8 @@
 
 class RenderDevice;
 
-// Record (1), Stop (2) and Play (3) for the next frame.
+// Record (1), Stop (2) and Play (3) for the next frame. These forward to the log and game-file code
+// (app/log_game_files.h, model/log_replay.h, model/game_file.h).
 void SetLogCommand(int command);
 // Save Log and Load Log: a recording in progress ends its count at the current replay frame. True
 // when there is a recorded frame to save.
@@ -19,5 +20,6 @@ bool SaveLogTo(const std::filesystem::path& path);
 // Loads a log (its model, start state and, when it names another land, that land) and asks for Play.
 // False, with the scene as it was, when it cannot.
 bool LoadLogFrom(const std::filesystem::path& path, RenderDevice* device, std::string& error);
-// Reads a game file's courses. The land it names, empty when none or when the file cannot be read.
+// Reads a game file's courses. The land it names, empty when none, when it is no plain file name or when
+// the file cannot be read.
 std::string ReadGameFile(const std::filesystem::path& path);

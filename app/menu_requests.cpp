@@ -17,6 +17,9 @@
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_replay.h"
 #include "model/model_reset.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
@@ -95,6 +98,8 @@ void StandModelsOnNewLand() {
   g_BreakGraceFrames = kBreakGraceFrames;
   g_World.breakable = 0;
   g_CurrentCourse = 0;
+  g_ReplayFrame = 0;
+  g_ReplayFrameCount = 0;
 }
 
 // Loads a land file and records it as the current land; a land that does not load leaves the current
