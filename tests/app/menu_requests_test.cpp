@@ -11,6 +11,8 @@
 #include "app/land_loader.h"
 #include "app/menu_shell.h"
 #include "app/shell_requests.h"
+#include "model/log_replay.h"
+#include "resources/menu_commands.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
@@ -239,6 +241,36 @@ TEST_F(MenuRequestsTest, DroppedFilesLoadInTurnAndWaitOutAModalBox) {
   EXPECT_EQ(ui.texts.size(), 1u);  // the faulty one's message
   EXPECT_EQ(g_ModelName, "script.txt");
   EXPECT_TRUE(app->Menus().pendingLoads.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuRequestsTest, SaveLogWritesTheRecordingAndLoadLogAsksForPlay) {
+  app->HandleMessage({WindowMessage::Command, kCmdRecord});
+  for (int i = 0; i < 10; ++i) app->UpdateFrame();
+  ASSERT_EQ(g_ReplayState, kReplayRecording);
+  const std::filesystem::path log = folder / "run";  // the dialog adds ".vtl"
+  ui.fileAnswers = {log};
+  app->HandleMessage({WindowMessage::Command, kCmdSaveLog});
+  EXPECT_EQ(app->input.requestSaveLog, 1);
+  app->UpdateFrame();
+  EXPECT_TRUE(ui.texts.empty());
+  ASSERT_TRUE(std::filesystem::exists(folder / "run.vtl"));
+  EXPECT_EQ(g_CurrentDir, folder);
+
+  const std::filesystem::path bad = Write("bad.vtl", "not a log");
+  ui.fileAnswers = {bad, folder / "run.vtl"};
+  for (int round = 0; round < 2; ++round) {
+    g_LogCommand = kLogCommandNone;
+    app->HandleMessage({WindowMessage::Command, kCmdLoadLog});
+    app->UpdateFrame();
+    EXPECT_EQ(app->PauseCount(), 0u);
+  }
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Error  ");
+  EXPECT_EQ(g_LogCommand, kLogCommandPlay);
 }
 
 }  // namespace
