@@ -19,6 +19,7 @@
 #include "model/model_reader.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"
+#include "model/log_file.h"
 #include "model/log_replay.h"
 #include "model/model_reset.h"
 #include "physics/chip.h"
@@ -173,12 +174,9 @@ bool PerformMenuRequests(CSimApplication& app, InputState& input) {
         [&](const std::filesystem::path& file) {
           g_CurrentDir = file.parent_path();
           const std::string land = ReadGameFile(file);
-          // The game's land is a plain name in the Data folder; it is loaded so that the land recorded
-          // as current is the one on screen.
-          if (!land.empty()) {
-            const std::filesystem::path name = std::filesystem::path(land).filename();
-            OpenLand(app, g_DataDir / name);
-          }
+          // The game's land is a plain name, found as a log's land is. It is loaded, so that the land
+          // recorded as current is the one on screen; one that does not load leaves the current land.
+          if (!land.empty() && land != g_LandName) OpenLand(app, LogLandPath(land, g_ResourcesDir, g_DataDir));
           InitScene(0.0f, 0);
           g_CurrentCourse = 1;
           g_NextCheckpoint = 0;

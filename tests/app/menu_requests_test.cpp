@@ -274,3 +274,44 @@ TEST_F(MenuRequestsTest, SaveLogWritesTheRecordingAndLoadLogAsksForPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuRequestsTest, OpenGameSelectsCourseOneAndLoadsTheLandItNames) {
+  const std::filesystem::path games = std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games";
+  ui.fileAnswers = {games / "short_course.vtg"};
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_CurrentCourse, 1);
+  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_TRUE(ui.texts.empty());
+
+  // A game on another land of the Data folder: that land is loaded and recorded.
+  const std::filesystem::path other = g_DataDir / ("vantor_game_land_" + std::to_string(getpid()) + ".x");
+  std::filesystem::copy_file(g_ResourcesDir / "Land.x", other, std::filesystem::copy_options::overwrite_existing);
+  std::ifstream in(games / "short_course.vtg", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  text.replace(text.find("Land.x"), 6, other.filename().string());
+  ui.fileAnswers = {Write("other.vtg", text)};
+  CMeshFile* before = g_LandMesh.get();
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  std::filesystem::remove(other);
+  EXPECT_EQ(g_LandName, other.filename().string());
+  EXPECT_EQ(g_LandPath, other.string());
+  EXPECT_NE(g_LandMesh.get(), before);
+  EXPECT_EQ(g_CurrentCourse, 1);
+
+  // A game whose land is missing keeps the land on screen and says so.
+  ui.fileAnswers = {games / "short_course.vtg", Write("missing.vtg", text)};
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_LandName, "Land.x");
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(app->PauseCount(), 0u);
+}
+
+}  // namespace
