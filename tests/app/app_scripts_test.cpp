@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "app/scenario_commands.h"
 #include "app/scene_placement.h"
 #include "app/sim_application.h"
 #include "model/model_reader.h"
@@ -124,6 +128,25 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
   EXPECT_EQ(g_Variables[frames].value, 1.0f);
   app.CloseDevice();
   EXPECT_EQ(g_ModelLua, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppScriptsTest, OpenScenarioRunsTheFileAndAFileThatCannotBeReadRestartsThePreviousOne) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vantor_app_scenario_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "race.vts") << "laps = (laps or 0) + 1\nfunction OnFrame() out(0, 'race ', laps) end\n";
+  EXPECT_TRUE(OpenScenarioFile(folder / "race.vts"));
+  CallScenarioEntry("OnFrame");
+  EXPECT_EQ(g_SystemTextLines.Line(0), "race 1.00");
+  EXPECT_FALSE(OpenScenarioFile(folder / "missing.vts"));
+  CallScenarioEntry("OnFrame");
+  EXPECT_EQ(g_SystemTextLines.Line(0), "race 1.00");  // started again from its top level
+  CloseSystemLua();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
