@@ -6,7 +6,7 @@
 
 #include "net/net_play.h"
 #include "net/remote_vehicle_pose.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/network/peer_wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

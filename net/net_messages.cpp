@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "physics/world.h"
 #include "platform/network/byte_io.h"
 

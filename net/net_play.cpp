@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "physics/world.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/network/byte_io.h"
 
 NetPlay::NetPlay(Clock& clockIn, NetSession::BoxCallback showBox, PeerLimits limits)

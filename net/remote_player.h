@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "net/net_messages.h"
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 constexpr int kRemoteSlotCount = 30;
 constexpr int kRemotePositionCount = 512;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "net/remote_player.h"
-#include "physics/matrix4.h"
+#include "base/matrix4.h"
 
 struct RemoteDrawOptions {
   bool showCowl = true;    // cowls drawn and counted

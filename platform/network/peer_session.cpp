@@ -493,9 +493,11 @@ struct PeerSessionAccess {
     ENetEvent event;
     while (!s.stopRequested_.load()) {
       SendQueued();
+      // Every event fetched is handled: a received one owns its packet.
       int result = enet_host_service(d.host, &event, 2);
-      while (result > 0 && !s.stopRequested_.load()) {
+      while (result > 0) {
         HandleEvent(event);
+        if (s.stopRequested_.load()) break;
         result = enet_host_check_events(d.host, &event);
       }
       if (result < 0) {

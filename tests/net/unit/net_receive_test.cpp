@@ -10,7 +10,7 @@
 
 #include "net/net_messages.h"
 #include "net/net_play.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/network/byte_io.h"
 
 namespace {
