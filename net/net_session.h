@@ -79,6 +79,8 @@ class NetSession : private PeerEvents {
   std::string GetConnectionInfo();
   // The players' ids in join order, the local one included; at most maxPlayers.
   std::vector<std::uint32_t> EnumPlayers();
+  // The UDP port the session listens on (the one the system chose for port 0); 0 outside a session.
+  std::uint16_t BoundPort() const { return peer_->BoundPort(); }
 
  private:
   void OnPlayerCreated(PeerId id, const std::string& name, bool local, bool host) override;

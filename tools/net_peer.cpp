@@ -1,6 +1,7 @@
 // vantor_net_peer: a headless network player for the multi-process tests and the load run. It hosts
 // or joins a session through the simulator's own NetPlay, sends a small vehicle's state every 125 ms
 // and prints what it sees, one line per event:
+//   port <n>                  the port a host listens on (for --host 0)
 //   players <id> <id> ...     the slots' ids after every change (join order)
 //   host <id>                 the session's host, when it changes
 //   state <id> <count>        every 8th vehicle state received from a player (count: received so far)
@@ -8,7 +9,8 @@
 //   stats ...                 at the end: messages sent and received, bytes received per second,
 //                             state latency (ms), peak resident memory (kB)
 // Usage: vantor_net_peer (--host PORT | --join PORT) [--name NAME] [--seconds S] [--chat TEXT] [--ping]
-//        [--quit-after S]
+//        [--quit-after S] [--wait-players N]
+// The chat line and the ping go out once the session has N players (2 by default).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   double quitAfter = -1.0;
   std::string chat;
   bool ping = false;
+  int waitPlayers = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
     else if (arg == "--quit-after" && hasValue) quitAfter = std::atof(argv[++i]);
     else if (arg == "--chat" && hasValue) chat = argv[++i];
     else if (arg == "--ping") ping = true;
+    else if (arg == "--wait-players" && hasValue) waitPlayers = std::atoi(argv[++i]);
     else {
       std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
       return 2;
@@ -99,7 +103,10 @@ int main(int argc, char** argv) {
   NetPlay net(clock, [](const std::string& text) { std::printf("box %s\n", text.c_str()); }, limits);
   net.dialogExists = true;
   net.InstallCallbacks();
-  if (host) net.session.Host("Vantor", name, static_cast<std::uint32_t>(port));
+  if (host) {
+    net.session.Host("Vantor", name, static_cast<std::uint32_t>(port));
+    std::printf("port %u\n", net.session.BoundPort());
+  }
   else net.session.Connect("127.0.0.1", name, static_cast<std::uint32_t>(port));
 
   std::uint64_t listVersion = 0, chatVersion = 0;
@@ -159,7 +166,7 @@ int main(int argc, char** argv) {
         if (count % 8 == 1) std::printf("state %u %ld\n", slot.id, count);
       }
     }
-    if (net.session.localId.load() != 0 && net.session.playerCount.load() > 1) {
+    if (net.session.localId.load() != 0 && net.session.playerCount.load() >= waitPlayers) {
       const std::uint32_t hostNow = net.session.hostId.load();
       if (!chat.empty() && !chatSent) {
         std::uint8_t buffer[512];

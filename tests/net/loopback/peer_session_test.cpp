@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -151,16 +152,20 @@ TEST(PeerSessionTest, MessagesReachOneOrAllButNeverTheSender) {
   for (const auto& r : a.events.received) EXPECT_NE(r.second, one);
 }
 
-TEST(PeerSessionTest, ThePlayerPastTheLimitIsRefused) {
-  PeerLimits limits = Loopback();
-  limits.maxPlayers = 3;
-  Peer host(limits), a(limits), b(limits), c(limits);
-  const std::uint16_t port = HostOn(host);
-  ASSERT_EQ(Join(a, port, "A"), ConnectResult::kConnected);
-  ASSERT_EQ(Join(b, port, "B"), ConnectResult::kConnected);
-  EXPECT_EQ(Join(c, port, "C"), ConnectResult::kSessionFull);
-  EXPECT_EQ(c.session.LocalId(), 0u);
-  ASSERT_TRUE(SeesPlayers(host, 3));
+TEST(PeerSessionTest, The31stPlayerIsRefused) {
+  std::vector<std::unique_ptr<Peer>> peers;
+  peers.push_back(std::make_unique<Peer>());
+  const std::uint16_t port = HostOn(*peers[0]);
+  for (int i = 1; i < 30; ++i) {
+    peers.push_back(std::make_unique<Peer>());
+    ASSERT_EQ(Join(*peers.back(), port, "P" + std::to_string(i)), ConnectResult::kConnected) << i;
+  }
+  ASSERT_TRUE(SeesPlayers(*peers[0], 30));
+  ASSERT_TRUE(SeesPlayers(*peers[29], 30));
+  Peer late;
+  EXPECT_EQ(Join(late, port, "late"), ConnectResult::kSessionFull);
+  EXPECT_EQ(late.session.LocalId(), 0u);
+  EXPECT_EQ(peers[0]->session.Players().size(), 30u);
 }
 
 TEST(PeerSessionTest, AnotherProgramIsRefused) {
