@@ -23,7 +23,7 @@ struct ShowFlags {
 // Text limits: the size of each value's buffer including its terminating zero.
 constexpr std::size_t kCurrentDirBufferSize = 260;
 constexpr std::size_t kSessionNameBufferSize = 256;
-constexpr std::size_t kPlayerNameBufferSize = 21;
+constexpr std::size_t kPlayerNameBufferSize = 32;  // the user name field: 31 bytes, colour suffix included
 constexpr std::size_t kHostNameBufferSize = 256;
 
 constexpr uint32_t kMinCreationWidth = 160;   // client pixels

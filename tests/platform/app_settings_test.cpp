@@ -132,11 +132,15 @@ TEST_F(AppSettingsTest, StoredValuesAreFixedUpOnReading) {
          EXPECT_EQ(s.playerName, "Player");
          EXPECT_EQ(s.hostName, "localhost");
        }},
-      {"a 20-character player name fits", "PlayerName=abcdefghijklmnopqrst\n",
-       [](const AppSettings& s) { EXPECT_EQ(s.playerName, "abcdefghijklmnopqrst"); }},
-      {"a 21-character player name falls back", "PlayerName=abcdefghijklmnopqrstu\n",
+      {"a 31-character player name with its colour fits", "PlayerName=abcdefghijklmnopqrstuvwx#FF0000\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.playerName, "abcdefghijklmnopqrstuvwx#FF0000"); }},
+      {"a 32-character player name falls back", "PlayerName=abcdefghijklmnopqrstuvwxy#FF0000\n",
        [](const AppSettings& s) { EXPECT_EQ(s.playerName, "Player"); }},
-      {"the limit counts bytes, not characters", "PlayerName=\"\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\"\n",
+      {"the limit counts bytes, not characters", "PlayerName=\"" + [] {
+         std::string e;
+         for (int i = 0; i < 16; ++i) e += "\\x00e9";
+         return e;
+       }() + "\"\n",
        [](const AppSettings& s) { EXPECT_EQ(s.playerName, "Player"); }},
       {"a folder too long for its buffer falls back", "CurrWorkDir=/" + std::string(259, 'd') + "\n",
        [](const AppSettings& s) { EXPECT_EQ(s.currentDir, "/opt/vantor/Data"); }},
