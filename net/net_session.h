@@ -81,6 +81,7 @@ class NetSession : private PeerEvents {
   std::vector<std::uint32_t> EnumPlayers();
   // The UDP port the session listens on (the one the system chose for port 0); 0 outside a session.
   std::uint16_t BoundPort() const { return peer_->BoundPort(); }
+  const PeerSession& Peer() const { return *peer_; }
 
  private:
   void OnPlayerCreated(PeerId id, const std::string& name, bool local, bool host) override;

@@ -6,12 +6,14 @@
 //   host <id>                 the session's host, when it changes
 //   state <id> <count>        every 8th vehicle state received from a player (count: received so far)
 //   chat <line>               every chat line
+//   rss <s> <kB>              resident memory every 10 s
 //   stats ...                 at the end: messages sent and received, bytes received per second,
 //                             state latency (ms), peak resident memory (kB)
 // Usage: vantor_net_peer (--host PORT | --join PORT) [--name NAME] [--seconds S] [--chat TEXT] [--ping]
 //        [--quit-after S] [--wait-players N]
 // The chat line and the ping go out once the session has N players (2 by default).
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -61,6 +63,16 @@ class MonotonicClock : public Clock {
   double Seconds() override { return Milliseconds() / 1000.0; }
   void Sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
+
+// Resident memory now, from /proc.
+long RssKb() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 long PeakRssKb() {
   rusage usage{};
@@ -122,9 +134,11 @@ int main(int argc, char** argv) {
   const double limit = quitAfter >= 0.0 ? quitAfter : seconds;
   const auto start = std::chrono::steady_clock::now();
   std::uint32_t lastSend = 0;
+  int rssReports = 0;
   for (;;) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (elapsed >= limit) break;
+    if (elapsed >= 10.0 * (rssReports + 1)) std::printf("rss %d %ld\n", 10 * ++rssReports, RssKb());
     net.session.ReportConnectResult();
     const std::uint32_t now = clock.Milliseconds();
     if (net.session.playerCount.load() > 0 && now - lastSend > NetPlay::kStateInterval) {
@@ -198,9 +212,13 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("stats sent=%ld received=%ld bytes_per_s=%.0f latency_avg_ms=%.2f latency_max_ms=%.0f peak_rss_kb=%ld\n",
-              sent, received, bytesReceived / (elapsed > 0 ? elapsed : 1), latencyCount ? latencySum / latencyCount : 0.0,
-              latencyMax, PeakRssKb());
+  const double span = elapsed > 0 ? elapsed : 1;
+  std::printf(
+      "stats sent=%ld received=%ld bytes_per_s=%.0f wire_out_per_s=%.0f wire_in_per_s=%.0f latency_avg_ms=%.2f "
+      "latency_max_ms=%.0f peak_rss_kb=%ld\n",
+      sent, received, bytesReceived / span, net.session.Peer().WireBytesSent() / span,
+      net.session.Peer().WireBytesReceived() / span, latencyCount ? latencySum / latencyCount : 0.0, latencyMax,
+      PeakRssKb());
   net.session.Shutdown();
   return 0;
 }

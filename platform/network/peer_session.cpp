@@ -505,6 +505,10 @@ struct PeerSessionAccess {
         break;
       }
       CheckTimers();
+      s.wireSent_ = s.wireSent_.load() + d.host->totalSentData;
+      s.wireReceived_ = s.wireReceived_.load() + d.host->totalReceivedData;
+      d.host->totalSentData = 0;
+      d.host->totalReceivedData = 0;
     }
     SayGoodbye();
   }

@@ -110,6 +110,9 @@ class PeerSession {
   // address the host was reached at.
   std::vector<std::string> HostAddresses() const;
   std::uint16_t BoundPort() const { return boundPort_.load(); }
+  // UDP payload bytes sent and received by this session so far (ENet's headers included).
+  std::uint64_t WireBytesSent() const { return wireSent_.load(); }
+  std::uint64_t WireBytesReceived() const { return wireReceived_.load(); }
 
  private:
   struct Impl;
@@ -140,6 +143,8 @@ class PeerSession {
   std::atomic<PeerId> localId_{0};
   std::atomic<PeerId> hostId_{0};
   std::atomic<std::uint16_t> boundPort_{0};
+  std::atomic<std::uint64_t> wireSent_{0};
+  std::atomic<std::uint64_t> wireReceived_{0};
 
   mutable std::mutex mutex_;  // guards everything below
   std::deque<Command> commands_;
