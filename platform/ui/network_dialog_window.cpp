@@ -119,7 +119,6 @@ NetworkDialogWindow::NetworkDialogWindow(Ui& ui, QWidget* parent) : QDialog(pare
 
   connect(start_, &QPushButton::clicked, this, [this] { Call(actions_.startEnd); });
   connect(send_, &QPushButton::clicked, this, [this] { Call(actions_.send); });
-  connect(chatInput_, &QLineEdit::returnPressed, this, [this] { Call(actions_.send); });
   connect(pause_, &QCheckBox::clicked, this, [this] { Call(actions_.pause); });
   connect(color_, &QPushButton::clicked, this, [this] { Call(actions_.color); });
   connect(host_, &QRadioButton::clicked, this, [this] { Call(actions_.radio); });
