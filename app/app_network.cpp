@@ -27,8 +27,7 @@ AppNetwork::AppNetwork(AppNetworkServices services)
                },
                [this] {
                  if (services_.lobbyStore != nullptr) UnregisterLobbyApp(*services_.lobbyStore);
-               }}),
-      stateBuffer_(std::make_unique<std::uint8_t[]>(kMaxVehicleStateSize)) {}
+               }}) {}
 
 AppNetwork::~AppNetwork() { Shutdown(); }
 
@@ -40,10 +39,7 @@ void AppNetwork::ServeDialog(std::uint32_t now) {
   dialog_.FrameWork(now);
 }
 
-void AppNetwork::SendVehicleState() {
-  const std::size_t size = BuildVehicleState(services_.world, stateBuffer_.get());
-  net_.session.SendToAll(stateBuffer_.get(), static_cast<std::uint32_t>(size));
-}
+void AppNetwork::SendVehicleState() { net_.SendVehicleState(services_.world); }
 
 void AppNetwork::DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options) {
   ::DrawRemoteVehicles(device, net_, options, services_.clock.Milliseconds(), RemoteMarkerEye());

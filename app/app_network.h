@@ -60,5 +60,4 @@ class AppNetwork {
   NetPlay net_;
   NetworkDialog dialog_;
   bool dialogRequested_ = false;
-  std::unique_ptr<std::uint8_t[]> stateBuffer_;
 };

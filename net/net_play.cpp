@@ -10,7 +10,9 @@
 #include "platform/network/byte_io.h"
 
 NetPlay::NetPlay(Clock& clockIn, NetSession::BoxCallback showBox, PeerLimits limits)
-    : clock(clockIn), session(std::move(showBox), std::move(limits)) {}
+    : clock(clockIn),
+      session(std::move(showBox), std::move(limits)),
+      stateBuffer_(std::make_unique<std::uint8_t[]>(kMaxVehicleStateSize)) {}
 
 NetPlay::~NetPlay() { session.Shutdown(); }
 
@@ -163,9 +165,10 @@ int RefreshPlayerList(NetPlay& net) {
         continue;
       }
       const SplitName split = SplitPlayerName(names[i]);
+      const std::string shown = FitPlayerName(split.name, sizeof slot.name - 1);
       slot.id = ids[i];
       std::memset(slot.name, 0, sizeof slot.name);
-      std::memcpy(slot.name, split.name.data(), std::min(split.name.size(), sizeof slot.name - 1));
+      std::memcpy(slot.name, shown.data(), shown.size());
       slot.colour = split.colour;
       char line[64];
       std::snprintf(line, sizeof line, "%06X %c%c%s", slot.colour, slot.id == localId ? '*' : ' ',
@@ -180,7 +183,10 @@ int RefreshPlayerList(NetPlay& net) {
 void SendVehicleStateIfDue(NetPlay& net, const World& world, std::uint32_t now) {
   if (net.session.playerCount.load() <= 0 || now - net.lastStateSend <= NetPlay::kStateInterval) return;
   net.lastStateSend = now;
-  static thread_local std::uint8_t buffer[kMaxVehicleStateSize];
-  const std::size_t size = BuildVehicleState(world, buffer);
-  net.session.SendToAll(buffer, static_cast<std::uint32_t>(size));
+  net.SendVehicleState(world);
+}
+
+void NetPlay::SendVehicleState(const World& world) {
+  const std::size_t size = BuildVehicleState(world, stateBuffer_.get());
+  session.SendToAll(stateBuffer_.get(), static_cast<std::uint32_t>(size));
 }

@@ -53,7 +53,11 @@ class NetPlay {
   // The chat ring, when the dialog exists.
   void AddChatLine(std::string_view name, std::string_view text);
 
+  // Packs the world's vehicle and sends it to every player.
+  void SendVehicleState(const World& world);
+
  private:
+  std::unique_ptr<std::uint8_t[]> stateBuffer_;  // kMaxVehicleStateSize bytes, main thread
   mutable std::mutex listMutex_;
   std::vector<std::string> playerLines_;
   std::uint64_t listVersion_ = 0;
