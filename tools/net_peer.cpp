@@ -4,13 +4,15 @@
 //   port <n>                  the port a host listens on (for --host 0)
 //   players <id> <id> ...     the slots' ids after every change (join order)
 //   host <id>                 the session's host, when it changes
-//   state <id> <count>        every 8th vehicle state received from a player (count: received so far)
+//   state <id> <count> <x y z>  every 8th vehicle state received from a player (count: received so far;
+//                             the first entry's position)
 //   chat <line>               every chat line
 //   rss <s> <kB>              resident memory every 10 s
 //   stats ...                 at the end: messages sent and received, bytes received per second,
 //                             state latency (ms), peak resident memory (kB)
 // Usage: vantor_net_peer (--host PORT | --join PORT) [--name NAME] [--seconds S] [--chat TEXT] [--ping]
-//        [--quit-after S] [--wait-players N]
+//        [--quit-after S] [--wait-players N] [--at X Y Z]
+// --at places the probe vehicle's root at X Y Z (metres) instead of carrying the send time in it.
 // The chat line and the ping go out once the session has N players (2 by default).
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,12 +36,14 @@ namespace {
 
 // A state of three chips in one tree; the root's y carries the send time (ms modulo 1000000, exact in
 // a float) so that the receiver can tell the latency on the same machine.
-std::size_t BuildProbeState(std::uint32_t nowMs, std::uint8_t* buffer) {
+std::size_t BuildProbeState(std::uint32_t nowMs, const float* at, std::uint8_t* buffer) {
   std::memset(buffer, 0, 2 + 4 * kStateEntrySize);
   StoreU16(buffer, 0);
   std::uint8_t* e = buffer + 2;
   StoreU16(e, kAbsoluteEntryBase);
-  const float x = 1.0f, y = static_cast<float>(nowMs % 1000000u), z = 2.0f;
+  const float x = at != nullptr ? at[0] : 1.0f;
+  const float y = at != nullptr ? at[1] : static_cast<float>(nowMs % 1000000u);
+  const float z = at != nullptr ? at[2] : 2.0f;
   std::memcpy(e + 4, &x, 4);
   std::memcpy(e + 8, &y, 4);
   std::memcpy(e + 12, &z, 4);
@@ -91,6 +95,8 @@ int main(int argc, char** argv) {
   std::string chat;
   bool ping = false;
   int waitPlayers = 2;
+  bool placed = false;
+  float at[3] = {0.0f, 0.0f, 0.0f};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -102,6 +108,10 @@ int main(int argc, char** argv) {
     else if (arg == "--chat" && hasValue) chat = argv[++i];
     else if (arg == "--ping") ping = true;
     else if (arg == "--wait-players" && hasValue) waitPlayers = std::atoi(argv[++i]);
+    else if (arg == "--at" && i + 3 < argc) {
+      placed = true;
+      for (float& v : at) v = static_cast<float>(std::atof(argv[++i]));
+    }
     else {
       std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
       return 2;
@@ -144,7 +154,7 @@ int main(int argc, char** argv) {
     if (net.session.playerCount.load() > 0 && now - lastSend > NetPlay::kStateInterval) {
       lastSend = now;
       std::uint8_t buffer[kMaxVehicleStateSize];
-      const std::size_t size = BuildProbeState(now, buffer);
+      const std::size_t size = BuildProbeState(now, placed ? at : nullptr, buffer);
       net.session.SendToAll(buffer, static_cast<std::uint32_t>(size));
       ++sent;
     }
@@ -177,7 +187,9 @@ int main(int argc, char** argv) {
           latencyMax = std::max(latencyMax, latency);
           ++latencyCount;
         }
-        if (count % 8 == 1) std::printf("state %u %ld\n", slot.id, count);
+        if (count % 8 == 1)
+          std::printf("state %u %ld %.2f %.2f %.2f\n", slot.id, count, slot.entries[0].Position(0),
+                      slot.entries[0].Position(1), slot.entries[0].Position(2));
       }
     }
     if (net.session.localId.load() != 0 && net.session.playerCount.load() >= waitPlayers) {

@@ -96,10 +96,10 @@ TEST(NetProcessesTest, ThreeProcessesShareOneSession) {
   // The same players in the same order in every process.
   for (const ToolProcess* p : {&host, &a, &b}) EXPECT_FALSE(p->WaitForLine("players 1 2 3").empty()) << p->Output();
   // Vehicle states arrive from each other player into its own slot.
-  EXPECT_FALSE(host.WaitForLine(R"(state 2 \d+)").empty());
-  EXPECT_FALSE(host.WaitForLine(R"(state 3 \d+)").empty());
-  EXPECT_FALSE(b.WaitForLine(R"(state 2 \d+)").empty()) << b.Output();
-  EXPECT_FALSE(a.WaitForLine(R"(state 3 \d+)").empty()) << a.Output();
+  EXPECT_FALSE(host.WaitForLine(R"(state 2 \d+ .*)").empty());
+  EXPECT_FALSE(host.WaitForLine(R"(state 3 \d+ .*)").empty());
+  EXPECT_FALSE(b.WaitForLine(R"(state 2 \d+ .*)").empty()) << b.Output();
+  EXPECT_FALSE(a.WaitForLine(R"(state 3 \d+ .*)").empty()) << a.Output();
   // Chat lines arrive formatted, the name without its colour.
   EXPECT_FALSE(host.WaitForLine("chat " + kChatTime + "Alice>hello").empty()) << host.Output();
   EXPECT_FALSE(b.WaitForLine("chat " + kChatTime + "Alice>hello").empty()) << b.Output();
@@ -125,7 +125,7 @@ TEST(NetProcessesTest, WhenTheHostQuitsTheOldestPlayerHosts) {
     EXPECT_FALSE(p->WaitForLine("players 2 3").empty()) << p->Output();
   }
   // States keep flowing between the two that stayed.
-  EXPECT_FALSE(b.WaitForLine(R"(state 2 (1[0-9]|[2-9]\d))").empty()) << b.Output();
+  EXPECT_FALSE(b.WaitForLine(R"(state 2 (1[0-9]|[2-9]\d) .*)").empty()) << b.Output();
   for (ToolProcess* p : {&a, &b}) EXPECT_TRUE(p->Finish());
 }
 
