@@ -148,7 +148,16 @@ CameraFrame UpdateCamera(CameraState& camera, std::span<Chip* const> chips, floa
   frame.eye = TurnedEye(camera);
   const float fieldOfView = camera.viewMode == kViewOnBoard ? camera.zoom : camera.fieldOfView;
   frame.projection = PerspectiveFovLH(fieldOfView * kDegreesToRadians, aspect, 1.0f, fogLevel);
-  camera.viewMatrix = LookAtLH(frame.eye, camera.eye.lookAt, camera.eye.up);
+  // An eye on its look-at point, or looking along the up vector, has no view: its matrix would have
+  // zero rows (a one-chip model resting at the origin with the eye there). The last view stays.
+  const Vector3 forward = camera.eye.lookAt - frame.eye;
+  const Vector3 side = camera.eye.up.Cross(forward);
+  if (side.x != 0.0f || side.y != 0.0f || side.z != 0.0f) {
+    const Matrix4 view = LookAtLH(frame.eye, camera.eye.lookAt, camera.eye.up);
+    if (std::isfinite(view.m11) && std::isfinite(view.m22) && std::isfinite(view.m33) && std::isfinite(view.m41) &&
+        std::isfinite(view.m42) && std::isfinite(view.m43))
+      camera.viewMatrix = view;
+  }
   camera.worldTransform = Matrix4::Identity();
 
   const float eyeHeight = camera.eye.eye.y;  // the unturned eye decides
