@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/frame_network.h"
 #include "net/net_play.h"
 #include "net/network_dialog.h"
 #include "net/remote_vehicle_pose.h"
@@ -31,10 +32,10 @@ struct AppNetworkServices {
   PeerLimits limits;                          // bind address and times; the defaults in the program
 };
 
-class AppNetwork {
+class AppNetwork : public FrameNetwork {
  public:
   explicit AppNetwork(AppNetworkServices services);
-  ~AppNetwork();
+  ~AppNetwork() override;
 
   NetPlay& Net() { return net_; }
   NetworkDialog& Dialog() { return dialog_; }
@@ -44,9 +45,9 @@ class AppNetwork {
   // The frame update's first step: a pending request, then the dialog's own work.
   void ServeDialog(std::uint32_t now);
   // Players in the session, the local one included.
-  int PlayerCount() const { return net_.session.playerCount.load(); }
+  int PlayerCount() const override { return net_.session.playerCount.load(); }
   // Packs the world's vehicle and sends it to every player.
-  void SendVehicleState();
+  void SendVehicleState() override;
 
   // The drawing's remote passes.
   void DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options);

@@ -110,7 +110,7 @@ void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, int slot, const Remot
   if (slot < 0 || slot >= kRemoteSlotCount) return;
   RemotePose& pose = ScratchPose();
   std::lock_guard<std::mutex> guard(net.session.lock);
-  ComputeRemotePose(net.slots->latest[slot], net.slots->previous[slot], now, options, pose);
+  ComputeRemotePose(net.remotePlayers->latest[slot], net.remotePlayers->previous[slot], now, options, pose);
   for (int i = 0; i < pose.count; ++i) DrawChipPose(device, pose.chips[i]);
 }
 
@@ -121,7 +121,7 @@ void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector
   std::uint32_t colour;
   {
     std::lock_guard<std::mutex> guard(net.session.lock);
-    const RemotePlayer& latest = net.slots->latest[slot];
+    const RemotePlayer& latest = net.remotePlayers->latest[slot];
     if (latest.id == 0 || latest.size == 0) return;
     position = RemoteMarkerPosition(latest);
     colour = latest.colour;
@@ -151,7 +151,7 @@ void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const RemoteDrawOpti
   {
     std::lock_guard<std::mutex> guard(net.session.lock);
     for (int slot = 0; slot < kRemoteSlotCount; ++slot) {
-      const RemotePlayer& l = net.slots->latest[slot];
+      const RemotePlayer& l = net.remotePlayers->latest[slot];
       const Vector3 top(l.anchor.x, l.highestY + 1.2f, l.anchor.z);
       order[slot] = {std::max((eye - top).Length(), 1.0f), slot};
     }
@@ -166,9 +166,9 @@ void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, bool jetRegulation
   for (int slot = 0; slot < kRemoteSlotCount; ++slot) {
     {
       std::lock_guard<std::mutex> guard(net.session.lock);
-      const RemotePlayer& latest = net.slots->latest[slot];
+      const RemotePlayer& latest = net.remotePlayers->latest[slot];
       if (latest.id == 0) continue;
-      ComputeRemoteJetFlames(latest, net.slots->previous[slot], flames);
+      ComputeRemoteJetFlames(latest, net.remotePlayers->previous[slot], flames);
     }
     for (int i = 0; i < flames.count; ++i) {
       device.SetFlag(RenderFlag::Lighting, true);

@@ -90,7 +90,6 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   sound_ = std::make_unique<Sound>(sim.midi != nullptr ? *sim.midi : *ownMidi_);
   if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
-  network_ = sim.network != nullptr ? sim.network : &noNetwork_;
   landRay_ = std::make_unique<WorldLandRay>(g_World);
   g_ScriptInput = ScriptInput{};
   settings.soundOn = 1;
@@ -126,6 +125,19 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   frameInterval = settings.frameInterval;
   if (!settings.currentDir.empty()) g_CurrentDir = settings.currentDir;
   if (!ChangeFolder(g_CurrentDir)) g_CurrentDir = g_DataDir;
+
+  // Network play: the session lives from here to the final clean-up; the dialog is made on the first
+  // Network command and served by the frame update's first step.
+  if (sim.network == nullptr) {
+    ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
+        GetClock(), GetUi(), settings, [this](int pause) { Pause(pause); }, g_World, settingsStore_,
+        ProgramFolder() / "vantor", {}});
+    frameHooks.serveNetworkDialog = [this](std::uint32_t now) {
+      ownNetwork_->ServeDialog(now);
+      return kOk;
+    };
+  }
+  network_ = sim.network != nullptr ? sim.network : ownNetwork_.get();
 }
 
 CSimApplication::~CSimApplication() {
@@ -371,6 +383,8 @@ HResult CSimApplication::DestroyDeviceObjects() {
 
 HResult CSimApplication::ShutDown() {
   Pause(1);
+  // The session ends first (its thread joined), then the dialog goes with the network play's window.
+  if (ownNetwork_) ownNetwork_->Shutdown();
   EmptyEffectPools();
   g_World.Release();
   g_ChipCount = 0;
@@ -408,6 +422,10 @@ std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
   }
   if (event.message == WindowMessage::Command && event.param == kCmdConfigureInput) {
     input.requestConfigureInput = 1;
+    return 0;
+  }
+  if (event.message == WindowMessage::Command && event.param == kCmdNetwork) {
+    if (ownNetwork_) ownNetwork_->RequestDialog();
     return 0;
   }
   if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {

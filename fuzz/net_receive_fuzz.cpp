@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return p;
   }();
   net.dialogExists = true;
-  net.slots->latest[0].id = sender.id;
+  net.remotePlayers->latest[0].id = sender.id;
   {
     std::lock_guard<std::mutex> guard(net.session.lock);
     OnNetReceive(net, &sender, static_cast<std::uint32_t>(size), data);
     clock.Advance(60);
-    ComputeRemotePose(net.slots->latest[0], net.slots->previous[0], clock.Milliseconds(), {}, pose);
+    ComputeRemotePose(net.remotePlayers->latest[0], net.remotePlayers->previous[0], clock.Milliseconds(), {}, pose);
   }
 
   peer_wire::Hello hello;

@@ -64,11 +64,11 @@ namespace {
 
 void TakeVehicleState(NetPlay& net, const NetPlayer& sender, std::uint32_t size, const std::uint8_t* data) {
   if (!VehicleStateIsValid(data, size)) return;
-  RemoteSlots& slots = *net.slots;
+  RemoteSlots& players = *net.remotePlayers;
   for (int i = 0; i < kRemoteSlotCount; ++i) {
-    RemotePlayer& latest = slots.latest[i];
+    RemotePlayer& latest = players.latest[i];
     if (latest.id != sender.id) continue;
-    RemotePlayer& previous = slots.previous[i];
+    RemotePlayer& previous = players.previous[i];
     const std::uint32_t old = latest.size;
     latest.size = 0;
     previous.size = 0;
@@ -127,9 +127,9 @@ int OnNetReceive(NetPlay& net, NetPlayer* sender, std::uint32_t size, const std:
       break;
     case NetMessageType::kClearSlot:
       for (int i = 0; i < kRemoteSlotCount; ++i)
-        if (net.slots->latest[i].id == sender->id) {
-          net.slots->latest[i].size = 0;
-          net.slots->previous[i].size = 0;
+        if (net.remotePlayers->latest[i].id == sender->id) {
+          net.remotePlayers->latest[i].size = 0;
+          net.remotePlayers->previous[i].size = 0;
         }
       break;
     default:
@@ -140,7 +140,7 @@ int OnNetReceive(NetPlay& net, NetPlayer* sender, std::uint32_t size, const std:
 
 int OnSessionTerminated(NetPlay& net) {
   std::lock_guard<std::mutex> guard(net.session.lock);
-  for (RemotePlayer& slot : net.slots->latest) {
+  for (RemotePlayer& slot : net.remotePlayers->latest) {
     slot.id = 0;
     slot.size = 0;
   }
@@ -158,7 +158,7 @@ int RefreshPlayerList(NetPlay& net) {
   {
     std::lock_guard<std::mutex> guard(net.session.lock);
     for (int i = 0; i < kRemoteSlotCount; ++i) {
-      RemotePlayer& slot = net.slots->latest[i];
+      RemotePlayer& slot = net.remotePlayers->latest[i];
       slot.size = 0;
       if (static_cast<std::size_t>(i) >= ids.size()) {
         slot.id = 0;

@@ -35,7 +35,7 @@ class NetPlay {
   Clock& clock;
   NetSession session;
   // Read and written under session.lock.
-  std::unique_ptr<RemoteSlots> slots = std::make_unique<RemoteSlots>();
+  std::unique_ptr<RemoteSlots> remotePlayers = std::make_unique<RemoteSlots>();
   ChatLog chat;
   // Chat and ping messages count only while the dialog exists.
   std::atomic<bool> dialogExists{false};

@@ -167,13 +167,13 @@ int main(int argc, char** argv) {
       listVersion = net.PlayerListVersion();
       std::string line = "players";
       std::lock_guard<std::mutex> guard(net.session.lock);
-      for (const RemotePlayer& slot : net.slots->latest)
+      for (const RemotePlayer& slot : net.remotePlayers->latest)
         if (slot.id != 0) line += " " + std::to_string(slot.id);
       std::printf("%s\n", line.c_str());
     }
     {
       std::lock_guard<std::mutex> guard(net.session.lock);
-      for (const RemotePlayer& slot : net.slots->latest) {
+      for (const RemotePlayer& slot : net.remotePlayers->latest) {
         if (slot.id == 0 || slot.size == 0 || lastArrival[slot.id] == slot.arrivalTime) continue;
         lastArrival[slot.id] = slot.arrivalTime;
         ++received;

@@ -49,11 +49,11 @@ struct Player {
   }
   std::uint32_t SlotId(int i) {
     std::lock_guard<std::mutex> guard(net.session.lock);
-    return net.slots->latest[i].id;
+    return net.remotePlayers->latest[i].id;
   }
   std::uint32_t SlotSize(int i) {
     std::lock_guard<std::mutex> guard(net.session.lock);
-    return net.slots->latest[i].size;
+    return net.remotePlayers->latest[i].size;
   }
   bool Joined() {
     net.session.ReportConnectResult();

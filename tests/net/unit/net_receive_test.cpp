@@ -45,7 +45,7 @@ class NetReceiveTest : public ::testing::Test {
  protected:
   NetReceiveTest() : net(clock, {}) {
     net.dialogExists = true;
-    net.slots->latest[kSenderSlot].id = kSenderId;
+    net.remotePlayers->latest[kSenderSlot].id = kSenderId;
     sender.id = kSenderId;
     std::strcpy(sender.name, "Bob#FF0000");
     stranger.id = 99;
@@ -59,7 +59,7 @@ class NetReceiveTest : public ::testing::Test {
     std::lock_guard<std::mutex> guard(net.session.lock);
     OnNetReceive(net, from, static_cast<std::uint32_t>(bytes.size()), copy.get());
   }
-  std::uint32_t LatestSize() const { return net.slots->latest[kSenderSlot].size; }
+  std::uint32_t LatestSize() const { return net.remotePlayers->latest[kSenderSlot].size; }
 
   ManualClock clock{1000};
   NetPlay net;
@@ -70,8 +70,8 @@ TEST_F(NetReceiveTest, VehicleStateAdvancesTheSlotPair) {
   Receive(&sender, VehicleState(4));
   clock.Advance(125);
   Receive(&sender, VehicleState(6));
-  const RemotePlayer& latest = net.slots->latest[kSenderSlot];
-  const RemotePlayer& previous = net.slots->previous[kSenderSlot];
+  const RemotePlayer& latest = net.remotePlayers->latest[kSenderSlot];
+  const RemotePlayer& previous = net.remotePlayers->previous[kSenderSlot];
   EXPECT_EQ(latest.size, 2u + 16 * 6);
   EXPECT_EQ(latest.arrivalTime, 1125u);
   EXPECT_EQ(previous.size, 2u + 16 * 4);
@@ -165,10 +165,10 @@ TEST_F(NetReceiveTest, ClearSlotAndSessionEndStopTheDrawing) {
   Receive(&sender, VehicleState(3));
   Receive(&sender, Message(0xFFFF, {9, 9}));
   EXPECT_EQ(LatestSize(), 0u);
-  EXPECT_EQ(net.slots->previous[kSenderSlot].size, 0u);
+  EXPECT_EQ(net.remotePlayers->previous[kSenderSlot].size, 0u);
   Receive(&sender, VehicleState(3));
   OnSessionTerminated(net);
-  EXPECT_EQ(net.slots->latest[kSenderSlot].id, 0u);
+  EXPECT_EQ(net.remotePlayers->latest[kSenderSlot].id, 0u);
   EXPECT_EQ(LatestSize(), 0u);
   // No slot now: the next state finds none.
   Receive(&sender, VehicleState(3));
