@@ -69,6 +69,12 @@ bool ChangeFolder(const std::filesystem::path& folder) {
   return !error;
 }
 
+PeerLimits NetworkLimits(const std::string& bindAddress) {
+  PeerLimits limits;
+  limits.bindAddress = bindAddress;
+  return limits;
+}
+
 std::filesystem::path ProgramFolder() {
   if (QCoreApplication::instance() != nullptr) {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
@@ -131,7 +137,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
         GetClock(), GetUi(), settings, [this](int pause) { Pause(pause); }, g_World, settingsStore_,
-        ProgramFolder() / "vantor", {}});
+        ProgramFolder() / "vantor", NetworkLimits(sim.networkBindAddress)});
     frameHooks.serveNetworkDialog = [this](std::uint32_t now) {
       ownNetwork_->ServeDialog(now);
       return kOk;

@@ -46,6 +46,8 @@ struct SimServices {
   MidiOut* midi = nullptr;
   FrameInput* input = nullptr;
   FrameNetwork* network = nullptr;
+  // The address the program's own network session binds to; empty: every interface (tests: 127.0.0.1).
+  std::string networkBindAddress;
 };
 
 class CSimApplication : public CAppFramework {
