@@ -211,6 +211,7 @@ TEST_F(AppSettingsTest, ReadOnlyFileIsReadButGetsNothingWritten) {
 // left as it was.
 TEST_F(AppSettingsTest, UnwritableLocationKeepsBuiltInValuesAndReportsWrites) {
   const std::string blocker = IniPath().substr(0, IniPath().rfind('/'));
+  QDir().mkpath(Current());
   std::ofstream(blocker, std::ios::binary) << "not a folder";
   AppSettings settings;
   {
