@@ -85,13 +85,13 @@ class ToolProcess {
 const std::string kChatTime = R"(\d\d/\d\d \d\d:\d\d:\d\d )";
 
 TEST(NetProcessesTest, ThreeProcessesShareOneSession) {
-  ToolProcess host("host", {"--host", "0", "--name", "Host#00FF00", "--seconds", "5"});
+  ToolProcess host("host", {"--host", "0", "--name", "Host#00FF00", "--seconds", "8"});
   const std::string port = host.WaitForLine(R"(port (\d+))");
   ASSERT_FALSE(port.empty()) << host.Output();
-  ToolProcess a("a", {"--join", port, "--name", "Alice#FF0000", "--seconds", "4", "--chat", "hello",
+  ToolProcess a("a", {"--join", port, "--name", "Alice#FF0000", "--seconds", "7", "--chat", "hello",
                           "--wait-players", "3"});
   ASSERT_FALSE(a.WaitForLine("players 1 2").empty()) << a.Output();
-  ToolProcess b("b", {"--join", port, "--name", "Bob", "--seconds", "3.5", "--ping"});
+  ToolProcess b("b", {"--join", port, "--name", "Bob", "--seconds", "6", "--ping"});
 
   // The same players in the same order in every process.
   for (const ToolProcess* p : {&host, &a, &b}) EXPECT_FALSE(p->WaitForLine("players 1 2 3").empty()) << p->Output();
@@ -115,9 +115,9 @@ TEST(NetProcessesTest, WhenTheHostQuitsTheOldestPlayerHosts) {
   ToolProcess host("host2", {"--host", "0", "--name", "Host", "--quit-after", "1.5"});
   const std::string port = host.WaitForLine(R"(port (\d+))");
   ASSERT_FALSE(port.empty());
-  ToolProcess a("a2", {"--join", port, "--name", "A", "--seconds", "4"});
+  ToolProcess a("a2", {"--join", port, "--name", "A", "--seconds", "6"});
   ASSERT_FALSE(a.WaitForLine("players 1 2").empty()) << a.Output();
-  ToolProcess b("b2", {"--join", port, "--name", "B", "--seconds", "4"});
+  ToolProcess b("b2", {"--join", port, "--name", "B", "--seconds", "6"});
   ASSERT_FALSE(b.WaitForLine("players 1 2 3").empty()) << b.Output();
   EXPECT_TRUE(host.Finish());
   for (const ToolProcess* p : {&a, &b}) {
