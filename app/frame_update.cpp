@@ -59,15 +59,15 @@ void InitAction(const InputState& input, const FrameUpdateHooks& hooks) {
   } else if (input.actionHeld[kActionInit] != 0) {
     if (f.holdFrames > kHoldTurnFrames) {
       f.holdHeading += kHoldTurnStep;
-      f.currentCourse = 0;
-    } else if (f.currentCourse > 0 && hooks.courseStartHeading) {
-      f.holdHeading = hooks.courseStartHeading(f.currentCourse) * kDegreesToRadiansF;
+      g_CurrentCourse = 0;
+    } else if (g_CurrentCourse > 0 && hooks.courseStartHeading) {
+      f.holdHeading = hooks.courseStartHeading(g_CurrentCourse) * kDegreesToRadiansF;
     }
     ++f.holdFrames;
     if (Chip* core = Core()) core->position.y = f.holdHeight;
     PlaceModels(0.0f, 0.0f, f.holdHeading);
     InitScene(f.holdHeading, 0);
-    f.nextCheckpoint = 0;
+    g_NextCheckpoint = 0;
   }
 }
 
@@ -235,11 +235,11 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
   ActuateChips(c.land);
   Trace(hooks, FrameStep::kJetNote);
   c.sound.UpdateJetNote(g_JetTotal);
-  if (f.countdown > 0) {
+  if (g_Countdown > 0) {
     Trace(hooks, FrameStep::kCourseCountdown);
     StopAllChips(g_World);
-    --f.countdown;
-    f.courseTime = 0;
+    --g_Countdown;
+    g_CourseTime = 0;
   }
   Trace(hooks, FrameStep::kWorldStep);
   // While Init or Reset is held the model's chips get no air or water forces.

@@ -41,7 +41,7 @@ struct FrameUpdateHooks {
   std::function<HResult(std::uint32_t now)> serveNetworkDialog;
 
   // Game courses: checkpoint passing, the course start and the course time, in every running frame
-  // before the break countdown (g_Frame holds the course state).
+  // before the break countdown (model/course_progress.h holds the course state).
   std::function<void()> runCourseCheckpoints;
   // The start heading of course `course` (> 0) in degrees, used while Init is held.
   std::function<float(std::int32_t course)> courseStartHeading;

@@ -16,16 +16,19 @@
 #include "app/land_ray.h"
 #include "app/sound.h"
 #include "app/land_loader.h"
+#include "app/log_game_files.h"
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
 #include "app/camera.h"
 #include "assets/resource_names.h"
+#include "model/game_file.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
+#include "model/rings.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -97,6 +100,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
   landRay_ = std::make_unique<WorldLandRay>(g_World);
+  InstallLogAndCourseHooks(*this);
   g_ScriptInput = ScriptInput{};
   settings.soundOn = 1;
 
@@ -169,6 +173,8 @@ HResult CSimApplication::SetUpScene() {
   g_Tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
+  InitGameCourses();
+  InitRings();
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
