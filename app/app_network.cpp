@@ -41,8 +41,13 @@ void AppNetwork::ServeDialog(std::uint32_t now) {
 
 void AppNetwork::SendVehicleState() { net_.SendVehicleState(services_.world); }
 
-void AppNetwork::DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options) {
-  ::DrawRemoteVehicles(device, net_, options, services_.clock.Milliseconds(), RemoteMarkerEye());
+void AppNetwork::DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers) {
+  const std::uint32_t now = services_.clock.Milliseconds();
+  if (markers) {
+    ::DrawRemoteVehicles(device, net_, options, now, RemoteMarkerEye());
+    return;
+  }
+  for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net_, slot, options, now);
 }
 
 void AppNetwork::DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation) {

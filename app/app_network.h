@@ -49,8 +49,9 @@ class AppNetwork : public FrameNetwork {
   // Packs the world's vehicle and sends it to every player.
   void SendVehicleState() override;
 
-  // The drawing's remote passes.
-  void DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options);
+  // The drawing's remote passes: the vehicles, then (in the scene pass, not in the on-board picture)
+  // their markers.
+  void DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers);
   void DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation);
 
   // The final clean-up: the session ends and its thread is joined; the dialog goes.

@@ -134,6 +134,8 @@ class CSimApplication : public CAppFramework {
   void SetDeviceStates(RenderDevice& device);
   // The frame drawing's hooks into this object, and what one frame reads.
   void SetUpDrawHooks();
+  // The display flags the remote vehicles are drawn with.
+  RemoteDrawOptions RemoteOptions() const;
   FrameDrawingInputs DrawingInputs();
 
   std::unique_ptr<SettingsStore> ownSettings_;

@@ -64,6 +64,10 @@ void ComputeRemotePose(RemotePlayer& L, const RemotePlayer& P, std::uint32_t now
   L.prevWeight = u;
   L.curWeight = t;
   L.drawnCount = 0;
+  // The first state since the slot was (re)filled or cleared has no earlier state of this player: its
+  // previous record holds zeros or another player's positions, and continuing the line from there
+  // would throw the car across the world for a message gap. It stands at its reported place instead.
+  const bool continued = P.size != 0;
 
   for (int k = 0; k < n; ++k) {
     const StateEntry& e = L.entries[k];
@@ -81,8 +85,8 @@ void ComputeRemotePose(RemotePlayer& L, const RemotePlayer& P, std::uint32_t now
     if (L.drawnCount >= kRemotePositionCount) break;
 
     const Vector3 R = L.positions[index];
-    const Vector3 Rp = P.positions[index];
-    const Vector3 S = L.smoothed[index];
+    const Vector3 Rp = continued ? P.positions[index] : R;
+    const Vector3 S = continued ? L.smoothed[index] : R;
     const Vector3 base = ((R + (R - Rp) * t) + S) * 0.5f;
     L.positions[L.drawnCount] = R + Offset(e);
     const Vector3 p = (base + Offset(f)) * u + (base + Offset(e)) * t;
@@ -111,7 +115,8 @@ void ComputeRemotePose(RemotePlayer& L, const RemotePlayer& P, std::uint32_t now
     draw.blue = ColourPart(f.Colour(), 2) * u + ColourPart(e.Colour(), 2) * t;
     L.drawnCount += 1;
   }
-  for (int j = 0; j < L.drawnCount; ++j) L.smoothed[j] = L.positions[j] + (L.positions[j] - P.positions[j]) * t;
+  for (int j = 0; j < L.drawnCount; ++j)
+    L.smoothed[j] = continued ? L.positions[j] + (L.positions[j] - P.positions[j]) * t : L.positions[j];
 }
 
 void ComputeRemoteJetFlames(const RemotePlayer& L, const RemotePlayer& P, RemoteJetFlames& out) {
@@ -128,7 +133,7 @@ void ComputeRemoteJetFlames(const RemotePlayer& L, const RemotePlayer& P, Remote
     // A state that arrived after the draw may hold another entry here.
     if (e.IsAbsolute()) continue;
     const Vector3 R = L.positions[e.Index()];
-    const Vector3 Rp = PositionAt(P, f.Index(), R);
+    const Vector3 Rp = P.size != 0 ? PositionAt(P, f.Index(), R) : R;
     const Vector3 base = R + (R - Rp) * t;
     const Vector3 p = (base + Offset(f)) * u + (base + Offset(e)) * t;
     RemoteJetFlame& flame = out.flames[out.count++];

@@ -169,3 +169,70 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetworkPlayGui, TheJoinedPlayersCarIsDrawnBesideTheOwnWithItsMarker) {
+  TestApplication();
+  IdlePump pump;
+  TestSimServices sim;
+  SimServices services = sim.Services();
+  services.networkBindAddress = "127.0.0.1";
+  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), services);
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  const auto frame = [&] {
+    ASSERT_EQ(app.UpdateFrame(), kOk);
+    ASSERT_EQ(app.DrawFrame(), kOk);
+    QCoreApplication::processEvents();
+  };
+  const auto picture = [&] {
+    app.Device()->Present();
+    return app.Device()->ReadPixels(0, 0, app.Device()->Width(), app.Device()->Height());
+  };
+  // Pixels of the marker colour, magenta: no land, sky or chip has it.
+  const auto magenta = [](const std::vector<std::uint32_t>& pixels) {
+    int n = 0;
+    for (std::uint32_t p : pixels) {
+      const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > 200 && g < 60 && b > 200 ? 1 : 0;
+    }
+    return n;
+  };
+  for (int i = 0; i < 150; ++i) frame();
+  EXPECT_EQ(magenta(picture()), 0);
+
+  app.HandleMessage({WindowMessage::Command, kCmdNetwork});
+  frame();
+  auto* dialog = dynamic_cast<NetworkDialogWindow*>(app.Network()->Dialog().View());
+  ASSERT_NE(dialog, nullptr);
+  dialog->findChildren<QLineEdit*>()[3]->setText("0");
+  Find<QPushButton>(*dialog, "Start")->click();
+  const std::uint16_t bound = app.Network()->Net().session.BoundPort();
+  ASSERT_NE(bound, 0);
+
+  // The other player's car stands 2 m beside the own one.
+  const Vector3 core = g_Chips[0]->position;
+  PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF00FF", "--seconds", "20", "--at",
+                 std::to_string(core.x + 2.0f), std::to_string(core.y), std::to_string(core.z)});
+  NetPlay& net = app.Network()->Net();
+  const auto arrived = [&] {
+    std::lock_guard<std::mutex> guard(net.session.lock);
+    return net.remotePlayers->latest[1].size > 2;
+  };
+  for (int i = 0; i < 600 && !arrived(); ++i) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(arrived()) << peer.Output();
+  for (int i = 0; i < 5; ++i) frame();
+  // The other car is drawn, with its marker in the player's colour above it.
+  EXPECT_GT(magenta(picture()), 20);
+  {
+    std::lock_guard<std::mutex> guard(net.session.lock);
+    EXPECT_EQ(net.remotePlayers->latest[1].drawnCount, 3);
+    EXPECT_NEAR(net.remotePlayers->latest[1].anchor.x, core.x + 2.0f, 0.05f);
+  }
+  app.CloseDevice();
+}
+
+}  // namespace

@@ -1,8 +1,13 @@
 // Two simulator processes on the test's display, joined through their Network dialogs by the keys and
-// clicks a user would make (sent with xdotool): one hosts, the other connects; a third, headless
-// player sees both in join order, and sees the second simulator's car move while its window gets the
-// Up key.
+// clicks a user would make (sent with xdotool): one hosts, the other connects. Each draws the other's
+// car with its (magenta) marker; a third, headless player sees both in join order and sees the second
+// simulator's car move while its window gets the Up key, and the first simulator's picture follows.
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -20,6 +25,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/qt_test_app.h"
 
 namespace {
 
@@ -131,6 +138,36 @@ int FreePort() {
   return ntohs(a.sin_port);
 }
 
+// The picture of another program's window as the display shows it.
+QImage Grab(const std::string& window) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->grabWindow(static_cast<WId>(std::stoul(window))).toImage() : QImage();
+}
+
+// The pixels of the marker colour (magenta: no land, sky or chip has it) and their centre.
+struct Marker {
+  int pixels = 0;
+  double x = 0.0, y = 0.0;
+};
+
+Marker FindMarker(const QImage& image) {
+  Marker m;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) > 200) {
+        ++m.pixels;
+        m.x += x;
+        m.y += y;
+      }
+    }
+  if (m.pixels > 0) {
+    m.x /= m.pixels;
+    m.y /= m.pixels;
+  }
+  return m;
+}
+
 // The last position the probe reported for player `id`, or false.
 bool LastPosition(const std::string& output, int id, float& x, float& z) {
   const std::regex line("state " + std::to_string(id) + R"( \d+ (\S+) (\S+) (\S+))");
@@ -160,6 +197,7 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   ASSERT_FALSE(windowA.empty()) << a.Output();
   const std::string dialogA = OpenNetworkDialog(a.Pid(), windowA);
   ASSERT_FALSE(dialogA.empty());
+  TypeInto(dialogA, 115, 57, "A#FF00FF");  // User Name, magenta
   TypeInto(dialogA, 129, 90, port);  // Port#
   ClickDialog(dialogA, 315, 108);    // Start: host
 
@@ -169,6 +207,7 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   const std::string dialogB = OpenNetworkDialog(b.Pid(), windowB);
   ASSERT_FALSE(dialogB.empty());
   ClickDialog(dialogB, 81, 21);      // Connect
+  TypeInto(dialogB, 115, 57, "B#FF00FF");
   TypeInto(dialogB, 129, 74, "127.0.0.1");  // Host Name
   TypeInto(dialogB, 129, 90, port);
   ClickDialog(dialogB, 315, 108);    // Start: connect
@@ -187,15 +226,25 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   ASSERT_NE(seen.find("state 2 "), std::string::npos) << seen;
   float x0 = 0, z0 = 0;
   ASSERT_TRUE(LastPosition(seen, 2, x0, z0));
+  // Each simulator draws the other's car with its magenta marker above it.
+  TestApplication();
+  const Marker before = FindMarker(Grab(windowA));
+  EXPECT_GT(before.pixels, 20) << "the first simulator does not draw the second's car";
+  EXPECT_GT(FindMarker(Grab(windowB)).pixels, 20) << "the second simulator does not draw the first's car";
 
   // The second simulator's user drives forward: its car moves for the others too.
   Shell("xdotool windowfocus --sync " + windowB + " keydown --window " + windowB + " Up");
-  Sleep(3000);
+  Sleep(1500);
   Shell("xdotool keyup --window " + windowB + " Up");
   Sleep(1500);
   float x1 = 0, z1 = 0;
   ASSERT_TRUE(LastPosition(probe.Output(), 2, x1, z1));
   EXPECT_GT(std::hypot(x1 - x0, z1 - z0), 1.0f) << probe.Output();
+  // And the first draws it where the second drove it: its marker has moved in the picture.
+  // (or it has left the first's view).
+  const Marker after = FindMarker(Grab(windowA));
+  EXPECT_TRUE(after.pixels == 0 || std::hypot(after.x - before.x, after.y - before.y) > 5.0)
+      << before.x << "," << before.y << " -> " << after.x << "," << after.y;
 
   probe.Stop();
   b.Stop();

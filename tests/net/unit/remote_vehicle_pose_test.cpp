@@ -65,18 +65,31 @@ TEST(RemotePoseTest, BlendWeightFollowsTheMessageGap) {
   EXPECT_FLOAT_EQ(RemoteBlendWeight(*s.latest, *s.previous, 1130), 1.0f);
 }
 
-TEST(RemotePoseTest, FirstStateIsDrawnExtrapolatedAndAveragedWithTheLastDraw) {
+TEST(RemotePoseTest, FirstStateOfAPlayerStandsWhereReportedUntilTheNext) {
   Slot s;
   s.Set(*s.latest, {Absolute(0, {2, 4, 6}), ChipEntry(ChipType::kCore), ChipEntry(ChipType::kChip, 0, 50)}, 1000);
-  ComputeRemotePose(*s.latest, *s.previous, 1000, {}, *s.pose);
-  ASSERT_EQ(s.pose->count, 2);
-  // t = 1: base = ((R + (R - 0)) + 0) / 2 = R with no previous positions or smoothing.
-  EXPECT_FLOAT_EQ(s.pose->chips[0].world.m41, 2.0f);
-  EXPECT_FLOAT_EQ(s.pose->chips[0].world.m42, 4.0f);
-  EXPECT_FLOAT_EQ(s.pose->chips[1].world.m43, 6.5f);
-  EXPECT_FLOAT_EQ(s.latest->anchor.y, 4.0f);
-  EXPECT_EQ(s.latest->drawnCount, 2);
-  EXPECT_FLOAT_EQ(s.latest->smoothed[1].z, 13.0f);  // 6.5 + (6.5 - 0)
+  s.previous->size = 0;  // nothing of this player before (the slot was just filled)
+  for (std::uint32_t now : {1000u, 1100u, 1400u}) {
+    SCOPED_TRACE(now);
+    ComputeRemotePose(*s.latest, *s.previous, now, {}, *s.pose);
+    ASSERT_EQ(s.pose->count, 2);
+    EXPECT_FLOAT_EQ(s.pose->chips[0].world.m41, 2.0f);
+    EXPECT_FLOAT_EQ(s.pose->chips[0].world.m42, 4.0f);
+    EXPECT_FLOAT_EQ(s.pose->chips[1].world.m43, 6.5f);
+    EXPECT_FLOAT_EQ(s.latest->anchor.y, 4.0f);
+  }
+}
+
+TEST(RemotePoseTest, SizeChangeContinuesTheRootsLineAveragedWithTheLastDraw) {
+  Slot s;
+  s.Set(*s.previous, {Absolute(0, {0, 0, 0}), ChipEntry(ChipType::kCore)}, 1000);
+  s.previous->positions[0] = {1, 0, 0};
+  s.Set(*s.latest, {Absolute(0, {2, 0, 0}), ChipEntry(ChipType::kCore), ChipEntry(ChipType::kChip)}, 1125);
+  s.latest->smoothed[0] = {2, 0, 0};
+  ComputeRemotePose(*s.latest, *s.previous, 1130, {}, *s.pose);
+  // t = 1 (sizes differ): base = ((R + (R - Rp)) + S) / 2 = ((2 + 1) + 2) / 2.
+  EXPECT_FLOAT_EQ(s.pose->chips[0].world.m41, 2.5f);
+  EXPECT_FLOAT_EQ(s.latest->smoothed[0].x, 3.0f);  // 2 + (2 - 1)
 }
 
 TEST(RemotePoseTest, CowlsAndGhostsFollowTheDisplayFlags) {
