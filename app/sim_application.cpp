@@ -1,4 +1,6 @@
 #include "app/sim_application.h"
+
+#include "app/shell_requests.h"
 #include "app/script_published.h"
 
 #include <QCoreApplication>
@@ -81,6 +83,12 @@ bool ChangeFolder(const std::filesystem::path& folder) {
   return !error;
 }
 
+PeerLimits NetworkLimits(const std::string& bindAddress) {
+  PeerLimits limits;
+  limits.bindAddress = bindAddress;
+  return limits;
+}
+
 std::filesystem::path ProgramFolder() {
   if (QCoreApplication::instance() != nullptr) {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
@@ -102,7 +110,6 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   sound_ = std::make_unique<Sound>(sim.midi != nullptr ? *sim.midi : *ownMidi_);
   if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
-  network_ = sim.network != nullptr ? sim.network : &noNetwork_;
   landRay_ = std::make_unique<WorldLandRay>(g_World);
   InstallLogAndCourseHooks(*this);
   g_ScriptInput = ScriptInput{};
@@ -144,6 +151,24 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   frameInterval = settings.frameInterval;
   if (!settings.currentDir.empty()) g_CurrentDir = settings.currentDir;
   if (!ChangeFolder(g_CurrentDir)) g_CurrentDir = g_DataDir;
+
+  // Network play: the session lives from here to the final clean-up; the dialog is made on the first
+  // Network command and served by the frame update's first step.
+  if (sim.network == nullptr) {
+    ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
+        GetClock(), GetUi(), settings, [this](int pause) { Pause(pause); }, g_World, settingsStore_,
+        ProgramFolder() / "vantor", NetworkLimits(sim.networkBindAddress)});
+    frameHooks.serveNetworkDialog = [this](std::uint32_t now) {
+      // The menu's Network command: the dialog is made or shown now.
+      if (g_NetDialogRequest != 0) {
+        g_NetDialogRequest = 0;
+        ownNetwork_->RequestDialog();
+      }
+      ownNetwork_->ServeDialog(now);
+      return kOk;
+    };
+  }
+  network_ = sim.network != nullptr ? sim.network : ownNetwork_.get();
 }
 
 CSimApplication::~CSimApplication() {
@@ -397,6 +422,8 @@ HResult CSimApplication::DestroyDeviceObjects() {
 
 HResult CSimApplication::ShutDown() {
   Pause(1);
+  // The session ends first (its thread joined), then the dialog goes with the network play's window.
+  if (ownNetwork_) ownNetwork_->Shutdown();
   CloseScriptHosts();
   EmptyEffectPools();
   g_World.Release();

@@ -18,6 +18,7 @@
 #include "platform/render/texture_font.h"
 #include "platform/settings/app_settings.h"
 #include "app/frame_input.h"
+#include "app/app_network.h"
 #include "app/frame_network.h"
 #include "app/frame_update_hooks.h"
 
@@ -43,12 +44,14 @@ extern CSimApplication* g_App;
 
 // What the application runs on besides the framework's services; null members get the real ones:
 // the user's settings file, FluidSynth with the General MIDI soundfont, the input devices of the main
-// window, and no network session. Tests pass their own.
+// window, and the network play of app_network.h. Tests pass their own.
 struct SimServices {
   SettingsStore* settings = nullptr;
   MidiOut* midi = nullptr;
   FrameInput* input = nullptr;
   FrameNetwork* network = nullptr;
+  // The address the program's own network session binds to; empty: every interface (tests: 127.0.0.1).
+  std::string networkBindAddress;
 };
 
 class CSimApplication : public CAppFramework {
@@ -137,6 +140,8 @@ class CSimApplication : public CAppFramework {
   void PublishAxes();                // into g_ScriptInput for the scripts
   // Where the frame update hands over to the network, course, menu, log and script code.
   FrameUpdateHooks frameHooks;
+  // The program's network play; null when the services brought their own network.
+  AppNetwork* Network() { return ownNetwork_.get(); }
 
  private:
   void RestoreFonts(RenderDevice& device);
@@ -144,6 +149,8 @@ class CSimApplication : public CAppFramework {
   void SetDeviceStates(RenderDevice& device);
   // The frame drawing's hooks into this object, and what one frame reads.
   void SetUpDrawHooks();
+  // The display flags the remote vehicles are drawn with.
+  RemoteDrawOptions RemoteOptions() const;
   FrameDrawingInputs DrawingInputs();
 
   std::unique_ptr<SettingsStore> ownSettings_;
@@ -152,7 +159,7 @@ class CSimApplication : public CAppFramework {
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<FrameInput> ownInput_;
   FrameInput* frameInput_;
-  NoFrameNetwork noNetwork_;
+  std::unique_ptr<AppNetwork> ownNetwork_;  // the program's network play, unless the services bring one
   FrameNetwork* network_;
   std::unique_ptr<LandRay> landRay_;
   std::unique_ptr<MenuShell> menuShell_;

@@ -41,10 +41,25 @@ void CSimApplication::SetUpDrawHooks() {
     Window()->SetChecked(kCmdUserView, true);
   };
   drawHooks.dustSound = [this](const DustLoudness& dust) { GetSound().UpdateDustVolume(dust); };
+  // The other players' vehicles with their markers, and their jet flames (network play).
+  drawHooks.remotePlayerCount = [this] { return ownNetwork_ ? ownNetwork_->PlayerCount() : 0; };
+  drawHooks.drawRemoteVehicles = [this] {
+    if (ownNetwork_ && Device() != nullptr) ownNetwork_->DrawRemoteVehicles(*Device(), RemoteOptions(), true);
+  };
+  drawHooks.drawRemoteJetEffects = [this] {
+    if (ownNetwork_ && Device() != nullptr) ownNetwork_->DrawRemoteJetEffects(*Device(), g_Regulation.jet != 0);
+  };
   drawHooks.renderHud = [this](const HudState& state) {
     DeviceHudText text(*Device(), *smallFont, smallFontTexture_, *largeFont, largeFontTexture_, scriptFont_);
     RenderHud(text, state, drawState.hud);
   };
+}
+
+RemoteDrawOptions CSimApplication::RemoteOptions() const {
+  RemoteDrawOptions options;
+  options.showCowl = settings.showFlags.showCowl != 0;
+  options.showGhost = settings.showGhost != 0;
+  return options;
 }
 
 FrameDrawingInputs CSimApplication::DrawingInputs() {
@@ -123,7 +138,11 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
     instruments.target = g_CompassTarget;
   }
   instruments.drawOptions = in.chipOptions;
-  instruments.drawRemoteVehicles = drawHooks.drawRemoteVehicles;
+  // The on-board picture draws the other players' vehicles once more, without markers.
+  instruments.drawRemoteVehicles = [this] {
+    if (ownNetwork_ && Device() != nullptr && ownNetwork_->PlayerCount() > 0)
+      ownNetwork_->DrawRemoteVehicles(*Device(), RemoteOptions(), false);
+  };
   return in;
 }
 

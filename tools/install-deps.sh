@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev liblua5.1-0-dev libfluidsynth-dev timgm6mb-soundfont
   libenet-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth mesa-utils libgl1-mesa-dri
+  xvfb xauth mesa-utils libgl1-mesa-dri xdotool
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic
 )
 

@@ -1,0 +1,24 @@
+// Drawing the other players' vehicles from their slots: every counted chip with the mesh of its kind in
+// its blended pose and colour, the coloured marker above each vehicle (far ones first), and the flames
+// of their plain jets. Main thread; each slot is read under the session lock.
+#pragma once
+
+#include <cstdint>
+
+#include "base/vector3.h"
+#include "net/remote_vehicle_pose.h"
+#include "platform/render/render_device.h"
+
+class NetPlay;
+
+// Every slot's vehicle, then the markers far to near. `eye` is where the markers are seen from.
+void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const RemoteDrawOptions& options, std::uint32_t now,
+                        const Vector3& eye);
+// One slot's vehicle (also the on-board camera's second pass).
+void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, int slot, const RemoteDrawOptions& options,
+                       std::uint32_t now);
+void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector3& eye);
+// The flames of every slot's plain jets; nothing while the Jet regulation is off.
+void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, bool jetRegulation);
+// The eye the markers face: the camera's eye, or in the on-board view the first chip's position.
+Vector3 RemoteMarkerEye();

@@ -1,0 +1,13 @@
+// The lobby record: in place of registering with a lobby program, the settings store keeps a record of
+// the program (its name, application GUID, file, folder and working folder) that a lobby tool can read
+// to start the simulator. Nothing in the simulator reacts to being started that way.
+#pragma once
+
+#include <filesystem>
+
+class SettingsStore;
+
+// Writes the record for the program at `programPath`. A path without a folder writes nothing.
+void RegisterLobbyApp(SettingsStore& store, const std::filesystem::path& programPath);
+// Removes the record.
+void UnregisterLobbyApp(SettingsStore& store);

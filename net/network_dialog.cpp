@@ -1,0 +1,251 @@
+// The network dialog's logic.
+#include "net/network_dialog.h"
+
+#include <cstdio>
+
+#include "net/net_messages.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+constexpr std::size_t kFieldMax = 255;  // the dialog's edits read at most 256 bytes with the zero
+
+std::string Decimal(std::uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(v));
+  return text;
+}
+
+std::string PlayersText(const char* format, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, n);
+  return text;
+}
+
+}  // namespace
+
+bool ReadDecimal(const std::string& text, std::uint32_t& value) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  std::uint32_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  value = negative ? 0u - v : v;
+  return true;
+}
+
+NetworkDialog::NetworkDialog(NetPlay& net, NetDialogSettings settings, NetDialogServices services)
+    : net_(net), settings_(settings), services_(std::move(services)) {}
+
+void NetworkDialog::Request() {
+  if (!view_) {
+    if (!services_.makeView) return;
+    view_ = services_.makeView();
+    if (!view_) return;
+    view_->SetActions({[this] { StartEnd(); }, [this] { Send(); }, [this] { Pause(); }, [this] { Color(); },
+                       [this] { Refresh(); }, [this] { RegisterLobby(); }, [this] { UnregisterLobby(); },
+                       [this] { Escape(); }});
+    net_.dialogExists = true;
+    Refresh();
+  }
+  view_->Show();
+}
+
+void NetworkDialog::SetLocked(bool locked) {
+  for (NetDialogControl c : {NetDialogControl::kSessionName, NetDialogControl::kUserName, NetDialogControl::kHostName,
+                             NetDialogControl::kPort})
+    view_->SetReadOnly(c, locked);
+}
+
+void NetworkDialog::Refresh() {
+  if (!view_) return;
+  NetworkDialogView& v = *view_;
+  NetSession& session = net_.session;
+  const int n = session.playerCount.load();
+  if (!v.Checked(NetDialogControl::kHost) && !v.Checked(NetDialogControl::kConnect))
+    v.SetChecked(NetDialogControl::kHost, true);
+  const bool hosting = v.Checked(NetDialogControl::kHost);
+
+  std::string sessionName = hosting ? settings_.sessionName
+                                    : (session.inSession.load() != 0 ? session.GetSessionName() : std::string());
+  if (!sessionName.empty()) v.SetText(NetDialogControl::kSessionName, sessionName);
+  const std::uint32_t localId = session.localId.load();
+  if (localId != 0) settings_.playerName = session.GetPlayerName(localId);
+  v.SetText(NetDialogControl::kUserName, settings_.playerName);
+  v.SetText(NetDialogControl::kPort, Decimal(settings_.portNo));
+  if (!hosting) v.SetText(NetDialogControl::kHostName, settings_.hostName);
+  else v.SetText(NetDialogControl::kHostName, n > 0 ? session.GetConnectionInfo() : std::string());
+
+  std::string status;
+  if (session.connectPending.load()) {
+    // A join is under way: the wait shows until the host answers or Esc cancels it.
+    status = kNetStatusWaitConnect;
+    v.SetText(NetDialogControl::kStart, "...");
+    v.SetEnabled(NetDialogControl::kStart, false);
+  } else if (localId == 0) {
+    status = kNetStatusIdle;
+    v.SetText(NetDialogControl::kStart, "Start");
+    v.SetEnabled(NetDialogControl::kStart, true);
+    v.SetEnabled(NetDialogControl::kSend, false);
+    v.SetEnabled(NetDialogControl::kColor, true);
+    v.SetText(NetDialogControl::kChatInput, "");
+    v.SetReadOnly(NetDialogControl::kChatInput, true);
+    v.SetReadOnly(NetDialogControl::kHostName, hosting);
+    v.SetReadOnly(NetDialogControl::kSessionName, !hosting);
+  } else {
+    const bool isHost = localId == session.hostId.load();
+    status = PlayersText(isHost ? "Hosting. %d players in this session." : "Connecting. %d players in this session.", n);
+    v.SetChecked(NetDialogControl::kHost, isHost);
+    v.SetChecked(NetDialogControl::kConnect, !isHost);
+    v.SetText(NetDialogControl::kStart, "End");
+    v.SetEnabled(NetDialogControl::kStart, true);
+    v.SetEnabled(NetDialogControl::kSend, true);
+    v.SetEnabled(NetDialogControl::kColor, false);
+    v.SetReadOnly(NetDialogControl::kChatInput, false);
+  }
+  v.SetText(NetDialogControl::kStatus, status);
+}
+
+void NetworkDialog::StartEnd() {
+  if (!view_) return;
+  NetworkDialogView& v = *view_;
+  NetSession& session = net_.session;
+  if (session.connectPending.load()) return;
+  v.SetText(NetDialogControl::kStatus, kNetStatusWait);
+  if (session.playerCount.load() > 0) {
+    if (services_.pauseApplication) services_.pauseApplication(1);
+    session.Restart();
+    if (services_.pauseApplication) services_.pauseApplication(0);
+    v.SetEnabled(NetDialogControl::kHost, true);
+    v.SetEnabled(NetDialogControl::kConnect, true);
+    SetLocked(false);
+    Refresh();
+    return;
+  }
+  net_.InstallCallbacks();
+  v.SetText(NetDialogControl::kStart, "...");
+  ReadDecimal(v.Text(NetDialogControl::kPort, kFieldMax), settings_.portNo);
+  settings_.playerName = v.Text(NetDialogControl::kUserName, kPlayerNameMax);
+  if (v.Checked(NetDialogControl::kHost)) {
+    settings_.sessionName = v.Text(NetDialogControl::kSessionName, kFieldMax);
+    session.Host(settings_.sessionName, settings_.playerName, settings_.portNo);
+  } else {
+    v.SetText(NetDialogControl::kStatus, kNetStatusWaitConnect);
+    settings_.hostName = v.Text(NetDialogControl::kHostName, kFieldMax);
+    session.Connect(settings_.hostName, settings_.playerName, settings_.portNo);
+    wasPending_ = session.connectPending.load();
+  }
+  Refresh();
+}
+
+void NetworkDialog::Send() {
+  if (!view_) return;
+  NetworkDialogView& v = *view_;
+  NetSession& session = net_.session;
+  std::string text = v.Text(NetDialogControl::kChatInput, kChatTextMax);
+  if (text.empty()) {
+    v.FocusChatInput();
+    return;
+  }
+  const std::uint32_t localId = session.localId.load();
+  const std::uint32_t hostId = session.hostId.load();
+  std::uint8_t buffer[kChatTextMax + 3];
+  if (text.size() >= 2 && text[0] == '&' && text[1] == '&' && localId != hostId) {
+    const char command = text.size() > 2 ? text[2] : '\0';
+    if (command == '1') {
+      const std::size_t size = BuildChatMessage(text, buffer, sizeof buffer);
+      session.SendTo(hostId, buffer, static_cast<std::uint32_t>(size));
+    } else if (command == '2') {
+      const std::uint32_t t0 = net_.clock.Milliseconds();
+      std::uint8_t request[kPingMessageSize];
+      BuildPing(NetMessageType::kPingRequest, t0, 0, 0, request);
+      session.SendTo(hostId, request, sizeof request);
+      text = Decimal(t0);
+    }
+  } else {
+    const std::size_t size = BuildChatMessage(text, buffer, sizeof buffer);
+    session.SendToAll(buffer, static_cast<std::uint32_t>(size));
+  }
+  net_.AddChatLine(session.GetPlayerName(localId), text);
+  v.SetText(NetDialogControl::kChatInput, "");
+  v.FocusChatInput();
+}
+
+void NetworkDialog::Pause() {
+  if (view_ && services_.setWorldStopped) services_.setWorldStopped(view_->Checked(NetDialogControl::kPause));
+}
+
+void NetworkDialog::Color() {
+  if (!view_) return;
+  const std::string field = view_->Text(NetDialogControl::kUserName, kPlayerNameMax);
+  const SplitName split = SplitPlayerName(field);
+  std::uint32_t colour = field.find('#') != std::string::npos ? split.colour : 0xFFFFFF;
+  view_->ChooseColour(colour);
+  settings_.playerName = ColouredPlayerName(split.name, colour);
+  view_->SetText(NetDialogControl::kUserName, settings_.playerName);
+}
+
+void NetworkDialog::Escape() { net_.session.CancelConnect(); }
+
+void NetworkDialog::RegisterLobby() {
+  if (services_.registerLobby) services_.registerLobby();
+  if (view_) view_->ShowBox(kLobbyRegistered, kLobbyCaption);
+}
+
+void NetworkDialog::UnregisterLobby() {
+  if (services_.unregisterLobby) services_.unregisterLobby();
+  if (view_) view_->ShowBox(kLobbyRemoved, kLobbyCaption);
+}
+
+void NetworkDialog::RefreshStatus() {
+  NetworkDialogView& v = *view_;
+  NetSession& session = net_.session;
+  if (session.connectPending.load()) return;
+  const int n = session.playerCount.load();
+  const std::uint32_t localId = session.localId.load();
+  std::string status = n == 0 ? std::string(kNetStatusIdle)
+                              : PlayersText(localId == session.hostId.load() ? "Hosting. %d players in this session."
+                                                                             : "Connecting. %d players in this session.",
+                                            n);
+  if (localId != 0) {
+    v.SetEnabled(NetDialogControl::kHost, false);
+    v.SetEnabled(NetDialogControl::kConnect, false);
+    SetLocked(true);
+    v.SetText(NetDialogControl::kStart, "End");
+    v.SetEnabled(NetDialogControl::kStart, true);
+    v.SetEnabled(NetDialogControl::kSend, true);
+    v.SetEnabled(NetDialogControl::kColor, false);
+    v.SetReadOnly(NetDialogControl::kChatInput, false);
+  }
+  v.SetText(NetDialogControl::kStatus, status);
+  if (n > 0) {
+    session.inSession = 1;
+    v.SetText(NetDialogControl::kSessionName, session.GetSessionName());
+  }
+}
+
+void NetworkDialog::FrameWork(std::uint32_t now) {
+  net_.session.ReportConnectResult();
+  if (now - net_.lastNetStatus > kStatusInterval) {
+    net_.lastNetStatus = now;
+    if (view_) RefreshStatus();
+  }
+  if (!view_) return;
+  // A join that ended since the last frame: show where it left the session.
+  const bool pending = net_.session.connectPending.load();
+  if (wasPending_ && !pending) {
+    Refresh();
+    RefreshStatus();
+  }
+  wasPending_ = pending;
+  if (net_.PlayerListVersion() != shownListVersion_) {
+    shownListVersion_ = net_.PlayerListVersion();
+    view_->SetPlayerLines(net_.PlayerLines());
+  }
+  if (net_.chat.Version() != shownChatVersion_) {
+    shownChatVersion_ = net_.chat.Version();
+    view_->SetChatLog(net_.chat.JoinedText());
+  }
+}

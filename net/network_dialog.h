@@ -1,0 +1,80 @@
+// The network dialog's logic: what Start and End, Send, Pause, Color and the lobby commands do, the
+// dialog refresh, and the once-a-second status refresh of the frame update. It drives a
+// NetworkDialogView (the Qt window in the program, a fake in tests) that it makes on the first request
+// and keeps, hidden or shown, for the rest of the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/net_play.h"
+#include "platform/ui/network_dialog_view.h"
+
+// The settings that the dialog edits (the application's copy, written back at the final clean-up).
+struct NetDialogSettings {
+  std::string& sessionName;
+  std::string& playerName;
+  std::string& hostName;
+  std::uint32_t& portNo;
+};
+
+// What the dialog needs of the rest of the program.
+struct NetDialogServices {
+  std::function<std::unique_ptr<NetworkDialogView>()> makeView;
+  std::function<void(int)> pauseApplication;     // the application's pause operation, 1 then 0
+  std::function<void(bool)> setWorldStopped;     // the world's stopped flag
+  std::function<void()> registerLobby;           // the lobby record written / removed
+  std::function<void()> unregisterLobby;
+};
+
+// Texts of the dialog.
+inline constexpr const char* kNetStatusIdle = "Push 'Start' to Hosting or Connecting";
+inline constexpr const char* kNetStatusWait = "Wait... ";
+inline constexpr const char* kNetStatusWaitConnect = "Wait...('Esc' to Cancel) ";
+inline constexpr const char* kLobbyCaption = "Vantor Lobby";
+inline constexpr const char* kLobbyRegistered = "Successfully registered lobby support.";
+inline constexpr const char* kLobbyRemoved = "Application lobby information removed.";
+
+class NetworkDialog {
+ public:
+  static constexpr std::uint32_t kStatusInterval = 1000;  // ms between status refreshes
+
+  NetworkDialog(NetPlay& net, NetDialogSettings settings, NetDialogServices services);
+
+  // The menu's request: makes the dialog the first time, then shows it and gives it the focus.
+  void Request();
+  bool Exists() const { return view_ != nullptr; }
+  NetworkDialogView* View() { return view_.get(); }
+
+  // The frame update's dialog work (main thread): a finished join's box, the player list and chat log
+  // brought up to date, and every second the status refresh.
+  void FrameWork(std::uint32_t now);
+
+  // The user's actions (also reachable for tests through the view's callbacks).
+  void Refresh();
+  void StartEnd();
+  void Send();
+  void Pause();
+  void Color();
+  void Escape();
+  void RegisterLobby();
+  void UnregisterLobby();
+
+ private:
+  void RefreshStatus();
+  void SetLocked(bool locked);
+
+  NetPlay& net_;
+  NetDialogSettings settings_;
+  NetDialogServices services_;
+  std::unique_ptr<NetworkDialogView> view_;
+  std::uint64_t shownListVersion_ = 0;
+  std::uint64_t shownChatVersion_ = 0;
+  bool wasPending_ = false;
+};
+
+// "%d" as the original reads a number from a text: leading blanks, a sign and digits; false when no
+// digit follows. The value wraps as a 32-bit number.
+bool ReadDecimal(const std::string& text, std::uint32_t& value);

@@ -1,0 +1,662 @@
+// PeerSession on ENet: the network thread, the join handshake, the mesh of links and host migration.
+#include "platform/network/peer_session.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <span>
+
+#include "platform/network/peer_wire.h"
+
+namespace {
+
+std::once_flag g_enetInit;
+
+void InitEnet() {
+  std::call_once(g_enetInit, [] { enet_initialize(); });
+}
+
+std::uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string AddressText(const ENetAddress& address, bool withPort) {
+  char ip[64] = {};
+  if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) return {};
+  std::string text = ip;
+  if (withPort) text += ":" + std::to_string(address.port);
+  return text;
+}
+
+// "a.b.c.d:port" back into an address; false for anything else.
+bool ParseAddress(const std::string& text, ENetAddress& address) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() || text.size() > 64) return false;
+  const std::string ip = text.substr(0, colon);
+  in_addr parsed{};
+  if (inet_pton(AF_INET, ip.c_str(), &parsed) != 1) return false;
+  std::uint32_t port = 0;
+  for (std::size_t i = colon + 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    port = port * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    if (port > 65535) return false;
+  }
+  address.host = parsed.s_addr;
+  address.port = static_cast<enet_uint16>(port);
+  return true;
+}
+
+std::uint64_t RandomToken() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+// What one link to another process is for and how far it has come.
+enum class LinkState : std::uint8_t {
+  kJoining,      // ours, to the host, until admitted
+  kPendingJoin,  // theirs, to us as host, until their Hello
+  kPeerIn,       // theirs, from a newly admitted player, until its PeerHello checks out
+  kPeerOut,      // ours, to a player the host listed, until connected
+  kLive,         // carries application messages for `id`
+};
+
+struct Link {
+  LinkState state = LinkState::kPendingJoin;
+  PeerId id = 0;
+  std::uint32_t sinceMs = 0;
+  // A PeerHello that came before the host announced its player.
+  PeerId claimedId = 0;
+  std::uint64_t claimedToken = 0;
+};
+
+struct PeerSession::Impl {
+  ENetHost* host = nullptr;
+  std::map<ENetPeer*, Link> links;
+  std::map<PeerId, ENetPeer*> liveLinks;
+  std::map<PeerId, std::uint64_t> tokens;  // players announced to us, with the token they must show
+  PeerId nextId = 1;
+
+  // A join in progress.
+  bool joining = false;
+  std::string joinHostName;
+  std::uint16_t joinPort = 0;
+  std::string playerName;
+  std::uint32_t joinStartMs = 0;
+
+  ~Impl() {
+    if (host != nullptr) enet_host_destroy(host);
+  }
+};
+
+// Everything the network thread does lives in this one helper, so the header shows no ENet type.
+struct PeerSessionAccess {
+  PeerSession& s;
+  PeerSession::Impl& d;
+
+  void SendControl(ENetPeer* peer, const std::vector<std::uint8_t>& bytes) {
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet != nullptr && enet_peer_send(peer, peer_wire::kControlChannel, packet) < 0)
+      enet_packet_destroy(packet);
+  }
+
+  void Drop(ENetPeer* peer) {
+    d.links.erase(peer);
+    enet_peer_disconnect_now(peer, 0);
+  }
+
+  void SetTimeouts(ENetPeer* peer) {
+    enet_peer_timeout(peer, 0, s.limits_.linkTimeoutMinMs, s.limits_.linkTimeoutMaxMs);
+  }
+
+  std::size_t PendingCount() const {
+    std::size_t n = 0;
+    for (const auto& [peer, link] : d.links)
+      if (link.state == LinkState::kPendingJoin || link.state == LinkState::kPeerIn) ++n;
+    return n;
+  }
+
+  std::size_t PlayerCount() const {
+    std::lock_guard<std::mutex> guard(s.mutex_);
+    return s.players_.size();
+  }
+
+  bool Hosting() const {
+    std::lock_guard<std::mutex> guard(s.mutex_);
+    return s.hosting_;
+  }
+
+  void AddPlayer(PeerId id, const std::string& name, const std::string& address) {
+    {
+      std::lock_guard<std::mutex> guard(s.mutex_);
+      if (s.players_.count(id) != 0) return;
+      s.players_[id] = {name, address};
+    }
+    d.nextId = std::max(d.nextId, id + 1);
+    s.events_.OnPlayerCreated(id, name, id == s.localId_.load(), id == s.hostId_.load());
+  }
+
+  // Removes a player that left, tells the others when we host, and moves the host role to the oldest
+  // remaining player when the host left.
+  void RemovePlayer(PeerId id) {
+    bool hosting = false;
+    PeerId newHost = 0;
+    {
+      std::lock_guard<std::mutex> guard(s.mutex_);
+      if (s.players_.erase(id) == 0) return;
+      if (id == s.hostId_.load() && !s.players_.empty()) {
+        newHost = s.players_.begin()->first;  // the lowest id joined first
+        s.hostId_ = newHost;
+        if (newHost == s.localId_.load()) s.hosting_ = true;
+      }
+      hosting = s.hosting_;
+    }
+    d.tokens.erase(id);
+    auto live = d.liveLinks.find(id);
+    if (live != d.liveLinks.end()) {
+      ENetPeer* peer = live->second;
+      d.liveLinks.erase(live);
+      if (d.links.erase(peer) != 0) enet_peer_disconnect(peer, 0);
+    }
+    s.events_.OnPlayerDestroyed(id);
+    if (newHost != 0) s.events_.OnHostMigrated(newHost);
+    if (hosting && newHost == 0) {
+      const auto left = peer_wire::EncodeLeft(id);
+      for (const auto& [pid, peer] : d.liveLinks) SendControl(peer, left);
+    }
+  }
+
+  void FinishJoin(ConnectResult result) {
+    d.joining = false;
+    s.events_.OnConnectFinished(result);
+    if (result != ConnectResult::kConnected) s.stopRequested_ = true;
+  }
+
+  // --- events -------------------------------------------------------------------------------------
+
+  void OnConnect(ENetPeer* peer, std::uint32_t tag) {
+    auto it = d.links.find(peer);
+    if (it != d.links.end()) {  // a link we asked for has come up
+      SetTimeouts(peer);
+      Link& link = it->second;
+      if (link.state == LinkState::kJoining) {
+        SendControl(peer, peer_wire::Encode(peer_wire::Hello{s.program_.guid, s.program_.version, d.playerName}));
+      } else if (link.state == LinkState::kPeerOut) {
+        auto token = d.tokens.find(s.localId_.load());
+        SendControl(peer, peer_wire::Encode(peer_wire::PeerHello{s.program_.guid, s.program_.version, s.localId_.load(),
+                                                                 token == d.tokens.end() ? 0 : token->second}));
+        link.state = LinkState::kLive;
+        d.liveLinks[link.id] = peer;
+      }
+      return;
+    }
+    // Someone links to us: a player joining (only while we host) or a newly admitted player.
+    const bool acceptable = (tag == peer_wire::kJoinTag && Hosting()) ||
+                            (tag == peer_wire::kPeerTag && s.localId_.load() != 0);
+    if (!acceptable || PendingCount() >= s.limits_.maxPendingJoins) {
+      enet_peer_disconnect_now(peer, 0);
+      return;
+    }
+    SetTimeouts(peer);
+    d.links[peer] = Link{tag == peer_wire::kJoinTag ? LinkState::kPendingJoin : LinkState::kPeerIn, 0, NowMs()};
+  }
+
+  void OnDisconnect(ENetPeer* peer) {
+    auto it = d.links.find(peer);
+    if (it == d.links.end()) return;
+    const Link link = it->second;
+    d.links.erase(it);
+    if (link.state == LinkState::kJoining) {
+      FinishJoin(ConnectResult::kNoAnswer);
+    } else if (link.state == LinkState::kLive) {
+      auto live = d.liveLinks.find(link.id);
+      if (live != d.liveLinks.end() && live->second == peer) d.liveLinks.erase(live);
+      RemovePlayer(link.id);
+    }
+  }
+
+  void OnReceive(ENetPeer* peer, std::uint8_t channel, const std::uint8_t* data, std::size_t size) {
+    auto it = d.links.find(peer);
+    if (it == d.links.end()) return;
+    Link& link = it->second;
+    if (channel != peer_wire::kControlChannel) {
+      // Application messages only from admitted players, bounded in size.
+      if (link.state == LinkState::kLive && size <= s.limits_.maxMessageSize) s.events_.OnReceive(link.id, data, size);
+      return;
+    }
+    const auto kind = peer_wire::KindOf(data, size);
+    if (!kind) return;
+    switch (link.state) {
+      case LinkState::kPendingJoin:
+        if (*kind == peer_wire::Kind::kHello) AdmitJoiner(peer, data, size);
+        return;
+      case LinkState::kPeerIn:
+        if (*kind == peer_wire::Kind::kPeerHello) CheckPeerHello(peer, link, data, size);
+        return;
+      case LinkState::kJoining:
+        if (*kind == peer_wire::Kind::kWelcome) TakeWelcome(peer, data, size);
+        if (*kind == peer_wire::Kind::kRefuse) {
+          peer_wire::RefuseReason reason{};
+          if (!peer_wire::DecodeRefuse(data, size, reason)) return;
+          d.links.erase(peer);
+          enet_peer_disconnect(peer, 0);
+          FinishJoin(reason == peer_wire::RefuseReason::kSessionFull ? ConnectResult::kSessionFull
+                                                                     : ConnectResult::kWrongProgram);
+        }
+        return;
+      case LinkState::kPeerOut:
+        return;
+      case LinkState::kLive:
+        // Announcements count only from the current host.
+        if (link.id != s.hostId_.load()) return;
+        if (*kind == peer_wire::Kind::kJoined) TakeJoined(data, size);
+        if (*kind == peer_wire::Kind::kLeft) {
+          std::uint32_t id = 0;
+          if (peer_wire::DecodeLeft(data, size, id) && id != s.localId_.load()) RemovePlayer(id);
+        }
+        return;
+    }
+  }
+
+  // --- the host's side of a join ----------------------------------------------------------------
+
+  void AdmitJoiner(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+    peer_wire::Hello hello;
+    if (!peer_wire::Decode(data, size, hello)) {
+      Drop(peer);
+      return;
+    }
+    if (hello.guid != s.program_.guid || hello.version != s.program_.version) {
+      SendControl(peer, peer_wire::EncodeRefuse(peer_wire::RefuseReason::kWrongProgram));
+      d.links.erase(peer);
+      enet_peer_disconnect_later(peer, 0);
+      return;
+    }
+    if (PlayerCount() >= s.limits_.maxPlayers) {
+      SendControl(peer, peer_wire::EncodeRefuse(peer_wire::RefuseReason::kSessionFull));
+      d.links.erase(peer);
+      enet_peer_disconnect_later(peer, 0);
+      return;
+    }
+    const PeerId id = d.nextId++;
+    const std::uint64_t token = RandomToken();
+    const std::string address = AddressText(peer->address, true);
+
+    peer_wire::Welcome welcome{id, s.localId_.load(), d.nextId, token, {}, {}};
+    {
+      std::lock_guard<std::mutex> guard(s.mutex_);
+      welcome.sessionName = s.sessionName_;
+      for (const auto& [pid, record] : s.players_)
+        welcome.players.push_back({pid, record.name, pid == s.localId_.load() ? std::string() : record.address});
+    }
+    welcome.players.push_back({id, hello.name, address});
+    const auto joined = peer_wire::Encode(peer_wire::Joined{id, d.nextId, token, hello.name, address});
+    for (const auto& [pid, other] : d.liveLinks) SendControl(other, joined);
+    SendControl(peer, peer_wire::Encode(welcome));
+
+    Link& link = d.links[peer];
+    link.state = LinkState::kLive;
+    link.id = id;
+    d.liveLinks[id] = peer;
+    AddPlayer(id, hello.name, address);
+  }
+
+  // --- a member's side ----------------------------------------------------------------------------
+
+  void TakeJoined(const std::uint8_t* data, std::size_t size) {
+    peer_wire::Joined joined;
+    if (!peer_wire::Decode(data, size, joined) || joined.id == 0 || joined.id == s.localId_.load()) return;
+    if (PlayerCount() >= s.limits_.maxPlayers) return;
+    d.tokens[joined.id] = joined.token;
+    d.nextId = std::max(d.nextId, joined.nextId);
+    AddPlayer(joined.id, joined.name, joined.address);
+    // Its link may have come first.
+    for (auto& [peer, link] : d.links)
+      if (link.state == LinkState::kPeerIn && link.claimedId == joined.id) {
+        if (link.claimedToken == joined.token) MakeLive(peer, link, joined.id);
+        break;
+      }
+  }
+
+  void CheckPeerHello(ENetPeer* peer, Link& link, const std::uint8_t* data, std::size_t size) {
+    peer_wire::PeerHello hello;
+    if (!peer_wire::Decode(data, size, hello) || hello.guid != s.program_.guid ||
+        hello.version != s.program_.version || hello.id == 0) {
+      Drop(peer);
+      return;
+    }
+    auto token = d.tokens.find(hello.id);
+    if (token == d.tokens.end()) {  // not announced yet: wait for the host's word
+      link.claimedId = hello.id;
+      link.claimedToken = hello.token;
+      return;
+    }
+    if (token->second != hello.token || d.liveLinks.count(hello.id) != 0) {
+      Drop(peer);
+      return;
+    }
+    MakeLive(peer, link, hello.id);
+  }
+
+  void MakeLive(ENetPeer* peer, Link& link, PeerId id) {
+    link.state = LinkState::kLive;
+    link.id = id;
+    d.liveLinks[id] = peer;
+  }
+
+  // --- the joiner's side --------------------------------------------------------------------------
+
+  void StartJoin() {
+    ENetAddress address{};
+    if (enet_address_set_host(&address, d.joinHostName.c_str()) != 0) {
+      FinishJoin(ConnectResult::kFailed);
+      return;
+    }
+    address.port = d.joinPort;
+    ENetPeer* peer = enet_host_connect(d.host, &address, peer_wire::kChannelCount, peer_wire::kJoinTag);
+    if (peer == nullptr) {
+      FinishJoin(ConnectResult::kFailed);
+      return;
+    }
+    SetTimeouts(peer);
+    d.links[peer] = Link{LinkState::kJoining, 0, NowMs()};
+    std::lock_guard<std::mutex> guard(s.mutex_);
+    s.hostAddress_ = AddressText(address, false);
+  }
+
+  void TakeWelcome(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+    peer_wire::Welcome welcome;
+    if (!peer_wire::Decode(data, size, welcome) || welcome.yourId == 0 || welcome.hostId == 0 ||
+        welcome.yourId == welcome.hostId || welcome.players.size() > s.limits_.maxPlayers) {
+      d.links.erase(peer);
+      enet_peer_disconnect(peer, 0);
+      FinishJoin(ConnectResult::kWrongProgram);
+      return;
+    }
+    s.localId_ = welcome.yourId;
+    s.hostId_ = welcome.hostId;
+    d.nextId = std::max(welcome.nextId, welcome.yourId + 1);
+    d.tokens[welcome.yourId] = welcome.token;
+    {
+      std::lock_guard<std::mutex> guard(s.mutex_);
+      s.sessionName_ = welcome.sessionName;
+    }
+    Link& link = d.links[peer];
+    link.state = LinkState::kLive;
+    link.id = welcome.hostId;
+    d.liveLinks[welcome.hostId] = peer;
+
+    // The local player first, then the others in join order; links to everyone but the host.
+    for (const auto& p : welcome.players)
+      if (p.id == welcome.yourId) AddPlayer(p.id, p.name, p.address);
+    for (const auto& p : welcome.players) {
+      if (p.id == welcome.yourId || p.id == 0) continue;
+      AddPlayer(p.id, p.name, p.address);
+      if (p.id == welcome.hostId) continue;
+      ENetAddress address{};
+      if (!ParseAddress(p.address, address)) continue;
+      ENetPeer* other = enet_host_connect(d.host, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
+      if (other == nullptr) continue;
+      SetTimeouts(other);
+      d.links[other] = Link{LinkState::kPeerOut, p.id, NowMs()};
+    }
+    FinishJoin(ConnectResult::kConnected);
+  }
+
+  // --- the loop -------------------------------------------------------------------------------------
+
+  void CheckTimers() {
+    const std::uint32_t now = NowMs();
+    if (d.joining) {
+      if (s.cancelRequested_.load()) {
+        FinishJoin(ConnectResult::kCancelled);
+      } else if (now - d.joinStartMs > s.limits_.connectTimeoutMs) {
+        FinishJoin(ConnectResult::kNoAnswer);
+      }
+    }
+    std::vector<ENetPeer*> stale;
+    for (const auto& [peer, link] : d.links)
+      if ((link.state == LinkState::kPendingJoin || link.state == LinkState::kPeerIn) &&
+          now - link.sinceMs > s.limits_.pendingTimeoutMs)
+        stale.push_back(peer);
+    for (ENetPeer* peer : stale) Drop(peer);
+  }
+
+  void SendQueued() {
+    std::deque<PeerSession::Command> commands;
+    {
+      std::lock_guard<std::mutex> guard(s.mutex_);
+      commands.swap(s.commands_);
+    }
+    const std::uint32_t now = NowMs();
+    for (const auto& c : commands) {
+      const bool guaranteed = c.mode == SendMode::kGuaranteed;
+      if (!guaranteed && now - c.queuedMs > s.limits_.unreliableTimeoutMs) continue;
+      const std::uint8_t channel = guaranteed ? peer_wire::kGuaranteedChannel : peer_wire::kUnguaranteedChannel;
+      const enet_uint32 flags = guaranteed ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+      ENetPacket* packet = enet_packet_create(c.bytes.data(), c.bytes.size(), flags);
+      if (packet == nullptr) continue;
+      for (const auto& [id, peer] : d.liveLinks)
+        if (c.to == 0 || c.to == id) enet_peer_send(peer, channel, packet);
+      if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+  }
+
+  void HandleEvent(ENetEvent& event) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        OnConnect(event.peer, event.data);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        OnDisconnect(event.peer);
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        OnReceive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+
+  // Tells every linked process that we leave and gives the goodbyes a moment to go out.
+  void SayGoodbye() {
+    for (ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
+      if (peer.state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(&peer, 0);
+    enet_host_flush(d.host);
+    const std::uint32_t start = NowMs();
+    ENetEvent event;
+    while (NowMs() - start < 100 && Linked() && enet_host_service(d.host, &event, 5) >= 0) {
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+
+  bool Linked() const {
+    for (const ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
+      if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.state != ENET_PEER_STATE_ZOMBIE) return true;
+    return false;
+  }
+
+  void Run() {
+    if (d.joining) StartJoin();
+    ENetEvent event;
+    while (!s.stopRequested_.load()) {
+      SendQueued();
+      // Every event fetched is handled: a received one owns its packet.
+      int result = enet_host_service(d.host, &event, 2);
+      while (result > 0) {
+        HandleEvent(event);
+        if (s.stopRequested_.load()) break;
+        result = enet_host_check_events(d.host, &event);
+      }
+      if (result < 0) {
+        s.events_.OnSessionTerminated();
+        break;
+      }
+      CheckTimers();
+      s.wireSent_ = s.wireSent_.load() + d.host->totalSentData;
+      s.wireReceived_ = s.wireReceived_.load() + d.host->totalReceivedData;
+      d.host->totalSentData = 0;
+      d.host->totalReceivedData = 0;
+    }
+    SayGoodbye();
+  }
+};
+
+PeerSession::PeerSession(PeerEvents& events, PeerProgramId program, PeerLimits limits)
+    : events_(events), program_(program), limits_(std::move(limits)) {
+  InitEnet();
+}
+
+PeerSession::~PeerSession() { Close(); }
+
+namespace {
+
+ENetHost* CreateHost(const std::string& bindAddress, std::uint16_t port, const PeerLimits& limits) {
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) return nullptr;
+  address.port = port;
+  ENetHost* host = enet_host_create(&address, limits.maxPlayers + limits.maxPendingJoins,
+                                    peer_wire::kChannelCount, 0, 0);
+  if (host != nullptr) host->maximumPacketSize = limits.maxMessageSize + 64;
+  return host;
+}
+
+}  // namespace
+
+bool PeerSession::Host(const std::string& sessionName, const std::string& playerName, std::uint16_t port,
+                       std::string& error) {
+  if (thread_.joinable()) Close();
+  auto impl = std::make_unique<Impl>();
+  impl->host = CreateHost(limits_.bindAddress, port, limits_);
+  if (impl->host == nullptr) {
+    error = "cannot listen on port " + std::to_string(port);
+    return false;
+  }
+  boundPort_ = impl->host->address.port;
+  localId_ = 1;
+  hostId_ = 1;
+  impl->nextId = 2;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    hosting_ = true;
+    sessionName_ = sessionName;
+    players_[1] = {playerName, {}};
+  }
+  events_.OnPlayerCreated(1, playerName, true, true);
+  Start(std::move(impl));
+  return true;
+}
+
+bool PeerSession::Connect(const std::string& hostName, std::uint16_t port, const std::string& playerName) {
+  if (thread_.joinable()) Close();
+  auto impl = std::make_unique<Impl>();
+  impl->host = CreateHost(limits_.bindAddress, 0, limits_);
+  impl->joining = true;
+  impl->joinHostName = hostName;
+  impl->joinPort = port;
+  impl->playerName = playerName;
+  impl->joinStartMs = NowMs();
+  if (impl->host == nullptr) {
+    events_.OnConnectFinished(ConnectResult::kFailed);
+    return true;
+  }
+  boundPort_ = impl->host->address.port;
+  Start(std::move(impl));
+  return true;
+}
+
+void PeerSession::Start(std::unique_ptr<Impl> impl) {
+  impl_ = std::move(impl);
+  stopRequested_ = false;
+  cancelRequested_ = false;
+  running_ = true;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void PeerSession::Run() {
+  PeerSessionAccess access{*this, *impl_};
+  access.Run();
+  running_ = false;
+}
+
+void PeerSession::CancelConnect() { cancelRequested_ = true; }
+
+void PeerSession::Close() {
+  stopRequested_ = true;
+  if (thread_.joinable()) thread_.join();
+  impl_.reset();
+  running_ = false;
+  localId_ = 0;
+  hostId_ = 0;
+  boundPort_ = 0;
+  std::lock_guard<std::mutex> guard(mutex_);
+  commands_.clear();
+  players_.clear();
+  sessionName_.clear();
+  hostAddress_.clear();
+  hosting_ = false;
+}
+
+void PeerSession::Send(PeerId to, const std::uint8_t* data, std::size_t size, SendMode mode) {
+  if (data == nullptr || size == 0 || size > limits_.maxMessageSize || !running_.load()) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (commands_.size() >= limits_.maxQueuedSends) return;
+  commands_.push_back(Command{to, mode, NowMs(), std::vector<std::uint8_t>(data, data + size)});
+}
+
+std::vector<PeerId> PeerSession::Players() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::vector<PeerId> ids;
+  for (const auto& [id, record] : players_) ids.push_back(id);
+  return ids;
+}
+
+std::string PeerSession::PlayerName(PeerId id) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto it = players_.find(id);
+  return it == players_.end() ? std::string() : it->second.name;
+}
+
+std::string PeerSession::SessionName() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return sessionName_;
+}
+
+std::vector<std::string> PeerSession::HostAddresses() const {
+  std::vector<std::string> out;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (players_.empty()) return out;
+    if (!hosting_) {
+      if (!hostAddress_.empty()) out.push_back(hostAddress_);
+      return out;
+    }
+  }
+  if (!limits_.bindAddress.empty()) {
+    out.push_back(limits_.bindAddress);
+    return out;
+  }
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_UP) == 0) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr) out.emplace_back(text);
+  }
+  freeifaddrs(list);
+  return out;
+}

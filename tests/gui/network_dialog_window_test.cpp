@@ -1,0 +1,118 @@
+// The "Network" dialog window on a real display: its controls and captions, the player list drawn in
+// the players' colours, the chat log scrolled to its end, the actions, and closing that only hides.
+#include "platform/ui/network_dialog_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QKeyEvent>
+
+#include "platform/ui/qt_ui.h"
+#include "tests/qt_test_app.h"
+
+namespace {
+
+void Press(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+  QApplication::processEvents();
+}
+
+bool Exposed(QWidget& window) {
+  for (int i = 0; i < 200 && !window.isVisible(); ++i) QApplication::processEvents();
+  QApplication::processEvents();
+  return window.isVisible();
+}
+
+template <typename W>
+W* Find(QWidget& parent, const QString& text) {
+  for (W* w : parent.findChildren<W*>())
+    if (w->text() == text) return w;
+  return nullptr;
+}
+
+TEST(NetworkDialogWindowTest, ControlsCaptionsAndActions) {
+  TestApplication();
+  QtUi ui;
+  NetworkDialogWindow window(ui);
+  int starts = 0, sends = 0, radios = 0, escapes = 0;
+  window.SetActions({[&] { ++starts; }, [&] { ++sends; }, {}, {}, [&] { ++radios; }, {}, {}, [&] { ++escapes; }});
+  window.Show();
+  ASSERT_TRUE(Exposed(window));
+
+  EXPECT_EQ(window.windowTitle(), "Network");
+  for (const char* caption : {"Host", "Connect"}) EXPECT_NE(Find<QRadioButton>(window, caption), nullptr) << caption;
+  EXPECT_NE(Find<QCheckBox>(window, "Pause"), nullptr);
+  for (const char* caption : {"Color", "Start", "Send"}) EXPECT_NE(Find<QPushButton>(window, caption), nullptr) << caption;
+  for (const char* caption : {"Session Name", "User Name", "Host Name", "Port#"})
+    EXPECT_NE(Find<QLabel>(window, caption), nullptr) << caption;
+  ASSERT_NE(window.findChild<QMenuBar*>(), nullptr);
+  EXPECT_EQ(window.findChild<QMenuBar*>()->actions().front()->text(), "Lobby");
+
+  Find<QPushButton>(window, "Start")->click();
+  Find<QRadioButton>(window, "Connect")->click();
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(radios, 1);
+  EXPECT_TRUE(window.Checked(NetDialogControl::kConnect));
+  EXPECT_FALSE(window.Checked(NetDialogControl::kHost));
+
+  // Enter in the chat input sends; Esc reaches the logic and keeps the dialog open.
+  window.SetReadOnly(NetDialogControl::kChatInput, false);
+  window.SetText(NetDialogControl::kChatInput, "hello");
+  Press(window.findChildren<QLineEdit*>().back(), Qt::Key_Return);
+  EXPECT_EQ(sends, 1);  // once, by the default button
+  EXPECT_EQ(window.Text(NetDialogControl::kChatInput, 255), "hello");
+  Press(&window, Qt::Key_Escape);
+  EXPECT_EQ(escapes, 1);
+  EXPECT_TRUE(window.isVisible());
+
+  // Texts are cut to their byte limit on a character boundary.
+  window.SetText(NetDialogControl::kUserName, "abcé");
+  EXPECT_EQ(window.Text(NetDialogControl::kUserName, 4), "abc");
+
+  window.SetChatLog("12/14 09:05:07 A>one\r\n12/14 09:05:08 B>two\r\n");
+  EXPECT_EQ(window.findChild<QPlainTextEdit*>()->toPlainText(), "12/14 09:05:07 A>one\n12/14 09:05:08 B>two\n_");
+
+  // Closing only hides the dialog.
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  window.Show();
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST(NetworkDialogWindowTest, PlayerListDrawsACircleInEachPlayersColour) {
+  TestApplication();
+  QtUi ui;
+  NetworkDialogWindow window(ui);
+  window.Show();
+  ASSERT_TRUE(Exposed(window));
+  window.SetPlayerLines({"FF0000 *HHanna", "0000FF   Carl"});
+  QListWidget* list = window.findChild<QListWidget*>();
+  ASSERT_EQ(list->count(), 2);
+  QApplication::processEvents();
+  const QImage image = list->viewport()->grab().toImage();
+  for (int row = 0; row < 2; ++row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    const int h = r.height();
+    const QColor centre = image.pixelColor(r.left() + (3 + h - 6) / 2, r.top() + (3 + h - 6) / 2 + 1);
+    SCOPED_TRACE(row);
+    if (row == 0) EXPECT_GT(centre.red(), 200) << centre.name().toStdString();
+    if (row == 0) EXPECT_LT(centre.blue(), 60);
+    if (row == 1) EXPECT_GT(centre.blue(), 200) << centre.name().toStdString();
+    if (row == 1) EXPECT_LT(centre.red(), 60);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Two simulator processes on the test's display, joined through their Network dialogs by the keys and
+// clicks a user would make (sent with xdotool): one hosts, the other connects. Each draws the other's
+// car with its (magenta) marker; a third, headless player sees both in join order and sees the second
+// simulator's car move while its window gets the Up key, and the first simulator's picture follows.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/qt_test_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A child process with its output in a file and, optionally, its own settings folder.
+class Child {
+ public:
+  Child(std::vector<std::string> args, const fs::path& output, const fs::path& configHome = {}) : output_(output) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+      if (std::freopen(output.c_str(), "w", stdout) == nullptr) _exit(127);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Child() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) Sleep(20);
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  pid_t Pid() const { return pid_; }
+  std::string Output() const {
+    std::ifstream in(output_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = -1;
+};
+
+// The first window of `pid` whose name matches `name`, waited for up to 15 s; empty when none.
+std::string WaitForWindow(pid_t pid, const std::string& name) {
+  for (int i = 0; i < 150; ++i) {
+    std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + name + "' 2>/dev/null"));
+    std::string id;
+    if (ids >> id) return id;
+    Sleep(100);
+  }
+  return {};
+}
+
+// Setting > Network ... by the keyboard: Alt+S opens the menu, Up wraps to its last item.
+std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Shell("xdotool windowfocus --sync " + window + " key --window " + window + " alt+s");
+    Sleep(400);
+    Shell("xdotool key Up Return");
+    for (int i = 0; i < 20; ++i) {
+      std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Network$' 2>/dev/null"));
+      std::string id;
+      if (ids >> id) return id;
+      Sleep(100);
+    }
+    Shell("xdotool key Escape");
+  }
+  return {};
+}
+
+// Clicks inside the dialog at a point given in dialog units (1.5 px across, 1.625 px down, below the
+// 24-pixel menu bar), the way the window lays out its controls.
+void ClickDialog(const std::string& dialog, int x, int y) {
+  const int px = static_cast<int>(x * 1.5), py = static_cast<int>(y * 1.625) + 24;
+  Shell("xdotool mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+  Sleep(150);
+}
+
+void TypeInto(const std::string& dialog, int x, int y, const std::string& text) {
+  ClickDialog(dialog, x, y);
+  Shell("xdotool key ctrl+a type --delay 10 '" + text + "'");
+  Sleep(150);
+}
+
+// A free UDP port on 127.0.0.1 for the session.
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// The picture of another program's window as the display shows it.
+QImage Grab(const std::string& window) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->grabWindow(static_cast<WId>(std::stoul(window))).toImage() : QImage();
+}
+
+// The pixels of the marker colour (magenta: no land, sky or chip has it) and their centre.
+struct Marker {
+  int pixels = 0;
+  double x = 0.0, y = 0.0;
+};
+
+Marker FindMarker(const QImage& image) {
+  Marker m;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) > 200) {
+        ++m.pixels;
+        m.x += x;
+        m.y += y;
+      }
+    }
+  if (m.pixels > 0) {
+    m.x /= m.pixels;
+    m.y /= m.pixels;
+  }
+  return m;
+}
+
+// The last position the probe reported for player `id`, or false.
+bool LastPosition(const std::string& output, int id, float& x, float& z) {
+  const std::regex line("state " + std::to_string(id) + R"( \d+ (\S+) (\S+) (\S+))");
+  bool found = false;
+  std::istringstream lines(output);
+  std::string text;
+  std::smatch m;
+  while (std::getline(lines, text))
+    if (std::regex_match(text, m, line)) {
+      x = std::stof(m[1].str());
+      z = std::stof(m[3].str());
+      found = true;
+    }
+  return found;
+}
+
+TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
+  if (std::getenv("DISPLAY") == nullptr || Shell("command -v xdotool").empty()) GTEST_SKIP() << "needs a display and xdotool";
+  const fs::path folder = fs::temp_directory_path() / ("vantor_two_" + std::to_string(getpid()));
+  fs::create_directories(folder / "a");
+  fs::create_directories(folder / "b");
+  const std::string vantor = (fs::path(VANTOR_BIN_DIR) / "vantor").string();
+  const std::string port = std::to_string(FreePort());
+
+  Child a({vantor}, folder / "a.txt", folder / "a");
+  const std::string windowA = WaitForWindow(a.Pid(), "^Vantor 1");
+  ASSERT_FALSE(windowA.empty()) << a.Output();
+  const std::string dialogA = OpenNetworkDialog(a.Pid(), windowA);
+  ASSERT_FALSE(dialogA.empty());
+  TypeInto(dialogA, 115, 57, "A#FF00FF");  // User Name, magenta
+  TypeInto(dialogA, 129, 90, port);  // Port#
+  ClickDialog(dialogA, 315, 108);    // Start: host
+
+  Child b({vantor}, folder / "b.txt", folder / "b");
+  const std::string windowB = WaitForWindow(b.Pid(), "^Vantor 1");
+  ASSERT_FALSE(windowB.empty()) << b.Output();
+  const std::string dialogB = OpenNetworkDialog(b.Pid(), windowB);
+  ASSERT_FALSE(dialogB.empty());
+  ClickDialog(dialogB, 81, 21);      // Connect
+  TypeInto(dialogB, 115, 57, "B#FF00FF");
+  TypeInto(dialogB, 129, 74, "127.0.0.1");  // Host Name
+  TypeInto(dialogB, 129, 90, port);
+  ClickDialog(dialogB, 315, 108);    // Start: connect
+  Sleep(1000);
+
+  // A third player sees both simulators, in join order, and their cars.
+  Child probe({VANTOR_NET_PEER_TOOL, "--join", port, "--name", "Probe", "--seconds", "12"}, folder / "probe.txt");
+  std::string seen;
+  for (int i = 0; i < 100; ++i) {
+    seen = probe.Output();
+    if (seen.find("players 1 2 3") != std::string::npos && seen.find("state 2 ") != std::string::npos) break;
+    Sleep(100);
+  }
+  ASSERT_NE(seen.find("players 1 2 3"), std::string::npos) << seen;
+  ASSERT_NE(seen.find("state 1 "), std::string::npos) << seen;
+  ASSERT_NE(seen.find("state 2 "), std::string::npos) << seen;
+  float x0 = 0, z0 = 0;
+  ASSERT_TRUE(LastPosition(seen, 2, x0, z0));
+  // Each simulator draws the other's car with its magenta marker above it.
+  TestApplication();
+  const Marker before = FindMarker(Grab(windowA));
+  EXPECT_GT(before.pixels, 20) << "the first simulator does not draw the second's car";
+  EXPECT_GT(FindMarker(Grab(windowB)).pixels, 20) << "the second simulator does not draw the first's car";
+
+  // The second simulator's user drives forward: its car moves for the others too.
+  Shell("xdotool windowfocus --sync " + windowB + " keydown --window " + windowB + " Up");
+  Sleep(1500);
+  Shell("xdotool keyup --window " + windowB + " Up");
+  Sleep(1500);
+  float x1 = 0, z1 = 0;
+  ASSERT_TRUE(LastPosition(probe.Output(), 2, x1, z1));
+  EXPECT_GT(std::hypot(x1 - x0, z1 - z0), 1.0f) << probe.Output();
+  // And the first draws it where the second drove it: its marker has moved in the picture.
+  // (or it has left the first's view).
+  const Marker after = FindMarker(Grab(windowA));
+  EXPECT_TRUE(after.pixels == 0 || std::hypot(after.x - before.x, after.y - before.y) > 5.0)
+      << before.x << "," << before.y << " -> " << after.x << "," << after.y;
+
+  probe.Stop();
+  b.Stop();
+  a.Stop();
+  fs::remove_all(folder);
+}
+
+}  // namespace

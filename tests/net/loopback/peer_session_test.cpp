@@ -1,0 +1,250 @@
+// PeerSession between sessions of this process on 127.0.0.1: admission, ids in join order, the
+// player limit, the program check, host migration, messages, cancel and close.
+#include "platform/network/peer_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records what a session reports, for the test thread to wait on.
+class Recorder : public PeerEvents {
+ public:
+  void OnPlayerCreated(PeerId id, const std::string& name, bool local, bool host) override {
+    Push([&] { created.push_back({id, name, local, host}); players.push_back(id); });
+  }
+  void OnPlayerDestroyed(PeerId id) override {
+    Push([&] { std::erase(players, id); destroyed.push_back(id); });
+  }
+  void OnHostMigrated(PeerId newHost) override { Push([&] { migrated.push_back(newHost); }); }
+  void OnReceive(PeerId from, const std::uint8_t* data, std::size_t size) override {
+    Push([&] { received.push_back({from, std::string(reinterpret_cast<const char*>(data), size)}); });
+  }
+  void OnConnectFinished(ConnectResult result) override { Push([&] { results.push_back(result); }); }
+  void OnSessionTerminated() override { Push([&] { ++terminated; }); }
+
+  // Waits up to `ms` for `done` to hold.
+  bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
+  }
+
+  struct Created {
+    PeerId id;
+    std::string name;
+    bool local;
+    bool host;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Created> created;
+  std::vector<PeerId> players, destroyed, migrated;
+  std::vector<std::pair<PeerId, std::string>> received;
+  std::vector<ConnectResult> results;
+  int terminated = 0;
+
+ private:
+  void Push(const std::function<void()>& change) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      change();
+    }
+    changed.notify_all();
+  }
+};
+
+PeerProgramId Program(std::uint16_t version = 1) {
+  PeerProgramId id;
+  id.guid = {0x81, 0xA8, 0x3B, 0x95, 0x07, 0x3B, 0x45, 0xB4, 0xA5, 0x67, 0x81, 0x0F, 0x97, 0xF9, 0x9B, 0x77};
+  id.version = version;
+  return id;
+}
+
+PeerLimits Loopback() {
+  PeerLimits limits;
+  limits.bindAddress = "127.0.0.1";
+  limits.connectTimeoutMs = 3000;
+  return limits;
+}
+
+struct Peer {
+  explicit Peer(PeerLimits limits = Loopback(), PeerProgramId program = Program())
+      : session(events, program, limits) {}
+  Recorder events;
+  PeerSession session;
+};
+
+std::uint16_t HostOn(Peer& host, const std::string& name = "Host") {
+  std::string error;
+  EXPECT_TRUE(host.session.Host("Vantor", name, 0, error)) << error;
+  return host.session.BoundPort();
+}
+
+ConnectResult Join(Peer& peer, std::uint16_t port, const std::string& name) {
+  std::size_t before;
+  {
+    std::lock_guard<std::mutex> lock(peer.events.mutex);
+    before = peer.events.results.size();
+  }
+  EXPECT_TRUE(peer.session.Connect("127.0.0.1", port, name));
+  EXPECT_TRUE(peer.events.WaitFor([&] { return peer.events.results.size() > before; }));
+  std::lock_guard<std::mutex> lock(peer.events.mutex);
+  return peer.events.results.empty() ? ConnectResult::kFailed : peer.events.results.back();
+}
+
+bool SeesPlayers(Peer& peer, std::size_t count) {
+  return peer.events.WaitFor([&] { return peer.events.players.size() == count; });
+}
+
+TEST(PeerSessionTest, ThreePeersSeeTheSamePlayersInJoinOrder) {
+  Peer host, a, b;
+  const std::uint16_t port = HostOn(host);
+  ASSERT_EQ(Join(a, port, "Alice#FF0000"), ConnectResult::kConnected);
+  ASSERT_EQ(Join(b, port, "Bob"), ConnectResult::kConnected);
+  for (Peer* p : {&host, &a, &b}) ASSERT_TRUE(SeesPlayers(*p, 3));
+  const std::vector<PeerId> expected = {1, 2, 3};
+  for (Peer* p : {&host, &a, &b}) EXPECT_EQ(p->session.Players(), expected);
+  EXPECT_EQ(a.session.LocalId(), 2u);
+  EXPECT_EQ(b.session.LocalId(), 3u);
+  EXPECT_EQ(b.session.HostId(), 1u);
+  EXPECT_EQ(b.session.PlayerName(2), "Alice#FF0000");
+  EXPECT_EQ(a.session.PlayerName(3), "Bob");
+  EXPECT_EQ(b.session.SessionName(), "Vantor");
+  // The joiner reports itself first.
+  EXPECT_TRUE(b.events.created.front().local);
+  EXPECT_EQ(b.events.created.front().id, 3u);
+}
+
+TEST(PeerSessionTest, MessagesReachOneOrAllButNeverTheSender) {
+  Peer host, a, b;
+  const std::uint16_t port = HostOn(host);
+  ASSERT_EQ(Join(a, port, "A"), ConnectResult::kConnected);
+  ASSERT_EQ(Join(b, port, "B"), ConnectResult::kConnected);
+  for (Peer* p : {&host, &a, &b}) ASSERT_TRUE(SeesPlayers(*p, 3));
+  // The mesh link between a and b may still be coming up: send until it carries.
+  const std::string all = "to all";
+  for (int i = 0; i < 100; ++i) {
+    a.session.Send(0, reinterpret_cast<const std::uint8_t*>(all.data()), all.size(), SendMode::kUnguaranteed);
+    if (b.events.WaitFor([&] { return !b.events.received.empty(); }, 20)) break;
+  }
+  ASSERT_TRUE(b.events.WaitFor([&] { return !b.events.received.empty(); }));
+  ASSERT_TRUE(host.events.WaitFor([&] { return !host.events.received.empty(); }));
+  EXPECT_EQ(b.events.received.front(), (std::pair<PeerId, std::string>{2, all}));
+  EXPECT_TRUE(a.events.received.empty());
+
+  const std::string one = "to the host";
+  b.session.Send(1, reinterpret_cast<const std::uint8_t*>(one.data()), one.size(), SendMode::kGuaranteed);
+  ASSERT_TRUE(host.events.WaitFor([&] {
+    for (const auto& r : host.events.received)
+      if (r.second == one) return r.first == 3u;
+    return false;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::lock_guard<std::mutex> lock(a.events.mutex);
+  for (const auto& r : a.events.received) EXPECT_NE(r.second, one);
+}
+
+TEST(PeerSessionTest, The31stPlayerIsRefused) {
+  std::vector<std::unique_ptr<Peer>> peers;
+  peers.push_back(std::make_unique<Peer>());
+  const std::uint16_t port = HostOn(*peers[0]);
+  for (int i = 1; i < 30; ++i) {
+    peers.push_back(std::make_unique<Peer>());
+    ASSERT_EQ(Join(*peers.back(), port, "P" + std::to_string(i)), ConnectResult::kConnected) << i;
+  }
+  ASSERT_TRUE(SeesPlayers(*peers[0], 30));
+  ASSERT_TRUE(SeesPlayers(*peers[29], 30));
+  Peer late;
+  EXPECT_EQ(Join(late, port, "late"), ConnectResult::kSessionFull);
+  EXPECT_EQ(late.session.LocalId(), 0u);
+  EXPECT_EQ(peers[0]->session.Players().size(), 30u);
+}
+
+TEST(PeerSessionTest, AnotherProgramIsRefused) {
+  Peer host;
+  Peer other(Loopback(), Program(2));
+  const std::uint16_t port = HostOn(host);
+  EXPECT_EQ(Join(other, port, "X"), ConnectResult::kWrongProgram);
+  EXPECT_EQ(host.session.Players().size(), 1u);
+}
+
+TEST(PeerSessionTest, WhenTheHostLeavesTheOldestPlayerHosts) {
+  Peer host, a, b;
+  const std::uint16_t port = HostOn(host);
+  ASSERT_EQ(Join(a, port, "A"), ConnectResult::kConnected);
+  ASSERT_EQ(Join(b, port, "B"), ConnectResult::kConnected);
+  for (Peer* p : {&host, &a, &b}) ASSERT_TRUE(SeesPlayers(*p, 3));
+  host.session.Close();
+  for (Peer* p : {&a, &b}) {
+    ASSERT_TRUE(p->events.WaitFor([&] { return !p->events.migrated.empty(); }));
+    EXPECT_EQ(p->events.migrated.front(), 2u);
+    EXPECT_EQ(p->session.HostId(), 2u);
+    EXPECT_EQ(p->session.Players(), (std::vector<PeerId>{2, 3}));
+  }
+  // The new host admits the next player with a fresh id.
+  Peer c;
+  ASSERT_EQ(Join(c, a.session.BoundPort(), "C"), ConnectResult::kConnected);
+  ASSERT_TRUE(SeesPlayers(b, 3));
+  EXPECT_EQ(c.session.LocalId(), 4u);
+  EXPECT_EQ(b.session.Players(), (std::vector<PeerId>{2, 3, 4}));
+}
+
+TEST(PeerSessionTest, APlayerThatLeavesIsDestroyedEverywhere) {
+  Peer host, a, b;
+  const std::uint16_t port = HostOn(host);
+  ASSERT_EQ(Join(a, port, "A"), ConnectResult::kConnected);
+  ASSERT_EQ(Join(b, port, "B"), ConnectResult::kConnected);
+  for (Peer* p : {&host, &a, &b}) ASSERT_TRUE(SeesPlayers(*p, 3));
+  a.session.Close();
+  for (Peer* p : {&host, &b}) ASSERT_TRUE(SeesPlayers(*p, 2));
+  EXPECT_EQ(b.session.Players(), (std::vector<PeerId>{1, 3}));
+  // End and rejoin: a new id.
+  ASSERT_EQ(Join(a, port, "A"), ConnectResult::kConnected);
+  EXPECT_EQ(a.session.LocalId(), 4u);
+  ASSERT_TRUE(SeesPlayers(b, 3));
+}
+
+TEST(PeerSessionTest, ConnectWithoutHostEndsByCancelOrTimeOut) {
+  Peer lonely;
+  // A port nobody listens on: the bound port of a closed session.
+  Peer probe;
+  const std::uint16_t port = HostOn(probe);
+  probe.session.Close();
+  ASSERT_TRUE(lonely.session.Connect("127.0.0.1", port, "L"));
+  lonely.session.CancelConnect();
+  ASSERT_TRUE(lonely.events.WaitFor([&] { return !lonely.events.results.empty(); }));
+  EXPECT_EQ(lonely.events.results.back(), ConnectResult::kCancelled);
+
+  PeerLimits quick = Loopback();
+  quick.connectTimeoutMs = 300;
+  Peer impatient(quick);
+  EXPECT_EQ(Join(impatient, port, "I"), ConnectResult::kNoAnswer);
+  // The network thread ends by itself after a failed join.
+  for (int i = 0; i < 100 && impatient.session.Running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(impatient.session.Running());
+}
+
+TEST(PeerSessionTest, CloseJoinsTheThreadAndReportsNothingMore) {
+  Peer host, a;
+  const std::uint16_t port = HostOn(host);
+  ASSERT_EQ(Join(a, port, "A"), ConnectResult::kConnected);
+  a.session.Close();
+  EXPECT_FALSE(a.session.Running());
+  EXPECT_EQ(a.session.LocalId(), 0u);
+  EXPECT_TRUE(a.session.Players().empty());
+  const std::size_t events = a.events.created.size() + a.events.destroyed.size();
+  host.session.Close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(a.events.created.size() + a.events.destroyed.size(), events);
+}
+
+}  // namespace
