@@ -1,9 +1,9 @@
 #include "app/app_framework.h"
 
-#include "platform/frame_due.h"
-#include "platform/gl_view.h"
-#include "platform/main_window.h"
-#include "platform/qt_ui.h"
+#include "platform/time/frame_due.h"
+#include "platform/render/gl_view.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/qt_ui.h"
 #include "resources/menu_commands.h"
 
 #include <QGuiApplication>

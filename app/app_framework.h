@@ -9,14 +9,14 @@
 #pragma once
 
 #include "app/framework_errors.h"
-#include "platform/app_timer.h"
-#include "platform/clock.h"
-#include "platform/device_factory.h"
-#include "platform/event_pump.h"
-#include "platform/menu_types.h"
-#include "platform/render_device.h"
-#include "platform/ui.h"
-#include "platform/window_event.h"
+#include "platform/time/app_timer.h"
+#include "platform/time/clock.h"
+#include "platform/render/device_factory.h"
+#include "platform/ui/event_pump.h"
+#include "platform/ui/menu_types.h"
+#include "platform/render/render_device.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/window_event.h"
 
 #include <QRect>
 

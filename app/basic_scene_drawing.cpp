@@ -8,10 +8,10 @@
 #include "app/camera.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
-#include "physics/matrix4.h"
+#include "base/float_to_int.h"
+#include "base/matrix4.h"
 #include "physics/world.h"
-#include "platform/view_matrices.h"
+#include "platform/render/render_matrix.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::uint8_t kLandAlphaRef = 0x66;
 
 void DrawLand(RenderDevice& device, bool textureAlpha) {
   if (g_LandMesh == nullptr || !g_LandDeviceMesh.Attached()) return;
-  device.SetTransform(TransformKind::World, TranslationMatrix(0.0f, kLandDrop, 0.0f));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f))));
   if (textureAlpha) {
     device.SetAlphaTest(CompareFunc::GreaterEqual, kLandAlphaRef);
     device.SetFlag(RenderFlag::AlphaTest, true);
@@ -76,21 +76,6 @@ void DrawSky(RenderDevice& device, const RenderMatrix& skyView, const RenderMatr
 }
 
 
-RenderMatrix ToRenderMatrix(const Matrix4& m) {
-  RenderMatrix r;
-  const float values[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
-                            m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
-  std::copy(std::begin(values), std::end(values), r.m);
-  return r;
-}
-
-Matrix4 ToMatrix4(const RenderMatrix& r) {
-  Matrix4 m;
-  float* values[16] = {&m.m11, &m.m12, &m.m13, &m.m14, &m.m21, &m.m22, &m.m23, &m.m24,
-                       &m.m31, &m.m32, &m.m33, &m.m34, &m.m41, &m.m42, &m.m43, &m.m44};
-  for (int i = 0; i < 16; ++i) *values[i] = r.m[i];
-  return m;
-}
 
 int ChipMeshIndex(const Chip& chip) {
   const int kind = static_cast<int>(chip.bodyKind);

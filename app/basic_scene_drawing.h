@@ -3,15 +3,14 @@
 // the other passes.
 #pragma once
 
-#include "platform/render_device.h"
-#include "platform/render_types.h"
+#include "platform/render/render_device.h"
+#include "platform/render/render_matrix.h"
+#include "platform/render/render_types.h"
 
 struct Chip;
 
 // Row-vector matrix of the physics as a device matrix (same layout).
 struct Matrix4;
-RenderMatrix ToRenderMatrix(const Matrix4& m);
-Matrix4 ToMatrix4(const RenderMatrix& r);
 
 // Mesh number a chip is drawn with (balloon jets and cowl options included); -1 for none.
 int ChipMeshIndex(const Chip& chip);

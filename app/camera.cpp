@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
-#include "physics/scalar_math.h"
-#include "physics/view_transforms.h"
+#include "base/float_to_int.h"
+#include "base/scalar_math.h"
+#include "base/view_transforms.h"
 
 CameraState g_Camera;
 float g_FogColor[3] = {200.0f, 230.0f, 255.0f};

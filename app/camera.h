@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "physics/matrix4.h"
-#include "physics/vector3.h"
+#include "base/matrix4.h"
+#include "base/vector3.h"
 
 struct Chip;
 

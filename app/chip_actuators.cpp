@@ -10,9 +10,9 @@
 #include "physics/bullet_list.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "physics/particle_list.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "physics/land_mesh.h"
-#include "platform/mesh_data.h"
+#include "platform/media/mesh_data.h"
 
 // The surface values of the faces that use one material, read from its emissive colour: red is the spin
 // damping (below 0 the faces never collide), green + 1 and blue + 1 are the two friction factors, each

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "physics/world.h"
-#include "platform/mesh_file.h"
+#include "platform/media/mesh_file.h"
 
 // The drawn land (its materials half transparent and without emissive colour); null until a land has
 // loaded. The application object makes and releases its device objects.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "physics/land_mesh.h"
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 class World;
 

@@ -1,7 +1,7 @@
 // vantor: the program entry.
 #include "app/sim_application.h"
-#include "platform/device_factory.h"
-#include "platform/main_window.h"
+#include "platform/render/device_factory.h"
+#include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/scene_meshes.h"
 
 #include "assets/resource_names.h"
-#include "platform/image_loader.h"
+#include "platform/media/image_loader.h"
 
 std::array<std::unique_ptr<MeshHolder>, kMeshCount> g_Meshes;
 std::unique_ptr<MeshHolder> g_SkyMesh;

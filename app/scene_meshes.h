@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device_mesh.h"
-#include "platform/mesh_file.h"
-#include "platform/render_device.h"
+#include "platform/render/device_mesh.h"
+#include "platform/media/mesh_file.h"
+#include "platform/render/render_device.h"
 
 // Mesh numbers: the index of each mesh in g_Meshes.
 enum MeshIndex : int {

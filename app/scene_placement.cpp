@@ -7,7 +7,7 @@
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "physics/land_mesh.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/wind.h"
 #include "physics/world.h"
 

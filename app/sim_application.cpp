@@ -20,13 +20,14 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 #include "physics/wind.h"
 #include "physics/world.h"
-#include "platform/main_window.h"
-#include "platform/view_matrices.h"
+#include "platform/ui/main_window.h"
+#include "platform/render/render_matrix.h"
+#include "base/view_transforms.h"
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
@@ -42,7 +43,6 @@ CSimApplication* g_App = nullptr;
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
 constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 constexpr float kNearPlane = 1.0f;
 constexpr float kStartEyeDistance = 5.0f;
@@ -71,7 +71,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   creationWidth = 640;
   creationHeight = 480;
   useDepthBuffer = true;
-  frameInterval = 1000 / kFramesPerSecond;
+  frameInterval = 1000 / g_FramesPerSecond;
   resources = {MainMenu(), MainAccelerators(), OtherAccelerators()};
 
   smallFont = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
@@ -157,15 +157,11 @@ void CSimApplication::SetDeviceStates(RenderDevice& device) {
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
   device.SetTransform(TransformKind::World, RenderMatrix{});
-  const float eye[3] = {0.0f, 0.0f, -kStartEyeDistance};
-  const float at[3] = {0.0f, 0.0f, 0.0f};
-  const float up[3] = {0.0f, 1.0f, 0.0f};
-  const RenderMatrix view = LookAtMatrix(eye, at, up);
-  g_ViewMatrix = ToMatrix4(view);
-  device.SetTransform(TransformKind::View, view);
+  g_ViewMatrix = LookAtLH(Vector3(0.0f, 0.0f, -kStartEyeDistance), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+  device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
   const float aspect = device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
   device.SetTransform(TransformKind::Projection,
-                      PerspectiveMatrix(g_FieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel));
+                      ToRenderMatrix(PerspectiveFovLH(g_FieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel)));
 
   g_Light = MakeLight(LightType::Directional, 0.0f, -1.0f, -0.5f);
   g_Light.diffuse = {g_Tint.r, g_Tint.g, g_Tint.b, 1.0f};
@@ -322,7 +318,7 @@ std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
     return 0;
   }
   if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {
-    frameInterval = frameInterval == 1000 / kFramesPerSecond ? 0 : 1000 / kFramesPerSecond;
+    frameInterval = frameInterval == 1000 / g_FramesPerSecond ? 0 : 1000 / g_FramesPerSecond;
     Window()->SetChecked(kCmdLimitFps, frameInterval != 0);
     return 0;
   }

@@ -10,9 +10,9 @@
 
 #include "app/app_framework.h"
 #include "app/camera.h"
-#include "platform/app_settings.h"
-#include "platform/input_state.h"
-#include "platform/texture_font.h"
+#include "platform/settings/app_settings.h"
+#include "platform/input/input_state.h"
+#include "platform/render/texture_font.h"
 
 // The program's folders: the base, its Resources and Data subfolders, and the working folder.
 extern std::filesystem::path g_ExeDir;

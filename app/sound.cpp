@@ -1,7 +1,7 @@
 #include "app/sound.h"
 
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 #include <algorithm>
 

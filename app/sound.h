@@ -3,7 +3,7 @@
 // handful of General MIDI messages to one MidiOut; the synthesiser does the rest. Main thread only.
 #pragma once
 
-#include "platform/midi_out.h"
+#include "platform/sound/midi_out.h"
 
 struct Chip;
 

@@ -1,7 +1,7 @@
 // Anti-aliased painting into an RGBA picture.
 #include "assets/image.h"
 
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 namespace assets {
 

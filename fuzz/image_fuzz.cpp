@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/image_loader.h"
+#include "platform/media/image_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Image image;

@@ -8,7 +8,7 @@
 
 #include "app/land_from_mesh.h"
 #include "app/land_ray.h"
-#include "platform/mesh_file.h"
+#include "platform/media/mesh_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MeshData mesh;

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/mesh_file.h"
+#include "platform/media/mesh_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MeshData mesh;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "physics/chip.h"
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 // Kinds that CreateChip takes; they equal the ChipType codes. The hub has no keyword of its own.
 inline constexpr int kKindCore = 0;

@@ -14,7 +14,7 @@
 #include "model/file_numbers.h"
 #include "model/model_chips.h"
 #include "model/model_variables.h"
-#include "physics/check.h"
+#include "base/check.h"
 #include "physics/world.h"
 
 std::string g_ModelScriptText;

@@ -4,9 +4,9 @@
 #include "model/model_chips.h"
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
-#include "physics/check.h"
+#include "base/check.h"
 #include "physics/land_mesh.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 
 int g_BreakGraceFrames = 0;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/model_ticks.h"
-#include "physics/check.h"
+#include "base/check.h"
 
 std::array<ModelVariable, kMaxVariables> g_Variables{};
 int g_VariableCount = 0;

@@ -11,7 +11,7 @@
 #include "model/file_numbers.h"
 #include "model/model_chips.h"
 #include "model/model_variables.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 namespace {
 

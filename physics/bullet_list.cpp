@@ -1,7 +1,7 @@
 // The bullet ring and its per-frame flight.
 #include "physics/bullet_list.h"
 
-#include "physics/check.h"
+#include "base/check.h"
 
 BulletList::BulletList(std::int32_t capacity_) : capacity(capacity_) {
   VANTOR_CHECK(capacity > 0);

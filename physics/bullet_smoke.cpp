@@ -1,8 +1,8 @@
 // Smoke puffs of bullet hits and bursts.
 #include "physics/bullet_smoke.h"
 
-#include "physics/random.h"
-#include "physics/scalar_math.h"
+#include "base/random.h"
+#include "base/scalar_math.h"
 
 namespace {
 

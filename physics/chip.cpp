@@ -1,7 +1,7 @@
 // The chip's construction, reset, mass properties, derived matrices and the recursions over its subtree.
 #include "physics/chip.h"
 
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "physics/matrix3.h"
-#include "physics/matrix4.h"
-#include "physics/quaternion.h"
-#include "physics/vector3.h"
+#include "base/matrix3.h"
+#include "base/matrix4.h"
+#include "base/quaternion.h"
+#include "base/vector3.h"
 
 class World;
 struct Chip;

@@ -3,10 +3,10 @@
 // air, thinned with altitude. All of it is gathered into one impulse at the body's centre.
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
-#include "physics/float_to_int.h"
-#include "physics/random.h"
+#include "base/float_to_int.h"
+#include "base/random.h"
 #include "physics/regulation.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 #include "physics/water.h"
 #include "physics/wind.h"
 #include "physics/world.h"

@@ -1,8 +1,8 @@
 // Impulses on a chip and its integration: every influence reaches a chip as an impulse on its momenta;
 // Integrate turns momenta into velocities and advances position and orientation.
-#include "physics/check.h"
+#include "base/check.h"
 #include "physics/chip.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 #include "physics/world.h"
 
 namespace {

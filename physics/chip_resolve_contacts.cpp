@@ -4,10 +4,10 @@
 // damping of wheels by the surface; dust where a fast body slides hard; and the push-out vector. Each
 // body resolves only its own list: a contact between two bodies is mirrored in both lists.
 #include "physics/chip.h"
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
-#include "physics/scalar_math.h"
+#include "base/random.h"
+#include "base/scalar_math.h"
 #include "physics/world.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Free geometric tests on lines, planes, segments, rays and spheres.
 #include "physics/geometry.h"
 
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // denominator of exactly 0 is replaced by 0.0001, which gives a far point instead of a division by zero.
 #pragma once
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 // The point of the unbounded line through a and b nearest to p.
 Vector3 ClosestPointOnLine(const Vector3& p, const Vector3& a, const Vector3& b);

@@ -8,8 +8,8 @@
 // is fixed to, and no solver reads the cowl's zero inverse mass as a body.
 #include <cmath>
 
-#include "physics/random.h"
-#include "physics/scalar_math.h"
+#include "base/random.h"
+#include "base/scalar_math.h"
 #include "physics/world.h"
 
 namespace {

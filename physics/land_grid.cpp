@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/check.h"
+#include "base/check.h"
 #include "physics/geometry.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "physics/land_grid.h"
 #include "physics/land_triangle.h"
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 // Height that the height queries return when no face lies on the vertical line.
 inline constexpr float kNoLandHeight = -1000000.0f;

@@ -2,7 +2,7 @@
 #include "physics/land_triangle.h"
 
 #include "physics/geometry.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 
 float LandTriangle::TestSphere(const Vector3& centre, float sphereRadius, Vector3& closestPoint) const {
   if (degenerate != 0 || spinDamping < 0.0f) return kNoLandContact;

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "physics/geometry.h"
-#include "physics/scalar_functions.h"
-#include "physics/vector3.h"
+#include "base/scalar_functions.h"
+#include "base/vector3.h"
 
 // Depth that a contact test returns when nothing is touched.
 inline constexpr float kNoLandContact = 100000.0f;

@@ -1,8 +1,8 @@
 // The particle ring and its per-frame motion.
 #include "physics/particle_list.h"
 
-#include "physics/check.h"
-#include "physics/random.h"
+#include "base/check.h"
+#include "base/random.h"
 #include "physics/water.h"
 
 namespace {

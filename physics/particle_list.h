@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 struct Particle {
   Vector3 position;

@@ -2,6 +2,6 @@
 // scene start sets it back to zero.
 #pragma once
 
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 extern Vector3 g_Wind;

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "physics/effect_pools.h"
-#include "physics/matrix3.h"
-#include "physics/scalar_math.h"
+#include "base/matrix3.h"
+#include "base/scalar_math.h"
 
 World g_World(1.0f / 30.0f, 10);
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "physics/chip.h"
-#include "physics/vector3.h"
+#include "base/vector3.h"
 
 class LandMesh;
 

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "physics/bullet_smoke.h"
-#include "physics/check.h"
+#include "base/check.h"
 #include "physics/effect_pools.h"
 #include "physics/geometry.h"
 #include "physics/land_mesh.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Accelerator tables 113 (keys of the main window) and 200 (keys of the program's other windows).
 #pragma once
 
-#include "platform/menu_types.h"
+#include "platform/ui/menu_types.h"
 
 #include <span>
 

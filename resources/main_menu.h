@@ -1,7 +1,7 @@
 // Menu 141, the simulator's menu bar.
 #pragma once
 
-#include "platform/menu_types.h"
+#include "platform/ui/menu_types.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 // devices need).
 #pragma once
 
-#include "platform/device_factory.h"
+#include "platform/render/device_factory.h"
 
 #include <QApplication>
 

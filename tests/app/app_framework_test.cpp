@@ -1,7 +1,7 @@
 #include "app/app_framework.h"
 
-#include "platform/main_window.h"
-#include "platform/recording_device.h"
+#include "platform/ui/main_window.h"
+#include "platform/render/recording_device.h"
 #include "resources/menu_commands.h"
 #include "tests/qt_test_app.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "physics/chip.h"
-#include "physics/view_transforms.h"
-#include "tests/physics/math_test_util.h"
+#include "base/view_transforms.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "physics/bullet_list.h"
 #include "physics/chip.h"
 #include "physics/particle_list.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

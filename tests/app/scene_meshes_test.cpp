@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/recording_device.h"
+#include "platform/render/recording_device.h"
 
 namespace {
 

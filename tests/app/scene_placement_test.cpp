@@ -16,7 +16,7 @@
 #include "model/model_reader.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/wind.h"
 #include "physics/world.h"
 

@@ -17,8 +17,8 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
-#include "platform/clock.h"
-#include "platform/recording_device.h"
+#include "platform/time/clock.h"
+#include "platform/render/recording_device.h"
 #include "tests/qt_test_app.h"
 
 namespace {

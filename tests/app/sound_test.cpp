@@ -1,7 +1,7 @@
 #include "app/sound.h"
 
 #include "physics/chip.h"
-#include "platform/recording_midi_out.h"
+#include "platform/sound/recording_midi_out.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The generated files through the program's own mesh and image loaders, from the folder the build wrote.
 #include "assets/resource_names.h"
-#include "platform/image_loader.h"
-#include "platform/mesh_file.h"
+#include "platform/media/image_loader.h"
+#include "platform/media/mesh_file.h"
 #include "tests/assets/test_support.h"
 
 #include <gtest/gtest.h>

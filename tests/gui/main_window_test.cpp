@@ -5,10 +5,11 @@
 #include "tests/gui/scene_test_app.h"
 #include "app/sim_application.h"
 #include "model/model_ticks.h"
-#include "platform/gl_view.h"
-#include "platform/mesh_file.h"
-#include "platform/main_window.h"
-#include "platform/view_matrices.h"
+#include "platform/render/gl_view.h"
+#include "platform/media/mesh_file.h"
+#include "platform/ui/main_window.h"
+#include "platform/render/render_matrix.h"
+#include "base/view_transforms.h"
 #include "resources/menu_commands.h"
 #include "tests/qt_test_app.h"
 
@@ -48,7 +49,7 @@ Rgb PixelAt(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
 
 // Where a world point lands in a back buffer of this size.
 void ProjectToPixel(const float world[3], int width, int height, int* x, int* y) {
-  const RenderMatrix viewProjection = MultiplyMatrices(TestSceneView(), TestSceneProjection(width, height));
+  const RenderMatrix viewProjection = ToRenderMatrix(ToMatrix4(TestSceneView()) * ToMatrix4(TestSceneProjection(width, height)));
   float clip[4];
   TransformPoint(viewProjection, world, clip);
   *x = static_cast<int>(std::floor((clip[0] / clip[3] + 1.0f) * 0.5f * width));
@@ -186,15 +187,15 @@ TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) 
 
   // From inside the big cube every face of it is a back face and is culled: the middle of the view is
   // empty, and the red cube shows through where the +z face would be.
-  const float inside[3] = {0.0f, 0.0f, 0.0f}, ahead[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
-  const RenderMatrix insideView = LookAtMatrix(inside, ahead, up);
+  const RenderMatrix insideView =
+      ToRenderMatrix(LookAtLH(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f)));
   device.SetTransform(TransformKind::View, insideView);
   app.Scene().Draw(device, 0.0f);
   const std::vector<std::uint32_t> inner = device.ReadPixels(0, 0, w, h);
   ExpectColour(PixelAt(inner, w, w / 2, h / 2), 0, 0, 0, "inside the cube, straight ahead");
   const float redFront[3] = {0.75f, 0.75f, 2.0f};
   float clip[4];
-  TransformPoint(MultiplyMatrices(insideView, TestSceneProjection(w, h)), redFront, clip);
+  TransformPoint(ToRenderMatrix(ToMatrix4(insideView) * ToMatrix4(TestSceneProjection(w, h))), redFront, clip);
   const int rx = static_cast<int>((clip[0] / clip[3] + 1.0f) * 0.5f * w);
   const int ry = static_cast<int>((1.0f - clip[1] / clip[3]) * 0.5f * h);
   ExpectColour(PixelAt(inner, w, rx, ry), LitChannel(0.9, front, light), LitChannel(0.1, front, light),

@@ -1,7 +1,7 @@
 #include "tests/gui/scene_test_app.h"
 
-#include "platform/main_window.h"
-#include "platform/mesh_file.h"
+#include "platform/ui/main_window.h"
+#include "platform/media/mesh_file.h"
 
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"

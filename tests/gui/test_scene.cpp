@@ -1,6 +1,7 @@
 #include "tests/gui/test_scene.h"
 
-#include "platform/view_matrices.h"
+#include "base/view_transforms.h"
+#include "platform/render/render_matrix.h"
 
 namespace {
 
@@ -76,12 +77,13 @@ MeshMaterial CheckeredMaterial(float r, float g, float b) {
 }
 
 RenderMatrix TestSceneView() {
-  return LookAtMatrix(TestSceneLayout::kEye, TestSceneLayout::kAt, TestSceneLayout::kUp);
+  const auto v = [](const float p[3]) { return Vector3(p[0], p[1], p[2]); };
+  return ToRenderMatrix(LookAtLH(v(TestSceneLayout::kEye), v(TestSceneLayout::kAt), v(TestSceneLayout::kUp)));
 }
 
 RenderMatrix TestSceneProjection(int width, int height) {
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-  return PerspectiveMatrix(TestSceneLayout::kFieldOfView, aspect, TestSceneLayout::kNear, TestSceneLayout::kFar);
+  return ToRenderMatrix(PerspectiveFovLH(TestSceneLayout::kFieldOfView, aspect, TestSceneLayout::kNear, TestSceneLayout::kFar));
 }
 
 bool TestScene::Create(RenderDevice& device) {
@@ -132,10 +134,17 @@ void TestScene::Draw(RenderDevice& device, float angle) const {
   device.SetViewport({0, 0, device.Width(), device.Height(), 0.0f, 1.0f});
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (!device.BeginScene()) return;
-  device.SetTransform(TransformKind::World, RotationYMatrix(angle));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(Matrix4().RotateY(angle)));
   mainDevice_.Draw(device, main_, true, true);
   const float* p = TestSceneLayout::kBackPosition;
-  device.SetTransform(TransformKind::World, TranslationMatrix(p[0], p[1], p[2]));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(Matrix4::Translation(Vector3(p[0], p[1], p[2]))));
   backDevice_.Draw(device, back_, true, true);
   device.EndScene();
+}
+
+void TransformPoint(const RenderMatrix& m, const float point[3], float out[4]) {
+  for (int column = 0; column < 4; ++column) {
+    out[column] = point[0] * m.At(0, column) + point[1] * m.At(1, column) + point[2] * m.At(2, column) +
+                  m.At(3, column);
+  }
 }

@@ -3,9 +3,9 @@
 // simulator uses. Its numbers are public so that tests can compute what each pixel must show.
 #pragma once
 
-#include "platform/device_mesh.h"
-#include "platform/mesh_data.h"
-#include "platform/render_device.h"
+#include "platform/render/device_mesh.h"
+#include "platform/media/mesh_data.h"
+#include "platform/render/render_device.h"
 
 #include <cstdint>
 
@@ -40,6 +40,8 @@ struct TestSceneLayout {
 // Builds the view and projection for a back buffer size.
 RenderMatrix TestSceneView();
 RenderMatrix TestSceneProjection(int width, int height);
+// x, y, z, w of a point (w = 1) taken through m.
+void TransformPoint(const RenderMatrix& m, const float point[3], float out[4]);
 
 class TestScene {
  public:

@@ -9,7 +9,7 @@
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "physics/land_mesh.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 #include "tests/model/model_summary.h"
 

@@ -4,9 +4,9 @@
 
 #include "physics/bullet_smoke.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 TEST(BulletList, AddAndWrap) {
   BulletList list(2);

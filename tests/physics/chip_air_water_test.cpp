@@ -4,12 +4,12 @@
 
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/water.h"
 #include "physics/wind.h"
 #include "physics/world.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

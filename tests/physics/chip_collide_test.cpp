@@ -6,7 +6,7 @@
 #include "physics/chip.h"
 #include "physics/world.h"
 #include "tests/physics/contact_fixture.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

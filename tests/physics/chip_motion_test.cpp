@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "physics/scalar_math.h"
-#include "tests/physics/math_test_util.h"
+#include "base/scalar_math.h"
+#include "tests/base/math_test_util.h"
 #include "tests/physics/world_fixture.h"
 
 TEST(ChipMotion, SpeedCaps) {

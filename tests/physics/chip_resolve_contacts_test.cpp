@@ -4,10 +4,10 @@
 
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/world.h"
 #include "tests/physics/contact_fixture.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

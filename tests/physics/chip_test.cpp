@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "physics/scalar_math.h"
-#include "tests/physics/math_test_util.h"
+#include "base/scalar_math.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "physics/land_mesh.h"
-#include "physics/scalar_math.h"
+#include "base/scalar_math.h"
 #include "physics/world.h"
 
 struct LandSurface {

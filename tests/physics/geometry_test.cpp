@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 TEST(Geometry, RaySphereDistance) {
   const struct {

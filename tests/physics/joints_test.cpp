@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "physics/random.h"
-#include "physics/scalar_math.h"
-#include "tests/physics/math_test_util.h"
+#include "base/random.h"
+#include "base/scalar_math.h"
+#include "tests/base/math_test_util.h"
 #include "tests/physics/world_fixture.h"
 
 namespace {

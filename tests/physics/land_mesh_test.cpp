@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "physics/geometry.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

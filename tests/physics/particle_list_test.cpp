@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/water.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 
 namespace {
 

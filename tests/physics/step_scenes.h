@@ -11,7 +11,7 @@
 
 #include "physics/effect_pools.h"
 #include "physics/land_mesh.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/wind.h"
 #include "physics/world.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "physics/effect_pools.h"
-#include "physics/random.h"
+#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/water.h"
-#include "tests/physics/math_test_util.h"
+#include "tests/base/math_test_util.h"
 #include "tests/physics/step_scenes.h"
 
 using namespace step_scenes;

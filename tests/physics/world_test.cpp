@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "physics/land_mesh.h"
-#include "physics/scalar_math.h"
-#include "tests/physics/math_test_util.h"
+#include "base/scalar_math.h"
+#include "tests/base/math_test_util.h"
 #include "tests/physics/world_fixture.h"
 
 TEST(World, TablesRefuseTheEntryBeyondTheirCapacity) {

@@ -1,4 +1,4 @@
-#include "platform/app_settings.h"
+#include "platform/settings/app_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/settings_store.h"
+#include "platform/settings/settings_store.h"
 #include "tests/platform/settings_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/app_timer.h"
+#include "platform/time/app_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The action map, its place in the settings file, the Configure Input dialog, and re-configuration
 // that keeps the device states until the dialog has been accepted.
-#include "platform/configure_input_dialog.h"
+#include "platform/input/configure_input_dialog.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input_device_set.h"
-#include "platform/input_update.h"
-#include "platform/settings_store.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/input_update.h"
+#include "platform/settings/settings_store.h"
 #include "tests/platform/qt_application.h"
 #include "tests/platform/settings_fixture.h"
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/controller_values.h"
-#include "platform/input_device_set.h"
-#include "platform/input_update.h"
+#include "platform/input/controller_values.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/input_update.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/device_mesh.h"
+#include "platform/render/device_mesh.h"
 
-#include "platform/recording_device.h"
+#include "platform/render/recording_device.h"
 
 #include <gtest/gtest.h>
 

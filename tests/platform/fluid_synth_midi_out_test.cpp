@@ -1,4 +1,4 @@
-#include "platform/fluid_synth_midi_out.h"
+#include "platform/sound/fluid_synth_midi_out.h"
 
 #include <gtest/gtest.h>
 

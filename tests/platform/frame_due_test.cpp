@@ -1,4 +1,4 @@
-#include "platform/frame_due.h"
+#include "platform/time/frame_due.h"
 
 #include <gtest/gtest.h>
 

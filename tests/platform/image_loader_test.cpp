@@ -1,6 +1,6 @@
 // The PNG and JPEG loader: pixels of pictures written here by Qt, and a clear failure for truncated,
 // corrupt and oversized files.
-#include "platform/image_loader.h"
+#include "platform/media/image_loader.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

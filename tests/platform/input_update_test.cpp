@@ -1,14 +1,14 @@
 // The frame's reading of the keyboard into InputState: edges and held flags, the per-frame limit, the
 // pause, and the keys released when the window loses the foreground.
-#include "platform/input_update.h"
+#include "platform/input/input_update.h"
 
 #include <QKeyEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include "platform/input_device_set.h"
-#include "platform/keyboard_input.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/keyboard_input.h"
 #include "tests/platform/qt_application.h"
 
 namespace {

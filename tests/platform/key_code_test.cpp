@@ -1,4 +1,4 @@
-#include "platform/key_code.h"
+#include "platform/input/key_code.h"
 
 #include <QKeyEvent>
 

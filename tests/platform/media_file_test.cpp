@@ -1,6 +1,6 @@
 // File lookup: exact names, the case-blind fallback, the file-part fallback, and names from files
 // that try to leave their folder.
-#include "platform/media_file.h"
+#include "platform/media/media_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

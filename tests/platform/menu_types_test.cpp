@@ -1,4 +1,4 @@
-#include "platform/menu_types.h"
+#include "platform/ui/menu_types.h"
 
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>

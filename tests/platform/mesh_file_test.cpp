@@ -1,6 +1,6 @@
 // The X-file mesh loader: exact positions, index order and materials from small files of our own, in
 // the text and the binary form, and a clear failure for every kind of broken file.
-#include "platform/mesh_file.h"
+#include "platform/media/mesh_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text lines drawn whole in the fixed-pitch font: size from the advance, UTF-8 glyphs, broken bytes.
-#include "platform/text_line_image.h"
+#include "platform/render/text_line_image.h"
 
 #include <gtest/gtest.h>
 

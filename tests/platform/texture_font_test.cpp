@@ -1,12 +1,12 @@
 // The texture font: atlas size, glyph layout in the atlas, measuring and the glyph quads of a text.
-#include "platform/texture_font.h"
+#include "platform/render/texture_font.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <memory>
 
-#include "platform/text_line_image.h"
+#include "platform/render/text_line_image.h"
 #include "tests/platform/qt_application.h"
 
 namespace {

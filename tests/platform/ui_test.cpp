@@ -1,4 +1,4 @@
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,20 @@
+// Reading PNG and JPEG files into RGBA images: the texture loader of meshes and the HUD.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "platform/media/image.h"
+
+// Decodes a PNG or JPEG held in memory (the kind is taken from its first bytes, not from a file name).
+// On failure `image` is left empty and `error` says why; nothing is thrown.
+bool DecodeImage(std::span<const std::uint8_t> bytes, Image& image, std::string& error);
+
+// Reads and decodes a file; files above kMaxImageFileBytes are refused.
+bool LoadImageFile(const std::filesystem::path& path, Image& image, std::string& error);
+
+// Reads a whole file of at most `maxBytes` bytes; false with `error` set when it cannot.
+bool ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& error);

@@ -1,0 +1,87 @@
+// Loading a CMeshFile: the X file, then the texture images its materials name.
+#include "platform/media/mesh_file.h"
+
+#include <map>
+
+#include "platform/media/image_loader.h"
+#include "platform/media/media_file.h"
+#include "platform/media/mesh_builder.h"
+#include "platform/media/x_file_reader.h"
+
+bool BuildMeshFromXFile(std::span<const std::uint8_t> bytes, MeshData& data, std::string& error) {
+  std::vector<XMesh> meshes;
+  if (!ReadXFile(bytes, meshes, error)) return false;
+  MeshData built = BuildMeshData(meshes);
+  if (built.Empty()) {
+    error = "the file holds no faces";
+    return false;
+  }
+  data = std::move(built);
+  return true;
+}
+
+bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error) {
+  const std::optional<std::filesystem::path> path = LocateMediaFile(folder, fileName);
+  if (!path) {
+    error = "cannot find " + std::string(fileName);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(*path, kMaxXFileBytes, bytes, error)) return false;
+  if (!LoadFromMemory(bytes, path->parent_path(), error)) {
+    error = path->filename().string() + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
+                               std::string& error) {
+  MeshData data;
+  if (!BuildMeshFromXFile(bytes, data, error)) return false;
+  std::vector<std::string> warnings;
+  std::map<std::filesystem::path, std::shared_ptr<const Image>> loaded;  // one image per file
+  for (MeshMaterial& material : data.materials) {
+    if (material.textureFile.empty()) continue;
+    const std::optional<std::filesystem::path> path = LocateFileInFolder(textureFolder, material.textureFile);
+    if (!path) {
+      warnings.push_back("texture " + material.textureFile + " not found");
+      continue;
+    }
+    auto found = loaded.find(*path);
+    if (found == loaded.end()) {
+      auto image = std::make_shared<Image>();
+      std::string imageError;
+      if (!LoadImageFile(*path, *image, imageError)) {
+        warnings.push_back("texture " + material.textureFile + ": " + imageError);
+        image.reset();
+      }
+      found = loaded.emplace(*path, std::move(image)).first;
+    }
+    material.texture = found->second;
+  }
+  data_ = std::move(data);
+  warnings_ = std::move(warnings);
+  return true;
+}
+
+std::vector<std::uint32_t> CMeshFile::DrawOrder(bool opaque, bool transparent) const {
+  std::vector<std::uint32_t> order;
+  const std::size_t count = data_.subsets.size();
+  if (opaque) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!useMaterials || data_.materials[data_.subsets[i].material].diffuse[3] >= 1.0f) order.push_back(i);
+    }
+  }
+  if (transparent && useMaterials) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (data_.materials[data_.subsets[i].material].diffuse[3] != 1.0f) order.push_back(i);
+    }
+  }
+  return order;
+}
+
+void CMeshFile::Destroy() {
+  data_ = MeshData{};
+  warnings_.clear();
+}

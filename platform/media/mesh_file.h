@@ -1,0 +1,56 @@
+// CMeshFile: one mesh loaded from a DirectX X file, with its materials and texture images, kept as CPU
+// data for the drawing (which makes its device copy), the land collision mesh and the ray test.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/media/mesh_data.h"
+
+class CMeshFile {
+ public:
+  explicit CMeshFile(std::string name) : name_(std::move(name)) {}
+  virtual ~CMeshFile() { Destroy(); }
+  CMeshFile(const CMeshFile&) = delete;
+  CMeshFile& operator=(const CMeshFile&) = delete;
+
+  // Loads `fileName`, found through LocateMediaFile in `folder`; the textures it names are looked up in
+  // the folder of the file found. On failure `error` says why and what was loaded before stays.
+  // A texture that is missing or unreadable only leaves its material untextured (see Warnings()).
+  bool Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error);
+
+  // The same for file contents already in memory; textures are looked up in `textureFolder`.
+  bool LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
+                      std::string& error);
+
+  // Releases everything but the holder.
+  void Destroy();
+
+  const std::string& Name() const { return name_; }
+  bool Loaded() const { return !data_.Empty(); }
+  const MeshData& Data() const { return data_; }
+  // The drawing may change material colours before a draw; the land loader clears emissive colours.
+  std::vector<MeshMaterial>& Materials() { return data_.materials; }
+  // The subsets a draw goes through, in order: with materials, the opaque pass takes those whose diffuse
+  // alpha is at least 1 and the transparent pass those whose alpha is not exactly 1; without materials
+  // the opaque pass takes every subset and there is no transparent pass.
+  std::vector<std::uint32_t> DrawOrder(bool opaque, bool transparent) const;
+  // What went wrong with textures during the last load.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  // 1 (the default): set each subset's material and texture before drawing it.
+  bool useMaterials = true;
+
+ private:
+  std::string name_;
+  MeshData data_;
+  std::vector<std::string> warnings_;
+};
+
+// Reads and builds a mesh from X-file bytes without touching textures: what CMeshFile::Load does before
+// it loads the images. False with `error` for a malformed file or one without faces.
+bool BuildMeshFromXFile(std::span<const std::uint8_t> bytes, MeshData& data, std::string& error);

@@ -1,0 +1,10 @@
+// PNG decoding through libpng's simplified reader.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/media/image.h"
+
+bool DecodePng(std::span<const std::uint8_t> bytes, Image& image, std::string& error);

@@ -1,0 +1,223 @@
+#include "platform/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+#include <vector>
+
+MainWindow::MainWindow(WindowEventHandler& handler, QWidget* view, std::span<const MenuEntry> menu,
+                       std::span<const Accelerator> keys, std::span<const Accelerator> otherKeys)
+    : handler_(handler), view_(view), keys_(keys), otherKeys_(otherKeys) {
+  setCentralWidget(view_);
+  view_->setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(100, 100);
+  BuildMenu(menu);
+  view_->installEventFilter(this);
+  settleTimer_.setSingleShot(true);
+  connect(&settleTimer_, &QTimer::timeout, this, [this] { SizeSettled(); });
+  // Accelerators see every key of the program before Qt's shortcuts do.
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::BuildMenu(std::span<const MenuEntry> menu) {
+  std::vector<QMenu*> open;
+  for (const MenuEntry& entry : menu) {
+    switch (entry.kind) {
+      case MenuEntryKind::PopupBegin: {
+        QMenu* popup = open.empty() ? menuBar()->addMenu(QString::fromUtf8(entry.text))
+                                    : open.back()->addMenu(QString::fromUtf8(entry.text));
+        connect(popup, &QMenu::aboutToShow, this, [this] {
+          if (openMenus_++ == 0) Send(WindowMessage::EnterMenuLoop);
+        });
+        connect(popup, &QMenu::aboutToHide, this, [this] {
+          if (openMenus_ > 0 && --openMenus_ == 0) Send(WindowMessage::ExitMenuLoop);
+        });
+        open.push_back(popup);
+        break;
+      }
+      case MenuEntryKind::PopupEnd:
+        if (!open.empty()) open.pop_back();
+        break;
+      case MenuEntryKind::Separator:
+        if (!open.empty()) open.back()->addSeparator();
+        break;
+      case MenuEntryKind::Item:
+      case MenuEntryKind::CheckItem: {
+        if (open.empty()) break;
+        // The text after "\t" is shown as the item's key; the keys themselves are the accelerators.
+        QAction* action = open.back()->addAction(QString::fromUtf8(entry.text));
+        action->setCheckable(entry.kind == MenuEntryKind::CheckItem);
+        const std::uint16_t command = entry.command;
+        connect(action, &QAction::triggered, this, [this, action, command] {
+          // The program sets check marks itself, as the command's handler decides.
+          if (action->isCheckable()) action->setChecked(!action->isChecked());
+          Send(WindowMessage::Command, command);
+        });
+        actions_[command] = action;
+        break;
+      }
+    }
+  }
+}
+
+QAction* MainWindow::Action(std::uint16_t command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::SetChecked(std::uint16_t command, bool checked) {
+  if (QAction* action = Action(command)) action->setChecked(checked);
+}
+
+bool MainWindow::IsChecked(std::uint16_t command) const {
+  QAction* action = Action(command);
+  return action && action->isChecked();
+}
+
+void MainWindow::Send(WindowMessage message, std::uint32_t param, int width, int height) {
+  handler_.HandleMessage({message, param, width, height});
+}
+
+void MainWindow::SetClientSize(int width, int height) {
+  const int menuHeight = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+  resize(width, height + (fullScreen_ ? 0 : menuHeight));
+  view_->resize(width, height);
+}
+
+QSize MainWindow::ClientSize() const { return view_->size(); }
+
+QRect MainWindow::DesktopRect() const {
+  QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+  return desktop ? desktop->geometry() : QRect(0, 0, 640, 480);
+}
+
+void MainWindow::EnterFullScreen() {
+  if (fullScreen_) return;
+  switching_ = true;
+  fullScreen_ = true;
+  menuBar()->hide();
+  setWindowFlag(Qt::FramelessWindowHint, true);
+  setGeometry(DesktopRect());
+  show();
+  switching_ = false;
+}
+
+void MainWindow::LeaveFullScreen(const QRect& frameBounds) {
+  if (!fullScreen_) return;
+  switching_ = true;
+  fullScreen_ = false;
+  setWindowFlag(Qt::FramelessWindowHint, false);
+  menuBar()->show();
+  setGeometry(frameBounds);
+  show();
+  switching_ = false;
+}
+
+void MainWindow::MarkSizeSettled(QSize size) {
+  settledSize_ = size;
+  if (sizing_ && view_->size() == size) {
+    settleTimer_.stop();
+    SizeSettled();
+  }
+}
+
+void MainWindow::ViewResized() {
+  // Back at the settled size (the end of a change the program made itself): done at once.
+  if (view_->size() == settledSize_) {
+    if (sizing_) {
+      settleTimer_.stop();
+      SizeSettled();
+    }
+    return;
+  }
+  if (!sizing_) {
+    sizing_ = true;
+    Send(WindowMessage::EnterSizeMove);
+  }
+  settleTimer_.start(kSizeSettleMs);
+}
+
+void MainWindow::SizeSettled() {
+  if (!sizing_) return;
+  sizing_ = false;
+  settledSize_ = view_->size();
+  Send(WindowMessage::ExitSizeMove, 0, settledSize_.width(), settledSize_.height());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The framework decides how the window closes; it destroys the device first.
+  event->ignore();
+  Send(WindowMessage::Close);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange && !switching_) {
+    const SizeKind kind = isMinimized() ? SizeKind::Minimized
+                          : isMaximized() ? SizeKind::Maximized
+                                          : SizeKind::Restored;
+    Send(WindowMessage::Size, static_cast<std::uint32_t>(kind), view_->width(), view_->height());
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  // A window the program hides stops its frames; minimising is a state change, not a hide.
+  if (!switching_ && !event->spontaneous()) {
+    Send(WindowMessage::Size, static_cast<std::uint32_t>(SizeKind::Hidden), view_->width(), view_->height());
+  }
+  QMainWindow::hideEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  if (!switching_ && !event->spontaneous() && !isMinimized()) {
+    Send(WindowMessage::Size, static_cast<std::uint32_t>(SizeKind::Restored), view_->width(), view_->height());
+  }
+  QMainWindow::showEvent(event);
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Send(WindowMessage::SetFocus);
+  if (event->type() == QEvent::WindowDeactivate) Send(WindowMessage::KillFocus);
+  return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Resize) ViewResized();
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    HandleAcceleratorKey(watched, event);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::HandleAcceleratorKey(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+  // A key event travels from the focus widget up to its parents; act on its first delivery only.
+  QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
+  if (widget != first) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  std::uint8_t modifiers = kModNone;
+  if (key->modifiers() & Qt::ControlModifier) modifiers |= kModCtrl;
+  if (key->modifiers() & Qt::AltModifier) modifiers |= kModAlt;
+  if (key->modifiers() & Qt::ShiftModifier) modifiers |= kModShift;
+  const bool keypad = (key->modifiers() & Qt::KeypadModifier) != 0;
+  const bool ours = widget->window() == this;
+  const std::uint16_t command = FindAccelerator(ours ? keys_ : otherKeys_, key->key(), modifiers, keypad);
+  if (command == 0) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Claim the key so that no Qt shortcut swallows it: the key press then reaches the focus widget
+    // and the input devices as well.
+    event->accept();
+    return false;
+  }
+  Send(WindowMessage::Command, command);
+  return false;
+}

@@ -1,0 +1,74 @@
+// The program's main window: the menu bar built from a menu table, the accelerator keys, and the
+// view that shows the device's frames as the client area. It turns Qt's events into WindowEvents for the framework.
+#pragma once
+
+#include "platform/ui/menu_types.h"
+#include "platform/ui/window_event.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+#include <map>
+#include <span>
+
+class QAction;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // keys: the accelerators while this window has the keyboard focus; otherKeys: while another
+  // window of the program has it (their commands still come to this window).
+  MainWindow(WindowEventHandler& handler, QWidget* view, std::span<const MenuEntry> menu,
+             std::span<const Accelerator> keys, std::span<const Accelerator> otherKeys);
+  ~MainWindow() override;
+
+  QWidget* View() const { return view_; }
+  QAction* Action(std::uint16_t command) const;
+  void SetChecked(std::uint16_t command, bool checked);
+  bool IsChecked(std::uint16_t command) const;
+
+  // Resizes the window so that its client area (the view) gets this size.
+  void SetClientSize(int width, int height);
+  QSize ClientSize() const;
+
+  // Full screen is a window without frame or menu bar at the size of its screen's desktop.
+  void EnterFullScreen();
+  void LeaveFullScreen(const QRect& frameBounds);
+  bool IsFullScreen() const { return fullScreen_; }
+  QRect DesktopRect() const;
+  // Takes the present client size as settled, so that it starts no size change.
+  void MarkSizeSettled(QSize size);
+
+  // How long the client size must stay unchanged before a resize counts as done.
+  static constexpr int kSizeSettleMs = 250;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenu(std::span<const MenuEntry> menu);
+  void Send(WindowMessage message, std::uint32_t param = 0, int width = 0, int height = 0);
+  void ViewResized();
+  void SizeSettled();
+  bool HandleAcceleratorKey(QObject* watched, QEvent* event);
+
+  WindowEventHandler& handler_;
+  QWidget* view_;
+  std::span<const Accelerator> keys_;
+  std::span<const Accelerator> otherKeys_;
+  std::map<std::uint16_t, QAction*> actions_;
+  QTimer settleTimer_;
+  QSize settledSize_;
+  bool sizing_ = false;
+  bool fullScreen_ = false;
+  bool switching_ = false;  // inside a mode switch: the window hides and shows without meaning it
+  int openMenus_ = 0;
+};
