@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "physics/float_to_int.h"
+#include "base/float_to_int.h"
 #include "script/script_block_expression.h"
 #include "script/script_block_reader.h"
 #include "script/script_block_symbols.h"
