@@ -21,6 +21,7 @@ constexpr float kLandDrop = -0.01f;         // the land is drawn this far below 
 constexpr std::uint8_t kLandAlphaRef = 0x66;
 
 void DrawLand(RenderDevice& device, bool textureAlpha) {
+  RefreshLandDeviceMesh(device);
   if (g_LandMesh == nullptr || !g_LandDeviceMesh.Attached()) return;
   device.SetTransform(TransformKind::World, ToRenderMatrix(Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f))));
   if (textureAlpha) {
