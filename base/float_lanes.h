@@ -24,4 +24,14 @@ typedef int Int4 __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline Float4 Splat(float v) { return Float4{v, v, v, v}; }
 
+// (v1 v2 v3 v3): the lanes moved down by one, the last repeated. GCC and clang name the shuffle
+// differently; both make the same single instruction.
+[[gnu::always_inline]] inline Float4 ShiftDown1(Float4 v) {
+#if defined(__clang__)
+  return __builtin_shufflevector(v, v, 1, 2, 3, 3);
+#else
+  return __builtin_shuffle(v, Int4{1, 2, 3, 3});
+#endif
+}
+
 }  // namespace float_lanes

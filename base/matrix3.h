@@ -64,7 +64,7 @@ struct Matrix3Rows {
 
 inline Matrix3Rows LaneRows(const Matrix3& m) {
   return {float_lanes::Load4(&m, 0), float_lanes::Load4(&m, 12),
-          __builtin_shuffle(float_lanes::Load4(&m, 20), float_lanes::Int4{1, 2, 3, 3})};
+          float_lanes::ShiftDown1(float_lanes::Load4(&m, 20))};
 }
 
 inline Matrix3 Matrix3::Multiply(const Matrix3& o) const {

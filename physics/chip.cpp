@@ -119,13 +119,13 @@ void Chip::UpdateWorldInertia() {
   // lanes are not used).
   using float_lanes::Float4;
   using float_lanes::Splat;
-  const auto [b1, b2, b3] = LaneRows(inverseInertiaBody);
+  const Matrix3Rows b = LaneRows(inverseInertiaBody);
   const Float4 c1 = float_lanes::Load4(&rotation, 0);
   const Float4 c2 = float_lanes::Load4(&rotation, 16);
   const Float4 c3 = float_lanes::Load4(&rotation, 32);
   const auto row = [&](unsigned offset) {
     const Float4 a = float_lanes::Load4(&inverseRotation, offset);
-    const Float4 p = Splat(a[0]) * b1 + Splat(a[1]) * b2 + Splat(a[2]) * b3;
+    const Float4 p = Splat(a[0]) * b.r1 + Splat(a[1]) * b.r2 + Splat(a[2]) * b.r3;
     return Splat(p[0]) * c1 + Splat(p[1]) * c2 + Splat(p[2]) * c3;
   };
   const Float4 q1 = row(0), q2 = row(16), q3 = row(32);

@@ -1,6 +1,9 @@
 // Chip: the one solid-body record of the simulator. Every panel, wheel, hub, jet, weight, cowl and arm
 // of a model is a chip; so is every loose object (ball) and the land chip that stands for the land mesh
 // in contacts. The world owns every chip; pointers between chips are plain references.
+// Methods by file: mass, matrices and tree poses in chip.cpp; forces, torques and integration in
+// chip_motion.cpp; contacts in chip_collide.cpp and chip_resolve_contacts.cpp; air and water in
+// chip_air_water.cpp.
 #pragma once
 
 #include <bit>

@@ -1,6 +1,8 @@
 // World: everything the physics simulates. The tables of model chips and loose objects with their
 // saved copies, the land collision mesh and its land chip, gravity and the time step. It owns every
 // chip in its tables and frees them; chips are never removed one by one.
+// Methods by file: tables, adding, detaching and posing chips in world.cpp; joints and their solvers in
+// joints.cpp; drift correction in joint_drift.cpp; the land chip in world_land.cpp; Step in world_step.cpp.
 #pragma once
 
 #include <cstdint>

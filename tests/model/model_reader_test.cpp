@@ -343,12 +343,17 @@ TEST_F(ModelReaderTest, CommaDecimalLocale) {
     if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
   }
   if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
+  // Back to "C" however the test ends, a failed assertion included.
+  struct RestoreLocale {
+    ~RestoreLocale() {
+      std::setlocale(LC_ALL, "C");
+      unsetenv("LOCPATH");
+    }
+  } restore;
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   ASSERT_STREQ(probe, "1,5");
   const int code = LoadModelText("Val {\nA(default=0.25, max=1.5)\n}\nKey {\n0:A(step=0.125)\n}\nBody {\nCore() {\nN:Chip(angle=12.5) {}\n}\n}\n", false);
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
   ASSERT_EQ(code, kModelOk);
   EXPECT_EQ(g_Variables[0].defaultValue, 0.25f);
   EXPECT_EQ(g_Variables[0].maximum, 1.5f);

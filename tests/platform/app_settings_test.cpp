@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "platform/settings/settings_store.h"
 #include "tests/platform/settings_fixture.h"
@@ -177,7 +181,11 @@ TEST_F(AppSettingsTest, ReadOnlyFileIsReadButGetsNothingWritten) {
   AppSettings settings;
   {
     SettingsStore store;
-    if (store.CanWrite()) GTEST_SKIP() << "running with rights that ignore file permissions";
+    // File permissions do not bind root: only then is the file writable here, and the store says so.
+    if (store.CanWrite()) {
+      EXPECT_EQ(geteuid(), 0u);
+      return;
+    }
     LoadSettings(store, settings);
     EXPECT_EQ(settings.creationWidth, 800u);
     settings.creationWidth = 1000;
@@ -187,6 +195,27 @@ TEST_F(AppSettingsTest, ReadOnlyFileIsReadButGetsNothingWritten) {
   SettingsStore store;
   LoadSettings(store, settings);
   EXPECT_EQ(settings.creationWidth, 800u);
+}
+
+// A settings file that cannot be made at all, for any user, root included: its folder is a regular
+// file. Reading gives the built-in values, writing reports the failure, and the file in the way is
+// left as it was.
+TEST_F(AppSettingsTest, UnwritableLocationKeepsBuiltInValuesAndReportsWrites) {
+  const std::string blocker = IniPath().substr(0, IniPath().rfind('/'));
+  std::ofstream(blocker, std::ios::binary) << "not a folder";
+  AppSettings settings;
+  {
+    SettingsStore store;
+    EXPECT_FALSE(store.CanWrite());
+    LoadSettings(store, settings);
+    EXPECT_EQ(settings.creationWidth, AppSettings().creationWidth);
+    settings.creationWidth = 1000;
+    SaveSettings(store, settings);
+    EXPECT_EQ(WriteRegInt(store, "Width", 1), kSettingsWriteFailed);
+  }
+  std::ifstream in(blocker, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "not a folder");
 }
 
 }  // namespace
