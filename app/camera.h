@@ -44,6 +44,7 @@ struct CameraState {
   float zoom = kStartZoom;      // degrees: the field of view of view 7 and of the on-board picture
   std::int32_t spotFrames = 0;  // frames since views 1 and 6 last placed their eye
   float viewHeight = 0.0f;      // smoothed height of view 3's eye above the centre
+  std::uint8_t dirty = 0;       // the view must be brought up to date before the next line is drawn
   Matrix4 viewMatrix;           // the frame's view, read by the drawing
   Matrix4 worldTransform;       // identity; ends every object transform
   Tint tint;
@@ -59,6 +60,7 @@ inline float& g_ViewYaw = g_Camera.viewYaw;
 inline float& g_ViewPitch = g_Camera.viewPitch;
 inline float& g_FieldOfView = g_Camera.fieldOfView;
 inline float& g_Zoom = g_Camera.zoom;
+inline std::uint8_t& g_CameraDirty = g_Camera.dirty;
 inline std::int32_t& g_SpotFrames = g_Camera.spotFrames;
 inline float& g_ViewHeight = g_Camera.viewHeight;
 inline Matrix4& g_ViewMatrix = g_Camera.viewMatrix;

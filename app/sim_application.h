@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_framework.h"
+#include "app/app_script_shell.h"
 #include "app/camera.h"
 #include "platform/settings/app_settings.h"
 #include "platform/input/input_state.h"
@@ -55,6 +56,10 @@ class CSimApplication : public CAppFramework {
   HResult PlaceModels(float x, float z, float heading);
   HResult ResetModels(float height, float heading);
 
+  // The Regulation menu's checks from g_Regulation, and what they switch in the world: gravity on or
+  // off, and joints breakable unless Unbreakable is on.
+  void UpdateRegulationMenu();
+
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 
@@ -63,6 +68,8 @@ class CSimApplication : public CAppFramework {
   std::unique_ptr<CTextureFont> largeFont;
   InputState input{};
   AppSettings settings;
+  // What the script engines reach the shell through.
+  AppScriptShell scriptShell{*this};
 
  private:
   void RestoreFonts(RenderDevice& device);

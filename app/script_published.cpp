@@ -1,0 +1,5 @@
+#include "app/script_published.h"
+
+ScriptInput g_ScriptInput;
+ScriptFrameInfo g_ScriptFrame;
+CcdImage g_CcdImage{};

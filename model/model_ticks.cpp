@@ -1,0 +1,3 @@
+#include "model/model_ticks.h"
+
+int g_SystemTicks = 0;
