@@ -2,8 +2,12 @@
 
 #include "app/camera.h"
 #include "app/land_loader.h"
+#include "model/compass_target.h"
+#include "model/course_progress.h"
+#include "model/log_replay.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
+#include "model/rings.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "physics/land_mesh.h"
@@ -15,9 +19,17 @@ namespace {
 
 bool IsCore(const Chip* chip) { return chip != nullptr && chip->type == ChipType::kCore; }
 
-// Scene state that the model's script host, the replay and the course hold is started again by
-// their own code once they exist; the placement itself restarts the effects.
+// Scene state that the model's script host holds is started again by its own code once it exists;
+// the placement itself restarts the effects.
 void RestartEffects() { EmptyEffectPools(); }
+
+// A placement leaves the replay with nothing recorded (its state is ended by the callers) and stops
+// the course start countdown.
+void ClearReplayAndCountdown() {
+  g_ReplayFrameCount = 0;
+  g_ReplayFrame = 0;
+  g_Countdown = 0;
+}
 
 }  // namespace
 
@@ -33,6 +45,7 @@ float StandingHeight(float x, float z) {
 }
 
 void PlaceModels(float x, float z, float heading) {
+  ClearReplayAndCountdown();
   for (int i = 0; i < g_ChipCount; ++i) {
     Chip* chip = g_Chips[i];
     if (!IsCore(chip)) continue;
@@ -47,6 +60,7 @@ void PlaceModels(float x, float z, float heading) {
 }
 
 void ResetModels(float height, float heading) {
+  ClearReplayAndCountdown();
   g_ViewTarget = 0;
   for (int i = 0; i < g_ChipCount; ++i) {
     Chip* chip = g_Chips[i];
@@ -58,6 +72,7 @@ void ResetModels(float height, float heading) {
 }
 
 void InitScene(float heading, int keepPlace) {
+  ClearReplayAndCountdown();
   g_ViewTarget = 0;
   if (keepPlace == 0) {
     for (int i = 0; i < g_ChipCount; ++i) {
@@ -69,7 +84,9 @@ void InitScene(float heading, int keepPlace) {
   }
   RestartEffects();
   g_World.FreeObjects();
+  ResetRings();
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
   SeedRandom(0);
   g_World.frameCounter = 0;
+  g_CompassTarget.y = kNoCompassTarget;
 }

@@ -24,7 +24,9 @@ void PlaceModels(float x, float z, float heading);
 // follow model 0 again and the effect pools are emptied.
 void ResetModels(float height, float heading);
 
-// Starts the scene afresh: the views follow model 0 again; with keepPlace 0 every model stands above the origin with heading, with 1
-// the models stay; then the effect pools are emptied, the loose objects removed, the wind stilled, the
-// random generator seeded with 0 and the world's frame counter zeroed.
+// Starts the scene afresh: the views follow model 0 again; with keepPlace 0 every model stands above the
+// origin with heading, with 1 the models stay; then the effect pools are emptied, the loose objects removed, the rings put back to
+// their start, the wind stilled, the random generator seeded with 0, the world's frame counter zeroed
+// and the compass target cleared. All three operations zero the replay counters and the course start
+// countdown.
 void InitScene(float heading, int keepPlace);

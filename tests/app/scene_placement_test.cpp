@@ -5,14 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/camera.h"
 #include "app/land_loader.h"
 #include "assets/resource_names.h"
+#include "model/compass_target.h"
+#include "model/course_progress.h"
+#include "model/log_replay.h"
 #include "model/model_chips.h"
 #include "model/model_error.h"
+#include "model/rings.h"
 #include "model/model_reader.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
@@ -119,8 +124,16 @@ TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
   ASSERT_NE(g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0), nullptr);
   Rand();
   g_ViewTarget = 3;
+  g_Rings[7] = Ring{2, {1, 1, 1}, {5, 6, 7}, {1, 2, 3}, 4};
+  g_CompassTarget = Vector3(1, 2, 3);
   InitScene(0.0f, 1);
   EXPECT_EQ(g_ViewTarget, 0);
+  EXPECT_EQ(g_Rings[7].state, 0);
+  EXPECT_EQ(g_Rings[7].colour, (std::array<float, 3>{0.0f, 0.3f, 1.0f}));
+  EXPECT_EQ(g_Rings[7].centre, (std::array<float, 3>{}));
+  EXPECT_EQ(g_Rings[7].angles, (std::array<float, 3>{}));
+  EXPECT_EQ(g_Rings[7].radius, 10.0f);
+  EXPECT_LE(g_CompassTarget.y, kNoCompassTarget);
   EXPECT_EQ(std::memcmp(&g_Chips[0]->position, &before, sizeof before), 0);
   EXPECT_EQ(g_World.objectCount, 0);
   EXPECT_EQ(g_Wind.x, 0.0f);
@@ -130,6 +143,22 @@ TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
   const std::uint32_t seeded = RandomState();
   InitScene(0.0f, 1);
   EXPECT_EQ(RandomState(), seeded);
+}
+
+// Every placement leaves nothing to replay and no course start countdown running.
+TEST_F(PlacementTest, PlacementsClearTheReplayCountersAndTheCountdown) {
+  const std::function<void()> placements[] = {[] { PlaceModels(1.0f, 2.0f, 0.0f); },
+                                              [] { ResetModels(3.0f, 0.0f); },
+                                              [] { InitScene(0.0f, 0); }};
+  for (const auto& place : placements) {
+    g_ReplayFrameCount = 40;
+    g_ReplayFrame = 12;
+    g_Countdown = 30;
+    place();
+    EXPECT_EQ(g_ReplayFrameCount, 0);
+    EXPECT_EQ(g_ReplayFrame, 0);
+    EXPECT_EQ(g_Countdown, 0);
+  }
 }
 
 TEST_F(PlacementTest, WithoutALandTheModelsKeepTheirPlaceAndStandAtZeroHeight) {

@@ -1,0 +1,27 @@
+// Progress through the current game course, which the frame update runs every frame: the checkpoints
+// passed in order, the course time and the start countdown during which the chips are held still.
+#pragma once
+
+#include "base/vector3.h"
+
+struct Regulation;
+class World;
+
+inline constexpr int kStartCountdownFrames = 90;
+
+// Frames of the start countdown still to run; the chips are stopped before each world step meanwhile.
+extern int g_Countdown;
+// Frames since the start checkpoint was passed; -1 before that.
+extern int g_CourseTime;
+// Index of the checkpoint to pass next.
+extern int g_NextCheckpoint;
+
+// One running frame of the course: when the core at corePosition is strictly inside the next
+// checkpoint's sphere it is passed; passing the start checkpoint outside a countdown starts the course
+// (its regulation settings are applied unless a replay runs, then the countdown). Then the course time
+// advances. Returns true when the regulation settings were changed (the menu must follow them).
+bool RunCourseCheckpoints(const Vector3& corePosition, bool replayRunning, Regulation& regulation);
+
+// Just before the world step: while the start countdown runs, every chip is stopped, the countdown
+// falls by one and the course time stays 0.
+void RunStartCountdown(World& world);

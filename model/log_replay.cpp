@@ -1,0 +1,170 @@
+// The replay state machine.
+#include "model/log_replay.h"
+
+#include "model/course_progress.h"
+#include "model/model_reset.h"
+#include "base/check.h"
+#include "physics/effect_pools.h"
+#include "base/random.h"
+#include "physics/world.h"
+
+int g_ReplayState = kReplayIdle;
+std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames> g_ReplayKeys{};
+int g_ReplayFrame = 0;
+int g_ReplayFrameCount = 0;
+int g_LogCommand = kLogCommandNone;
+Regulation g_RecordRegulation{};
+int g_RecordNextCheckpoint = 0;
+int g_RecordCourseTime = 0;
+int g_RecordCountdown = 0;
+int g_RecordViewTarget = 0;
+int g_RecordChipCount = -1;
+int g_RecordObjectCount = -1;
+std::string g_LogLandName;
+
+namespace {
+
+// Removes the loose objects made after the recording started, so that the saved ones come back alone.
+void RemoveObjectsAfter(int count) {
+  for (int k = count; k < g_World.objectCount; ++k) {
+    delete g_World.objects[k];
+    delete g_World.savedObjects[k];
+    g_World.objects[k] = g_World.savedObjects[k] = nullptr;
+  }
+  if (g_World.objectCount > count) g_World.objectCount = count;
+}
+
+// State of a chip that the log does not carry but the next steps read: carried-over push-outs, the
+// running stress average, drift and impulse records, the frame's hit counters.
+void SettleChip(Chip& chip) {
+  chip.previousPosition = chip.position;
+  chip.pushOut = Vector3();
+  chip.treeTranslation = Vector3();
+  chip.externalImpulse = Vector3();
+  chip.stressAverage = 0.0f;
+  chip.hitLand = chip.hitObject = chip.hitChip = chip.hitBullet = 0;
+  chip.contactCount = chip.substepContacts = 0;
+  for (ContactEntry& contact : chip.contacts) contact.frictionImpulse = contact.normalImpulse = Vector3();
+  for (JointSlot& slot : chip.joints) slot.lastDrift = 0.0f;
+}
+
+}  // namespace
+
+void SettleReplayWorld() {
+  for (int i = 0; i < g_World.chipCount; ++i) SettleChip(*g_World.chips[i]);
+  for (int i = 0; i < g_World.objectCount; ++i) SettleChip(*g_World.objects[i]);
+  g_World.frameCounter = 0;
+  g_World.jointOrderToggle = 0;
+  for (int k = 0; k < World::kMaxChips; ++k) g_World.order[k] = k;
+  EmptyEffectPools();
+}
+
+bool HasRecordedStart() {
+  if (g_RecordChipCount != g_World.chipCount || g_RecordObjectCount < 0) return false;
+  if (g_RecordObjectCount > g_World.objectCount) return false;
+  for (int i = 0; i < g_World.chipCount; ++i)
+    if (g_World.savedChips[i] == nullptr) return false;
+  for (int i = 0; i < g_RecordObjectCount; ++i)
+    if (g_World.savedObjects[i] == nullptr) return false;
+  return true;
+}
+
+void StartRecording(int viewTarget) {
+  g_RecordRegulation = g_Regulation;
+  g_LogCommand = kLogCommandNone;
+  g_ReplayState = kReplayRecording;
+  SeedRandom(0);
+  SettleReplayWorld();
+  g_ReplayFrameCount = 0;
+  g_ReplayFrame = 0;
+  CopyChipArrayLinked(g_World.savedChips, g_World.chips);
+  CopyChipArray(g_World.savedObjects, g_World.objects);
+  g_RecordChipCount = g_World.chipCount;
+  g_RecordObjectCount = g_World.objectCount;
+  SnapshotVariables();
+  g_RecordNextCheckpoint = g_NextCheckpoint;
+  g_RecordCourseTime = g_CourseTime;
+  g_RecordViewTarget = viewTarget;
+  g_RecordCountdown = g_Countdown;
+}
+
+void EndReplay() {
+  if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
+  g_ReplayState = kReplayIdle;
+}
+
+bool StartLogPlayback() {
+  if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
+  if (g_ReplayFrameCount <= 0) return false;
+  // A model built or chips added since the recording started leave no start to return to.
+  if (!HasRecordedStart()) {
+    g_ReplayState = kReplayIdle;
+    return false;
+  }
+  g_Regulation = g_RecordRegulation;
+  g_ReplayState = kReplayPlaying;
+  g_ReplayFrame = 0;
+  SeedRandom(0);
+  RemoveObjectsAfter(g_RecordObjectCount);
+  CopyChipArrayLinked(g_World.chips, g_World.savedChips);
+  CopyChipArray(g_World.objects, g_World.savedObjects);
+  SettleReplayWorld();
+  RestoreAfterLogLoad();
+  g_NextCheckpoint = g_RecordNextCheckpoint;
+  g_CourseTime = g_RecordCourseTime;
+  g_Countdown = g_RecordCountdown;
+  return true;
+}
+
+bool RunLogCommand(int& viewTarget) {
+  switch (g_LogCommand) {
+    case kLogCommandRecord:
+      StartRecording(viewTarget);
+      return false;
+    case kLogCommandStop:
+      g_LogCommand = kLogCommandNone;
+      if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
+      g_ReplayFrame = 0;
+      g_ReplayState = kReplayIdle;
+      return false;
+    case kLogCommandPlay: {
+      if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
+      // A Play with nothing recorded is dropped rather than left pending.
+      g_LogCommand = kLogCommandNone;
+      if (g_ReplayFrameCount <= 0) {
+        g_ReplayState = kReplayIdle;
+        return false;
+      }
+      viewTarget = g_RecordViewTarget;
+      return StartLogPlayback();
+    }
+    default:
+      return false;
+  }
+}
+
+std::int32_t ReplayKeyInput(int k, std::int32_t liveInput) {
+  VANTOR_CHECK(k >= 0 && k < kMaxKeys);
+  if (g_ReplayFrame < 0 || g_ReplayFrame >= kMaxReplayFrames) return liveInput;
+  if (g_ReplayState == kReplayRecording) {
+    g_ReplayKeys[g_ReplayFrame][k] = liveInput;
+  } else if (g_ReplayState == kReplayPlaying) {
+    if (liveInput != 0) {
+      g_ReplayState = kReplayIdle;
+      return liveInput;
+    }
+    return g_ReplayKeys[g_ReplayFrame][k];
+  }
+  return liveInput;
+}
+
+void AdvanceReplayFrame() {
+  if (g_ReplayState <= kReplayIdle) return;
+  ++g_ReplayFrame;
+  if (g_ReplayFrame >= kMaxReplayFrames) {
+    g_ReplayFrameCount = kMaxReplayFrames - 1;
+    g_ReplayState = kReplayIdle;
+  } else if (g_ReplayState == kReplayPlaying && g_ReplayFrame >= g_ReplayFrameCount) {
+    g_LogCommand = kLogCommandPlay;
+  }
+}

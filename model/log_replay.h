@@ -1,0 +1,75 @@
+// Recording and replay of a run: at the start of a recording the world's chips and loose objects, the
+// variables, the tick counter, the regulation and the course progress are remembered; then the 17 model
+// keys' input is stored frame by frame. Playback returns the world to the remembered start and feeds
+// the stored input in place of the live one, looping at its end. The frame update drives it: the log
+// command, the keys and the replay counter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/model_variables.h"
+#include "physics/regulation.h"
+
+inline constexpr int kMaxReplayFrames = 5400;  // three minutes at 30 frames per second
+
+inline constexpr int kReplayIdle = 0;
+inline constexpr int kReplayRecording = 1;
+inline constexpr int kReplayPlaying = 2;
+
+inline constexpr int kLogCommandNone = 0;
+inline constexpr int kLogCommandRecord = 1;
+inline constexpr int kLogCommandStop = 2;
+inline constexpr int kLogCommandPlay = 3;
+
+extern int g_ReplayState;
+// The raw input value of each model key in each recorded frame (0: not pressed).
+extern std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames> g_ReplayKeys;
+extern int g_ReplayFrame;
+extern int g_ReplayFrameCount;
+// A command the menu leaves for the next frame update.
+extern int g_LogCommand;
+// What the recording start remembered besides the saved tables and the variables' start values.
+extern Regulation g_RecordRegulation;
+extern int g_RecordNextCheckpoint;
+extern int g_RecordCourseTime;
+extern int g_RecordCountdown;
+extern int g_RecordViewTarget;
+// Chips and loose objects the saved tables hold; -1 while they hold no recording start.
+extern int g_RecordChipCount;
+extern int g_RecordObjectCount;
+// The land named by the last loaded log (a plain file name), empty when it named none usable.
+extern std::string g_LogLandName;
+
+// What a run depends on besides the chips, the variables and the generator, put in the same state
+// wherever a run starts or restarts (recording, playback, log load): the land gathering cycle, the
+// chips' visiting order, the joint order toggle, and the effect pools (particles draw random numbers).
+void SettleReplayWorld();
+
+// Whether the saved tables hold a start the world can return to: one saved record per chip, and no
+// fewer saved objects than loose objects (objects added since are removed by the return).
+bool HasRecordedStart();
+
+// The Record command: remembers the start (regulation, random seed 0, saved tables, variables, course
+// progress and the view target given) and starts recording from frame 0.
+void StartRecording(int viewTarget);
+
+// Ends a recording (keeping the frames recorded so far) or a playback.
+void EndReplay();
+
+// Starts playing the recorded frames from the recorded start; nothing happens without recorded frames
+// or when the world cannot return to the recorded start. Returns true when playback started.
+bool StartLogPlayback();
+
+// The frame update's log command. viewTarget is the camera's model, which Play turns to the recorded
+// one. Returns true when the regulation settings changed (the menu must follow them).
+bool RunLogCommand(int& viewTarget);
+
+// Model key k's input for this frame: stored while recording; while playing, the recorded value, unless
+// the live input is pressed, which ends the playback and is used as it is.
+std::int32_t ReplayKeyInput(int k, std::int32_t liveInput);
+
+// After the world step: the replay frame advances; recording and playback stop at 5400 frames (keeping
+// 5399), and a playback that reached its last frame asks for Play again.
+void AdvanceReplayFrame();

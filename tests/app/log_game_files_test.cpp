@@ -1,0 +1,148 @@
+#include "app/log_game_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/camera.h"
+#include "app/land_loader.h"
+#include "app/scene_placement.h"
+#include "app/sim_application.h"
+#include "assets/resource_names.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_file.h"
+#include "model/log_replay.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "physics/world.h"
+
+namespace {
+
+const std::filesystem::path kResources = std::filesystem::path(VANTOR_BIN_DIR) / "Resources";
+
+// The start model on the generated land, with a Data folder of the test's own.
+class LogGameFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(LoadLandMesh(g_World, kResources / assets::kLandFileName, error)) << error;
+    const std::filesystem::path model = kResources / assets::kStartModelFileName;
+    ASSERT_EQ(LoadModelFile(model.string().c_str(), false), kModelOk);
+    data_ = std::filesystem::temp_directory_path() /
+            ("vantor_app_logs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_);
+    g_DataDir = data_;
+    g_ResourcesDir = kResources;
+    g_ModelPath = model.string();
+    g_ModelName = assets::kStartModelFileName;
+    g_LandPath = (kResources / assets::kLandFileName).string();
+    g_LandName = assets::kLandFileName;
+    PlaceModels(0.0f, 0.0f, 0.0f);
+    InitScene(0.0f, 1);
+    g_ReplayState = kReplayIdle;
+    g_LogCommand = kLogCommandNone;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(data_);
+    InitGameCourses();
+  }
+
+  // Records a few frames of the start model and saves them.
+  std::filesystem::path RecordAndSave() {
+    g_LogCommand = kLogCommandRecord;
+    RunLogCommandOfFrame();
+    for (int f = 0; f < 5; ++f) {
+      ReplayKeyInput(0, 1);
+      g_World.Step(false);
+      AdvanceReplayFrame();
+    }
+    EndReplay();
+    const std::filesystem::path log = data_ / "run.vtl";
+    EXPECT_TRUE(SaveLogFile(log));
+    return log;
+  }
+
+  std::filesystem::path data_;
+};
+
+TEST_F(LogGameFilesTest, ASavedLogLoadsAsTheCurrentModelAndAsksForPlay) {
+  const std::filesystem::path log = RecordAndSave();
+  std::string error;
+  ASSERT_TRUE(LoadLogFile(log, nullptr, error));
+  EXPECT_EQ(g_ModelPath, (data_ / kLogModelFileName).string());
+  EXPECT_EQ(g_ModelName, kLogModelFileName);
+  EXPECT_EQ(g_LandName, assets::kLandFileName);
+  EXPECT_EQ(g_LogCommand, kLogCommandPlay);
+  EXPECT_EQ(g_ReplayFrameCount, 5);
+  // Play starts from the log, with the recorded regulation.
+  EXPECT_TRUE(RunLogCommandOfFrame());
+  EXPECT_EQ(g_ReplayState, kReplayPlaying);
+  // Reloading the current model reads the copy; the rebuilt model has no recorded start to play.
+  EndReplay();
+  EXPECT_EQ(LoadModelFile(g_ModelPath.c_str(), false), kModelOk);
+  g_LogCommand = kLogCommandPlay;
+  RunLogCommandOfFrame();
+  EXPECT_EQ(g_ReplayState, kReplayIdle);
+}
+
+TEST_F(LogGameFilesTest, ALogNamingAMissingLandKeepsTheLand) {
+  const std::filesystem::path log = RecordAndSave();
+  std::string text;
+  {
+    std::ifstream in(log, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  text.replace(text.find("\nLand.x\n"), 8, "\nHills.x\n");
+  std::ofstream(log, std::ios::binary) << text;
+  std::string error;
+  ASSERT_TRUE(LoadLogFile(log, nullptr, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(g_LandName, assets::kLandFileName);
+  EXPECT_EQ(g_LogLandName, "Hills.x");
+  // A missing log changes nothing.
+  const std::string model = g_ModelPath;
+  g_LogCommand = kLogCommandNone;
+  EXPECT_FALSE(LoadLogFile(data_ / "missing.vtl", nullptr, error));
+  EXPECT_EQ(g_ModelPath, model);
+  EXPECT_EQ(g_LogCommand, kLogCommandNone);
+}
+
+TEST_F(LogGameFilesTest, SaveLogNeedsARecording) {
+  g_World.FreeChips();  // nothing saved for the chips
+  ASSERT_EQ(LoadModelFile(g_ModelPath.c_str(), false), kModelOk);
+  EXPECT_FALSE(SaveLogFile(data_ / "none.vtl"));
+}
+
+TEST_F(LogGameFilesTest, OpenGameSelectsCourseOneAndRecordsItsLand) {
+  g_CurrentCourse = 0;
+  g_NextCheckpoint = 3;
+  ASSERT_TRUE(OpenGameFile(std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games/short_course.vtg"));
+  EXPECT_EQ(g_CurrentCourse, 1);
+  EXPECT_EQ(g_NextCheckpoint, 0);
+  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_LandPath, (data_ / "Land.x").string());
+  EXPECT_EQ(CourseStartHeading(1), 0.0f);
+  EXPECT_EQ(CourseStartHeading(12), 0.0f);
+  // The course runs from model 0's core: it stands at the origin, inside the start checkpoint.
+  g_Countdown = 0;
+  EXPECT_TRUE(RunCourseCheckpointsOfFrame());
+  EXPECT_EQ(g_NextCheckpoint, 1);
+  EXPECT_EQ(g_Countdown, kStartCountdownFrames);
+  EXPECT_FALSE(OpenGameFile(data_ / "missing.vtg"));
+  EXPECT_EQ(g_CurrentCourse, 1);
+}
+
+TEST_F(LogGameFilesTest, AViewTargetOutsideTheModelIsNotTaken) {
+  RecordAndSave();
+  g_RecordViewTarget = 10000;
+  g_LogCommand = kLogCommandPlay;
+  g_ViewTarget = 2;
+  RunLogCommandOfFrame();
+  EXPECT_EQ(g_ReplayState, kReplayPlaying);
+  EXPECT_EQ(g_ViewTarget, 0);
+}
+
+}  // namespace

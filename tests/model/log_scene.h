@@ -1,0 +1,126 @@
+// A small driven scene for the log and replay tests: the start model on a rolling land, and a frame
+// that runs what the frame update runs for a model (log command, recorded or replayed keys, key
+// stepping, drift, course checkpoints, start countdown, one world step, replay counter), so a run can be
+// recorded, replayed and compared bit for bit.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "model/course_progress.h"
+#include "model/log_replay.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "model/model_reset.h"
+#include "model/model_ticks.h"
+#include "model/model_variables.h"
+#include "physics/effect_pools.h"
+#include "base/random.h"
+#include "physics/regulation.h"
+#include "physics/wind.h"
+#include "physics/world.h"
+#include "tests/model/model_summary.h"
+#include "tests/physics/step_scenes.h"
+
+namespace log_test {
+
+using KeyFrame = std::array<std::int32_t, kMaxKeys>;
+
+// Every float of every chip that the step changes, as bit patterns.
+inline std::vector<std::uint32_t> ChipStateBits() {
+  std::vector<std::uint32_t> bits;
+  auto add = [&](float f) { bits.push_back(std::bit_cast<std::uint32_t>(f)); };
+  for (int i = 0; i < g_World.chipCount; ++i) {
+    const Chip& c = *g_World.chips[i];
+    for (const Vector3* v : {&c.position, &c.momentum, &c.angularMomentum, &c.velocity, &c.angularVelocity}) {
+      add(v->x);
+      add(v->y);
+      add(v->z);
+    }
+    add(c.orientation.x);
+    add(c.orientation.y);
+    add(c.orientation.z);
+    add(c.orientation.w);
+    add(c.rotation.m11);
+    add(c.rotation.m23);
+    add(c.worldMatrix.m42);
+    bits.push_back(c.parent == nullptr ? 1u : 0u);
+  }
+  return bits;
+}
+
+// The scene's shared state as a fresh program has it, a rolling land and no model yet.
+inline void StartScene() {
+  g_World.Release();
+  SeedRandom(0);
+  EmptyEffectPools();
+  g_Wind = Vector3();
+  g_Regulation = Regulation();
+  g_ReplayState = kReplayIdle;
+  g_LogCommand = kLogCommandNone;
+  g_ReplayFrame = g_ReplayFrameCount = 0;
+  g_Countdown = 0;
+  g_CourseTime = 0;
+  g_NextCheckpoint = 0;
+  g_BreakGraceFrames = 0;
+  step_scenes::AddHeightfield(g_World, 64);
+}
+
+// Loads a model and stands it on the land at the origin, turned by heading.
+inline bool PlaceModel(const std::string& path, float heading) {
+  if (LoadModelFile(path.c_str(), false) != kModelOk) return false;
+  g_Chips[0]->position = Vector3(0.0f, g_World.landMesh->TopHeight(0.0f, 0.0f), 0.0f);
+  ResetVehicle(0, heading);
+  return true;
+}
+
+// One frame as the frame update runs it for the model; live holds the 17 keys' input.
+inline void RunFrame(const KeyFrame& live, int& viewTarget) {
+  if (g_BreakGraceFrames >= 0) {
+    --g_BreakGraceFrames;
+    g_World.breakable = 0;
+  } else {
+    g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
+  }
+  if (g_ChipCount > 0) RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);
+  RunLogCommand(viewTarget);
+  for (ModelVariable& v : g_Variables) v.changed = 0;
+  for (int k = 0; k < kMaxKeys; ++k) {
+    const std::int32_t in = ReplayKeyInput(k, live[k]);
+    if (in == 0) continue;
+    const KeyBinding& key = g_Keys[k];
+    for (int j = 0; j < key.entryCount; ++j) {
+      if (key.variableIndex[j] < 0) continue;
+      ModelVariable& v = g_Variables[key.variableIndex[j]];
+      v.value = ClampToRange(v, v.value + key.step[j]);
+      v.changed = 1;
+      PushVariable(v);
+    }
+  }
+  for (int i = 0; i < g_VariableCount; ++i) {
+    ModelVariable& v = g_Variables[i];
+    if (v.changed == 0) {
+      const float step = v.step < 0 ? -v.step : v.step;
+      if (v.value > v.defaultValue && (v.value -= step) < v.defaultValue) v.value = v.defaultValue;
+      if (v.value < v.defaultValue && (v.value += step) > v.defaultValue) v.value = v.defaultValue;
+    }
+    PushVariable(v);
+  }
+  RunStartCountdown(g_World);
+  g_World.Step(false);
+  AdvanceReplayFrame();
+  ++g_Ticks;
+}
+
+// A fixed key sequence that steers both ways and brakes now and then.
+inline KeyFrame DrivenKeys(int frame) {
+  KeyFrame keys{};
+  keys[0] = (frame / 7) % 3 == 0 ? 1 : 0;
+  keys[1] = (frame / 11) % 2 == 0 ? 128 : 0;
+  keys[4] = frame % 13 < 3 ? 1 : 0;
+  return keys;
+}
+
+}  // namespace log_test
