@@ -39,7 +39,7 @@ void SetUpVariables() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto run = std::make_unique<ScriptBlockRun>();
-  static const auto lines = std::make_unique<ScriptPrintLines>();
+  static const auto lines = std::make_unique<ScriptTextLines>();
   if (size > 65535) return 0;  // the longest script text a model may carry
   SetUpVariables();
   run->lines = lines.get();
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (code < 0 || code > kScriptTooDeep) std::abort();
   if (run->error.pos < 0 || run->error.pos > static_cast<int>(size)) std::abort();
   if (std::strlen(run->error.text.data()) > kScriptErrorTextLength) std::abort();
-  for (const auto& line : *lines)
+  for (const auto& line : lines->lines)
     if (std::memchr(line.data(), '\0', line.size()) == nullptr) std::abort();
   return 0;
 }

@@ -10,7 +10,14 @@ int ScriptFindBuiltin(std::span<const ScriptBuiltin> table, std::string_view nam
   return -1;
 }
 
-double ScriptInvokeBuiltin(const ScriptBuiltin& builtin, double a, double b, double c) {
+double ScriptInvokeBuiltin(const ScriptBuiltin& builtin, const BuiltinContext* context, double a, double b,
+                           double c) {
+  if (builtin.shared) {
+    if (!context) return 0.0;
+    const double args[] = {a, b, c};
+    const std::size_t count = builtin.arity < 0 ? 0 : (builtin.arity > 3 ? 3 : static_cast<std::size_t>(builtin.arity));
+    return builtin.shared(*context, BuiltinArgs(std::span<const double>(args, count)));
+  }
   switch (builtin.arity) {
     case 0:
       return builtin.noArgs ? builtin.noArgs() : 0.0;

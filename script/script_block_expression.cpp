@@ -168,6 +168,6 @@ void ScriptCallBuiltin(ScriptBlockRun& run, int index) {
     ScriptReportError(run, kScriptMissingComma);
     return;
   }
-  run.value = ScriptInvokeBuiltin(builtin, args[0], args[1], args[2]);
+  run.value = ScriptInvokeBuiltin(builtin, run.context, args[0], args[1], args[2]);
   ScriptNextToken(run);  // the ")"
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "script/script_block_builtin.h"
+#include "script/script_text_lines.h"
 
 inline constexpr int kScriptSymbolCount = 256;
 inline constexpr int kScriptSymbolNameLength = 255;  // characters before the NUL
@@ -58,9 +59,6 @@ struct ScriptSymbol {
   void SetName(std::string_view text);
 };
 
-// The 25 PRINT lines, each NUL-terminated.
-using ScriptPrintLines = std::array<std::array<char, kScriptLineLength + 1>, kScriptLineCount>;
-
 struct ScriptBlockError {
   int code = kScriptOk;
   std::array<char, kScriptErrorTextLength + 1> text{};
@@ -70,7 +68,8 @@ struct ScriptBlockError {
 struct ScriptBlockRun {
   std::string_view text;                   // the script; reading past its end gives NUL
   std::span<const ScriptBuiltin> builtins;  // searched by name up to the "???" entry
-  ScriptPrintLines* lines = nullptr;        // where PRINT writes; null drops the lines
+  ScriptTextLines* lines = nullptr;         // where PRINT writes; null drops the lines
+  const BuiltinContext* context = nullptr;  // what shared built-ins run with; null makes them read 0
 
   int pos = 0;       // index of the next character to read
   int ch = ' ';      // the current character, upper-cased

@@ -2,8 +2,6 @@
 #include "script/script_block_statements.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <string>
 
 #include "base/float_to_int.h"
@@ -18,13 +16,6 @@ bool IsWord(const ScriptBlockRun& run, std::string_view word) {
 }
 
 std::string LabelName(std::string_view name) { return std::string(name) + ':'; }
-
-// A value as PRINT shows it: two decimals, in the "C" locale whatever the user's locale is.
-void AppendFixed2(std::string& out, double value) {
-  char buffer[400];  // the largest double has 309 digits before the point
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-  if (ec == std::errc()) out.append(buffer, end);
-}
 
 // print := ("PRINT" | "OUT") expression "," item { "," item }; item := string | expression
 void ExecutePrint(ScriptBlockRun& run) {
@@ -43,14 +34,13 @@ void ExecutePrint(ScriptBlockRun& run) {
       ScriptNextToken(run);
     } else {
       ScriptParseExpression(run);
-      AppendFixed2(text, run.value);
+      text += FormatScriptNumber(run.value);  // "%.2f" in the "C" locale
     }
     if (text.size() > kScriptLineLength) text.resize(kScriptLineLength);  // a longer line is cut
   } while (IsToken(run, ','));
   if (line < 0 || line >= kScriptLineCount || !run.lines) return;
-  auto& target = (*run.lines)[static_cast<std::size_t>(line)];
-  std::memcpy(target.data(), text.data(), text.size());
-  target[text.size()] = '\0';
+  run.lines->Clear(line);
+  run.lines->Append(line, text);
 }
 
 // goto := "GOTO" name

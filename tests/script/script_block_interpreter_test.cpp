@@ -49,8 +49,7 @@ class ScriptBlockTest : public ::testing::Test {
     g_VariableCount = 0;
     g_Calls = 0;
     run_ = std::make_unique<ScriptBlockRun>();
-    lines_ = std::make_unique<ScriptPrintLines>();
-    for (auto& line : *lines_) line[0] = '\0';
+    lines_ = std::make_unique<ScriptTextLines>();
     run_->lines = lines_.get();
   }
   void TearDown() override { g_VariableCount = 0; }
@@ -73,10 +72,10 @@ class ScriptBlockTest : public ::testing::Test {
       if (s.Name() == name) return s.value;
     return std::nan("");
   }
-  std::string Line(int i) const { return (*lines_)[static_cast<std::size_t>(i)].data(); }
+  std::string Line(int i) const { return std::string(lines_->Line(i)); }
 
   std::unique_ptr<ScriptBlockRun> run_;
-  std::unique_ptr<ScriptPrintLines> lines_;
+  std::unique_ptr<ScriptTextLines> lines_;
 };
 
 TEST_F(ScriptBlockTest, ProgramTable) {
