@@ -18,6 +18,7 @@ const char* Message(int code) {
     case kModelUnknownKeyKeyword: return "It is a key-word doesn't know.";
     case kModelNoBodyBlock: return "There is no 'BODY' block.";
     case kModelScriptTooLong: return "The script is too long.";
+    case kModelFileTooLarge: return "The file is too large.";
     case kModelDirectionColonMissing: return "':' is necessary.";
     case kModelChipTypeMissing: return "The chip-type is necessary.";
     case kModelChipParenMissing: return "'(' is necessary.";

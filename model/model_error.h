@@ -18,6 +18,7 @@ enum ModelError : int {
   kModelUnknownKeyKeyword = 11,
   kModelNoBodyBlock = 12,
   kModelScriptTooLong = 13,
+  kModelFileTooLarge = 14,  // larger than kMaxModelFileBytes
   kModelDirectionColonMissing = 100,
   kModelChipTypeMissing = 102,
   kModelChipParenMissing = 103,

@@ -494,16 +494,17 @@ int ModelParser::ParseLua() {
   return kModelOk;
 }
 
-// Reads a whole file in binary, refusing one larger than the bound.
-bool ReadModelBytes(const char* path, std::string* bytes) {
+// Reads a whole file in binary: kModelOk, kModelCannotOpen, or kModelFileTooLarge for a file larger
+// than the bound (read no further than just past it).
+int ReadModelBytes(const char* path, std::string* bytes) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-  if (!file) return false;
+  if (!file) return kModelCannotOpen;
   char buffer[65536];
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
     bytes->append(buffer, n);
-    if (bytes->size() > kMaxModelFileBytes) return false;
-    if (n < sizeof buffer) return std::ferror(file.get()) == 0;
+    if (bytes->size() > kMaxModelFileBytes) return kModelFileTooLarge;
+    if (n < sizeof buffer) return std::ferror(file.get()) == 0 ? kModelOk : kModelCannotOpen;
   }
 }
 
@@ -535,6 +536,7 @@ int LoadModelText(std::string_view text, bool checkOnly) {
 int LoadModelFile(const char* path, bool checkOnly) {
   g_ModelLine = 0;
   std::string bytes;
-  if (path == nullptr || !ReadModelBytes(path, &bytes)) return kModelCannotOpen;
+  if (path == nullptr) return kModelCannotOpen;
+  if (const int read = ReadModelBytes(path, &bytes); read != kModelOk) return read;
   return LoadModelText(bytes, checkOnly);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, and only those that are missing.
+#   tools/install-deps.sh [--test]   (--test adds what only the tests use)
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   xvfb xauth mesa-utils libgl1-mesa-dri
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic
 )
+
+# X files written by other programs, for the reader's tests.
+[ "${1:-}" = "--test" ] && packages+=(assimp-testmodels)
 
 missing=()
 for p in "${packages[@]}"; do

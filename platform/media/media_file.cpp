@@ -38,26 +38,12 @@ std::vector<std::string> SplitName(std::string_view name) {
   return parts;
 }
 
-// The entry of `folder` named `part`: exactly when it exists, else the first entry (in name order) that
-// matches ignoring ASCII case.
-std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& part) {
-  const fs::path exact = folder / part;
-  std::error_code error;
-  if (fs::exists(exact, error)) return exact;
-  std::optional<fs::path> best;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (EqualIgnoringCase(entry, part) && (!best || entry < best->filename().string())) best = it->path();
-  }
-  return best;
-}
-
 // Follows `parts` down from `base`, each part matched exactly or ignoring case; the end must be a file.
-std::optional<fs::path> FindBelow(const fs::path& base, const std::vector<std::string>& parts) {
+std::optional<fs::path> FindBelow(MediaLookup& lookup, const fs::path& base, const std::vector<std::string>& parts) {
   if (parts.empty()) return std::nullopt;
   fs::path current = base;
   for (const std::string& part : parts) {
-    std::optional<fs::path> next = FindEntry(current, part);
+    std::optional<fs::path> next = lookup.FindEntry(current, part);
     if (!next) return std::nullopt;
     current = std::move(*next);
   }
@@ -76,31 +62,67 @@ bool IsAbsoluteName(std::string_view name) {
   return HasDrive(name) || (!name.empty() && (name.front() == '/' || name.front() == '\\'));
 }
 
-std::optional<fs::path> FindFilePart(const fs::path& folder, const std::vector<std::string>& parts) {
+std::optional<fs::path> FindFilePart(MediaLookup& lookup, const fs::path& folder, const std::vector<std::string>& parts) {
   if (parts.empty() || parts.back() == "." || parts.back() == "..") return std::nullopt;
   std::string file = parts.back();
   if (HasDrive(file)) file.erase(0, 2);  // "C:name" on its own
   if (file.empty()) return std::nullopt;
-  return FindBelow(folder, {file});
+  return FindBelow(lookup, folder, {file});
 }
 
 }  // namespace
 
-std::optional<fs::path> LocateMediaFile(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> MediaLookup::FindEntry(const fs::path& folder, const std::string& part) {
+  const fs::path exact = folder / part;
+  std::error_code error;
+  if (fs::exists(exact, error)) return exact;
+  auto listing = folderEntries_.find(folder.string());
+  if (listing == folderEntries_.end()) {
+    ++listings_;
+    std::vector<std::string> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      entries.push_back(it->path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    listing = folderEntries_.emplace(folder.string(), std::move(entries)).first;
+  }
+  for (const std::string& entry : listing->second) {
+    if (EqualIgnoringCase(entry, part)) return folder / entry;
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> MediaLookup::Locate(const fs::path& folder, std::string_view name) {
+  const auto [it, added] = found_.try_emplace({folder.string(), std::string(name)});
+  if (!added) return it->second;
+  ++searches_;
   const std::vector<std::string> parts = SplitName(name);
-  if (parts.empty()) return std::nullopt;
+  if (parts.empty()) return it->second;
   if (!HasDrive(name)) {
     const fs::path base = IsAbsoluteName(name) ? fs::path("/") : folder;
-    if (std::optional<fs::path> found = FindBelow(base, parts)) return found;
+    if (std::optional<fs::path> found = FindBelow(*this, base, parts)) return it->second = std::move(found);
   }
-  return FindFilePart(folder, parts);
+  return it->second = FindFilePart(*this, folder, parts);
+}
+
+std::optional<fs::path> MediaLookup::LocateInFolder(const fs::path& folder, std::string_view name) {
+  const auto [it, added] = foundInFolder_.try_emplace({folder.string(), std::string(name)});
+  if (!added) return it->second;
+  ++searches_;
+  const std::vector<std::string> parts = SplitName(name);
+  if (parts.empty()) return it->second;
+  if (!IsAbsoluteName(name) && !Climbs(parts)) {
+    if (std::optional<fs::path> found = FindBelow(*this, folder, parts)) return it->second = std::move(found);
+  }
+  return it->second = FindFilePart(*this, folder, parts);
+}
+
+std::optional<fs::path> LocateMediaFile(const fs::path& folder, std::string_view name) {
+  MediaLookup lookup;
+  return lookup.Locate(folder, name);
 }
 
 std::optional<fs::path> LocateFileInFolder(const fs::path& folder, std::string_view name) {
-  const std::vector<std::string> parts = SplitName(name);
-  if (parts.empty()) return std::nullopt;
-  if (!IsAbsoluteName(name) && !Climbs(parts)) {
-    if (std::optional<fs::path> found = FindBelow(folder, parts)) return found;
-  }
-  return FindFilePart(folder, parts);
+  MediaLookup lookup;
+  return lookup.LocateInFolder(folder, name);
 }

@@ -1,6 +1,7 @@
 // Loading a CMeshFile: the X file, then the texture images its materials name.
 #include "platform/media/mesh_file.h"
 
+#include <cmath>
 #include <map>
 
 #include "platform/media/image_loader.h"
@@ -15,6 +16,16 @@ bool BuildMeshFromXFile(std::span<const std::uint8_t> bytes, MeshData& data, std
   if (built.Empty()) {
     error = "the file holds no faces";
     return false;
+  }
+  // Each transform in the file is finite, but their product over nested frames need not keep a vertex so.
+  const auto finite = [](const std::array<float, 3>& v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+  };
+  for (const MeshVertex& v : built.vertices) {
+    if (!finite(v.position) || !finite(v.normal)) {
+      error = "the frame transforms take vertices out of range";
+      return false;
+    }
   }
   data = std::move(built);
   return true;
@@ -36,16 +47,21 @@ bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileN
 }
 
 bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
-                               std::string& error) {
+                               std::string& error, MediaLookup* lookup) {
   MeshData data;
   if (!BuildMeshFromXFile(bytes, data, error)) return false;
+  MediaLookup ownLookup;
+  if (lookup == nullptr) lookup = &ownLookup;
   std::vector<std::string> warnings;
   std::map<std::filesystem::path, std::shared_ptr<const Image>> loaded;  // one image per file
+  std::map<std::string, bool> missing;                                   // names already reported
   for (MeshMaterial& material : data.materials) {
     if (material.textureFile.empty()) continue;
-    const std::optional<std::filesystem::path> path = LocateFileInFolder(textureFolder, material.textureFile);
+    const std::optional<std::filesystem::path> path = lookup->LocateInFolder(textureFolder, material.textureFile);
     if (!path) {
-      warnings.push_back("texture " + material.textureFile + " not found");
+      if (missing.emplace(material.textureFile, true).second) {
+        warnings.push_back("texture " + material.textureFile + " not found");
+      }
       continue;
     }
     auto found = loaded.find(*path);

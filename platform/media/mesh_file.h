@@ -11,6 +11,8 @@
 
 #include "platform/media/mesh_data.h"
 
+class MediaLookup;
+
 class CMeshFile {
  public:
   explicit CMeshFile(std::string name) : name_(std::move(name)) {}
@@ -23,9 +25,11 @@ class CMeshFile {
   // A texture that is missing or unreadable only leaves its material untextured (see Warnings()).
   bool Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error);
 
-  // The same for file contents already in memory; textures are looked up in `textureFolder`.
+  // The same for file contents already in memory; textures are looked up in `textureFolder`, through
+  // `lookup` when given (else a lookup of this load's own). Each texture name is looked up and each
+  // picture read once per load.
   bool LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
-                      std::string& error);
+                      std::string& error, MediaLookup* lookup = nullptr);
 
   // Releases everything but the holder.
   void Destroy();
@@ -52,5 +56,6 @@ class CMeshFile {
 };
 
 // Reads and builds a mesh from X-file bytes without touching textures: what CMeshFile::Load does before
-// it loads the images. False with `error` for a malformed file or one without faces.
+// it loads the images. False with `error` for a malformed file, one without faces, or one whose frame
+// transforms take a vertex or normal beyond the range of 32-bit floats.
 bool BuildMeshFromXFile(std::span<const std::uint8_t> bytes, MeshData& data, std::string& error);

@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "platform/media/x_file_tokens.h"
@@ -149,13 +151,20 @@ class XReader {
     if (depth >= kMaxXDepth) throw XFileError("objects nested too deeply");
     const std::string name = ReadObjectHead();
     if (type == "Frame") {
+      if (++frames_ > kMaxXFrames) throw XFileError("too many frames");
       ReadFrame(meshes, depth);
     } else if (type == "Mesh") {
+      if (meshes.size() >= kMaxXMeshes) throw XFileError("too many meshes");
       meshes.push_back(ReadMesh(depth));
       totalItems_ += meshes.back().positions.size() + meshes.back().faceCorners.size();
       if (totalItems_ > 2ull * kMaxXItems) throw XFileError("too many vertices and faces");
+      // Each mesh becomes one subset per material, or one without materials.
+      subsets_ += std::max<std::size_t>(meshes.back().materials.size(), 1);
+      if (subsets_ > kMaxXTotalMaterials) throw XFileError("too many materials");
     } else if (type == "Material" && topLevel) {
-      globalMaterials_[name] = ReadMaterial(depth);
+      XMaterial material = ReadMaterial(depth);
+      CountMaterial(material);
+      globalMaterials_[name] = std::move(material);
     } else {
       SkipBody();
     }
@@ -271,10 +280,12 @@ class XReader {
       if (token.kind == XTokenKind::OpenBrace) {
         const auto found = globalMaterials_.find(ReadReference());
         if (found == globalMaterials_.end()) throw XFileError("reference to an unknown material");
+        CountMaterial(found->second);
         mesh.materials.push_back(found->second);
       } else if (token.kind == XTokenKind::Name && token.text == "Material") {
         ReadObjectHead();
         mesh.materials.push_back(ReadMaterial(depth + 1));
+        CountMaterial(mesh.materials.back());
       } else if (token.kind == XTokenKind::Name) {
         ReadObjectHead();
         SkipBody();
@@ -314,11 +325,24 @@ class XReader {
     return material;
   }
 
+  // Counts a material against the file's totals, and its texture name against the names' bound.
+  void CountMaterial(const XMaterial& material) {
+    if (++materials_ > kMaxXTotalMaterials) throw XFileError("too many materials");
+    if (!material.textureFile.empty() && textureNames_.size() < kMaxXTextureNames + 1) {
+      textureNames_.insert(material.textureFile);
+      if (textureNames_.size() > kMaxXTextureNames) throw XFileError("too many texture names");
+    }
+  }
+
   XTokenizer& tokens_;
   XToken peeked_;
   bool hasPeeked_ = false;
   std::map<std::string, XMaterial> globalMaterials_;
   std::uint64_t totalItems_ = 0;
+  std::uint64_t frames_ = 0;
+  std::uint64_t materials_ = 0;
+  std::uint64_t subsets_ = 0;
+  std::set<std::string> textureNames_;
 };
 
 }  // namespace

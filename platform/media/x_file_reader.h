@@ -14,6 +14,12 @@ constexpr std::size_t kMaxXFileBytes = 32u << 20;
 constexpr std::uint32_t kMaxXItems = 1u << 22;      // vertices, faces or corners of one mesh; all meshes together
 constexpr std::uint32_t kMaxXMaterials = 4096;      // materials of one mesh
 constexpr int kMaxXDepth = 64;                      // nesting of objects
+// Totals over the whole file, so that any file within kMaxXFileBytes is read or refused in bounded time
+// and memory whatever it repeats.
+constexpr std::uint32_t kMaxXMeshes = 16384;          // meshes
+constexpr std::uint32_t kMaxXFrames = 65536;          // frames
+constexpr std::uint32_t kMaxXTotalMaterials = 65536;  // materials of all meshes and the file's own; also subsets
+constexpr std::uint32_t kMaxXTextureNames = 4096;     // different texture file names
 
 struct XMaterial {
   std::array<float, 4> diffuse{};  // face colour r, g, b, a

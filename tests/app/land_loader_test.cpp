@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -447,4 +450,42 @@ TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
 
   ASSERT_TRUE(Load(path)) << error_;
   EXPECT_EQ(g_LandSum, sum);
+}
+
+// X files written by other programs (text, binary 32- and 64-bit, compressed), from Debian's
+// assimp-testmodels package when it is installed: each loads as a mesh and as a land, or is refused
+// with a message, and a refused land leaves the land loaded before.
+TEST_F(LandLoaderTest, XFilesFromOtherProgramsLoadOrAreRefusedWithAReason) {
+  const fs::path folders[] = {"/usr/share/assimp/models/X", "/usr/share/assimp/models/invalid"};
+  std::vector<fs::path> files;
+  for (const fs::path& folder : folders) {
+    std::error_code code;
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+      std::string extension = it->path().extension().string();
+      for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (extension == ".x") files.push_back(it->path());
+    }
+  }
+  if (files.empty()) GTEST_SKIP() << "install Debian's assimp-testmodels to run this test";
+  std::sort(files.begin(), files.end());
+  const fs::path generated = fs::path(VANTOR_BIN_DIR) / "Resources" / "Land.x";
+  ASSERT_TRUE(Load(generated)) << error_;
+  const std::int32_t landSum = g_LandSum;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    CMeshFile mesh("other");
+    std::string meshError;
+    const bool meshLoaded = mesh.Load(file.parent_path(), file.filename().string(), meshError);
+    EXPECT_TRUE(meshLoaded || !meshError.empty());
+    std::printf("%-32s mesh: %s\n", file.filename().c_str(),
+                meshLoaded ? (std::to_string(mesh.Data().TriangleCount()) + " triangles").c_str() : meshError.c_str());
+    if (Load(file)) {
+      EXPECT_TRUE(meshLoaded);
+      EXPECT_EQ(static_cast<std::size_t>(g_LandTriangleCount), mesh.Data().TriangleCount());
+      ASSERT_TRUE(Load(generated)) << error_;
+    } else {
+      EXPECT_FALSE(error_.empty());
+      EXPECT_EQ(g_LandSum, landSum);
+    }
+  }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "model/chip_factory.h"
@@ -120,6 +122,23 @@ TEST_F(ModelReaderTest, MissingFileHasNoLine) {
   EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR, false), kModelCannotOpen);  // a folder
   EXPECT_TRUE(Summarize() == before);
   EXPECT_EQ(GetModelErrorText(555, 12), "Error at line 12.  Syntax error.     ");
+}
+
+// A file over the size bound gets its own message, not the one for a file that cannot be opened; a file
+// of exactly the bound is read.
+TEST_F(ModelReaderTest, FileOverTheSizeBoundSaysSo) {
+  const std::string path = ::testing::TempDir() + "vantor_large_model.txt";
+  const std::string model = "Val {\n}\nKey {\n}\nBody {\nCore() {}\n}\n";
+  std::string text = model + std::string(kMaxModelFileBytes - model.size(), ' ');
+  std::ofstream(path, std::ios::binary) << text;
+  const model_test::ModelSummary before = Summarize();
+  EXPECT_EQ(LoadModelFile(path.c_str(), true), kModelOk);
+  std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+  EXPECT_EQ(LoadModelFile(path.c_str(), false), kModelFileTooLarge);
+  EXPECT_EQ(g_ModelLine, 0);
+  EXPECT_EQ(GetModelErrorText(kModelFileTooLarge, g_ModelLine), "The file is too large.     ");
+  EXPECT_TRUE(Summarize() == before);
+  std::remove(path.c_str());
 }
 
 TEST_F(ModelReaderTest, BasicBuildsTheCar) {

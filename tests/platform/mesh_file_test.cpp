@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/media_file.h"
+#include "platform/media/x_file_reader.h"
 #include "tests/platform/x_file_writer.h"
 
 namespace {
@@ -329,3 +331,109 @@ TEST_F(MeshFileInFolder, AFailedLoadKeepsWhatWasLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text X file of `meshes` one-triangle meshes, each with a material list of `materials` materials
+// that name the picture `texture` (none when empty), with the name made different per material when
+// `distinctNames`.
+std::string ManyMaterials(int meshes, int materials, const std::string& texture, bool distinctNames = false) {
+  std::string text = "xof 0303txt 0032\n";
+  for (int m = 0; m < meshes; ++m) {
+    text += "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; MeshMaterialList { " +
+            std::to_string(materials) + "; 1; 0;;";
+    for (int i = 0; i < materials; ++i) {
+      text += " Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;";
+      if (!texture.empty()) {
+        text += " TextureFilename { \"" + (distinctNames ? std::to_string(m) + "_" + std::to_string(i) : "") + texture + "\"; }";
+      }
+      text += " }";
+    }
+    text += " } }\n";
+  }
+  return text;
+}
+
+std::string NestedFrames(int count, const std::string& inner) {
+  std::string text = "xof 0303txt 0032\n";
+  for (int i = 0; i < count; ++i) text += "Frame {\n";
+  text += inner;
+  for (int i = 0; i < count; ++i) text += "}\n";
+  return text;
+}
+
+}  // namespace
+
+// A picture that is not there is looked up once however many materials name it, and the folder is
+// listed once however many names miss in it.
+TEST_F(MeshFileInFolder, AMissingTextureIsLookedUpOncePerLoad) {
+  for (int i = 0; i < 50; ++i) Write("other" + std::to_string(i) + ".png", "x");
+  const std::string text = ManyMaterials(4, 200, "missing.png");
+  MediaLookup lookup;
+  CMeshFile mesh("many");
+  std::string error;
+  ASSERT_TRUE(mesh.LoadFromMemory(Bytes(text), folder, error, &lookup)) << error;
+  EXPECT_EQ(lookup.Searches(), 1);
+  EXPECT_EQ(lookup.FolderListings(), 1);
+  ASSERT_EQ(mesh.Warnings().size(), 1u);
+  EXPECT_NE(mesh.Warnings()[0].find("missing.png not found"), std::string::npos);
+
+  MediaLookup distinct;
+  ASSERT_TRUE(mesh.LoadFromMemory(Bytes(ManyMaterials(1, 300, "x.png", true)), folder, error, &distinct)) << error;
+  EXPECT_EQ(distinct.Searches(), 300);
+  EXPECT_EQ(distinct.FolderListings(), 1);
+}
+
+// Totals over the whole file: one past each bound is refused with a message, the bound itself is read.
+TEST(MeshFile, FileTotalsAreBounded) {
+  const std::string triangle = "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n";
+  std::string meshesAtBound = "xof 0303txt 0032\n", meshesPast;
+  for (std::uint32_t i = 0; i < kMaxXMeshes; ++i) meshesAtBound += triangle;
+  meshesPast = meshesAtBound + triangle;
+  // kMaxXTotalMaterials materials: 16 meshes of 4096.
+  const int perMesh = static_cast<int>(kMaxXMaterials);
+  const int meshesForMaterials = static_cast<int>(kMaxXTotalMaterials / kMaxXMaterials);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* error;  // nullptr: read
+  } cases[] = {
+      {"meshes at the bound", meshesAtBound, nullptr},
+      {"one mesh past the bound", meshesPast, "too many meshes"},
+      {"materials at the bound", ManyMaterials(meshesForMaterials, perMesh, ""), nullptr},
+      {"one material past the bound", ManyMaterials(meshesForMaterials, perMesh, "") + ManyMaterials(1, 1, "").substr(17), "too many materials"},
+      {"texture names at the bound", ManyMaterials(1, static_cast<int>(kMaxXTextureNames), "t.png", true), nullptr},
+      {"one texture name past the bound", ManyMaterials(2, static_cast<int>(kMaxXTextureNames) / 2 + 1, "t.png", true), "too many texture names"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData mesh;
+    std::string error;
+    const bool read = BuildMeshFromXFile(Bytes(c.text), mesh, error);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(read) << error;
+    } else {
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  std::string frames = "xof 0303txt 0032\n";
+  for (std::uint32_t i = 0; i < kMaxXFrames; ++i) frames += "Frame { }\n";
+  MeshData mesh;
+  std::string error;
+  EXPECT_FALSE(BuildMeshFromXFile(Bytes(frames + "Frame { " + triangle + "}"), mesh, error));
+  EXPECT_NE(error.find("too many frames"), std::string::npos) << error;
+  EXPECT_TRUE(BuildMeshFromXFile(Bytes(frames.substr(0, frames.size() - 10) + "Frame { " + triangle + "}"), mesh, error)) << error;
+}
+
+// Each frame's transform is finite, but nested large scales overflow: such a mesh is refused rather than
+// loaded with infinite or NaN vertices.
+TEST(MeshFile, FrameProductsThatLeaveTheFloatRangeAreRefused) {
+  const std::string scale = "FrameTransformMatrix { 1e30,0,0,0, 0,1e30,0,0, 0,0,1e30,0, 0,0,0,1;; }\n";
+  const std::string triangle = "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n";
+  MeshData mesh;
+  std::string error;
+  EXPECT_TRUE(BuildMeshFromXFile(Bytes(NestedFrames(1, scale + triangle)), mesh, error)) << error;
+  EXPECT_FALSE(BuildMeshFromXFile(Bytes("xof 0303txt 0032\nFrame {\n" + scale + "Frame {\n" + scale + triangle + "}\n}\n"), mesh, error));
+  EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
