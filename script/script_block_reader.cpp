@@ -45,12 +45,13 @@ void ReadHexNumber(ScriptBlockRun& run) {
   run.tokenKind = kScriptTokenNumber;
 }
 
-// A string keeps its characters as written, not upper-cased. A string that the text ends before its
-// closing quote stops at the end.
+// A string keeps its characters as written, not upper-cased. A string that the text (or a NUL in it)
+// ends before its closing quote stops at the end.
 void ReadString(ScriptBlockRun& run) {
   const int size = static_cast<int>(run.text.size());
   while (run.pos < size) {
     const char c = run.text[static_cast<std::size_t>(run.pos)];
+    if (c == '\0') break;  // the end of the text, read next as such
     ++run.pos;
     if (c == '"' || c == '\n') break;
     Keep(run, static_cast<unsigned char>(c));

@@ -37,7 +37,7 @@ const double kAbsent = std::nan("");
 
 struct Case {
   const char* name;
-  const char* text;
+  std::string text;
   int error;
   std::vector<std::pair<const char*, double>> symbols;  // expected values after the run
   std::vector<std::pair<int, const char*>> lines;       // expected PRINT lines
@@ -133,6 +133,8 @@ TEST_F(ScriptBlockTest, ProgramTable) {
        {{2, "1000000000000.00 -0.01"}}},
       {"an unterminated string ends at the text's end", "PRINT 4, \"abc", 0, {}, {{4, "abc"}}},
       {"a lone string is no statement", "\"x\"", 7, {}, {}},
+      {"a NUL ends the text, inside a string too", std::string("PRINT 1, \"ab\0cd\" X = 1", 22), 0, {{"X", kAbsent}},
+       {{1, "ab"}}},
       {"a byte above 127 is no statement", "X = 1 \xE9", 7, {{"X", 1}}, {}},
       {"control characters read as blanks", "X\t=\r1", 0, {{"X", 1}}, {}},
   };
