@@ -168,6 +168,8 @@ CameraFrame UpdateCamera(CameraState& camera, std::span<Chip* const> chips, floa
   frame.eye = TurnedEye(camera);
   const float fieldOfView = camera.viewMode == kViewOnBoard ? camera.zoom : camera.fieldOfView;
   frame.projection = PerspectiveFovLH(ProjectionFieldOfView(fieldOfView) * kDegreesToRadians, aspect, 1.0f, fogLevel);
+  // An eye on its look-at point, or looking along the up vector, has no view: its matrix would have
+  // zero rows (a one-chip model resting at the origin with the eye there). The last view stays.
   camera.viewMatrix = GuardedViewMatrix(frame.eye, camera.eye.lookAt, camera.eye.up, camera.viewMatrix);
   camera.worldTransform = Matrix4::Identity();
 

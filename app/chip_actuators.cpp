@@ -161,8 +161,9 @@ float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context)
   float total = 0.0f;
   const Chip* core = chips.empty() ? nullptr : chips[0];
   for (Chip* chip : chips) {
-    // A chip without a root belongs to no tree and does nothing (not even the kept power).
-    if (chip == nullptr || chip->root == nullptr) continue;
+    // A chip without a root belongs to no tree and does nothing (not even the kept power). One that no
+    // world holds has no step to take a force or a frame time from.
+    if (chip == nullptr || chip->root == nullptr || chip->world == nullptr) continue;
     ApplyKeptPower(*chip, core);
     if (chip->bodyKind == BodyKind::kWheel || chip->bodyKind == BodyKind::kRlw) {
       if (context.regulation.wheelTorque != 0 && chip->power != 0.0f) total += ActuateWheel(*chip);

@@ -14,6 +14,20 @@
 #include "physics/chip.h"
 #include "physics/regulation.h"
 
+void InstallLogAndCourseHooks(CSimApplication& app) {
+  FrameUpdateHooks& hooks = app.frameHooks;
+  hooks.runCourseCheckpoints = [&app] {
+    if (RunCourseCheckpointsOfFrame()) app.UpdateRegulationMenu();
+  };
+  hooks.courseStartHeading = [](std::int32_t course) { return CourseStartHeading(course); };
+  hooks.runLogCommand = [&app] {
+    if (RunLogCommandOfFrame()) app.UpdateRegulationMenu();
+  };
+  hooks.endReplay = [] { EndReplay(); };
+  hooks.recordOrReplayKey = [](int key, std::int32_t live) { return ReplayKeyInput(key, live); };
+  hooks.advanceReplay = [] { AdvanceReplayFrame(); };
+}
+
 bool RunCourseCheckpointsOfFrame() {
   if (g_ChipCount <= 0 || g_Chips[0] == nullptr) return false;
   return RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);

@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <string>
 
+class CSimApplication;
 class RenderDevice;
+
+// Hands the frame update's course, log command, key replay and replay counter steps to the functions
+// below; a course start or a playback that changes the regulation refreshes the application's menu.
+void InstallLogAndCourseHooks(CSimApplication& app);
 
 // Course checkpoints for model 0's core (running frames). True when a course start changed the
 // regulation settings: the caller refreshes the menu and the world from them.

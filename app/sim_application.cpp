@@ -1,4 +1,5 @@
 #include "app/sim_application.h"
+#include "app/script_published.h"
 
 #include <QCoreApplication>
 
@@ -6,18 +7,28 @@
 #include <cmath>
 #include <span>
 #include <system_error>
+#include <utility>
 
+#include "app/app_frame_input.h"
 #include "app/basic_scene_drawing.h"
+#include "app/frame_state.h"
+#include "app/frame_update.h"
+#include "app/land_ray.h"
+#include "app/sound.h"
 #include "app/land_loader.h"
+#include "app/log_game_files.h"
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
 #include "app/camera.h"
 #include "assets/resource_names.h"
+#include "model/game_file.h"
+#include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
+#include "model/rings.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -28,6 +39,11 @@
 #include "platform/ui/main_window.h"
 #include "platform/render/render_matrix.h"
 #include "base/view_transforms.h"
+#include "platform/sound/fluid_synth_midi_out.h"
+#include "platform/input/input_actions.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/input_update.h"
+#include "platform/settings/settings_store.h"
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
@@ -46,6 +62,8 @@ namespace {
 constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 constexpr float kNearPlane = 1.0f;
 constexpr float kStartEyeDistance = 5.0f;
+// Where the eye starts, from model 0's core.
+const Vector3 kStartEyeOffset(-50.0f, 50.0f, -20.0f);
 
 // Changes the process's current folder; false when it cannot.
 bool ChangeFolder(const std::filesystem::path& folder) {
@@ -64,9 +82,23 @@ std::filesystem::path ProgramFolder() {
 
 }  // namespace
 
-CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::path baseFolder)
+CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::path baseFolder, SimServices sim)
     : CAppFramework(services) {
   g_App = this;
+  if (sim.settings == nullptr) ownSettings_ = std::make_unique<SettingsStore>();
+  settingsStore_ = sim.settings != nullptr ? sim.settings : ownSettings_.get();
+  if (sim.midi == nullptr) {
+    ownMidi_ = std::make_unique<FluidSynthMidiOut>(FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()});
+  }
+  sound_ = std::make_unique<Sound>(sim.midi != nullptr ? *sim.midi : *ownMidi_);
+  if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
+  frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
+  network_ = sim.network != nullptr ? sim.network : &noNetwork_;
+  landRay_ = std::make_unique<WorldLandRay>(g_World);
+  InstallLogAndCourseHooks(*this);
+  g_ScriptInput = ScriptInput{};
+  settings.soundOn = 1;
+
   windowTitle = "Vantor 1.5.B19f";
   creationWidth = 640;
   creationHeight = 480;
@@ -87,6 +119,15 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   g_ResourcesDir = base / "Resources";
   g_DataDir = base / "Data";
   g_CurrentDir = g_DataDir;
+
+  settings.creationWidth = static_cast<std::uint32_t>(creationWidth);
+  settings.creationHeight = static_cast<std::uint32_t>(creationHeight);
+  settings.frameInterval = frameInterval;
+  settings.currentDir = g_CurrentDir.string();
+  LoadSettings(*settingsStore_, settings);
+  creationWidth = static_cast<int>(settings.creationWidth);
+  creationHeight = static_cast<int>(settings.creationHeight);
+  frameInterval = settings.frameInterval;
   if (!settings.currentDir.empty()) g_CurrentDir = settings.currentDir;
   if (!ChangeFolder(g_CurrentDir)) g_CurrentDir = g_DataDir;
 }
@@ -96,9 +137,26 @@ CSimApplication::~CSimApplication() {
 }
 
 HResult CSimApplication::SetUpScene() {
+  if (MainWindow* window = Window()) {
+    const ShowFlags& flags = settings.showFlags;
+    const std::pair<std::uint16_t, bool> marks[] = {
+        {kCmdSound, settings.soundOn != 0},        {kCmdShowShadow, flags.showShadowFlag != 0},
+        {kCmdShowDust, flags.showDustFlag != 0},   {kCmdDithering, flags.ditherFlag != 0},
+        {kCmdShowMeter, flags.showMeter != 0},     {kCmdShowRegulation, flags.showRegulation != 0},
+        {kCmdShowVariable, flags.showVariable != 0}, {kCmdShowMessage, flags.showMessage != 0},
+        {kCmdShowGhost, settings.showGhost != 0},  {kCmdShowCowl, flags.showCowl != 0},
+        {kCmdTextureAlpha, flags.textureAlpha != 0}, {kCmdShowBackFaces, settings.showBackFaces != 0},
+        {kCmdLimitFps, frameInterval != 0},
+    };
+    for (const auto& [command, checked] : marks) window->SetChecked(command, checked);
+  }
+  InitInput();
+  if (settings.soundOn == 1) sound_->Open();
   g_Tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
+  InitGameCourses();
+  InitRings();
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
@@ -117,7 +175,14 @@ HResult CSimApplication::SetUpScene() {
   }
   g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
   g_BreakGraceFrames = kBreakGraceFrames;
+
+  // The eye starts behind and above model 0, looking at its core.
+  const Vector3 core = g_Chips[0]->position;
+  g_CameraEye.lookAt = g_ScriptCameraEye.lookAt = core;
+  g_CameraEye.eye = g_ScriptCameraEye.eye = core + kStartEyeOffset;
   g_FieldOfView = kStartFieldOfView;
+  g_ViewYaw = 0.0f;
+  g_ViewPitch = 0.0f;
   showSplash = 0;
   SeedRandom(0);
   g_World.frameCounter = 0;
@@ -204,17 +269,35 @@ HResult CSimApplication::AttachDeviceObjects() {
 }
 
 HResult CSimApplication::UpdateFrame() {
-  if (g_World.stopped != 0) return kOk;
-  if (g_BreakGraceFrames >= 0) {
-    --g_BreakGraceFrames;
-    g_World.breakable = 0;
-  } else {
-    g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
-  }
-  if (g_World.paused != 0) return kOk;
-  g_World.Step(false);
-  ++g_Ticks;
-  return kOk;
+  return RunFrameUpdate({GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, frameHooks});
+}
+
+HResult CSimApplication::InitInput() {
+  inputDevices = std::make_unique<CInputDeviceSet>();
+  return inputDevices->Create(Window(), LoadActionMap(*settingsStore_));
+}
+
+void CSimApplication::UpdateInput(InputState& state) {
+  ::UpdateInput(inputDevices.get(), state, publishedInput);
+  PublishAxes();
+}
+
+// The axes and hat as the scripts read them.
+void CSimApplication::PublishAxes() {
+  for (int i = 0; i < kAnalogAxisCount; ++i) g_ScriptInput.analogAxes[i] = publishedInput.analogAxes[i];
+  g_ScriptInput.hatSwitch = publishedInput.hatSwitch;
+}
+
+void CSimApplication::ClearInputState(InputState& state) {
+  ::ClearInputState(inputDevices.get(), state, publishedInput);
+  PublishAxes();
+}
+
+void CSimApplication::DeleteInputDevices() { inputDevices.reset(); }
+
+void CSimApplication::Pause(int pause) {
+  if (inputDevices) inputDevices->ZeroDeviceStates();
+  CAppFramework::Pause(pause);
 }
 
 HResult CSimApplication::UpdateCamera() {
@@ -249,6 +332,7 @@ HResult CSimApplication::DrawFrame() {
   RenderDevice& device = *Device();
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (!device.BeginScene()) return kOk;
+  ClearVariableChanges();
   UpdateCamera();
   DrawLandAndChips(device, settings.showFlags.textureAlpha != 0);
   device.EndScene();
@@ -294,7 +378,18 @@ HResult CSimApplication::ShutDown() {
   g_ChipCount = 0;
   DeleteMeshHolders();
   g_LandMesh.reset();
+  DeleteInputDevices();
+
+  // The window's client size while windowed, the frame limit and the working folder as they are now.
+  if (windowClient.width() > 0 && windowClient.height() > 0) {
+    settings.creationWidth = static_cast<std::uint32_t>(windowClient.width());
+    settings.creationHeight = static_cast<std::uint32_t>(windowClient.height());
+  }
+  settings.frameInterval = frameInterval;
+  settings.currentDir = g_CurrentDir.string();
+  SaveSettings(*settingsStore_, settings);
   ChangeFolder(g_ExeDir);
+  sound_->Close();
   return kOk;
 }
 
@@ -311,6 +406,10 @@ HResult CSimApplication::ResetModels(float height, float heading) {
 std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
   // The simulator keeps making frames while minimised: its scripts run in the drawing.
   if (event.message == WindowMessage::Size && event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) {
+    return 0;
+  }
+  if (event.message == WindowMessage::Command && event.param == kCmdConfigureInput) {
+    input.requestConfigureInput = 1;
     return 0;
   }
   if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {

@@ -14,6 +14,15 @@
 #include "platform/settings/app_settings.h"
 #include "platform/input/input_state.h"
 #include "platform/render/texture_font.h"
+#include "app/frame_input.h"
+#include "app/frame_network.h"
+#include "app/frame_update_hooks.h"
+
+class CInputDeviceSet;
+class LandRay;
+class MidiOut;
+class SettingsStore;
+class Sound;
 
 // The program's folders: the base, its Resources and Data subfolders, and the working folder.
 extern std::filesystem::path g_ExeDir;
@@ -28,11 +37,23 @@ extern std::string g_ScenarioPath, g_ScenarioName;
 class CSimApplication;
 extern CSimApplication* g_App;
 
+// What the application runs on besides the framework's services; null members get the real ones:
+// the user's settings file, FluidSynth with the General MIDI soundfont, the input devices of the main
+// window, and no network session. Tests pass their own.
+struct SimServices {
+  SettingsStore* settings = nullptr;
+  MidiOut* midi = nullptr;
+  FrameInput* input = nullptr;
+  FrameNetwork* network = nullptr;
+};
+
 class CSimApplication : public CAppFramework {
  public:
   // `baseFolder` empty: the program's own folder. When it has no Resources folder the current folder
   // becomes the base instead.
-  explicit CSimApplication(FrameworkServices services = {}, std::filesystem::path baseFolder = {});
+  // The settings are read here, before the window exists.
+  explicit CSimApplication(FrameworkServices services = {}, std::filesystem::path baseFolder = {},
+                           SimServices sim = {});
   ~CSimApplication() override;
 
   // The table of operations, in the framework's order.
@@ -45,6 +66,16 @@ class CSimApplication : public CAppFramework {
   HResult DestroyDeviceObjects() override;  // 9
   HResult ShutDown() override;              // 10
   std::intptr_t HandleMessage(const WindowEvent& event) override;  // 13
+  // Zeroes every input device's state (a key still held gives a new edge on its next event), then
+  // pauses or resumes the framework.
+  void Pause(int pause) override;  // 14
+
+  // The input devices: made by the one-time set-up, read once per frame, freed by the final
+  // clean-up. Without them every read leaves the input as it was.
+  HResult InitInput();
+  void UpdateInput(InputState& state);
+  void ClearInputState(InputState& state);
+  void DeleteInputDevices();
 
   // Where the viewer stands and looks this frame: the camera's step, the device's projection, view and
   // world transforms, then UpdateUnderwaterColors. Called by the frame drawing inside the scene.
@@ -63,6 +94,9 @@ class CSimApplication : public CAppFramework {
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 
+  SettingsStore& SettingsFile() { return *settingsStore_; }
+  Sound& GetSound() { return *sound_; }
+
   int showSplash = 1;
   std::unique_ptr<CTextureFont> smallFont;
   std::unique_ptr<CTextureFont> largeFont;
@@ -70,11 +104,26 @@ class CSimApplication : public CAppFramework {
   AppSettings settings;
   // What the script engines reach the shell through.
   AppScriptShell scriptShell{*this};
+  std::unique_ptr<CInputDeviceSet> inputDevices;
+  PublishedInput publishedInput{};  // the axes and hat as the devices give them; PublishAxes copies them
+  void PublishAxes();                // into g_ScriptInput for the scripts
+  // Where the frame update hands over to the network, course, menu, log and script code.
+  FrameUpdateHooks frameHooks;
 
  private:
   void RestoreFonts(RenderDevice& device);
   void ReleaseFonts(RenderDevice& device);
   void SetDeviceStates(RenderDevice& device);
+
+  std::unique_ptr<SettingsStore> ownSettings_;
+  SettingsStore* settingsStore_;
+  std::unique_ptr<MidiOut> ownMidi_;
+  std::unique_ptr<Sound> sound_;
+  std::unique_ptr<FrameInput> ownInput_;
+  FrameInput* frameInput_;
+  NoFrameNetwork noNetwork_;
+  FrameNetwork* network_;
+  std::unique_ptr<LandRay> landRay_;
 
   CameraFrame cameraFrame_;
   TextureId smallFontTexture_;

@@ -1,13 +1,13 @@
 // Fuzz harness of the log reader: a log of any bytes loads or is refused; a loaded log can be written
 // out again, and its playback starts and runs a few frames.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "model/log_file.h"
 #include "model/log_replay.h"

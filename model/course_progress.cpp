@@ -7,7 +7,7 @@
 #include "physics/world.h"
 
 int g_Countdown = 0;
-int g_CourseTime = 0;
+int g_CourseTime = -1;
 int g_NextCheckpoint = 0;
 
 namespace {

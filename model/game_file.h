@@ -12,8 +12,8 @@
 
 #include "base/vector3.h"
 
-inline constexpr int kMaxCourses = 9;            // courses 1 to 9; record 0 stands for no course
-inline constexpr int kMaxCheckpoints = 100;      // checkpoint lines per course, the terminating one included
+inline constexpr int kMaxCourses = 9;        // courses 1 to 9; record 0 stands for no course
+inline constexpr int kMaxCheckpoints = 100;  // checkpoint lines per course, the terminating one included
 inline constexpr int kMaxCourseName = 127;
 inline constexpr float kCheckpointListEnd = -9999.0f;  // a centre x at or below it ends the list
 // Largest game file read; a larger one is treated as one that cannot be read.

@@ -14,10 +14,18 @@ template <typename C, typename F>
 void ForEachFloatLine(C& chip, F line) {
   auto row4 = [&](auto& m, int r) {
     switch (r) {
-      case 0: line({&m.m11, &m.m12, &m.m13, &m.m14}); break;
-      case 1: line({&m.m21, &m.m22, &m.m23, &m.m24}); break;
-      case 2: line({&m.m31, &m.m32, &m.m33, &m.m34}); break;
-      default: line({&m.m41, &m.m42, &m.m43, &m.m44}); break;
+      case 0:
+        line({&m.m11, &m.m12, &m.m13, &m.m14});
+        break;
+      case 1:
+        line({&m.m21, &m.m22, &m.m23, &m.m24});
+        break;
+      case 2:
+        line({&m.m31, &m.m32, &m.m33, &m.m34});
+        break;
+      default:
+        line({&m.m41, &m.m42, &m.m43, &m.m44});
+        break;
     }
   };
   auto matrix3 = [&](auto& m) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/random.h"
 #include "model/course_progress.h"
 #include "model/log_body_state.h"
 #include "model/log_replay.h"
@@ -15,7 +16,6 @@
 #include "model/model_variables.h"
 #include "model/plain_file_name.h"
 #include "model/text_scanner.h"
-#include "base/random.h"
 #include "physics/world.h"
 
 namespace {
@@ -73,7 +73,8 @@ std::optional<LogParts> SplitAtModelEnd(std::string_view bytes) {
     const std::string_view firstWord = trimmed.substr(0, trimmed.find_first_of(" \t"));
     if (firstWord == kModelEnd) return LogParts{std::string(bytes.substr(0, start)), bytes.substr(next)};
     // A model text without a final line end ran into the marker when an older writer saved it.
-    if (trimmed.size() >= kGluedEnd.size() && trimmed.substr(trimmed.size() - kGluedEnd.size()) == kGluedEnd) {
+    if (trimmed.size() >= kGluedEnd.size() &&
+        trimmed.substr(trimmed.size() - kGluedEnd.size()) == kGluedEnd) {
       const std::size_t brace = start + line.rfind(kGluedEnd);
       return LogParts{std::string(bytes.substr(0, brace + 1)) + "\n", bytes.substr(next)};
     }
@@ -151,7 +152,7 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
   scan.SkipSpace();
   scan.Literal('{');
   // Gravity, Air, wheel torque, Jet, Unbreakable, then CCD before Script; the eighth is ignored.
-  std::uint8_t* const flags[7] = {&g_RecordRegulation.gravity, &g_RecordRegulation.air,
+  std::uint8_t* const flags[7] = {&g_RecordRegulation.gravity,     &g_RecordRegulation.air,
                                   &g_RecordRegulation.wheelTorque, &g_RecordRegulation.jet,
                                   &g_RecordRegulation.unbreakable, &g_RecordRegulation.ccd,
                                   &g_RecordRegulation.script};
@@ -161,7 +162,7 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
     if (i < 7) *flags[i] = value != 0 ? 1 : 0;
   }
   std::string line;
-  scan.ReadLine(line, 0);                     // the rest of the flags line
+  scan.ReadLine(line, 0);                      // the rest of the flags line
   scan.ReadLine(line, kMaxPlainFileName + 1);  // the model's name, replaced by the copy's
   scan.ReadLine(line, kMaxPlainFileName + 1);
   const std::string_view land = Trim(line);

@@ -1,11 +1,11 @@
 // The replay state machine.
 #include "model/log_replay.h"
 
+#include "base/check.h"
+#include "base/random.h"
 #include "model/course_progress.h"
 #include "model/model_reset.h"
-#include "base/check.h"
 #include "physics/effect_pools.h"
-#include "base/random.h"
 #include "physics/world.h"
 
 int g_ReplayState = kReplayIdle;
@@ -15,7 +15,7 @@ int g_ReplayFrameCount = 0;
 int g_LogCommand = kLogCommandNone;
 Regulation g_RecordRegulation{};
 int g_RecordNextCheckpoint = 0;
-int g_RecordCourseTime = 0;
+int g_RecordCourseTime = -1;
 int g_RecordCountdown = 0;
 int g_RecordViewTarget = 0;
 int g_RecordChipCount = -1;

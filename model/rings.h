@@ -8,7 +8,7 @@
 inline constexpr int kMaxRings = 100;
 
 struct Ring {
-  std::int32_t state;  // as the scenario sets it; 0 after a scene start
+  std::int32_t state;           // as the scenario sets it; 0 after a scene start
   std::array<float, 3> colour;  // red, green, blue
   std::array<float, 3> centre;  // x, y, z
   std::array<float, 3> angles;  // degrees about x, y, z

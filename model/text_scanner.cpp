@@ -131,8 +131,8 @@ void TextScanner::ReadLine(std::string& line, std::size_t maxLength) {
 std::string FormatLogFloat(float value) {
   constexpr int kField = 50;
   char buffer[128];  // the fixed form of the largest float with 30 decimals needs about 70
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                              std::chars_format::fixed, 30);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 30);
   std::string text(buffer, result.ptr);
   float back = 0.0f;
   TextScanner scanner(text);

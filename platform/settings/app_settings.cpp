@@ -42,9 +42,10 @@ void LoadSettings(const SettingsStore& store, AppSettings& s) {
   if (s.sessionName.empty()) s.sessionName = kDefaultSessionName;
   if (s.playerName.empty()) s.playerName = kDefaultPlayerName;
   if (s.hostName.empty()) s.hostName = kDefaultHostName;
-  if (s.portNo == 0) s.portNo = kDefaultPortNo;
-  s.creationWidth = std::max(s.creationWidth, kMinCreationWidth);
-  s.creationHeight = std::max(s.creationHeight, kMinCreationHeight);
+  if (s.portNo == 0 || s.portNo > kMaxPortNo) s.portNo = kDefaultPortNo;
+  s.creationWidth = std::clamp(s.creationWidth, kMinCreationWidth, kMaxCreationWidth);
+  s.creationHeight = std::clamp(s.creationHeight, kMinCreationHeight, kMaxCreationHeight);
+  s.frameInterval = std::min(s.frameInterval, kMaxFrameInterval);
 }
 
 void SaveSettings(SettingsStore& store, const AppSettings& s) {

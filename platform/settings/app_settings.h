@@ -23,11 +23,21 @@ struct ShowFlags {
 // Text limits: the size of each value's buffer including its terminating zero.
 constexpr std::size_t kCurrentDirBufferSize = 260;
 constexpr std::size_t kSessionNameBufferSize = 256;
-constexpr std::size_t kPlayerNameBufferSize = 21;
+// The network session keeps a player name in 32 bytes (31 characters with its colour suffix).
+constexpr std::size_t kPlayerNameBufferSize = 32;
 constexpr std::size_t kHostNameBufferSize = 256;
 
 constexpr uint32_t kMinCreationWidth = 160;   // client pixels
 constexpr uint32_t kMinCreationHeight = 120;  // client pixels
+// Larger stored sizes are pulled down to these: no desktop is larger, and the back buffer and its
+// read-backs are sized from them.
+constexpr uint32_t kMaxCreationWidth = 16384;   // client pixels
+constexpr uint32_t kMaxCreationHeight = 16384;  // client pixels
+// A longer stored frame interval is pulled down to this: one frame a second at the slowest, so that a
+// stray value cannot freeze the window.
+constexpr uint32_t kMaxFrameInterval = 1000;  // milliseconds
+// A stored port above this names no TCP port and gives the default.
+constexpr uint32_t kMaxPortNo = 65535;
 // The fog distance (metres, also the far plane) runs over the Setting dialog's steps 300 to 4800.
 // A stored value outside them is pulled to the nearer end: 0 would put the far plane in front of
 // the near plane, and a huge one would make the water drawing lay out millions of tiles.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -150,6 +152,32 @@ TEST_F(CameraTest, WithoutAChipToFollowTheEyeStays) {
   camera_.viewTarget = 0;
   StepView(camera_, {});
   ExpectView(camera_.eye, before, 0.0f);
+}
+
+// A one-chip model resting at the origin with the eye on it (or looking straight down its up vector)
+// has no view; the frame keeps the last one instead of a matrix with zero or NaN rows.
+TEST_F(CameraTest, AnEyeWithoutADirectionKeepsTheLastView) {
+  core_.position = Vector3();
+  camera_.viewMode = 99;  // a view number no view has: the eye stays where it is
+  const Matrix4 last = Matrix4::Identity().RotateY(0.5f);
+  struct Case {
+    const char* name;
+    CameraEye eye;
+  };
+  const Case cases[] = {
+      {"eye on the look-at point", {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}},
+      {"looking along the up vector", {{0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera_.eye = c.eye;
+    camera_.viewMatrix = last;
+    UpdateCamera(camera_, chips_, 1.0f, 600.0f);
+    EXPECT_EQ(std::memcmp(&camera_.viewMatrix, &last, sizeof last), 0);
+  }
+  camera_.eye = {{0.0f, 5.0f, -5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+  UpdateCamera(camera_, chips_, 1.0f, 600.0f);
+  EXPECT_NE(std::memcmp(&camera_.viewMatrix, &last, sizeof last), 0);
 }
 
 TEST_F(CameraTest, FixedSpotMovesOnlyWhenFarOrStaleAndNotTooOften) {

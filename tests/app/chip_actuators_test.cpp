@@ -205,6 +205,21 @@ TEST_F(ActuatorTest, AShotGoesAlongTheArmsSideAndBurstsOnTheLand) {
   }
 }
 
+// A chip that no world holds (only a table's copy of one) is never stepped: nothing reads its world.
+TEST_F(ActuatorTest, AChipWithoutAWorldDoesNothing) {
+  Chip* arm = AddChild(core_, ChipType::kArm, BodyKind::kArm);
+  arm->armEnergyMax = 1000.0f;
+  arm->armEnergy = arm->power = 1000.0f;
+  Chip* wheel = AddChild(core_, ChipType::kWheel, BodyKind::kWheel);
+  wheel->power = 500.0f;
+  arm->world = nullptr;
+  wheel->world = nullptr;
+  EXPECT_EQ(Run(), 0.0f);
+  EXPECT_EQ(bullets_.next, 0);
+  EXPECT_EQ(arm->armEnergy, 1000.0f);
+  arm->world = wheel->world = &world_;
+}
+
 TEST_F(ActuatorTest, SmallArmShotSizeFollowsTheCharge) {
   Chip* arm = AddChild(core_, ChipType::kArm, BodyKind::kArm);
   arm->armEnergyMax = 50000.0f;

@@ -1,6 +1,7 @@
 #include "app/log_game_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,8 @@ class LogGameFilesTest : public ::testing::Test {
     const std::filesystem::path model = kResources / assets::kStartModelFileName;
     ASSERT_EQ(LoadModelFile(model.string().c_str(), false), kModelOk);
     data_ = std::filesystem::temp_directory_path() /
-            ("vantor_app_logs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("vantor_app_logs_" + std::to_string(::getpid()) + "_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(data_);
     std::filesystem::create_directories(data_);
     g_DataDir = data_;

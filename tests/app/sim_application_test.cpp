@@ -19,6 +19,9 @@
 #include "physics/world.h"
 #include "platform/time/clock.h"
 #include "platform/render/recording_device.h"
+#include "platform/sound/recording_midi_out.h"
+#include "platform/settings/settings_store.h"
+#include <unistd.h>
 #include "tests/qt_test_app.h"
 
 namespace {
@@ -51,13 +54,22 @@ std::filesystem::path CopyOfProgramFolder(const std::string& name) {
 class SimApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
-  void TearDown() override { std::filesystem::current_path(kBin); }
+  void TearDown() override {
+    std::filesystem::current_path(kBin);
+    std::filesystem::remove(settingsPath);
+  }
   FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
+  // A settings file of this test's own and a silent MIDI output.
+  SimServices Sim() { return {&settingsFile, &midi, nullptr, nullptr}; }
 
   ManualClock clock{1000};
   SilentUi ui;
   RecordingDeviceFactory devices;
   IdlePump pump;
+  std::string settingsPath =
+      (std::filesystem::temp_directory_path() / ("vantor_app_test_" + std::to_string(getpid()) + ".ini")).string();
+  SettingsStore settingsFile{settingsPath};
+  RecordingMidiOut midi;
 };
 
 RecordingDevice& Recorder(CSimApplication& app) { return *static_cast<RecordingDevice*>(app.Device()); }
@@ -82,7 +94,7 @@ HeldObjects Held() {
 }
 
 TEST_F(SimApplicationTest, DeviceObjectsFollowCreationResetAndRelease) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   EXPECT_EQ(g_App, &app);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   EXPECT_EQ(app.showSplash, 0);
@@ -125,7 +137,7 @@ TEST_F(SimApplicationTest, DeviceObjectsFollowCreationResetAndRelease) {
 }
 
 TEST_F(SimApplicationTest, RestorationSetsTheSceneStates) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   app.settings.fogLevel = 1200.0f;
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   const RecordingDevice& device = Recorder(app);
@@ -149,7 +161,7 @@ TEST_F(SimApplicationTest, RestorationSetsTheSceneStates) {
 }
 
 TEST_F(SimApplicationTest, StartUpStandsTheModelOnTheLandAndFramesStepTheWorld) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_GT(g_ChipCount, 0);
   ASSERT_NE(g_LandMesh, nullptr);
@@ -175,7 +187,7 @@ TEST_F(SimApplicationTest, StartUpStandsTheModelOnTheLandAndFramesStepTheWorld) 
 // The camera's device step: the frame's transforms, the tint in the light, and the sky drawn first
 // around the eye (untextured once the eye is under water), every state restored after it.
 TEST_F(SimApplicationTest, TheCameraSetsTheFrameAndDrawsTheSkyAroundTheEye) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   app.settings.fogLevel = 1200.0f;
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   RecordingDevice& device = Recorder(app);
@@ -237,7 +249,7 @@ TEST_F(SimApplicationTest, AMissingFileEndsStartUpAtTheDeviceObjects) {
     const std::filesystem::path folder = CopyOfProgramFolder(c.name);
     std::filesystem::remove(folder / "Resources" / c.file);
     {
-      CSimApplication app(Services(), folder);
+      CSimApplication app(Services(), folder, Sim());
       EXPECT_NE(app.Create(), kOk) << c.file;
       EXPECT_NE(app.LastError().find(c.file), std::string::npos) << app.LastError();
       EXPECT_FALSE(ui.texts.empty()) << c.file;
@@ -250,7 +262,7 @@ TEST_F(SimApplicationTest, AMissingFileEndsStartUpAtTheDeviceObjects) {
 }
 
 TEST_F(SimApplicationTest, ANewDeviceBringsBackTheDefaultLandAndKeepsTheHeading) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   app.PlaceModels(6.0f, 4.0f, 1.0f);
   const float heading = ModelHeading(*g_Chips[0]);

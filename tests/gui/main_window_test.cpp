@@ -11,6 +11,7 @@
 #include "platform/render/render_matrix.h"
 #include "base/view_transforms.h"
 #include "resources/menu_commands.h"
+#include "tests/gui/test_sim_services.h"
 #include "tests/qt_test_app.h"
 
 #include <QAction>
@@ -243,7 +244,8 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
 // The simulator's own handling of the window: F7 (delivered by the window's accelerators) switches the
 // frame limit, and frames go on while the window is minimised.
 TEST_F(MainWindowTest, TheSimulatorSwitchesTheFrameLimitAndKeepsMakingFramesWhileMinimised) {
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR));
+  TestSimServices sim;
+  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   MainWindow& window = *app.Window();
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;

@@ -1,6 +1,7 @@
 #include "model/game_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,8 @@ std::string Checkpoints(int n) {
   return text;
 }
 
-std::string Course(const std::string& name, int checkpoints, const std::string& end = "-10000,0,0,0,0,0,0\n") {
+std::string Course(const std::string& name, int checkpoints,
+                   const std::string& end = "-10000,0,0,0,0,0,0\n") {
   return "\"" + name + "\"\n" + kCourseBody + Checkpoints(checkpoints) + end;
 }
 
@@ -28,7 +30,8 @@ class GameFileTest : public ::testing::Test {
   void SetUp() override {
     InitGameCourses();
     path_ = std::filesystem::temp_directory_path() /
-            ("vantor_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".vtg");
+            ("vantor_game_" + std::to_string(::getpid()) + "_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".vtg");
   }
   void TearDown() override { std::filesystem::remove(path_); }
 
@@ -68,9 +71,15 @@ TEST_F(GameFileTest, CoursesAndTheirLimits) {
   const Case cases[] = {
       {"only END", std::string(kHeader) + "\"END\"\n", 0, {}},
       {"three checkpoints", std::string(kHeader) + Course("A", 3) + "\"END\"", 1, {4}},
-      {"exactly -9999 ends the list", std::string(kHeader) + Course("A", 1, "-9999,0,0,0,0,0,0\n5,5,5,0,0,0,1\n") + "\"END\"", 1, {2}},
+      {"exactly -9999 ends the list",
+       std::string(kHeader) + Course("A", 1, "-9999,0,0,0,0,0,0\n5,5,5,0,0,0,1\n") + "\"END\"",
+       1,
+       {2}},
       {"ten courses: nine kept", std::string(kHeader) + ten + "\"END\"", 9, {3, 3, 3, 3, 3, 3, 3, 3, 3}},
-      {"101 lines: 100 kept, the next course read", std::string(kHeader) + Course("A", 101) + Course("B", 1) + "\"END\"", 2, {100, 2}},
+      {"101 lines: 100 kept, the next course read",
+       std::string(kHeader) + Course("A", 101) + Course("B", 1) + "\"END\"",
+       2,
+       {100, 2}},
       {"no END", std::string(kHeader) + Course("A", 2) + Course("B", 1), 2, {3, 2}},
       {"no terminating line", std::string(kHeader) + Course("A", 2, ""), 1, {3}},
       {"name without its closing quote", std::string(kHeader) + "\"A\n1,2", 0, {}},
@@ -90,7 +99,8 @@ TEST_F(GameFileTest, CoursesAndTheirLimits) {
   }
   // The CRLF form of a file loads the same.
   std::string crlf;
-  for (const char ch : std::string(kHeader) + Course("A", 3) + "\"END\"") crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (const char ch : std::string(kHeader) + Course("A", 3) + "\"END\"")
+    crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   InitGameCourses();
   EXPECT_EQ(Load(crlf), std::optional<std::string>("Land.x"));
   EXPECT_EQ(g_GameCourses[1].count, 4);

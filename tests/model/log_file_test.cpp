@@ -1,6 +1,7 @@
 #include "model/log_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,8 @@ class LogFileTest : public ::testing::Test {
   void SetUp() override {
     log_test::StartScene();
     folder_ = std::filesystem::temp_directory_path() /
-              ("vantor_log_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("vantor_log_file_" + std::to_string(::getpid()) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     golden_ = ReadFile(model_test::DataPath("logs/golden.vtl"));
@@ -141,8 +143,8 @@ TEST_F(LogFileTest, FailedLoadsKeepTheLoadedScene) {
   g_ReplayFrameCount = 7;
   const std::string cases[] = {
       "",
-      Replaced(golden_, "MODELEND\n", ""),                         // no model part
-      Replaced(golden_, "Core() {", "Core( {"),                    // the model does not build
+      Replaced(golden_, "MODELEND\n", ""),       // no model part
+      Replaced(golden_, "Core() {", "Core( {"),  // the model does not build
       Replaced(golden_, "Val {", "Nothing {"),
   };
   for (const std::string& text : cases) {
@@ -161,7 +163,8 @@ TEST_F(LogFileTest, FailedLoadsKeepTheLoadedScene) {
 
 TEST_F(LogFileTest, FileValuesThatWouldReachOutsideAreRefused) {
   // A body kind no chip has keeps the built one; a land that is a path is not taken.
-  const std::string text = Replaced(Replaced(golden_, "10 1 1\n", "999 1 1\n"), "\nLand.x\n", "\n../../etc/Land.x\n");
+  const std::string text =
+      Replaced(Replaced(golden_, "10 1 1\n", "999 1 1\n"), "\nLand.x\n", "\n../../etc/Land.x\n");
   ASSERT_TRUE(Load(text));
   EXPECT_EQ(g_World.chips[0]->bodyKind, BodyKind::kCore);
   EXPECT_EQ(g_LogLandName, "");
@@ -214,7 +217,8 @@ TEST_F(LogFileTest, SaveLogNeedsTheModelFileAndALog) {
   StartRecording(viewTarget);
   EndReplay();
   EXPECT_FALSE(SaveLog(folder_ / "a.vtl", folder_ / "missing.txt", "missing.txt", "Land.x"));
-  EXPECT_FALSE(SaveLog(folder_ / "no such folder" / "a.vtl", model_test::BasicModelPath(), "Basic.txt", "Land.x"));
+  EXPECT_FALSE(
+      SaveLog(folder_ / "no such folder" / "a.vtl", model_test::BasicModelPath(), "Basic.txt", "Land.x"));
   // A recording with no frames still writes the start state, an empty frame list and the terminator.
   ASSERT_TRUE(SaveLog(folder_ / "a.vtl", model_test::BasicModelPath(), "Basic.txt", "Land.x"));
   EXPECT_TRUE(ReadFile(folder_ / "a.vtl").ends_with("0.000000 0.000000 0.000000\n-1\n}\n"));

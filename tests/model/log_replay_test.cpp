@@ -1,6 +1,7 @@
 #include "model/log_replay.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,7 @@ class LogReplayTest : public ::testing::Test {
     log_test::StartScene();
     ASSERT_TRUE(log_test::PlaceModel(model_test::BasicModelPath(), 0.3f));
     folder_ = std::filesystem::temp_directory_path() /
-              ("vantor_log_replay_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("vantor_log_replay_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
@@ -142,7 +143,8 @@ TEST_F(LogReplayTest, PlayWithoutRecordedStartDoesNothing) {
 }
 
 TEST_F(LogReplayTest, ObjectsAddedDuringTheRecordingAreRemovedByPlay) {
-  g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0)->position = Vector3(3, 5, 3);
+  g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0)->position =
+      Vector3(3, 5, 3);
   const auto recorded = RecordRun();
   g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0);
   ASSERT_EQ(g_World.objectCount, 2);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/random.h"
 #include "model/course_progress.h"
 #include "model/log_replay.h"
 #include "model/model_chips.h"
@@ -17,7 +18,6 @@
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "physics/effect_pools.h"
-#include "base/random.h"
 #include "physics/regulation.h"
 #include "physics/wind.h"
 #include "physics/world.h"

@@ -173,8 +173,10 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   ASSERT_GE(steer, 0);
   EXPECT_EQ(g_Variables[steer].bindingCount, 2);
   EXPECT_EQ(g_Variables[engine].bindingCount, 4);
-  EXPECT_EQ(g_Keys[2].entryCount, 1);
-  EXPECT_EQ(g_Keys[2].variableIndex[0], engine);
+  // Up (key 0) drives, Left (key 2) steers.
+  EXPECT_EQ(g_Keys[0].entryCount, 1);
+  EXPECT_EQ(g_Keys[0].variableIndex[0], engine);
+  EXPECT_EQ(g_Keys[2].variableIndex[0], steer);
   // Keys drive the bound parameters, negated where the file says so.
   g_Variables[engine].value = 500.0f;
   ApplyVariables();

@@ -77,7 +77,7 @@ TEST_F(AppSettingsTest, RoundTripKeepsEveryValue) {
   saved.fogLevel = 4800.0f;
   saved.currentDir = "/home/ann/models, old";  // a comma must not turn the value into a list
   saved.sessionName = "Race night";
-  saved.playerName = std::string(20, 'p');  // the longest name that fits
+  saved.playerName = std::string(31, 'p');  // the longest name that fits
   saved.hostName = "192.168.1.20";
   saved.portNo = 40000;
   {
@@ -120,9 +120,13 @@ TEST_F(AppSettingsTest, StoredValuesAreFixedUpOnReading) {
   const Case cases[] = {
       {"small window grows to the minimum", "Width=100\nHeight=50\n",
        [](const AppSettings& s) { EXPECT_EQ(s.creationWidth, 160u); EXPECT_EQ(s.creationHeight, 120u); }},
-      {"size limits are compared unsigned", "Width=-1\nHeight=159\n",
-       [](const AppSettings& s) { EXPECT_EQ(s.creationWidth, 0xFFFFFFFFu); EXPECT_EQ(s.creationHeight, 159u); }},
+      {"size limits are compared unsigned, so -1 is huge", "Width=-1\nHeight=159\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.creationWidth, 16384u); EXPECT_EQ(s.creationHeight, 159u); }},
+      {"huge window shrinks to the largest", "Width=100000\nHeight=16385\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.creationWidth, 16384u); EXPECT_EQ(s.creationHeight, 16384u); }},
       {"frame limit off", "LimidFPS=0\n", [](const AppSettings& s) { EXPECT_EQ(s.frameInterval, 0u); }},
+      {"a frame interval above a second is a second", "LimidFPS=4000000000\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.frameInterval, 1000u); }},
       {"fog 1200 kept", "FogLevel=1200\n", [](const AppSettings& s) { EXPECT_EQ(s.fogLevel, 1200.0f); }},
       {"fog 0 raised to the nearest step", "FogLevel=0\n", [](const AppSettings& s) { EXPECT_EQ(s.fogLevel, 300.0f); }},
       {"huge fog lowered to the farthest step", "FogLevel=4294967295\n",
@@ -130,17 +134,22 @@ TEST_F(AppSettingsTest, StoredValuesAreFixedUpOnReading) {
       {"negative fog reads unsigned, so it is huge", "FogLevel=-5\n",
        [](const AppSettings& s) { EXPECT_EQ(s.fogLevel, 4800.0f); }},
       {"port 0 becomes the default", "PortNo=0\n", [](const AppSettings& s) { EXPECT_EQ(s.portNo, 2345u); }},
+      {"port 65535 is kept", "PortNo=65535\n", [](const AppSettings& s) { EXPECT_EQ(s.portNo, 65535u); }},
+      {"a port beyond 16 bits becomes the default", "PortNo=65536\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.portNo, 2345u); }},
+      {"wrong type: text where a flag belongs keeps the flag", "Sound=loud\nShowMeter=\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.soundOn, 1); EXPECT_EQ(s.showFlags.showMeter, 1); }},
       {"empty names take their defaults", "SessionName=\nPlayerName=\nHostName=\n",
        [](const AppSettings& s) {
          EXPECT_EQ(s.sessionName, "Vantor");
          EXPECT_EQ(s.playerName, "Player");
          EXPECT_EQ(s.hostName, "localhost");
        }},
-      {"a 20-character player name fits", "PlayerName=abcdefghijklmnopqrst\n",
-       [](const AppSettings& s) { EXPECT_EQ(s.playerName, "abcdefghijklmnopqrst"); }},
-      {"a 21-character player name falls back", "PlayerName=abcdefghijklmnopqrstu\n",
+      {"a 31-character player name fits (colour suffix included)", "PlayerName=" + std::string(24, 'p') + "#FF8000\n",
+       [](const AppSettings& s) { EXPECT_EQ(s.playerName, std::string(24, 'p') + "#FF8000"); }},
+      {"a 32-character player name falls back", "PlayerName=" + std::string(32, 'p') + "\n",
        [](const AppSettings& s) { EXPECT_EQ(s.playerName, "Player"); }},
-      {"the limit counts bytes, not characters", "PlayerName=\"\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\\x00e9\"\n",
+      {"the limit counts bytes, not characters", "PlayerName=\"" + [] { std::string t; for (int i = 0; i < 16; ++i) t += "\\x00e9"; return t; }() + "\"\n",
        [](const AppSettings& s) { EXPECT_EQ(s.playerName, "Player"); }},
       {"a folder too long for its buffer falls back", "CurrWorkDir=/" + std::string(259, 'd') + "\n",
        [](const AppSettings& s) { EXPECT_EQ(s.currentDir, "/opt/vantor/Data"); }},
@@ -202,6 +211,7 @@ TEST_F(AppSettingsTest, ReadOnlyFileIsReadButGetsNothingWritten) {
 // left as it was.
 TEST_F(AppSettingsTest, UnwritableLocationKeepsBuiltInValuesAndReportsWrites) {
   const std::string blocker = IniPath().substr(0, IniPath().rfind('/'));
+  QDir().mkpath(Current());
   std::ofstream(blocker, std::ios::binary) << "not a folder";
   AppSettings settings;
   {

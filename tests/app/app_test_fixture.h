@@ -1,0 +1,126 @@
+// The simulator's application object on headless stand-ins: a hand-driven clock, message boxes that are
+// only recorded, the recording render device, a settings file of the test's own, a MIDI output that
+// records, scripted input and a network session whose player count the test sets.
+#pragma once
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_input.h"
+#include "app/frame_network.h"
+#include "app/sim_application.h"
+#include "platform/time/clock.h"
+#include "platform/render/recording_device.h"
+#include "platform/sound/recording_midi_out.h"
+#include "platform/settings/settings_store.h"
+#include "tests/qt_test_app.h"
+
+namespace app_test {
+
+inline const std::filesystem::path kBin = VANTOR_BIN_DIR;
+
+class SilentUi : public Ui {
+ public:
+  std::vector<std::string> texts;
+
+ protected:
+  void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
+};
+
+class IdlePump : public EventPump {
+ public:
+  void ProcessPending() override {}
+  void WaitForEvents(int) override {}
+};
+
+// Input the test scripts: Update gives the held flags of `held` with edges for what went down since
+// the last read, as the devices would. Every call is logged.
+class ScriptedInput : public FrameInput {
+ public:
+  explicit ScriptedInput(std::vector<std::string>& log) : log_(log) {}
+  ScriptInputSample SampleScriptInput() override { return sample; }
+  void Update(InputState& input) override {
+    log_.push_back("read input");
+    Apply(input);
+  }
+  void Clear(InputState& input) override {
+    log_.push_back("clear input");
+    Apply(input);
+    for (auto* flags : {input.buttonHeld, input.buttonEdge}) std::fill_n(flags, kModelKeyCount, 0);
+    for (auto* flags : {input.systemHeld, input.systemEdge}) std::fill_n(flags, kSystemKeyCount, 0);
+    for (auto* flags : {input.actionHeld, input.actionEdge}) std::fill_n(flags, kFrameActionCount, 0);
+  }
+  void ConfigureDevices() override { log_.push_back("configure input"); }
+
+  int buttons[kModelKeyCount] = {};
+  int system[kSystemKeyCount] = {};
+  int actions[kFrameActionCount] = {};
+  ScriptInputSample sample;
+
+ private:
+  void Apply(InputState& input) {
+    for (int i = 0; i < kModelKeyCount; ++i) Set(input.buttonHeld[i], input.buttonEdge[i], buttons[i]);
+    for (int i = 0; i < kSystemKeyCount; ++i) Set(input.systemHeld[i], input.systemEdge[i], system[i]);
+    for (int i = 0; i < kFrameActionCount; ++i) Set(input.actionHeld[i], input.actionEdge[i], actions[i]);
+  }
+  static void Set(int32_t& held, int32_t& edge, int value) {
+    edge = held == 0 && value != 0 ? 1 : 0;
+    held = value;
+  }
+  std::vector<std::string>& log_;
+};
+
+class CountedNetwork : public FrameNetwork {
+ public:
+  explicit CountedNetwork(std::vector<std::string>& log) : log_(log) {}
+  int PlayerCount() const override { return players; }
+  void SendVehicleState() override { log_.push_back("send vehicle state"); }
+  int players = 0;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::current_path(kBin);
+    std::filesystem::remove(settingsPath);
+  }
+
+  // Writes the settings file the application will read.
+  void WriteSettings(const std::string& text) {
+    std::ofstream(settingsPath, std::ios::binary) << "[General]\n" << text;
+  }
+  // The application, made and created; false when Create failed.
+  bool Start() {
+    settingsFile = std::make_unique<SettingsStore>(settingsPath);
+    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
+                                            SimServices{settingsFile.get(), &midi, &input, &network});
+    return app->Create() == kOk;
+  }
+
+  std::vector<std::string> log;
+  ManualClock clock{1000};
+  SilentUi ui;
+  RecordingDeviceFactory devices;
+  IdlePump pump;
+  std::string settingsPath =
+      (std::filesystem::temp_directory_path() / ("vantor_frame_test_" + std::to_string(getpid()) + ".ini")).string();
+  std::unique_ptr<SettingsStore> settingsFile;
+  RecordingMidiOut midi;
+  ScriptedInput input{log};
+  CountedNetwork network{log};
+  std::unique_ptr<CSimApplication> app;
+};
+
+}  // namespace app_test

@@ -1,0 +1,452 @@
+// The frame update through the application object: the order of each kind of frame, the break
+// countdown, the course start countdown, the user's actions and the settings the program starts with
+// and leaves behind.
+#include "app/frame_update.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/camera.h"
+#include "app/frame_state.h"
+#include "app/script_published.h"
+#include "model/model_chips.h"
+#include "model/model_reset.h"
+#include "model/model_ticks.h"
+#include "model/model_variables.h"
+#include "physics/chip.h"
+#include "physics/regulation.h"
+#include "physics/world.h"
+#include "platform/input/input_device_set.h"
+#include "platform/input/key_code.h"
+#include "platform/ui/main_window.h"
+#include "resources/menu_commands.h"
+#include "tests/app/app_test_fixture.h"
+
+namespace {
+
+using app_test::AppTest;
+
+const char* StepName(FrameStep step) {
+  switch (step) {
+    case FrameStep::kNetworkDialog: return "NetworkDialog";
+    case FrameStep::kScriptInput: return "ScriptInput";
+    case FrameStep::kSendVehicleState: return "SendVehicleState";
+    case FrameStep::kCourseCheckpoints: return "CourseCheckpoints";
+    case FrameStep::kBreakGrace: return "BreakGrace";
+    case FrameStep::kReadInput: return "ReadInput";
+    case FrameStep::kRequests: return "Requests";
+    case FrameStep::kLogCommand: return "LogCommand";
+    case FrameStep::kLoadLog: return "LoadLog";
+    case FrameStep::kDialogRequests: return "DialogRequests";
+    case FrameStep::kActions: return "Actions";
+    case FrameStep::kKeys: return "Keys";
+    case FrameStep::kDrift: return "Drift";
+    case FrameStep::kActuators: return "Actuators";
+    case FrameStep::kJetNote: return "JetNote";
+    case FrameStep::kCourseCountdown: return "CourseCountdown";
+    case FrameStep::kWorldStep: return "WorldStep";
+    case FrameStep::kImpactNotes: return "ImpactNotes";
+    case FrameStep::kReplayCounter: return "ReplayCounter";
+    case FrameStep::kTicks: return "Ticks";
+  }
+  return "?";
+}
+
+class FrameUpdateTest : public AppTest {
+ protected:
+  void TearDown() override {
+    g_World.paused = 0;
+    g_World.stopped = 0;
+    g_Frame = FrameState{};
+    g_Regulation = Regulation{};
+    AppTest::TearDown();
+  }
+  // Steps of every frame from now on go into the log, with the hooks the log and replay code fills.
+  void TraceFrames() {
+    app->frameHooks.trace = [this](FrameStep step) { log.push_back(StepName(step)); };
+    app->frameHooks.advanceReplay = [this] { log.push_back("advance replay"); };
+  }
+  // Runs one frame with the clock moved on by a frame and returns what it logged.
+  std::vector<std::string> Frame() {
+    log.clear();
+    clock.Advance(33);
+    EXPECT_EQ(app->UpdateFrame(), kOk);
+    return log;
+  }
+  Chip& Core() { return *g_Chips[0]; }
+  static ModelVariable* Variable(const char* name) {
+    const int index = FindVariable(name);
+    return index >= 0 ? &g_Variables[index] : nullptr;
+  }
+};
+
+using Steps = std::vector<std::string>;
+
+// A running frame from the network dialog to the tick counters.
+const Steps kRunning = {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input",
+                        "Requests", "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift",
+                        "Actuators", "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay",
+                        "Ticks"};
+
+TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
+  ASSERT_TRUE(Start());
+  TraceFrames();
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    Steps expected;
+  };
+  const Case cases[] = {
+      {"running", [] {}, kRunning},
+      {"paused by a script: input, actions and keys, no checkpoints, countdown or step",
+       [] { g_World.paused = 1; },
+       {"NetworkDialog", "ScriptInput", "ReadInput", "read input", "Requests", "LogCommand", "LoadLog",
+        "DialogRequests", "Actions", "Keys"}},
+      {"stopped by the network dialog: only the dialog's work", [] { g_World.stopped = 1; }, {"NetworkDialog"}},
+      {"course start countdown: every chip stopped just before the step", [] { g_Countdown = 5; },
+       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
+        "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift", "Actuators", "JetNote",
+        "CourseCountdown", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+      {"replaying: the keys take the recorded input, the counter moves after the step",
+       [this] {
+         app->frameHooks.recordOrReplayKey = [this](int key, std::int32_t) {
+           if (key == 0) log.push_back("replayed key");
+           return std::int32_t{0};
+         };
+       },
+       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
+        "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "replayed key", "Drift", "Actuators",
+        "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+      {"a session is open: the vehicle state goes out after the script input",
+       [this] { network.players = 2; },
+       {"NetworkDialog", "ScriptInput", "SendVehicleState", "send vehicle state", "CourseCheckpoints", "BreakGrace",
+        "ReadInput", "read input", "Requests", "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift",
+        "Actuators", "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+      {"after a dialog the input is read and thrown away", [] { g_InputClearPending = 1; },
+       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "clear input", "Requests",
+        "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift", "Actuators", "JetNote", "WorldStep",
+        "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+      {"Configure Input runs first among the requests", [this] { app->input.requestConfigureInput = 1; },
+       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
+        "configure input", "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift", "Actuators",
+        "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+      {"a loaded log ends the frame before the actions",
+       [this] { app->frameHooks.performLoadLog = [](InputState&) { return true; }; },
+       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
+        "LogCommand", "LoadLog"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    EXPECT_EQ(Frame(), c.expected);
+    g_World.paused = 0;
+    g_World.stopped = 0;
+    g_Countdown = 0;
+    network.players = 0;
+    app->frameHooks.recordOrReplayKey = nullptr;
+    app->frameHooks.performLoadLog = nullptr;
+  }
+}
+
+TEST_F(FrameUpdateTest, AFailedSwitchOutOfFullScreenEndsTheFrameWithOne) {
+  ASSERT_TRUE(Start());
+  TraceFrames();
+  app->frameHooks.serveNetworkDialog = [](std::uint32_t) { return HResult{1}; };
+  log.clear();
+  EXPECT_EQ(app->UpdateFrame(), 1);
+  EXPECT_EQ(log, Steps{"NetworkDialog"});
+}
+
+TEST_F(FrameUpdateTest, TheVehicleStateGoesOutOnlyAfterMoreThan125Milliseconds) {
+  ASSERT_TRUE(Start());
+  network.players = 1;  // the local player alone is a session
+  int sends = 0;
+  for (int ms : {0, 126, 100, 25, 1}) {
+    log.clear();
+    clock.Advance(static_cast<std::uint32_t>(ms));
+    ASSERT_EQ(app->UpdateFrame(), kOk);
+    sends += static_cast<int>(std::count(log.begin(), log.end(), "send vehicle state"));
+  }
+  // The first frame is far from the last send (none); then 126 ms sends, 100 and 125 do not, 126 does.
+  EXPECT_EQ(sends, 3);
+}
+
+TEST_F(FrameUpdateTest, TheCourseCountdownStopsEveryChipBeforeTheStep) {
+  ASSERT_TRUE(Start());
+  const auto launch = [] {
+    for (int i = 0; i < g_ChipCount; ++i) {
+      g_Chips[i]->velocity = Vector3(0.0f, 0.0f, 20.0f);
+      g_Chips[i]->momentum = g_Chips[i]->velocity * g_Chips[i]->mass;
+    }
+  };
+  launch();
+  Frame();
+  EXPECT_GT(Core().velocity.Length(), 15.0f);
+  launch();
+  g_Countdown = 2;
+  Frame();
+  EXPECT_LT(Core().velocity.Length(), 1.0f);
+  EXPECT_EQ(g_Countdown, 1);
+  EXPECT_EQ(g_CourseTime, 0);
+}
+
+// How many running frames keep joints unbreakable after a grace of `grace` (paused frames between
+// them, by the pattern, do not count).
+TEST_F(FrameUpdateTest, BreakGraceLastsOneRunningFrameMoreThanItsCountAndPausedFramesDoNotCount) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    const char* name;
+    int grace;
+    bool yForce;     // the grace comes from a Y Force push instead
+    int pauseEvery;  // every n-th frame is paused; 0: none
+    int expected;    // running frames with joints unbreakable
+  };
+  const Case cases[] = {
+      {"after start-up, a reset or a land load", kBreakGraceFrames, false, 0, 91},
+      {"the same with paused frames between", kBreakGraceFrames, false, 3, 91},
+      {"after a Y Force push", -1, true, 0, 4},
+      {"Y Force with paused frames between", -1, true, 2, 4},
+      {"a countdown of 0", 0, false, 0, 1},
+      {"none", -1, false, 0, 0},
+  };
+  g_Regulation.unbreakable = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_BreakGraceFrames = c.grace;
+    if (c.yForce) {
+      input.actions[kActionYForce] = 1;
+      Frame();
+      input.actions[kActionYForce] = 0;
+      EXPECT_EQ(g_World.breakable, 0);
+    }
+    int unbreakable = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+      const bool paused = c.pauseEvery > 0 && frame % c.pauseEvery == 0;
+      g_World.paused = paused ? 1 : 0;
+      g_World.breakable = 7;  // a paused frame leaves it as it is
+      Frame();
+      if (paused) {
+        EXPECT_EQ(g_World.breakable, 7);
+        continue;
+      }
+      if (g_World.breakable != 0) break;
+      ++unbreakable;
+    }
+    g_World.paused = 0;
+    EXPECT_EQ(unbreakable, c.expected);
+    EXPECT_EQ(g_World.breakable, 1);
+  }
+  // With the Unbreakable regulation on, joints stay whole once the grace is over.
+  g_Regulation.unbreakable = 1;
+  Frame();
+  EXPECT_EQ(g_World.breakable, 0);
+}
+
+TEST_F(FrameUpdateTest, YForcePushesTheWholeTreeUpAt10MetresPerSecond) {
+  ASSERT_TRUE(Start());
+  for (int i = 0; i < 60; ++i) Frame();
+  const float before = Core().momentum.y;
+  g_World.paused = 1;  // no step: the push itself is seen
+  input.actions[kActionYForce] = 1;
+  Frame();
+  EXPECT_NEAR(Core().momentum.y - before, 10.0f * Core().treeMass, 1e-3f);
+  EXPECT_EQ(g_BreakGraceFrames, kYForceGraceFrames);
+}
+
+TEST_F(FrameUpdateTest, ViewActionsZoomTurnAndResetTheView) {
+  ASSERT_TRUE(Start());
+  const auto press = [this](int action, int times) {
+    for (int i = 0; i < times; ++i) {
+      input.actions[action] = 1;
+      Frame();
+      input.actions[action] = 0;
+      Frame();
+    }
+  };
+  press(kActionZoomIn, 7);
+  EXPECT_FLOAT_EQ(g_FieldOfView, 9.437184f);
+  press(kActionZoomIn, 1);
+  EXPECT_FLOAT_EQ(g_FieldOfView, 9.437184f);
+  press(kActionResetView, 1);
+  press(kActionZoomOut, 4);
+  EXPECT_FLOAT_EQ(g_FieldOfView, 109.86328125f);
+  press(kActionTurnLeft, 2);
+  press(kActionTurnDown, 1);
+  EXPECT_FLOAT_EQ(g_ViewYaw, 2 * 0.17453292f);
+  EXPECT_FLOAT_EQ(g_ViewPitch, -0.08726646f);
+  press(kActionResetView, 1);
+  EXPECT_EQ(g_FieldOfView, 45.0f);
+  EXPECT_EQ(g_ViewYaw, 0.0f);
+  EXPECT_EQ(g_ViewPitch, 0.0f);
+  press(kActionShowAbout, 1);
+  EXPECT_EQ(g_ShowAbout, 1);
+}
+
+TEST_F(FrameUpdateTest, KeysStepInPausedFramesButNothingDriftsThere) {
+  ASSERT_TRUE(Start());
+  ModelVariable* engine = Variable("ENGINE");
+  ASSERT_NE(engine, nullptr);
+  g_World.paused = 1;
+  input.buttons[0] = 1;
+  for (int i = 0; i < 3; ++i) {
+    engine->changed = 0;
+    Frame();
+  }
+  const float held = engine->value;
+  EXPECT_NE(held, 0.0f);
+  input.buttons[0] = 0;
+  engine->changed = 0;
+  Frame();
+  EXPECT_EQ(engine->value, held);
+  g_World.paused = 0;
+  Frame();
+  EXPECT_LT(std::fabs(engine->value), std::fabs(held));
+}
+
+TEST_F(FrameUpdateTest, TheSystemKeysGiveOneFrameEdges) {
+  ASSERT_TRUE(Start());
+  input.system[3] = 1;
+  Frame();
+  EXPECT_EQ(g_SystemKeyPressed[3], 1);
+  Frame();
+  EXPECT_EQ(g_SystemKeyPressed[3], 0);
+  EXPECT_EQ(g_SystemKeyHeld[3], 1);
+  input.system[3] = 0;
+  Frame();
+  EXPECT_EQ(g_SystemKeyReleased[3], 1);
+  Frame();
+  EXPECT_EQ(g_SystemKeyReleased[3], 0);
+}
+
+TEST_F(FrameUpdateTest, TheEyeStartsBehindAndAboveTheModel) {
+  ASSERT_TRUE(Start());
+  const Vector3 core = g_Chips[0]->position;
+  EXPECT_EQ(g_CameraEye.lookAt.x, core.x);
+  EXPECT_EQ(g_CameraEye.eye.x, core.x - 50.0f);
+  EXPECT_EQ(g_CameraEye.eye.y, core.y + 50.0f);
+  EXPECT_EQ(g_CameraEye.eye.z, core.z - 20.0f);
+  EXPECT_EQ(g_ScriptCameraEye.eye.y, g_CameraEye.eye.y);
+}
+
+// Stored settings and what the program runs with.
+TEST_F(FrameUpdateTest, TheProgramStartsWithTheStoredSettingsMadeSafe) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    int width, height;
+    std::uint32_t interval;
+    float fog;
+    bool soundOpened;
+  };
+  const Case cases[] = {
+      {"missing: the built-in values", "", 640, 480, 33, 600.0f, true},
+      {"in range", "Width=800\nHeight=600\nLimidFPS=0\nFogLevel=1200\nSound=0\n", 800, 600, 0, 1200.0f, false},
+      {"too small", "Width=100\nHeight=50\n", 160, 120, 33, 600.0f, true},
+      {"too large", "Width=99999\nHeight=4294967295\nLimidFPS=123456\nFogLevel=999999\n", 16384, 16384, 1000, 4800.0f,
+       true},
+      {"wrong type", "Width=wide\nHeight=1.5\nLimidFPS=fast\nSound=yes\n", 640, 480, 33, 600.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(c.ini);
+    midi.calls.clear();
+    settingsFile = std::make_unique<SettingsStore>(settingsPath);
+    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, app_test::kBin,
+                                            SimServices{settingsFile.get(), &midi, &input, &network});
+    EXPECT_EQ(app->creationWidth, c.width);
+    EXPECT_EQ(app->creationHeight, c.height);
+    EXPECT_EQ(app->frameInterval, c.interval);
+    EXPECT_EQ(app->settings.fogLevel, c.fog);
+    ASSERT_EQ(app->Create(), kOk);
+    EXPECT_EQ(midi.IsOpen(), c.soundOpened);
+    EXPECT_EQ(app->Window()->IsChecked(kCmdSound), c.soundOpened);
+    EXPECT_EQ(app->Window()->IsChecked(kCmdLimitFps), c.interval != 0);
+    app->CloseDevice();
+    app.reset();
+  }
+}
+
+TEST_F(FrameUpdateTest, ValuesChangedInTheProgramAreInTheFileAfterShutDown) {
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(midi.IsOpen());
+  app->HandleMessage({WindowMessage::Command, kCmdLimitFps});
+  app->settings.fogLevel = 2400.0f;
+  app->CloseDevice();
+  EXPECT_FALSE(midi.IsOpen());  // the sound is closed at the end
+  app.reset();
+  SettingsStore stored(settingsPath);
+  std::uint32_t interval = 99, fog = 0, width = 0;
+  ReadRegInt(stored, "LimidFPS", interval, 99);
+  ReadRegInt(stored, "FogLevel", fog, 0);
+  ReadRegInt(stored, "Width", width, 0);
+  EXPECT_EQ(interval, 0u);
+  EXPECT_EQ(fog, 2400u);
+  EXPECT_EQ(width, 640u);
+  std::string folder;
+  ReadRegString(stored, "CurrWorkDir", folder, 260, "");
+  EXPECT_FALSE(folder.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The application's own input devices: made by the set-up, read by UpdateInput, their stored states
+// zeroed by a pause (so a key still held gives a new edge on its next event), freed by the final
+// clean-up.
+TEST_F(FrameUpdateTest, TheApplicationOwnsItsInputDevices) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app->inputDevices, nullptr);
+  CInputDeviceSet& devices = *app->inputDevices;
+  devices.SetForeground(true);
+  InputState state{};
+  devices.KeyDown(kKeyUp);
+  app->UpdateInput(state);
+  EXPECT_EQ(state.buttonHeld[0], 1);
+  EXPECT_EQ(state.buttonEdge[0], 1);
+  app->UpdateInput(state);
+  EXPECT_EQ(state.buttonEdge[0], 0);
+
+  app->Pause(1);
+  const DeviceInputState& keyboard = *devices.Devices().front()->state;
+  EXPECT_EQ(keyboard.button[0], 0);
+  app->Pause(0);
+  EXPECT_EQ(app->PauseCount(), 0u);
+
+  app->ClearInputState(state);
+  EXPECT_EQ(state.buttonHeld[0], 0);
+  app->CloseDevice();
+  EXPECT_EQ(app->inputDevices, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Holding Reset resets the models in every held frame and calls the scripts' "OnReset" each time;
+// from the 17th held frame on, each further frame turns the start heading by 3 degrees.
+TEST_F(FrameUpdateTest, HoldingResetRestartsEveryFrameAndTurnsAfterSixteen) {
+  ASSERT_TRUE(Start());
+  std::vector<bool> resets;
+  app->frameHooks.resetScripts = [&](bool pressed) { resets.push_back(pressed); };
+  int ends = 0;
+  app->frameHooks.endReplay = [&] { ++ends; };
+  input.actions[kActionReset] = 1;
+  for (int i = 0; i < 20; ++i) Frame();
+  ASSERT_EQ(resets.size(), 20u);
+  EXPECT_TRUE(resets[0]);
+  EXPECT_EQ(std::count(resets.begin(), resets.end(), false), 19);
+  EXPECT_EQ(ends, 1);  // the press ends a replay, holding does not
+  EXPECT_FLOAT_EQ(g_Frame.holdHeading, 3 * 0.05235988f);
+  EXPECT_EQ(g_Frame.holdFrames, 19);
+  input.actions[kActionReset] = 0;
+  Frame();
+  EXPECT_EQ(resets.size(), 20u);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// vte3d's window on a real display, used as a user would: tools and clicks in the view, the panels,
+// save and export through the menu and its keys; the export loads in the simulator's reader, and a
+// screenshot shows the captions, the background, the core and the markers.
+#include "editor/ui/editor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "editor/ui/options_dialog.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "physics/chip.h"
+#include "platform/render/gl_view.h"
+#include "platform/ui/form_window.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/qt_test_app.h"
+
+namespace vte {
+namespace {
+
+struct Colour {
+  int r, g, b;
+};
+
+Colour At(const QImage& image, QPoint p) {
+  const QColor c = image.pixelColor(p);
+  return {c.red(), c.green(), c.blue()};
+}
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication().setFont(QFont("IPAGothic", 9));
+    ASSERT_TRUE(folder_.isValid());
+    window_ = std::make_unique<EditorWindow>(folder_.path().toStdString(), &dialogs_);
+    ASSERT_TRUE(window_->Start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_->Window()));
+  }
+
+  // The canvas pixel of a chip's (or marker's) centre.
+  QPoint PixelOf(std::int32_t num) const {
+    const Matrix4 m = window_->View().ChipFrame(num)->World();
+    const auto pixel = window_->View().ProjectToPixel({m.m41, m.m42, m.m43}, window_->Canvas().width(),
+                                                      window_->Canvas().height());
+    return {static_cast<int>((*pixel)[0]), static_cast<int>((*pixel)[1])};
+  }
+  void ClickInView(std::int32_t num) {
+    QTest::mouseClick(&window_->Canvas(), Qt::LeftButton, {}, PixelOf(num));
+  }
+  QImage Screenshot() {
+    QApplication::processEvents();
+    return window_->Window().grab().toImage();
+  }
+  QPoint CanvasToWindow(QPoint p) const { return window_->Canvas().mapTo(&window_->Window(), p); }
+  std::string Path(const char* name) const { return QDir(folder_.path()).filePath(name).toStdString(); }
+
+  QTemporaryDir folder_;
+  test::FakeDialogs dialogs_;
+  std::unique_ptr<EditorWindow> window_;
+};
+
+TEST_F(EditorWindowTest, CaptionsMenusAndStartPicture) {
+  FormWindow& w = window_->Window();
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("やっつけVantor Editor 3D 0.03"));
+  QStringList menus;
+  for (QAction* a : w.menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{QString::fromUtf8("ファイル"), QString::fromUtf8("編集")}));
+  EXPECT_EQ(w.Action(kCmdExportOver)->text(), QString::fromUtf8("Vantor形式で上書き保存"));
+  EXPECT_EQ(w.Action(kCmdExportOver)->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(w.Action(kCmdOpen)->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_FALSE(w.Action(kCmdUndo)->isEnabled());
+  EXPECT_EQ(w.findChild<QGroupBox*>("Frame2")->title(), QString::fromUtf8("チップ情報"));
+  EXPECT_EQ(w.findChild<QGroupBox*>("Frame1")->title(), QString::fromUtf8("キー操作(変化量)"));
+  EXPECT_EQ(window_->ToolButton(kToolDelete)->text(), QString::fromUtf8("削除"));
+  EXPECT_EQ(window_->ToolButton(2)->toolTip(), QString::fromUtf8("ホイール"));
+  EXPECT_EQ(window_->Info(0)->text(), "0");
+
+  const QImage shot = Screenshot();
+  shot.save(QString::fromStdString(std::string(VANTOR_BIN_DIR) + "/../tests/vte3d_start.png"));
+  // Background in the canvas's corner, the core in its middle, the four red markers around it.
+  const Colour corner = At(shot, CanvasToWindow({3, 3}));
+  EXPECT_NEAR(corner.r, 64, 3);
+  EXPECT_NEAR(corner.g, 102, 3);
+  EXPECT_NEAR(corner.b, 128, 3);
+  const Colour core = At(shot, CanvasToWindow(PixelOf(kCoreNumber)));
+  EXPECT_GT(core.r, 150);
+  EXPECT_GT(core.r, core.b + 60);  // yellow
+  for (std::int32_t marker = kFirstMarkerNumber; marker <= kLastMarkerNumber; ++marker) {
+    SCOPED_TRACE(marker);
+    const Colour c = At(shot, CanvasToWindow(PixelOf(marker)));
+    EXPECT_GT(c.r, 150);
+    EXPECT_LT(c.g, 60);
+    EXPECT_LT(c.b, 60);
+  }
+  // The Japanese captions are drawn with glyphs, not boxes: the label of the chip panel has ink.
+  const QImage label = w.findChild<QGroupBox*>("Frame2")->grab().toImage();
+  int dark = 0;
+  for (int x = 0; x < label.width(); ++x)
+    for (int y = 0; y < 14; ++y) dark += label.pixelColor(x, y).lightness() < 100;
+  EXPECT_GT(dark, 20);
+}
+
+TEST_F(EditorWindowTest, BuildSaveAndExportByClicks) {
+  QTest::mouseClick(window_->ToolButton(kTypeWheel), Qt::LeftButton);
+  EXPECT_EQ(window_->ToolCaption()->text(), QString::fromUtf8("ホイール"));
+  ClickInView(kFirstMarkerNumber + kVecEast);
+  const ChipRef wheel = window_->State().nowFocus;
+  ASSERT_EQ(wheel->ChipType, kTypeWheel);
+  EXPECT_EQ(wheel->Vec, kVecEast);
+
+  QTest::mouseClick(window_->ToolButton(kTypeJet), Qt::LeftButton);
+  ClickInView(kFirstMarkerNumber + kVecNorth);
+  const ChipRef jet = window_->State().nowFocus;
+  ASSERT_EQ(jet->ChipType, kTypeJet);
+  // Values typed into the panel and stored.
+  window_->Info(7)->clear();
+  QTest::keyClicks(window_->Info(7), "250");
+  window_->Info(4)->clear();
+  QTest::keyClicks(window_->Info(4), "-500");
+  window_->Info(2)->clear();
+  QTest::keyClicks(window_->Info(2), "500");
+  QTest::mouseClick(window_->StoreValuesButton(), Qt::LeftButton);
+  window_->KeyPower(0)->clear();
+  QTest::keyClicks(window_->KeyPower(0), "50");
+  QTest::mouseClick(window_->StoreKeysButton(), Qt::LeftButton);
+  EXPECT_EQ(jet->Power, 250);
+  EXPECT_EQ(jet->GetKeyPower(0), 50);
+
+  // Clicking the core with a chip tool selects it and fills the panel from it.
+  ClickInView(kCoreNumber);
+  EXPECT_EQ(window_->State().nowFocus, window_->State().mapStat);
+  EXPECT_EQ(window_->Info(7)->text(), "0");
+
+  dialogs_.files = {Path("model.vte"), Path("model.txt")};
+  window_->Window().Action(kCmdSave)->trigger();
+  window_->Window().Action(kCmdExport)->trigger();
+  std::ifstream vte(Path("model.vte"));
+  std::string tag;
+  std::getline(vte, tag);
+  EXPECT_EQ(tag, "3D0.1\r");
+  ASSERT_EQ(LoadModelFile(Path("model.txt").c_str(), true), kModelOk);
+  ASSERT_EQ(LoadModelFile(Path("model.txt").c_str(), false), kModelOk);
+  ASSERT_EQ(g_ChipCount, 4);  // core, hub, wheel, jet
+  EXPECT_EQ(g_Chips[1]->type, ChipType::kHub);
+  EXPECT_EQ(g_Chips[3]->type, ChipType::kJet);
+  EXPECT_EQ(g_Chips[3]->parent, g_Chips[2]);
+
+  // Ctrl+S writes the export again to the same file, without a dialog.
+  QTest::mouseClick(window_->ToolButton(kTypeChip), Qt::LeftButton);
+  ClickInView(kFirstMarkerNumber + kVecSouth);
+  window_->Window().activateWindow();
+  QApplication::setActiveWindow(&window_->Window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_->Window()));
+  QTest::keyClick(&window_->Window(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(LoadModelFile(Path("model.txt").c_str(), false), kModelOk);
+  EXPECT_EQ(g_ChipCount, 5);
+  EXPECT_EQ(dialogs_.asked.size(), 2u);
+
+  // Open brings the saved model back.
+  dialogs_.files = {Path("model.vte")};
+  window_->Window().Action(kCmdOpen)->trigger();
+  EXPECT_EQ(window_->State().mapStat->ChildNum, 0);
+  const QImage shot = Screenshot();
+  shot.save(QString::fromStdString(std::string(VANTOR_BIN_DIR) + "/../tests/vte3d_model.png"));
+}
+
+TEST_F(EditorWindowTest, OptionsDialogShowsTheStyle) {
+  const struct {
+    int style;
+    bool option1;
+  } cases[] = {{1, true}, {2, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    OptionsDialog dialog(c.style, &window_->Window());
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("オプション"));
+    EXPECT_EQ(dialog.Option1()->isChecked(), c.option1);
+    EXPECT_EQ(dialog.Style(), c.option1 ? 1 : 2);
+  }
+}
+
+TEST(Vte3dProgramTest, StartsAndKeepsRunning) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString program = QString(VANTOR_BIN_DIR) + "/vte3d";
+  ASSERT_TRUE(QFile::copy(program, folder.filePath("vte3d")));
+  QFile::setPermissions(folder.filePath("vte3d"), QFile::permissions(program));
+  QProcess process;
+  process.start(folder.filePath("vte3d"), {});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.state(), QProcess::Running);
+  process.terminate();
+  process.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace vte

@@ -1,0 +1,186 @@
+// The editor file: its exact lines, the round trip, the numbering after a load, and malformed files.
+#include "editor/vte_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vte {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+ChipRef SampleTree(ChipCounter& counter) {
+  ChipRef core = MakeChip(counter, kTypeCore);
+  counter.last = 5;
+  ChipRef chip = core->AddChild(counter, kTypeChip, kVecNorth);
+  chip->Angle = 0.1;
+  chip->MinAngle = -90;
+  chip->MaxAngle = 90;
+  chip->StepAngle = 1e-20;
+  chip->Color = 255;
+  chip->SetKeyAngle(0, 2.5);
+  chip->SetKeyPower(9, -3.5);
+  ChipRef wheel = chip->AddChild(counter, kTypeWheel, kVecEast);
+  wheel->Power = -1234.5678;
+  ChipRef gone = core->AddChild(counter, kTypeJet, kVecWest);
+  gone->AddChild(counter, kTypeTrim, kVecSouth);
+  gone->Del();
+  core->AddChild(counter, kTypeRudder, kVecSouth)->Angle = 1e20;
+  return core;
+}
+
+TEST(VteFileTest, StartModelIsThirtyFiveLines) {
+  ChipCounter counter;
+  ChipRef core = MakeChip(counter, kTypeCore);
+  const std::vector<std::string> lines = SplitLines(WriteVteText(*core, 5));
+  ASSERT_EQ(lines.size(), 35u);
+  EXPECT_EQ(lines[0], "3D0.1");
+  EXPECT_EQ(lines[1], " 5 ");
+  EXPECT_EQ(lines[2], " 9 ");   // ChipType
+  EXPECT_EQ(lines[11], "-1 ");  // Color
+  EXPECT_EQ(lines[12], "-1 ");  // ChildNum
+  EXPECT_EQ(lines[13], "-1 ");  // Vec
+  EXPECT_EQ(lines[14], " 1 ");  // Num
+  EXPECT_EQ(lines[34], " 0 ");
+}
+
+TEST(VteFileTest, RoundTripKeepsEveryChipLine) {
+  ChipCounter counter;
+  ChipRef core = SampleTree(counter);
+  const std::string first = WriteVteText(*core, counter.last);
+  const VteModel model = ReadVteText(first);
+  ASSERT_EQ(model.status, VteStatus::Ok);
+  // The numbering goes on past the file's number: one for the core and one per chip read.
+  const int chips = static_cast<int>(SplitLines(first).size() - 2) / kVteLinesPerChip;
+  EXPECT_EQ(chips, 5);  // the deleted jet keeps its record, its deleted child does not
+  EXPECT_EQ(model.chipNum, counter.last + chips);
+  const std::string second = WriteVteText(*model.root, counter.last);
+  EXPECT_EQ(second, first);  // byte for byte, the chip number line aside
+  EXPECT_TRUE(model.root->GetChild(1)->IsDeleted());
+  EXPECT_EQ(model.root->GetChild(1)->ChildNum, -1);
+  EXPECT_EQ(model.root->GetChild(0)->RawKeyAngle(0), 2);  // stored rounded
+  EXPECT_EQ(model.root->GetChild(0)->GetKeyPower(9), -4);
+  EXPECT_EQ(model.root->GetChild(0)->StepAngle, 1e-20);
+  EXPECT_EQ(model.root->GetChild(2)->Angle, 1e20);
+}
+
+TEST(VteFileTest, LoadedNumbersNeverRepeat) {
+  // A file saved with chip number 40 and 12 chips leaves the counter at 52.
+  ChipCounter counter;
+  ChipRef core = MakeChip(counter, kTypeCore);
+  for (int i = 0; i < 11; ++i) core->AddChild(counter, kTypeChip, kVecNorth);
+  const VteModel model = ReadVteText(WriteVteText(*core, 40));
+  ASSERT_EQ(model.status, VteStatus::Ok);
+  EXPECT_EQ(model.chipNum, 52);
+}
+
+std::string Replace(std::string text, int line, const std::string& value) {
+  std::vector<std::string> lines = SplitLines(text);
+  lines.at(static_cast<std::size_t>(line)) = value;
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+TEST(VteFileTest, FieldsReadByTheValRule) {
+  ChipCounter counter;
+  ChipRef core = MakeChip(counter, kTypeCore);
+  core->AddChild(counter, kTypeChip, kVecNorth);
+  const std::string text = WriteVteText(*core, 9);
+  const int child = 2 + kVteLinesPerChip;  // first line of the child's record
+  const struct {
+    const char* name;
+    int line;
+    const char* value;
+    VteStatus status;
+    int type;
+    double angle;
+  } cases[] = {
+      {"type above 10", child, " 42 ", VteStatus::Ok, 10, 0},
+      {"type below deleted", child, "-7 ", VteStatus::Ok, kTypeDeleted, 0},
+      {"type rounds half to even", child, " 2.5 ", VteStatus::Ok, kTypeWheel, 0},
+      {"angle with text after it", child + 1, " 12.5abc", VteStatus::Ok, kTypeChip, 12.5},
+      {"angle without a number", child + 1, "abc", VteStatus::Ok, kTypeChip, 0},
+      // A comma ends a field: the 75 becomes the next one, the rest shifts and the file ends early.
+      {"comma ends the field", child + 1, " 3,75", VteStatus::Unreadable, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VteModel model = ReadVteText(Replace(text, c.line, c.value));
+    ASSERT_EQ(model.status, c.status);
+    if (c.status != VteStatus::Ok) continue;
+    EXPECT_EQ(model.root->GetChild(0)->ChipType, c.type);
+    EXPECT_EQ(model.root->GetChild(0)->Angle, c.angle);
+  }
+}
+
+TEST(VteFileTest, MalformedFilesAreRefusedWhole) {
+  ChipCounter counter;
+  ChipRef core = MakeChip(counter, kTypeCore);
+  core->AddChild(counter, kTypeChip, kVecNorth);
+  const std::string text = WriteVteText(*core, 9);
+  const int child = 2 + kVteLinesPerChip;
+  const struct {
+    const char* name;
+    std::string input;
+    VteStatus status;
+  } cases[] = {
+      {"wrong tag", Replace(text, 0, "3D0.2"), VteStatus::WrongTag},
+      {"empty", "", VteStatus::Unreadable},
+      {"tag only", "3D0.1\r\n", VteStatus::Unreadable},
+      {"ends inside a chip", text.substr(0, text.size() / 2), VteStatus::Unreadable},
+      {"more children than lines", Replace(text, child + 10, " 30000 "), VteStatus::Unreadable},
+      {"child count beyond an integer", Replace(text, 12, " 1e9 "), VteStatus::Unreadable},
+      {"chip number beyond 32 bits", Replace(text, 1, " 3e9 "), VteStatus::Unreadable},
+      {"negative chip number", Replace(text, 1, "-1 "), VteStatus::Unreadable},
+      {"live chip without a side", Replace(text, child + 11, " 7 "), VteStatus::Unreadable},
+      {"live chip with a negative number", Replace(text, child + 12, "-6 "), VteStatus::Unreadable},
+      {"deleted chip without a side", Replace(Replace(text, child, "-1 "), child + 11, " 7 "), VteStatus::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VteModel model = ReadVteText(c.input);
+    EXPECT_EQ(model.status, c.status);
+    EXPECT_EQ(model.root != nullptr, c.status == VteStatus::Ok);
+  }
+}
+
+TEST(VteFileTest, DepthAndCountAreBounded) {
+  // Every chip of a chain has one child: the depth bound stops the read, not the stack.
+  std::ostringstream chain;
+  chain << "3D0.1\r\n 1 \r\n";
+  const int chips = kMaxVteDepth + 5;
+  for (int i = 0; i < chips; ++i) {
+    chain << " 0 \r\n";
+    for (int v = 0; v < 8; ++v) chain << " 0 \r\n";
+    chain << "-1 \r\n" << (i + 1 < chips ? " 0 " : "-1 ") << "\r\n 3 \r\n " << i + 1 << " \r\n";
+    for (int k = 0; k < 20; ++k) chain << " 0 \r\n";
+  }
+  EXPECT_EQ(ReadVteText(chain.str()).status, VteStatus::Unreadable);
+  // A root that claims far more children than the file holds.
+  std::ostringstream wide;
+  wide << "3D0.1\r\n 1 \r\n 9 \r\n";
+  for (int v = 0; v < 9; ++v) wide << " 0 \r\n";
+  wide << " 32767 \r\n-1 \r\n 1 \r\n";
+  for (int k = 0; k < 20; ++k) wide << " 0 \r\n";
+  EXPECT_EQ(ReadVteText(wide.str()).status, VteStatus::Unreadable);
+}
+
+}  // namespace
+}  // namespace vte

@@ -1,0 +1,204 @@
+#include "model/key_stepping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "model/model_chips.h"
+#include "model/model_variables.h"
+#include "physics/chip.h"
+
+namespace {
+
+// One chip in the model table whose POWER and COLOR variables can drive; empty variable and key tables.
+class KeySteppingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chip_ = std::make_unique<Chip>(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f);
+    g_Chips[0] = chip_.get();
+    g_ChipCount = 1;
+    Clear();
+  }
+  void TearDown() override {
+    Clear();
+    g_Chips = {};
+    g_ChipCount = 0;
+  }
+  static void Clear() {
+    g_VariableCount = 0;
+    for (ModelVariable& v : g_Variables) v = ModelVariable{};
+    for (KeyBinding& k : g_Keys) k = KeyBinding{};
+  }
+
+  // A variable with its drift step and range, bound to the chip's POWER (negated when asked).
+  int AddVariable(float step, float defaultValue = 0.0f, float minimum = -1000.0f, float maximum = 1000.0f,
+                  ChipParameter parameter = ChipParameter::Power, bool negated = false) {
+    ModelVariable& v = g_Variables[g_VariableCount];
+    v.minimum = minimum;
+    v.maximum = maximum;
+    v.defaultValue = defaultValue;
+    v.value = defaultValue;
+    v.step = step;
+    BindVariable(g_VariableCount, ChipParameterRef(0, parameter), negated);
+    return g_VariableCount++;
+  }
+  static void AddEntry(int key, int variable, float step) {
+    KeyBinding& k = g_Keys[key];
+    k.variableIndex[k.entryCount] = variable;
+    k.step[k.entryCount] = step;
+    ++k.entryCount;
+  }
+  // A frame of the keys as the frame update runs them, with key 0 held or not; changed cleared first
+  // as the frame drawing does.
+  static void Frame(std::int32_t in) {
+    for (ModelVariable& v : g_Variables) v.changed = 0;
+    UpdateSystemView(g_Keys[0], in);
+    UpdateModelView(g_Keys[0], in);
+    StepKeyVariables(g_Keys[0], in);
+    DriftVariables();
+  }
+
+  std::unique_ptr<Chip> chip_;
+};
+
+TEST_F(KeySteppingTest, AHeldKeyStepsItsVariablesIntoTheBoundParametersAtOnce) {
+  const int engine = AddVariable(250.0f, 0.0f, -1500.0f, 2500.0f);
+  const int colour = AddVariable(0.0f, 0.0f, -1000.0f, 1000.0f, ChipParameter::Color, true);
+  AddEntry(0, engine, 100.0f);
+  AddEntry(0, -1, 5.0f);  // names no variable: does nothing, the other entries still step
+  AddEntry(0, colour, 7.0f);
+  AddEntry(0, engine, 100.0f);  // the same variable twice steps it twice
+  UpdateModelView(g_Keys[0], 1);
+  StepKeyVariables(g_Keys[0], 1);
+  EXPECT_EQ(g_Variables[engine].value, 200.0f);
+  EXPECT_EQ(g_Variables[engine].changed, 1);
+  EXPECT_EQ(chip_->power, 200.0f);
+  EXPECT_EQ(chip_->color, -7.0f);  // negated binding
+}
+
+TEST_F(KeySteppingTest, SteppingClampsMaximumFirstThenMinimum) {
+  const int a = AddVariable(0.0f, 0.0f, -10.0f, 25.0f);
+  const int inverted = AddVariable(0.0f, 0.0f, 5.0f, 1.0f);  // minimum above maximum: minimum wins
+  AddEntry(0, a, 10.0f);
+  AddEntry(0, inverted, -3.0f);
+  for (int i = 0; i < 4; ++i) StepKeyVariables(g_Keys[0], 1);
+  EXPECT_EQ(g_Variables[a].value, 25.0f);
+  EXPECT_EQ(g_Variables[inverted].value, 5.0f);
+}
+
+TEST_F(KeySteppingTest, ReleasedKeyChangesNothingAndTheVariableDriftsBack) {
+  const int a = AddVariable(250.0f);
+  AddEntry(0, a, 100.0f);
+  for (int i = 0; i < 10; ++i) Frame(1);
+  EXPECT_EQ(g_Variables[a].value, 1000.0f);
+  // Released: 250 per frame back toward 0, never past it, and the parameter follows each frame.
+  const float expected[] = {750.0f, 500.0f, 250.0f, 0.0f, 0.0f};
+  for (float value : expected) {
+    Frame(0);
+    EXPECT_EQ(g_Variables[a].value, value);
+    EXPECT_EQ(chip_->power, value);
+  }
+}
+
+TEST_F(KeySteppingTest, DriftMovesByTheAbsoluteStepWithoutPassingTheDefault) {
+  struct Case {
+    const char* name;
+    float value, defaultValue, step, expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"above, down by the step", 10.0f, 0.0f, 3.0f, 7.0f},
+      {"above, negative step drifts by its size", 10.0f, 0.0f, -3.0f, 7.0f},
+      {"below, up by the step", -10.0f, 2.0f, 3.0f, -7.0f},
+      {"below, negative step", -10.0f, 2.0f, -3.0f, -7.0f},
+      {"close above stops at the default", 1.0f, 0.0f, 3.0f, 0.0f},
+      {"close below stops at the default", -1.0f, 0.0f, -3.0f, 0.0f},
+      {"step 0 never drifts", 10.0f, 0.0f, 0.0f, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    const int a = AddVariable(c.step, c.defaultValue);
+    g_Variables[a].value = c.value;
+    DriftVariables();
+    EXPECT_EQ(g_Variables[a].value, c.expected);
+    EXPECT_EQ(chip_->power, c.expected);
+  }
+  Clear();
+  const int a = AddVariable(3.0f);
+  g_Variables[a].value = nan;
+  DriftVariables();
+  EXPECT_TRUE(std::isnan(g_Variables[a].value));
+}
+
+TEST_F(KeySteppingTest, AChangedVariableDoesNotDriftButIsPushed) {
+  const int a = AddVariable(3.0f);
+  g_Variables[a].value = 10.0f;
+  g_Variables[a].changed = 1;
+  DriftVariables();
+  EXPECT_EQ(g_Variables[a].value, 10.0f);
+  EXPECT_EQ(chip_->power, 10.0f);
+}
+
+TEST_F(KeySteppingTest, KeyViewsFollowTheInputAndTheLock) {
+  struct Frame {
+    std::int32_t live, in;
+    std::uint8_t down, pressed, released, systemPressed, systemReleased;
+  };
+  KeyBinding& key = g_Keys[0];
+  // Unlocked: one press and one release, in both views.
+  const Frame unlocked[] = {{1, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 0}};
+  for (const Frame& f : unlocked) {
+    UpdateSystemView(key, f.live);
+    UpdateModelView(key, f.in);
+    EXPECT_EQ(key.down, f.down);
+    EXPECT_EQ(key.pressed, f.pressed);
+    EXPECT_EQ(key.released, f.released);
+    EXPECT_EQ(key.systemPressed, f.systemPressed);
+    EXPECT_EQ(key.systemReleased, f.systemReleased);
+  }
+  // Locked and held: pressed in every frame, never released; the system view is not affected.
+  key.locked = 1;
+  const Frame locked[] = {{1, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 1}};
+  for (const Frame& f : locked) {
+    UpdateSystemView(key, f.live);
+    UpdateModelView(key, f.in);
+    EXPECT_EQ(key.down, f.down);
+    EXPECT_EQ(key.pressed, f.pressed);
+    EXPECT_EQ(key.released, f.released);
+    EXPECT_EQ(key.systemPressed, f.systemPressed);
+    EXPECT_EQ(key.systemReleased, f.systemReleased);
+  }
+  // A replayed input drives the model view while the system view follows the live key.
+  key.locked = 0;
+  UpdateSystemView(key, 0);
+  UpdateModelView(key, 1);
+  EXPECT_EQ(key.systemDown, 0);
+  EXPECT_EQ(key.down, 1);
+}
+
+TEST_F(KeySteppingTest, ALockedHeldKeyStillSteps) {
+  const int a = AddVariable(0.0f);
+  AddEntry(0, a, 2.0f);
+  g_Keys[0].locked = 1;
+  for (int i = 0; i < 3; ++i) Frame(1);
+  EXPECT_EQ(g_Variables[a].value, 6.0f);
+  EXPECT_EQ(g_Keys[0].pressed, 1);
+}
+
+TEST_F(KeySteppingTest, EntriesBeyondTheTableOrCountAreNotRead) {
+  const int a = AddVariable(0.0f);
+  AddEntry(0, a, 1.0f);
+  g_Keys[0].variableIndex[1] = 300;  // out of the table
+  g_Keys[0].step[1] = 1.0f;
+  g_Keys[0].entryCount = 2;
+  StepKeyVariables(g_Keys[0], 1);
+  EXPECT_EQ(g_Variables[a].value, 1.0f);
+  g_Keys[0].entryCount = 1000;  // a count beyond the entries stops at the table's end
+  StepKeyVariables(g_Keys[0], 1);
+  EXPECT_EQ(g_Variables[a].value, 2.0f);
+}
+
+}  // namespace
