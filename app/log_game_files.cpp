@@ -27,6 +27,13 @@ void InstallLogAndCourseHooks(CSimApplication& app) {
   hooks.advanceReplay = [] { AdvanceReplayFrame(); };
 }
 
+HResult CSimApplication::SaveLog(const std::filesystem::path& path) { return SaveLogFile(path) ? kOk : kFail; }
+
+HResult CSimApplication::LoadLog(const std::filesystem::path& path) {
+  std::string error;  // a land that does not load keeps the current one; the log still plays
+  return LoadLogFile(path, Device(), error) ? kOk : kFail;
+}
+
 bool RunCourseCheckpointsOfFrame() {
   if (g_ChipCount <= 0 || g_Chips[0] == nullptr) return false;
   return RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);

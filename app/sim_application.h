@@ -91,6 +91,12 @@ class CSimApplication : public CAppFramework {
   // off, and joints breakable unless Unbreakable is on.
   void UpdateRegulationMenu();
 
+  // Logs (see log_game_files.h): Save Log writes the current recording; Load Log makes the log's model
+  // current at its recorded start, loads its land when it differs and asks for Play. kFail when the
+  // log could not be written or loaded (the scene is left as it was).
+  HResult SaveLog(const std::filesystem::path& path);
+  HResult LoadLog(const std::filesystem::path& path);
+
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 

@@ -18,8 +18,14 @@ function(vantor_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     VANTOR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     VANTOR_BIN_DIR="${VANTOR_BIN_DIR}")
+  # Windows on one display take the focus from each other, and a window that loses it releases its keys:
+  # tests that open windows take turns on the display.
+  set(lock "")
+  if(ARG_LABEL STREQUAL "gui")
+    set(lock RESOURCE_LOCK display)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 300)
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 300 ${lock})
 endfunction()

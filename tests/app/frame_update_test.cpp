@@ -63,6 +63,10 @@ class FrameUpdateTest : public AppTest {
     g_World.paused = 0;
     g_World.stopped = 0;
     g_Frame = FrameState{};
+    g_Countdown = 0;
+    g_CourseTime = -1;
+    g_CurrentCourse = 0;
+    g_NextCheckpoint = 0;
     g_Regulation = Regulation{};
     AppTest::TearDown();
   }

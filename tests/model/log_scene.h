@@ -11,6 +11,7 @@
 
 #include "base/random.h"
 #include "model/course_progress.h"
+#include "model/key_stepping.h"
 #include "model/log_replay.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
@@ -86,28 +87,9 @@ inline void RunFrame(const KeyFrame& live, int& viewTarget) {
   }
   if (g_ChipCount > 0) RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);
   RunLogCommand(viewTarget);
-  for (ModelVariable& v : g_Variables) v.changed = 0;
-  for (int k = 0; k < kMaxKeys; ++k) {
-    const std::int32_t in = ReplayKeyInput(k, live[k]);
-    if (in == 0) continue;
-    const KeyBinding& key = g_Keys[k];
-    for (int j = 0; j < key.entryCount; ++j) {
-      if (key.variableIndex[j] < 0) continue;
-      ModelVariable& v = g_Variables[key.variableIndex[j]];
-      v.value = ClampToRange(v, v.value + key.step[j]);
-      v.changed = 1;
-      PushVariable(v);
-    }
-  }
-  for (int i = 0; i < g_VariableCount; ++i) {
-    ModelVariable& v = g_Variables[i];
-    if (v.changed == 0) {
-      const float step = v.step < 0 ? -v.step : v.step;
-      if (v.value > v.defaultValue && (v.value -= step) < v.defaultValue) v.value = v.defaultValue;
-      if (v.value < v.defaultValue && (v.value += step) > v.defaultValue) v.value = v.defaultValue;
-    }
-    PushVariable(v);
-  }
+  ClearVariableChanges();
+  for (int k = 0; k < kMaxKeys; ++k) StepKeyVariables(g_Keys[k], ReplayKeyInput(k, live[k]));
+  DriftVariables();
   RunStartCountdown(g_World);
   g_World.Step(false);
   AdvanceReplayFrame();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -127,7 +129,7 @@ TEST_F(ModelReaderTest, MissingFileHasNoLine) {
 // A file over the size bound gets its own message, not the one for a file that cannot be opened; a file
 // of exactly the bound is read.
 TEST_F(ModelReaderTest, FileOverTheSizeBoundSaysSo) {
-  const std::string path = ::testing::TempDir() + "vantor_large_model.txt";
+  const std::string path = ::testing::TempDir() + "vantor_large_model_" + std::to_string(getpid()) + ".txt";
   const std::string model = "Val {\n}\nKey {\n}\nBody {\nCore() {}\n}\n";
   std::string text = model + std::string(kMaxModelFileBytes - model.size(), ' ');
   std::ofstream(path, std::ios::binary) << text;

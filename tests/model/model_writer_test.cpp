@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_variables.h"
@@ -106,7 +108,7 @@ TEST(ModelWriter, BrokenOffChipIsWrittenUnderItsParent) {
 TEST(ModelWriter, SaveReportsFailure) {
   ASSERT_EQ(LoadModelText(kEdgeModel, false), kModelOk);
   EXPECT_EQ(SaveModelFile("/nonexistent-folder/model.txt"), 1);
-  const std::string path = ::testing::TempDir() + "vantor_saved_model.txt";
+  const std::string path = ::testing::TempDir() + "vantor_saved_model_" + std::to_string(getpid()) + ".txt";
   ASSERT_EQ(SaveModelFile(path.c_str()), 0);
   EXPECT_EQ(WithoutDate(model_test::ReadFile(path)), WithoutDate(WriteModelText()));
   EXPECT_EQ(LoadModelFile(path.c_str(), false), kModelOk);
