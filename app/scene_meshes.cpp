@@ -7,6 +7,7 @@ std::array<std::unique_ptr<MeshHolder>, kMeshCount> g_Meshes;
 std::unique_ptr<MeshHolder> g_SkyMesh;
 DeviceMesh g_LandDeviceMesh;
 std::array<TextureId, kHudTextureCount> g_HudTextures{};
+std::array<HudImageSize, kHudTextureCount> g_HudTextureSizes{};
 BufferId g_LineVertexBuffer;
 Light g_Light;
 
@@ -63,6 +64,7 @@ void ReleaseHudTextures(RenderDevice& device) {
     if (texture) device.ReleaseTexture(texture);
     texture = TextureId{};
   }
+  g_HudTextureSizes.fill(HudImageSize{});
 }
 
 bool LoadHudTextures(RenderDevice& device, const std::filesystem::path& folder, std::string& error) {
@@ -76,10 +78,16 @@ bool LoadHudTextures(RenderDevice& device, const std::filesystem::path& folder, 
       return false;
     }
     g_HudTextures[i] = device.CreateTexture(image);
+    g_HudTextureSizes[i] = {image.width, image.height};
     if (!g_HudTextures[i]) {
       error = std::string(name) + ": the device refused the texture";
       return false;
     }
   }
   return true;
+}
+
+SpriteTexture HudSpriteTexture(int index) {
+  if (index < 0 || index >= kHudTextureCount || !g_HudTextures[index]) return {};
+  return {g_HudTextures[index], g_HudTextureSizes[index].width, g_HudTextureSizes[index].height};
 }

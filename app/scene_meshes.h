@@ -12,8 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/device_mesh.h"
 #include "platform/media/mesh_file.h"
+#include "platform/render/device_mesh.h"
+#include "platform/render/hud_sprite.h"
 #include "platform/render/render_device.h"
 
 // Mesh numbers: the index of each mesh in g_Meshes.
@@ -104,6 +105,14 @@ extern std::unique_ptr<MeshHolder> g_SkyMesh;
 extern DeviceMesh g_LandDeviceMesh;
 // The HUD pictures as textures; none while the device objects are invalid.
 extern std::array<TextureId, kHudTextureCount> g_HudTextures;
+// The pictures' sizes in pixels, kept with the textures for the sprite drawing.
+struct HudImageSize {
+  int width = 0;
+  int height = 0;
+};
+extern std::array<HudImageSize, kHudTextureCount> g_HudTextureSizes;
+// HUD picture `index` as a sprite texture (none outside the table or while the textures are released).
+SpriteTexture HudSpriteTexture(int index);
 // Room for 100 coloured line vertices, used by the line drawing.
 inline constexpr int kLineVertexCount = 100;
 extern BufferId g_LineVertexBuffer;

@@ -109,6 +109,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   smallFont = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
   largeFont = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
   CreateMeshHolders();
+  SetUpDrawHooks();
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
@@ -305,7 +306,7 @@ HResult CSimApplication::UpdateCamera() {
   const float aspect =
       device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
   const std::span<Chip* const> chips(g_Chips.data(), static_cast<std::size_t>(std::max(g_ChipCount, 0)));
-  cameraFrame_ = ::UpdateCamera(g_Camera, chips, aspect, settings.fogLevel);
+  cameraFrame_ = ::UpdateCamera(g_Camera, chips, aspect, ClampedFogLevel(settings.fogLevel));
   device.SetTransform(TransformKind::Projection, ToRenderMatrix(cameraFrame_.projection));
   device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
   device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
@@ -328,17 +329,6 @@ void CSimApplication::UpdateUnderwaterColors() {
   DrawSky(device, ToRenderMatrix(cameraFrame_.skyView), ToRenderMatrix(g_ViewMatrix), cameraFrame_.underwater);
 }
 
-HResult CSimApplication::DrawFrame() {
-  RenderDevice& device = *Device();
-  device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
-  if (!device.BeginScene()) return kOk;
-  ClearVariableChanges();
-  UpdateCamera();
-  DrawLandAndChips(device, settings.showFlags.textureAlpha != 0);
-  device.EndScene();
-  return kOk;
-}
-
 HResult CSimApplication::DetachDeviceObjects() {
   RenderDevice* device = Device();
   if (device == nullptr) return kOk;
@@ -351,6 +341,7 @@ HResult CSimApplication::DetachDeviceObjects() {
   g_LandDeviceMesh.Detach(*device);
   ReleaseHudTextures(*device);
   ReleaseFonts(*device);
+  scriptFont_.Release(*device);
   return kOk;
 }
 

@@ -11,9 +11,11 @@
 #include "app/app_framework.h"
 #include "app/app_script_shell.h"
 #include "app/camera.h"
-#include "platform/settings/app_settings.h"
+#include "app/frame_drawing.h"
 #include "platform/input/input_state.h"
+#include "platform/render/script_text_font.h"
 #include "platform/render/texture_font.h"
+#include "platform/settings/app_settings.h"
 #include "app/frame_input.h"
 #include "app/frame_network.h"
 #include "app/frame_update_hooks.h"
@@ -100,6 +102,11 @@ class CSimApplication : public CAppFramework {
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 
+  // What the frame drawing keeps between frames, the other subsystems' parts of a frame, and the F1
+  // request for the scenario's "OnMode" (see sim_application_drawing.cpp).
+  FrameDrawingState drawState;
+  FrameDrawingHooks drawHooks;
+  bool onModeRequest = false;
   SettingsStore& SettingsFile() { return *settingsStore_; }
   Sound& GetSound() { return *sound_; }
 
@@ -120,6 +127,9 @@ class CSimApplication : public CAppFramework {
   void RestoreFonts(RenderDevice& device);
   void ReleaseFonts(RenderDevice& device);
   void SetDeviceStates(RenderDevice& device);
+  // The frame drawing's hooks into this object, and what one frame reads.
+  void SetUpDrawHooks();
+  FrameDrawingInputs DrawingInputs();
 
   std::unique_ptr<SettingsStore> ownSettings_;
   SettingsStore* settingsStore_;
@@ -134,5 +144,6 @@ class CSimApplication : public CAppFramework {
   CameraFrame cameraFrame_;
   TextureId smallFontTexture_;
   TextureId largeFontTexture_;
+  ScriptTextFont scriptFont_;
   std::string lastError_;
 };

@@ -46,6 +46,7 @@ void World::CorrectJointDrift(Chip* chip) {
       const Vector3 axisParent = slot.axis.TransformCoord(chip->rotation);
       const Vector3 axisChild = slot.axis.TransformCoord(child->rotation);
       const Vector3 across = axisParent.Cross(axisChild).NormalizeSafe();
+      bool turned = false;
       if (across.Length() > 0.0001f) {
         const float tilt = axisParent.AngleBetweenUnit(axisChild) * k;
         if (static_cast<double>(tilt) > kBreakingTilt) {
@@ -54,6 +55,7 @@ void World::CorrectJointDrift(Chip* chip) {
         }
         child->rotation = child->rotation.RotateAxis(across, tilt * -10.0f / kSubsteps);
         child->UpdateMatrices();
+        turned = true;
       }
 
       // A cowl is placed by its fixed joint every iteration; its anchor and subtree are left alone.
@@ -69,7 +71,12 @@ void World::CorrectJointDrift(Chip* chip) {
       }
       slot.lastDrift = distance;
       child->position += (drift * (10.0f * k)).Divide(kSubsteps);
-      child->UpdateMatrices();
+      // After the turn above only the drawing transform depends on the position; everything else
+      // UpdateMatrices derives from the rotation is already current.
+      if (turned)
+        child->worldMatrix = child->rotation.Translate(child->position);
+      else
+        child->UpdateMatrices();
     }
 
     if (!CarriesNoDriftBelow(*child)) CorrectJointDrift(child);

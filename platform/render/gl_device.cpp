@@ -295,6 +295,7 @@ void GlDevice::SetFlag(RenderFlag flag, bool on) {
 
 void GlDevice::SetCullMode(CullMode mode) {
   MakeCurrent();
+  cull_ = mode;
   // Front faces wind clockwise (glFrontFace(GL_CW)): culling counter-clockwise faces culls the backs.
   switch (mode) {
     case CullMode::None: gl_->glDisable(GL_CULL_FACE); break;
@@ -311,21 +312,27 @@ void GlDevice::SetCullMode(CullMode mode) {
 
 void GlDevice::SetDepthFunc(CompareFunc func) {
   MakeCurrent();
+  depthFunc_ = func;
   gl_->glDepthFunc(GlCompare(func));
 }
 
 void GlDevice::SetBlendFunc(BlendFactor source, BlendFactor destination) {
   MakeCurrent();
+  sourceBlend_ = source;
+  destinationBlend_ = destination;
   gl_->glBlendFunc(GlBlend(source), GlBlend(destination));
 }
 
 void GlDevice::SetAlphaTest(CompareFunc func, std::uint8_t reference) {
   MakeCurrent();
+  alphaFunc_ = func;
+  alphaReference_ = reference;
   gl_->glAlphaFunc(GlCompare(func), reference / 255.0f);
 }
 
 void GlDevice::SetAmbient(std::uint32_t argb) {
   MakeCurrent();
+  ambient_ = argb;
   GLfloat colour[4];
   ToFloats(ColorFromArgb(argb), colour);
   gl_->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour);
@@ -333,6 +340,7 @@ void GlDevice::SetAmbient(std::uint32_t argb) {
 
 void GlDevice::SetFog(const FogParams& fog) {
   MakeCurrent();
+  fog_ = fog;
   GLfloat colour[4];
   ToFloats(ColorFromArgb(fog.color), colour);
   gl_->glFogfv(GL_FOG_COLOR, colour);
@@ -422,6 +430,46 @@ void GlDevice::ReleaseTexture(TextureId texture) {
 void GlDevice::SetTexture(TextureId texture) { texture_ = texture; }
 
 void GlDevice::SetTextureStage(const TextureStage& stage) { stage_ = stage; }
+
+DeviceState GlDevice::SaveState() const {
+  DeviceState state;
+  std::copy(std::begin(flags_), std::end(flags_), std::begin(state.flags));
+  state.cull = cull_;
+  state.depthFunc = depthFunc_;
+  state.sourceBlend = sourceBlend_;
+  state.destinationBlend = destinationBlend_;
+  state.alphaFunc = alphaFunc_;
+  state.alphaReference = alphaReference_;
+  state.ambient = ambient_;
+  state.fog = fog_;
+  std::copy(std::begin(transforms_), std::end(transforms_), std::begin(state.transforms));
+  state.viewport = viewport_;
+  state.material = material_;
+  state.texture = texture_;
+  state.stage = stage_;
+  return state;
+}
+
+void GlDevice::RestoreState(const DeviceState& state) {
+  for (int i = 0; i < static_cast<int>(RenderFlag::kCount); ++i) {
+    if (state.flags[i] != flags_[i]) SetFlag(static_cast<RenderFlag>(i), state.flags[i]);
+  }
+  if (state.cull != cull_) SetCullMode(state.cull);
+  if (state.depthFunc != depthFunc_) SetDepthFunc(state.depthFunc);
+  if (state.sourceBlend != sourceBlend_ || state.destinationBlend != destinationBlend_) {
+    SetBlendFunc(state.sourceBlend, state.destinationBlend);
+  }
+  if (state.alphaFunc != alphaFunc_ || state.alphaReference != alphaReference_) {
+    SetAlphaTest(state.alphaFunc, state.alphaReference);
+  }
+  if (state.ambient != ambient_) SetAmbient(state.ambient);
+  if (!(state.fog == fog_)) SetFog(state.fog);
+  for (int i = 0; i < 3; ++i) transforms_[i] = state.transforms[i];
+  if (!(state.viewport == viewport_)) SetViewport(state.viewport);
+  if (!(state.material == material_)) SetMaterial(state.material);
+  texture_ = state.texture;
+  stage_ = state.stage;
+}
 
 void GlDevice::ApplyTextureState() {
   auto it = textures_.find(texture_.value);

@@ -62,6 +62,8 @@ class GlDevice : public RenderDevice {
   void ReleaseTexture(TextureId texture) override;
   void SetTexture(TextureId texture) override;
   void SetTextureStage(const TextureStage& stage) override;
+  DeviceState SaveState() const override;
+  void RestoreState(const DeviceState& state) override;
   BufferId CreateVertexBuffer(VertexFormat format, int vertexCount) override;
   BufferId CreateIndexBuffer(int indexCount) override;
   bool WriteBuffer(BufferId buffer, int offset, const void* data, int count) override;
@@ -116,6 +118,15 @@ class GlDevice : public RenderDevice {
   bool lightOn_[kMaxLights] = {};
   TextureId texture_;
   TextureStage stage_;
+  // States kept only so that SaveState can report them.
+  CullMode cull_ = CullMode::CounterClockwise;
+  CompareFunc depthFunc_ = CompareFunc::LessEqual;
+  BlendFactor sourceBlend_ = BlendFactor::One;
+  BlendFactor destinationBlend_ = BlendFactor::Zero;
+  CompareFunc alphaFunc_ = CompareFunc::Always;
+  std::uint8_t alphaReference_ = 0;
+  std::uint32_t ambient_ = 0;
+  FogParams fog_;
 
   std::uint32_t nextId_ = 1;
   std::map<std::uint32_t, unsigned> textures_;  // our id -> texture name

@@ -21,10 +21,10 @@ const char* RenderFlagName(RenderFlag flag) {
 
 RecordingDevice::RecordingDevice(int width, int height) : width_(width), height_(height) {
   // The defaults of a freshly made device: depth test and writes on, lighting on, everything else off.
-  flags_[static_cast<int>(RenderFlag::DepthTest)] = true;
-  flags_[static_cast<int>(RenderFlag::DepthWrite)] = true;
-  flags_[static_cast<int>(RenderFlag::Lighting)] = true;
-  flags_[static_cast<int>(RenderFlag::Dither)] = false;
+  state_.flags[static_cast<int>(RenderFlag::DepthTest)] = true;
+  state_.flags[static_cast<int>(RenderFlag::DepthWrite)] = true;
+  state_.flags[static_cast<int>(RenderFlag::Lighting)] = true;
+  state_.viewport = {0, 0, width, height, 0.0f, 1.0f};
 }
 
 const Image* RecordingDevice::TextureImage(TextureId id) const {
@@ -69,51 +69,61 @@ void RecordingDevice::Clear(std::uint32_t flags, std::uint32_t argb, float depth
 }
 
 void RecordingDevice::SetFlag(RenderFlag flag, bool on) {
-  flags_[static_cast<int>(flag)] = on;
+  state_.flags[static_cast<int>(flag)] = on;
   Log(std::string("SetFlag ") + RenderFlagName(flag) + (on ? " 1" : " 0"));
 }
 
 void RecordingDevice::SetCullMode(CullMode mode) {
-  cull_ = mode;
+  state_.cull = mode;
   Log("SetCullMode " + std::to_string(static_cast<int>(mode)));
 }
 
-void RecordingDevice::SetDepthFunc(CompareFunc func) { Log("SetDepthFunc " + std::to_string(static_cast<int>(func))); }
+void RecordingDevice::SetDepthFunc(CompareFunc func) {
+  state_.depthFunc = func;
+  Log("SetDepthFunc " + std::to_string(static_cast<int>(func)));
+}
 
 void RecordingDevice::SetBlendFunc(BlendFactor source, BlendFactor destination) {
+  state_.sourceBlend = source;
+  state_.destinationBlend = destination;
   Log("SetBlendFunc " + std::to_string(static_cast<int>(source)) + " " +
       std::to_string(static_cast<int>(destination)));
 }
 
 void RecordingDevice::SetAlphaTest(CompareFunc func, std::uint8_t reference) {
+  state_.alphaFunc = func;
+  state_.alphaReference = reference;
   Log("SetAlphaTest " + std::to_string(static_cast<int>(func)) + " " + std::to_string(reference));
 }
 
 void RecordingDevice::SetAmbient(std::uint32_t argb) {
+  state_.ambient = argb;
   char line[40];
   std::snprintf(line, sizeof line, "SetAmbient %08X", argb);
   Log(line);
 }
 
 void RecordingDevice::SetFog(const FogParams& fog) {
+  state_.fog = fog;
   char line[80];
   std::snprintf(line, sizeof line, "SetFog %08X %g %g", fog.color, fog.start, fog.end);
   Log(line);
 }
 
 void RecordingDevice::SetTransform(TransformKind kind, const RenderMatrix& matrix) {
-  transforms_[static_cast<int>(kind)] = matrix;
+  state_.transforms[static_cast<int>(kind)] = matrix;
   static const char* const kNames[] = {"World", "View", "Projection"};
   Log(std::string("SetTransform ") + kNames[static_cast<int>(kind)]);
 }
 
 void RecordingDevice::SetViewport(const Viewport& viewport) {
+  state_.viewport = viewport;
   Log("SetViewport " + std::to_string(viewport.x) + " " + std::to_string(viewport.y) + " " +
       std::to_string(viewport.width) + " " + std::to_string(viewport.height));
 }
 
 void RecordingDevice::SetMaterial(const Material& material) {
-  material_ = material;
+  state_.material = material;
   Log("SetMaterial");
 }
 
@@ -143,16 +153,17 @@ TextureId RecordingDevice::CreateTexture(const Image& image) {
 
 void RecordingDevice::ReleaseTexture(TextureId texture) {
   textures_.erase(texture.value);
-  if (texture_ == texture) texture_ = {};
+  if (state_.texture == texture) state_.texture = {};
   Log("ReleaseTexture");
 }
 
 void RecordingDevice::SetTexture(TextureId texture) {
-  texture_ = texture;
+  state_.texture = texture;
   Log(texture ? "SetTexture" : "SetTexture none");
 }
 
 void RecordingDevice::SetTextureStage(const TextureStage& stage) {
+  state_.stage = stage;
   Log("SetTextureStage " + std::to_string(static_cast<int>(stage.op)));
 }
 
@@ -194,9 +205,15 @@ void RecordingDevice::ReleaseBuffer(BufferId buffer) {
   Log("ReleaseBuffer");
 }
 
-void RecordingDevice::RecordDraw(PrimitiveType type, VertexFormat format, int primitiveCount) {
-  draws_.push_back({type, format, primitiveCount, texture_, material_, transforms_[0],
-                    Flag(RenderFlag::Lighting), cull_});
+RecordingDevice::Draw& RecordingDevice::RecordDraw(PrimitiveType type, VertexFormat format, int primitiveCount) {
+  draws_.push_back({type, format, primitiveCount, state_.texture, state_.material, state_.transforms[0],
+                    Flag(RenderFlag::Lighting), state_.cull, state_, 0, BufferId{}, {}});
+  return draws_.back();
+}
+
+void RecordingDevice::RestoreState(const DeviceState& state) {
+  state_ = state;
+  Log("RestoreState");
 }
 
 void RecordingDevice::DrawPrimitive(PrimitiveType type, BufferId vertices, int firstVertex, int primitiveCount) {
@@ -206,7 +223,12 @@ void RecordingDevice::DrawPrimitive(PrimitiveType type, BufferId vertices, int f
     Log("DrawPrimitive rejected");
     return;
   }
-  RecordDraw(type, buffer->format, primitiveCount);
+  Draw& draw = RecordDraw(type, buffer->format, primitiveCount);
+  draw.firstVertex = firstVertex;
+  draw.vertices = vertices;
+  const int size = VertexSize(buffer->format);
+  const auto begin = buffer->bytes.begin() + static_cast<std::ptrdiff_t>(firstVertex) * size;
+  draw.vertexBytes.assign(begin, begin + static_cast<std::ptrdiff_t>(VertexCountOf(type, primitiveCount)) * size);
   Log("DrawPrimitive " + std::to_string(primitiveCount));
 }
 
@@ -226,7 +248,10 @@ void RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, BufferId vertices
 void RecordingDevice::DrawPrimitiveFromMemory(PrimitiveType type, VertexFormat format, const void* vertices,
                                               int primitiveCount) {
   if (!vertices || primitiveCount <= 0) return;
-  RecordDraw(type, format, primitiveCount);
+  Draw& draw = RecordDraw(type, format, primitiveCount);
+  const auto* bytes = static_cast<const std::uint8_t*>(vertices);
+  draw.vertexBytes.assign(bytes, bytes + static_cast<std::size_t>(VertexCountOf(type, primitiveCount)) *
+                                               VertexSize(format));
   Log("DrawPrimitiveFromMemory " + std::to_string(primitiveCount));
 }
 

@@ -19,6 +19,10 @@ class RecordingDevice : public RenderDevice {
     RenderMatrix world;
     bool lighting;
     CullMode cull;
+    DeviceState state;  // the whole render state at the draw
+    int firstVertex;    // DrawPrimitive: the first vertex drawn from the buffer
+    BufferId vertices;  // DrawPrimitive: the buffer drawn from
+    std::vector<std::uint8_t> vertexBytes;  // DrawPrimitive, DrawPrimitiveFromMemory: the vertices drawn, copied
   };
   struct Buffer {
     bool isIndex = false;
@@ -34,13 +38,14 @@ class RecordingDevice : public RenderDevice {
   void ClearCalls() { calls_.clear(); }
   const std::vector<Draw>& Draws() const { return draws_; }
 
-  bool Flag(RenderFlag flag) const { return flags_[static_cast<int>(flag)]; }
-  CullMode Cull() const { return cull_; }
-  const Material& CurrentMaterial() const { return material_; }
-  const RenderMatrix& Transform(TransformKind kind) const { return transforms_[static_cast<int>(kind)]; }
+  bool Flag(RenderFlag flag) const { return state_.flags[static_cast<int>(flag)]; }
+  CullMode Cull() const { return state_.cull; }
+  const Material& CurrentMaterial() const { return state_.material; }
+  const RenderMatrix& Transform(TransformKind kind) const { return state_.transforms[static_cast<int>(kind)]; }
   const Light& LightAt(int index) const { return lights_[index]; }
   bool LightEnabled(int index) const { return lightOn_[index]; }
-  TextureId CurrentTexture() const { return texture_; }
+  TextureId CurrentTexture() const { return state_.texture; }
+  const DeviceState& State() const { return state_; }
   int PresentCount() const { return presents_; }
   int LiveTextures() const { return static_cast<int>(textures_.size()); }
   int LiveBuffers() const { return static_cast<int>(buffers_.size()); }
@@ -72,6 +77,8 @@ class RecordingDevice : public RenderDevice {
   void ReleaseTexture(TextureId texture) override;
   void SetTexture(TextureId texture) override;
   void SetTextureStage(const TextureStage& stage) override;
+  DeviceState SaveState() const override { return state_; }
+  void RestoreState(const DeviceState& state) override;
   BufferId CreateVertexBuffer(VertexFormat format, int vertexCount) override;
   BufferId CreateIndexBuffer(int indexCount) override;
   bool WriteBuffer(BufferId buffer, int offset, const void* data, int count) override;
@@ -85,19 +92,15 @@ class RecordingDevice : public RenderDevice {
 
  private:
   void Log(std::string line) { calls_.push_back(std::move(line)); }
-  void RecordDraw(PrimitiveType type, VertexFormat format, int primitiveCount);
+  Draw& RecordDraw(PrimitiveType type, VertexFormat format, int primitiveCount);
 
   int width_;
   int height_;
   bool inScene_ = false;
   int presents_ = 0;
-  bool flags_[static_cast<int>(RenderFlag::kCount)] = {};
-  CullMode cull_ = CullMode::CounterClockwise;
-  Material material_;
-  RenderMatrix transforms_[3];
+  DeviceState state_;
   Light lights_[kMaxLights];
   bool lightOn_[kMaxLights] = {};
-  TextureId texture_;
   std::uint32_t nextId_ = 1;
   std::map<std::uint32_t, Image> textures_;
   std::map<std::uint32_t, Buffer> buffers_;

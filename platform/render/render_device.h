@@ -63,6 +63,26 @@ enum ClearFlags : std::uint32_t { kClearTarget = 1, kClearDepth = 2, kClearStenc
 
 inline constexpr int kMaxLights = 8;
 
+// Every render state a drawing pass may change, taken as a whole so that a pass (text, sprites) can
+// leave the device as it found it. Lights are not part of it: no such pass touches them.
+struct DeviceState {
+  bool flags[static_cast<int>(RenderFlag::kCount)] = {};
+  CullMode cull = CullMode::CounterClockwise;
+  CompareFunc depthFunc = CompareFunc::LessEqual;
+  BlendFactor sourceBlend = BlendFactor::One;
+  BlendFactor destinationBlend = BlendFactor::Zero;
+  CompareFunc alphaFunc = CompareFunc::Always;
+  std::uint8_t alphaReference = 0;
+  std::uint32_t ambient = 0;
+  FogParams fog;
+  RenderMatrix transforms[3];
+  Viewport viewport;
+  Material material;
+  TextureId texture;
+  TextureStage stage;
+  bool operator==(const DeviceState&) const = default;
+};
+
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
@@ -102,6 +122,10 @@ class RenderDevice {
   virtual void ReleaseTexture(TextureId texture) = 0;
   virtual void SetTexture(TextureId texture) = 0;  // stage 0; none draws untextured
   virtual void SetTextureStage(const TextureStage& stage) = 0;
+
+  // The current render state, and setting all of it back at once.
+  virtual DeviceState SaveState() const = 0;
+  virtual void RestoreState(const DeviceState& state) = 0;
 
   // Vertex buffers hold records of one VertexFormat; index buffers hold 32-bit indices.
   virtual BufferId CreateVertexBuffer(VertexFormat format, int vertexCount) = 0;

@@ -205,12 +205,16 @@ TEST_F(SimApplicationTest, TheCameraSetsTheFrameAndDrawsTheSkyAroundTheEye) {
     ASSERT_EQ(app.DrawFrame(), kOk);
     SCOPED_TRACE(c.coreHeight);
 
-    const RenderMatrix view = device.Transform(TransformKind::View);
+    // The scene after the sky is drawn with the camera's view and projection (the instruments set
+    // their own later in the frame).
+    ASSERT_LT(before + 1, device.Draws().size());
+    const DeviceState& scene = device.Draws()[before + 1].state;
+    const RenderMatrix view = scene.transforms[static_cast<int>(TransformKind::View)];
     const Vector3 eye = g_CameraEye.eye;
     // The eye maps to the view's origin, and the view is the one the drawing reads.
     EXPECT_NEAR(eye.x * view.At(0, 2) + eye.y * view.At(1, 2) + eye.z * view.At(2, 2) + view.At(3, 2), 0.0f, 1e-3f);
     EXPECT_EQ(view.At(3, 0), g_ViewMatrix.m41);
-    const RenderMatrix& p = device.Transform(TransformKind::Projection);
+    const RenderMatrix& p = scene.transforms[static_cast<int>(TransformKind::Projection)];
     EXPECT_NEAR((1200.0f * p.At(2, 2) + p.At(3, 2)) / 1200.0f, 1.0f, 1e-4f);
 
     const Tint tint = UnderwaterTint(eye.y);

@@ -1,0 +1,40 @@
+// Drawing the bodies of the world: every chip with the mesh of its kind and the colour of its COLOR,
+// the loose objects (balls), the land, and the jet flames and arm flashes. Shadows are drawn by
+// shadows.h from inside DrawWorld. Every function draws through the given device with the meshes of
+// scene_meshes.h, writing the first material's colours before each draw.
+#pragma once
+
+#include "platform/render/render_device.h"
+
+struct Chip;
+class World;
+
+// The display settings the body drawing reads.
+struct ChipDrawOptions {
+  bool showCowl = true;
+  bool showGhost = false;
+  bool textureAlpha = true;    // the land's alpha-tested texels
+  bool showBackFaces = false;  // the land's back faces, blended
+  bool showShadow = true;
+  bool jetRegulation = true;   // jet flames only while jets act
+};
+
+// Mesh number a chip is drawn with: its kind's mesh, the cowl by OPTION, the balloon jet, and the
+// fast-spin wheel (more than 60 degrees per frame of `frameTime` seconds); -1 for none.
+int ChipMeshIndex(const Chip& chip, float frameTime);
+// Whether a WHEEL or RLW with its own joint turns faster than 60 degrees per frame.
+bool SpinsFast(const Chip& chip, float frameTime);
+
+// Chips, objects, the land, then every chip's and every object's shadow (the main pass).
+void DrawWorld(RenderDevice& device, const World& world, const ChipDrawOptions& options);
+// Every chip whose tree is not the one of the world's first chip (the on-board camera's view).
+void DrawOtherChips(RenderDevice& device, const World& world, const ChipDrawOptions& options);
+// Every loose object.
+void DrawObjects(RenderDevice& device, const World& world);
+// Jet flames and arm flashes of every chip, each flame drawing one number from the program's generator.
+void DrawJetEffects(RenderDevice& device, const World& world, const ChipDrawOptions& options);
+
+// One body each.
+void DrawChip(RenderDevice& device, const Chip& chip, float frameTime, const ChipDrawOptions& options);
+void DrawBall(RenderDevice& device, const Chip& ball);
+void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, const ChipDrawOptions& options);

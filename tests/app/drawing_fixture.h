@@ -1,0 +1,50 @@
+// An application started on a RecordingDevice with the generated Resources folder: the meshes, HUD
+// pictures and the start model are loaded, so the drawing functions can be called one by one and
+// their device calls read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sim_application.h"
+#include "platform/time/clock.h"
+#include "platform/render/device_factory.h"
+#include "platform/render/recording_device.h"
+#include "tests/qt_test_app.h"
+
+class DrawingFixture : public ::testing::Test {
+ protected:
+  class QuietUi : public Ui {
+   protected:
+    void RunMessageBox(const std::string&, const std::string&, MessageIcon) override {}
+  };
+  class IdlePump : public EventPump {
+   public:
+    void ProcessPending() override {}
+    void WaitForEvents(int) override {}
+  };
+
+  void SetUp() override {
+    TestApplication();
+    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump},
+                                            std::filesystem::path(VANTOR_BIN_DIR));
+    ASSERT_EQ(app->Create(), kOk) << app->LastError();
+    device = static_cast<RecordingDevice*>(app->Device());
+  }
+  void TearDown() override {
+    if (app) app->CloseDevice();
+    app.reset();
+    std::filesystem::current_path(VANTOR_BIN_DIR);
+  }
+
+  ManualClock clock{1000};
+  QuietUi ui;
+  RecordingDeviceFactory devices;
+  IdlePump pump;
+  std::unique_ptr<CSimApplication> app;
+  RecordingDevice* device = nullptr;
+};
