@@ -234,13 +234,30 @@ HResult CAppFramework::ForceWindow() {
 }
 
 HResult CAppFramework::ChooseNewDevice() {
+  const bool wasWindowed = windowed;
   if (!windowed && Failed(SwitchFullScreen())) {
     ui_->ShowMessage(FrameworkErrorMessage(kErrResizeFailed, ErrorKind::MustExit), windowTitle, MessageIcon::Error);
     HandleMessage({WindowMessage::Close});
     return kFail;
   }
-  // There is one device and one way to show it, so there is nothing to choose: the selection ends as
-  // a cancelled one does.
+  DeviceChoice choice{wasWindowed, devices_->Samples(), devices_->SampleCounts()};
+  if (!ui_->ChooseDevice(choice)) {
+    // Cancelled: the screen mode it was in comes back.
+    if (!wasWindowed && Failed(SwitchFullScreen())) return ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
+    return kOk;
+  }
+  // The device is made anew in the chosen mode, with all its objects.
+  ready = false;
+  active = false;
+  SaveWindowRects();
+  DetachDeviceObjects();
+  DestroyDeviceObjects();
+  ReleaseDevice();
+  windowed = choice.windowed;
+  devices_->SetSamples(choice.samples);
+  const HResult result = InitDevice();
+  if (Failed(result)) return ShowErrorMessage(result, ErrorKind::MustExit);
+  ready = true;
   return kOk;
 }
 
@@ -320,6 +337,7 @@ std::intptr_t CAppFramework::HandleMessage(const WindowEvent& event) {
         case kCmdExit: HandleMessage({WindowMessage::Close}); return 0;
         default: return 0;
       }
+    case WindowMessage::DropFiles: return 0;
   }
   return 0;
 }

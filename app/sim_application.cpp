@@ -2,9 +2,11 @@
 #include "app/script_published.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -20,6 +22,10 @@
 #include "app/scene_meshes.h"
 #include "app/scene_placement.h"
 #include "app/camera.h"
+#include "app/menu_commands.h"
+#include "app/menu_requests.h"
+#include "app/menu_shell.h"
+#include "app/model_files.h"
 #include "assets/resource_names.h"
 #include "model/game_file.h"
 #include "model/key_stepping.h"
@@ -47,6 +53,7 @@
 #include "resources/accelerators.h"
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
+#include "resources/program_pictures.h"
 
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_ResourcesDir;
@@ -110,6 +117,10 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   largeFont = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
   CreateMeshHolders();
   SetUpDrawHooks();
+  menuShell_ = std::make_unique<MenuShell>();
+  frameHooks.performRequests = [this](InputState& state) { return PerformMenuRequests(*this, state); };
+  frameHooks.performLoadLog = [this](InputState& state) { return PerformLoadLogRequest(*this, state); };
+  frameHooks.performDialogRequests = [this] { return PerformDialogRequests(*this); };
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
@@ -139,6 +150,11 @@ CSimApplication::~CSimApplication() {
 
 HResult CSimApplication::SetUpScene() {
   if (MainWindow* window = Window()) {
+    window->setWindowIcon(QPixmap::fromImage(ProgramIcon()));
+    if (showSplash != 0) window->ShowSplash(SplashPicture());
+    QCoreApplication::processEvents();
+    menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { LoadModelFiles({path}); });
+    menuShell_->loadChannel->Listen({});
     const ShowFlags& flags = settings.showFlags;
     const std::pair<std::uint16_t, bool> marks[] = {
         {kCmdSound, settings.soundOn != 0},        {kCmdShowShadow, flags.showShadowFlag != 0},
@@ -168,6 +184,8 @@ HResult CSimApplication::SetUpScene() {
   g_LandName = assets::kLandFileName;
   g_ScenarioPath = (g_ResourcesDir / assets::kStartScenarioFileName).string();
   g_ScenarioName = assets::kStartScenarioFileName;
+  if (!std::ifstream(g_ScenarioPath, std::ios::binary)) return kFail;
+  menuShell_->modelText = ReadModelText(g_ModelPath);
   if (g_ChipCount <= 0) return kFail;
 
   ResetVariablesToDefaults();
@@ -185,6 +203,7 @@ HResult CSimApplication::SetUpScene() {
   g_ViewYaw = 0.0f;
   g_ViewPitch = 0.0f;
   showSplash = 0;
+  if (MainWindow* window = Window()) window->HideSplash();
   SeedRandom(0);
   g_World.frameCounter = 0;
   return kOk;
@@ -197,6 +216,9 @@ HResult CSimApplication::CreateDeviceObjects() {
   largeFont->CreateDeviceObjects(device.MaxTextureSize());
   if (!LoadSceneMeshes(g_ResourcesDir, lastError_)) return kFail;
   if (!LoadLandMesh(g_World, g_ResourcesDir / assets::kLandFileName, lastError_)) return kFail;
+  // A new device starts on the program's own land.
+  g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
+  g_LandName = assets::kLandFileName;
   ResetVariablesToDefaults();
   for (int i = 0; i < g_ChipCount; ++i) {
     Chip* core = g_Chips[i];
@@ -370,6 +392,10 @@ HResult CSimApplication::ShutDown() {
   DeleteMeshHolders();
   g_LandMesh.reset();
   DeleteInputDevices();
+  // No more model loads from outside, and the menus' dialogs go with the window.
+  menuShell_->loadChannel.reset();
+  menuShell_->modelData.Destroy();
+  menuShell_->setting.Destroy();
 
   // The window's client size while windowed, the frame limit and the working folder as they are now.
   if (windowClient.width() > 0 && windowClient.height() > 0) {
@@ -395,18 +421,6 @@ HResult CSimApplication::ResetModels(float height, float heading) {
 }
 
 std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
-  // The simulator keeps making frames while minimised: its scripts run in the drawing.
-  if (event.message == WindowMessage::Size && event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) {
-    return 0;
-  }
-  if (event.message == WindowMessage::Command && event.param == kCmdConfigureInput) {
-    input.requestConfigureInput = 1;
-    return 0;
-  }
-  if (event.message == WindowMessage::Command && event.param == kCmdLimitFps) {
-    frameInterval = frameInterval == 1000 / g_FramesPerSecond ? 0 : 1000 / g_FramesPerSecond;
-    Window()->SetChecked(kCmdLimitFps, frameInterval != 0);
-    return 0;
-  }
+  if (const std::optional<std::intptr_t> handled = HandleShellMessage(*this, event)) return *handled;
   return CAppFramework::HandleMessage(event);
 }

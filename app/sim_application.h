@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_framework.h"
 #include "app/app_script_shell.h"
@@ -21,6 +22,7 @@
 #include "app/frame_update_hooks.h"
 
 class CInputDeviceSet;
+struct MenuShell;
 class LandRay;
 class MidiOut;
 class SettingsStore;
@@ -93,6 +95,20 @@ class CSimApplication : public CAppFramework {
   // off, and joints breakable unless Unbreakable is on.
   void UpdateRegulationMenu();
 
+  // Opens a model file from the menu, a drop or the load channel: 0, or the model reader's error code
+  // with the current model left as it was. The new model stands where model 0 stood, heading 0.
+  int OpenModelFile(const std::string& path);
+  // Reads the model file again (check, then build): 0, or the error code with the model as it was.
+  // A file that builds without chips is refused with kModelNoCore and the model before comes back.
+  int RebuildModel(const std::string& path);
+  // The model reader's message for a code, in an error box without caption.
+  void ShowModelError(int code);
+  // Dropped or sent model files, loaded one after the other (the last stays), each faulty one with its
+  // own message; inside a modal box they wait for the next frame.
+  void LoadModelFiles(const std::vector<std::string>& files);
+  // The menus' dialogs, load channel and waiting files.
+  MenuShell& Menus() { return *menuShell_; }
+
   // Logs (see log_game_files.h): Save Log writes the current recording; Load Log makes the log's model
   // current at its recorded start, loads its land when it differs and asks for Play. kFail when the
   // log could not be written or loaded (the scene is left as it was).
@@ -106,7 +122,6 @@ class CSimApplication : public CAppFramework {
   // request for the scenario's "OnMode" (see sim_application_drawing.cpp).
   FrameDrawingState drawState;
   FrameDrawingHooks drawHooks;
-  bool onModeRequest = false;
   SettingsStore& SettingsFile() { return *settingsStore_; }
   Sound& GetSound() { return *sound_; }
 
@@ -140,6 +155,7 @@ class CSimApplication : public CAppFramework {
   NoFrameNetwork noNetwork_;
   FrameNetwork* network_;
   std::unique_ptr<LandRay> landRay_;
+  std::unique_ptr<MenuShell> menuShell_;
 
   CameraFrame cameraFrame_;
   TextureId smallFontTexture_;

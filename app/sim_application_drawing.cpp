@@ -11,6 +11,7 @@
 #include "app/hud_text.h"
 #include "app/land_loader.h"
 #include "app/sim_application.h"
+#include "app/shell_requests.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/compass_target.h"
@@ -59,6 +60,7 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
   in.chipOptions.showBackFaces = settings.showBackFaces != 0;
   in.chipOptions.showShadow = settings.showFlags.showShadowFlag != 0;
   in.chipOptions.jetRegulation = g_Regulation.jet != 0;
+  in.showExternalForce = g_ShowExternalForce != 0;
 
   // The scenario's rings and the checkpoints of the current course.
   drawState.rings.clear();
@@ -133,7 +135,10 @@ HResult CSimApplication::DrawFrame() {
   RenderDevice* device = Device();
   if (device == nullptr) return kOk;
   FrameDrawingInputs in = DrawingInputs();
-  DrawFrameScene(*device, g_World, drawState, in, drawHooks, onModeRequest, fps);
+  // F1 leaves its request in the shell's requests; the drawing clears it once "OnMode" ran.
+  bool onMode = g_OnModeRequest != 0;
+  DrawFrameScene(*device, g_World, drawState, in, drawHooks, onMode, fps);
+  g_OnModeRequest = onMode ? 1 : 0;
   scriptFont_.EndFrame(*device);
   return kOk;
 }

@@ -88,7 +88,7 @@ constexpr MenuEntry kMainMenu[] = {
     {kSeparator, 0, ""},
     {kCheck, kCmdShowModelData, "Show Model-&Data"},
     {kSeparator, 0, ""},
-    {kItem, kCmdAbout, "&About"},
+    {kCheck, kCmdAbout, "&About"},
     {kEnd, 0, ""},
 };
 

@@ -15,7 +15,17 @@ bool GlDeviceFactory::Available(std::string* reason) {
 }
 
 std::unique_ptr<RenderDevice> GlDeviceFactory::Make(int width, int height) {
-  return GlDevice::Create(width, height, nullptr);
+  return GlDevice::Create(width, height, nullptr, Samples());
+}
+
+std::vector<int> GlDeviceFactory::SampleCounts() {
+  if (maxSamples_ < 0) {
+    const std::unique_ptr<GlDevice> probe = GlDevice::Create(1, 1, nullptr);
+    maxSamples_ = probe ? probe->MaxSamples() : 0;
+  }
+  std::vector<int> counts;
+  for (int count = 2; count <= maxSamples_ && count <= 16; count *= 2) counts.push_back(count);
+  return counts;
 }
 
 QWidget* GlDeviceFactory::MakeView() { return new GlView; }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainWindow;
 class QWidget;
@@ -22,6 +23,14 @@ class DeviceFactory {
   virtual void Connect(RenderDevice& device, MainWindow& window) = 0;
   // Stops showing the device's frames; called before the device is released.
   virtual void Disconnect(MainWindow& window) = 0;
+  // The multisample counts the devices can offer (none: an empty list), and the count that the next
+  // device made uses (0: none).
+  virtual std::vector<int> SampleCounts() { return {}; }
+  void SetSamples(int samples) { samples_ = samples; }
+  int Samples() const { return samples_; }
+
+ private:
+  int samples_ = 0;
 };
 
 // OpenGL devices shown in the window's GlView.
@@ -32,6 +41,10 @@ class GlDeviceFactory : public DeviceFactory {
   QWidget* MakeView() override;
   void Connect(RenderDevice& device, MainWindow& window) override;
   void Disconnect(MainWindow& window) override;
+  std::vector<int> SampleCounts() override;
+
+ private:
+  int maxSamples_ = -1;  // asked once
 };
 
 // Recording devices, for framework tests without a display.

@@ -112,8 +112,9 @@ GlDevice::~GlDevice() {
   context_->doneCurrent();
 }
 
-std::unique_ptr<GlDevice> GlDevice::Create(int width, int height, std::string* error) {
+std::unique_ptr<GlDevice> GlDevice::Create(int width, int height, std::string* error, int samples) {
   std::unique_ptr<GlDevice> device(new GlDevice);
+  device->samples_ = samples > 1 ? samples : 0;
   std::string reason;
   if (!device->Init(width, height, &reason)) {
     if (error) *error = reason;
@@ -155,6 +156,10 @@ bool GlDevice::Init(int width, int height, std::string* error) {
   GLint maxSize = 0;
   gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   maxTextureSize_ = maxSize;
+  GLint maxSamples = 0;
+  gl_->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  maxSamples_ = maxSamples > 1 ? maxSamples : 0;
+  if (samples_ > maxSamples_) samples_ = maxSamples_;
   if (!MakeTargets(width, height)) {
     *error = "the back buffer cannot be made";
     return false;
@@ -168,13 +173,17 @@ bool GlDevice::MakeTargets(int width, int height) {
   QOpenGLFramebufferObjectFormat backFormat;
   backFormat.setAttachment(QOpenGLFramebufferObject::Depth);
   backFormat.setInternalTextureFormat(GL_RGBA8);
+  backFormat.setSamples(samples_);
   auto back = std::make_unique<QOpenGLFramebufferObject>(width, height, backFormat);
   QOpenGLFramebufferObjectFormat frontFormat;
   frontFormat.setInternalTextureFormat(GL_RGBA8);
   auto front = std::make_unique<QOpenGLFramebufferObject>(width, height, frontFormat);
-  if (!back->isValid() || !front->isValid()) return false;
+  std::unique_ptr<QOpenGLFramebufferObject> resolve;
+  if (samples_ > 0) resolve = std::make_unique<QOpenGLFramebufferObject>(width, height, frontFormat);
+  if (!back->isValid() || !front->isValid() || (resolve && !resolve->isValid())) return false;
   back_ = std::move(back);
   front_ = std::move(front);
+  resolve_ = std::move(resolve);
   width_ = width;
   height_ = height;
   presented_ = false;
@@ -708,10 +717,16 @@ void GlDevice::DrawPrimitiveFromMemory(PrimitiveType type, VertexFormat format, 
 std::vector<std::uint32_t> GlDevice::ReadPixels(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > width_ - width || y > height_ - height) return {};
   MakeCurrent();
+  // A multisampled buffer is read through its resolved copy.
+  if (resolve_) {
+    QOpenGLFramebufferObject::blitFramebuffer(resolve_.get(), back_.get(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    resolve_->bind();
+  }
   std::vector<std::uint32_t> bottomUp(static_cast<std::size_t>(width) * height);
   gl_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
   // BGRA bytes read into little-endian words give 0xAARRGGBB.
   gl_->glReadPixels(x, height_ - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+  if (resolve_) back_->bind();
   std::vector<std::uint32_t> topDown(bottomUp.size());
   for (int row = 0; row < height; ++row) {
     std::memcpy(&topDown[static_cast<std::size_t>(row) * width],

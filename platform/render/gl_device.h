@@ -27,13 +27,17 @@ class GlDevice : public RenderDevice {
   // Makes the context and a back buffer of the given size; null and a reason when OpenGL 2.1 with
   // framebuffer objects is not available. Needs a QGuiApplication created with
   // Qt::AA_ShareOpenGLContexts so that the front texture can be shown.
-  static std::unique_ptr<GlDevice> Create(int width, int height, std::string* error);
+  // `samples` above 1 multisamples the back buffer, within what the context offers.
+  static std::unique_ptr<GlDevice> Create(int width, int height, std::string* error, int samples = 0);
   ~GlDevice() override;
 
   // The texture id of the last presented frame in the shared namespace (0 before the first Present).
   unsigned FrontTexture() const;
   // Called after every Present, for the view to repaint.
   void SetPresentListener(std::function<void()> listener) { presentListener_ = std::move(listener); }
+  // The largest sample count the context offers for the back buffer (0: none); the count in use.
+  int MaxSamples() const { return maxSamples_; }
+  int Samples() const { return samples_; }
   // Renderer name, for messages.
   std::string Renderer() const;
 
@@ -100,6 +104,9 @@ class GlDevice : public RenderDevice {
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLFramebufferObject> back_;
   std::unique_ptr<QOpenGLFramebufferObject> front_;
+  std::unique_ptr<QOpenGLFramebufferObject> resolve_;  // a multisampled back buffer's pixels, for reading
+  int samples_ = 0;
+  int maxSamples_ = 0;
   QOpenGLFunctions_2_1* gl_ = nullptr;
   std::function<void()> presentListener_;
   bool hasFogDistance_ = false;

@@ -3,7 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -21,6 +26,7 @@ MainWindow::MainWindow(WindowEventHandler& handler, QWidget* view, std::span<con
   view_->installEventFilter(this);
   settleTimer_.setSingleShot(true);
   connect(&settleTimer_, &QTimer::timeout, this, [this] { SizeSettled(); });
+  setAcceptDrops(true);
   // Accelerators see every key of the program before Qt's shortcuts do.
   qApp->installEventFilter(this);
 }
@@ -106,6 +112,8 @@ void MainWindow::EnterFullScreen() {
   menuBar()->hide();
   setWindowFlag(Qt::FramelessWindowHint, true);
   setGeometry(DesktopRect());
+  // No pointer over the picture in full screen.
+  view_->setCursor(Qt::BlankCursor);
   show();
   switching_ = false;
 }
@@ -116,6 +124,7 @@ void MainWindow::LeaveFullScreen(const QRect& frameBounds) {
   fullScreen_ = false;
   setWindowFlag(Qt::FramelessWindowHint, false);
   menuBar()->show();
+  view_->unsetCursor();
   setGeometry(frameBounds);
   show();
   switching_ = false;
@@ -127,6 +136,43 @@ void MainWindow::MarkSizeSettled(QSize size) {
     settleTimer_.stop();
     SizeSettled();
   }
+}
+
+void MainWindow::ShowSplash(const QImage& picture) {
+  if (!splash_) {
+    splash_ = new QLabel(this);
+    splash_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  splash_->setPixmap(QPixmap::fromImage(picture));
+  splash_->resize(picture.size());
+  const QRect client = view_->geometry();
+  // Integer division of signed values, as the picture may be larger than the client area.
+  splash_->move(client.x() + (client.width() - picture.width()) / 2,
+                client.y() + (client.height() - picture.height()) * 4 / 5);
+  splash_->show();
+  splash_->raise();
+}
+
+void MainWindow::HideSplash() {
+  if (splash_) splash_->hide();
+}
+
+bool MainWindow::SplashShown() const { return splash_ && splash_->isVisible(); }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  }
+  event->acceptProposedAction();
+  if (files.empty()) return;
+  WindowEvent drop{WindowMessage::DropFiles};
+  drop.files = &files;
+  handler_.HandleMessage(drop);
 }
 
 void MainWindow::ViewResized() {

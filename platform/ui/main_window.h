@@ -8,12 +8,14 @@
 #include <QMainWindow>
 #include <QRect>
 #include <QSize>
+#include <QImage>
 #include <QTimer>
 
 #include <map>
 #include <span>
 
 class QAction;
+class QLabel;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -39,6 +41,11 @@ class MainWindow : public QMainWindow {
   void LeaveFullScreen(const QRect& frameBounds);
   bool IsFullScreen() const { return fullScreen_; }
   QRect DesktopRect() const;
+  // A picture shown over the client area, centred across and at four fifths down, until HideSplash.
+  void ShowSplash(const QImage& picture);
+  void HideSplash();
+  bool SplashShown() const;
+
   // Takes the present client size as settled, so that it starts no size change.
   void MarkSizeSettled(QSize size);
 
@@ -52,6 +59,8 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenu(std::span<const MenuEntry> menu);
@@ -71,4 +80,5 @@ class MainWindow : public QMainWindow {
   bool fullScreen_ = false;
   bool switching_ = false;  // inside a mode switch: the window hides and shows without meaning it
   int openMenus_ = 0;
+  QLabel* splash_ = nullptr;
 };

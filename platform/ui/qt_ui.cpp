@@ -1,7 +1,21 @@
 #include "platform/ui/qt_ui.h"
 
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QString>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace {
+
+QString FromBytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+}  // namespace
 
 void QtUi::RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
   QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
@@ -12,7 +26,74 @@ void QtUi::RunMessageBox(const std::string& text, const std::string& caption, Me
     case MessageIcon::Information: qtIcon = QMessageBox::Information; break;
   }
   // Texts are bytes from files and scripts; they are shown as UTF-8.
-  QMessageBox box(qtIcon, QString::fromUtf8(caption.data(), static_cast<int>(caption.size())),
-                  QString::fromUtf8(text.data(), static_cast<int>(text.size())), QMessageBox::Ok, owner_);
+  QMessageBox box(qtIcon, FromBytes(caption), FromBytes(text), QMessageBox::Ok, owner_);
   box.exec();
+}
+
+QString QtNameFilter(const std::vector<std::pair<std::string, std::string>>& filters) {
+  QStringList parts;
+  for (const auto& [description, patterns] : filters) {
+    QStringList globs = FromBytes(patterns).split(';', Qt::SkipEmptyParts);
+    // "*.*" means every file, also those without a dot.
+    for (QString& glob : globs) {
+      if (glob == "*.*") glob = "*";
+    }
+    parts << FromBytes(description) + " (" + globs.join(' ') + ")";
+  }
+  return parts.join(";;");
+}
+
+std::optional<std::filesystem::path> QtUi::RunFileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(owner_, FromBytes(request.title), QString::fromStdString(request.folder.string()),
+                     QtNameFilter(request.filters));
+  // The same dialog on every desktop, and one that a test can answer.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (request.save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+std::optional<RgbColor> QtUi::RunColorDialog(RgbColor initial, const std::vector<RgbColor>& custom) {
+  for (std::size_t i = 0; i < custom.size() && i < 16; ++i) {
+    QColorDialog::setCustomColor(static_cast<int>(i), QColor(custom[i].r, custom[i].g, custom[i].b));
+  }
+  const QColor chosen = QColorDialog::getColor(QColor(initial.r, initial.g, initial.b), owner_);
+  if (!chosen.isValid()) return std::nullopt;
+  return RgbColor{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                  static_cast<std::uint8_t>(chosen.blue())};
+}
+
+bool QtUi::RunDeviceDialog(DeviceChoice& choice) {
+  QDialog dialog(owner_);
+  dialog.setWindowTitle("Select Device");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* windowedButton = new QRadioButton("&Windowed", &dialog);
+  auto* fullScreenButton = new QRadioButton("&Fullscreen", &dialog);
+  windowedButton->setChecked(choice.windowed);
+  fullScreenButton->setChecked(!choice.windowed);
+  layout->addWidget(windowedButton);
+  layout->addWidget(fullScreenButton);
+  auto* samples = new QComboBox(&dialog);
+  samples->setObjectName("samples");
+  samples->addItem("No multisampling", 0);
+  for (int count : choice.offeredSamples) {
+    samples->addItem(QString("%1 samples").arg(count), count);
+    if (count == choice.samples) samples->setCurrentIndex(samples->count() - 1);
+  }
+  samples->setEnabled(!choice.offeredSamples.empty());
+  layout->addWidget(samples);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice.windowed = windowedButton->isChecked();
+  choice.samples = samples->currentData().toInt();
+  return true;
 }

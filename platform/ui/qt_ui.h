@@ -1,18 +1,26 @@
-// Ui on Qt Widgets: message boxes owned by the main window.
+// Ui on Qt Widgets: message boxes, file, colour and device dialogs owned by the main window.
 #pragma once
 
 #include "platform/ui/ui.h"
 
+class QString;
 class QWidget;
 
 class QtUi : public Ui {
  public:
   explicit QtUi(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  QWidget* Owner() const { return owner_; }
 
  protected:
   void RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  std::optional<std::filesystem::path> RunFileDialog(const FileDialogRequest& request) override;
+  std::optional<RgbColor> RunColorDialog(RgbColor initial, const std::vector<RgbColor>& custom) override;
+  bool RunDeviceDialog(DeviceChoice& choice) override;
 
  private:
   QWidget* owner_;
 };
+
+// The Qt name filter of a file dialog's filters: "Text(*.txt or *.vtd) (*.txt *.vtd);;All files(*.*) (*)".
+QString QtNameFilter(const std::vector<std::pair<std::string, std::string>>& filters);

@@ -4,9 +4,37 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class MessageIcon : std::uint8_t { None, Error, Warning, Information };
+
+// A file dialog: its title, its filters as pairs of description and patterns ("*.txt;*.vtd"), the
+// extensions added to a name typed without one ("txt;VTD": the first is used) and the folder it opens in.
+struct FileDialogRequest {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> filters;
+  std::string defaultExtension;
+  std::filesystem::path folder;
+  bool save = false;  // a Save dialog: the file need not exist yet, its folder must
+};
+
+// A colour as red, green and blue bytes.
+struct RgbColor {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const RgbColor&) const = default;
+};
+
+// How the device shows its frames: in a window or at the desktop's size, and with how many samples a
+// pixel (0: one), of those offered.
+struct DeviceChoice {
+  bool windowed = true;
+  int samples = 0;
+  std::vector<int> offeredSamples;
+};
 
 class Ui {
  public:
@@ -30,10 +58,24 @@ class Ui {
   // caption of its own does.
   void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon);
 
+  // A modal file dialog; the chosen file, or nothing when the user cancels.
+  std::optional<std::filesystem::path> ChooseFile(const FileDialogRequest& request);
+  // A modal colour chooser starting at `initial`, with up to 16 custom colours; the chosen colour, or
+  // `initial` when the user cancels.
+  RgbColor ChooseColor(RgbColor initial, const std::vector<RgbColor>& custom);
+  // The modal device dialog; false when the user cancels (the choice is then as it was).
+  bool ChooseDevice(DeviceChoice& choice);
+
  protected:
-  // Shows the box; called inside a ModalScope.
+  // Each runs inside a ModalScope.
   virtual void RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
+  virtual std::optional<std::filesystem::path> RunFileDialog(const FileDialogRequest&) { return std::nullopt; }
+  virtual std::optional<RgbColor> RunColorDialog(RgbColor, const std::vector<RgbColor>&) { return std::nullopt; }
+  virtual bool RunDeviceDialog(DeviceChoice&) { return false; }
 
  private:
   std::uint32_t modalDepth_ = 0;
 };
+
+// The name typed into a file dialog with the default extension added when it has none.
+std::filesystem::path WithDefaultExtension(const std::filesystem::path& file, const std::string& defaultExtension);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum class WindowMessage : std::uint8_t {
   Size,           // param: SizeKind; width, height: the client size
@@ -13,6 +15,7 @@ enum class WindowMessage : std::uint8_t {
   EnterSizeMove,  // the client size started changing
   ExitSizeMove,   // the client size stopped changing; width, height: the settled size
   Command,        // param: a command of the menu or of an accelerator
+  DropFiles,      // files: the files dropped on the window, in order
 };
 
 enum class SizeKind : std::uint32_t { Restored = 0, Minimized = 1, Maximized = 2, Hidden = 4 };
@@ -22,6 +25,7 @@ struct WindowEvent {
   std::uint32_t param = 0;
   int width = 0;
   int height = 0;
+  const std::vector<std::string>* files = nullptr;
 };
 
 class WindowEventHandler {

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +31,32 @@ inline const std::filesystem::path kBin = VANTOR_BIN_DIR;
 class SilentUi : public Ui {
  public:
   std::vector<std::string> texts;
+  // File dialogs: what each was asked, and the answers given in turn (none left, or nullopt: cancel).
+  std::vector<FileDialogRequest> fileDialogs;
+  std::vector<std::optional<std::filesystem::path>> fileAnswers;
+  // The device dialog: how many opened and the answer (nullopt: cancel).
+  int deviceDialogs = 0;
+  std::optional<DeviceChoice> deviceAnswer;
+  // Runs inside every dialog, while it is open.
+  std::function<void()> inside;
 
  protected:
   void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
+  std::optional<std::filesystem::path> RunFileDialog(const FileDialogRequest& request) override {
+    fileDialogs.push_back(request);
+    if (inside) inside();
+    if (fileAnswers.empty()) return std::nullopt;
+    std::optional<std::filesystem::path> answer = fileAnswers.front();
+    fileAnswers.erase(fileAnswers.begin());
+    return answer;
+  }
+  bool RunDeviceDialog(DeviceChoice& choice) override {
+    ++deviceDialogs;
+    if (inside) inside();
+    if (!deviceAnswer) return false;
+    choice = *deviceAnswer;
+    return true;
+  }
 };
 
 class IdlePump : public EventPump {

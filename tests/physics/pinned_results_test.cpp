@@ -33,7 +33,7 @@ TEST(PinnedResults, BenchScenesKeepTheirHashes) {
       {"Car/heightfield", [] { return CarOnHeightfield(); }, 0x4b5e2521u},
       {"Debris/512", [] { return Debris(512); }, 0xe56d6193u},
       {"Balls/20", [] { return Balls(20); }, 0x4f09ab01u},
-      {"Bullets/500", [] { return Bullets(500); }, 0x06a038d4u},
+      {"Bullets/500", [] { return Bullets(500); }, 0x68cd4adcu},
   };
   for (const PinnedScene& pinned : scenes) {
     Scene scene = pinned.make();

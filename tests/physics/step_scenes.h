@@ -19,9 +19,12 @@
 namespace step_scenes {
 
 // A world as the program makes it (1/30 s, 10 sub-steps, gravity on), with the shared state that the
-// step reads put back to the start: generator seeded with 0, empty pools, no wind, all regulations on.
+// step reads put back to the start: generator seeded with 0, pools as a new process has them (dead
+// records keep what they held, and the fingerprint reads them), no wind, all regulations on.
 inline std::unique_ptr<World> MakeWorld() {
   SeedRandom(0);
+  for (ParticleList* pool : {&g_Dust, &g_Splash, &g_Smoke}) pool->records.assign(pool->records.size(), Particle{});
+  g_Bullets.records.assign(g_Bullets.records.size(), Bullet{});
   EmptyEffectPools();
   g_Wind = Vector3();
   g_Regulation = Regulation();

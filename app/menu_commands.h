@@ -1,0 +1,15 @@
+// The simulator's window messages: menu and accelerator commands, dropped files. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/ui/window_event.h"
+
+class CSimApplication;
+
+// The application's answer to a message it handles itself; nothing for those the framework handles.
+std::optional<std::intptr_t> HandleShellMessage(CSimApplication& app, const WindowEvent& event);
+// The next free model for a view already in use: after `target`, the first chip of the world's table
+// without a parent that has not broken off; 0 when there is none.
+int NextViewTarget(int target);

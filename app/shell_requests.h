@@ -1,0 +1,20 @@
+// The requests and display switches that menu commands leave for the frame update and the frame
+// drawing, besides the ten command requests of InputState.
+#pragma once
+
+#include <cstdint>
+
+struct ShellRequests {
+  std::int32_t modelDataRequest = 0;   // show the Model-Data dialog
+  std::int32_t settingRequest = 0;     // show the Setting dialog
+  std::int32_t netDialogRequest = 0;   // show the network dialog
+  std::int32_t onModeRequest = 0;      // F1: the scenario's "OnMode" at the next drawn frame
+  std::int32_t showExternalForce = 0;  // draw the air and water forces
+};
+
+extern ShellRequests g_ShellRequests;
+inline std::int32_t& g_ModelDataRequest = g_ShellRequests.modelDataRequest;
+inline std::int32_t& g_SettingRequest = g_ShellRequests.settingRequest;
+inline std::int32_t& g_NetDialogRequest = g_ShellRequests.netDialogRequest;
+inline std::int32_t& g_OnModeRequest = g_ShellRequests.onModeRequest;
+inline std::int32_t& g_ShowExternalForce = g_ShellRequests.showExternalForce;

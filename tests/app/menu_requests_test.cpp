@@ -1,0 +1,317 @@
+// The menu's requests as the frame update carries them out: the pause calls balance, full screen is
+// left for a dialog and comes back, the input is cleared, a cancelled dialog changes nothing, and
+// faulty files leave the model and the land as they were.
+#include "app/menu_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/frame_state.h"
+#include "app/land_loader.h"
+#include "app/menu_shell.h"
+#include "app/shell_requests.h"
+#include "model/log_replay.h"
+#include "resources/menu_commands.h"
+#include "model/model_chips.h"
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/world.h"
+#include "tests/app/app_test_fixture.h"
+
+namespace {
+
+using app_test::AppTest;
+
+const std::filesystem::path kModels = std::filesystem::path(VANTOR_TEST_DATA_DIR) / "models";
+
+class MenuRequestsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    folder = std::filesystem::temp_directory_path() / ("vantor_menu_requests_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return folder / name;
+  }
+  // Runs one frame update; inside every dialog it notes the screen mode and the pause depth.
+  void FrameWithDialog() {
+    ui.inside = [this] {
+      windowedInside.push_back(app->windowed);
+      pausedInside.push_back(app->PauseCount());
+    };
+    app->UpdateFrame();
+  }
+
+  std::filesystem::path folder;
+  std::vector<bool> windowedInside;
+  std::vector<std::uint32_t> pausedInside;
+};
+
+TEST_F(MenuRequestsTest, FileRequestsLeaveFullScreenForTheDialogAndACancelChangesNothing) {
+  const struct {
+    std::int32_t InputState::*flag;
+    const char* title;
+    const char* firstPattern;
+    bool save;
+  } rows[] = {
+      {&InputState::requestOpenChips, "Open Chips-Data", "*.txt;*.vtd", false},
+      {&InputState::requestOpenLand, "Open Land-Data", "*.x", false},
+      {&InputState::requestOpenGame, "Open Game-Data", "*.vtg", false},
+      {&InputState::requestOpenScenario, "Open Scenario-Data", "*.vts", false},
+      {&InputState::requestSaveLog, "Save Log", "*.vtl", true},
+      {&InputState::requestLoadLog, "Open Log-Data", "*.vtl", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    ASSERT_EQ(app->SwitchFullScreen(), kOk);
+    ASSERT_FALSE(app->windowed);
+    const std::string model = g_ModelPath, land = g_LandName;
+    const Chip* core = g_Chips[0];
+    ui.fileDialogs.clear();
+    windowedInside.clear();
+    pausedInside.clear();
+    g_InputClearPending = 0;
+    app->input.*row.flag = 1;
+    FrameWithDialog();
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].title, row.title);
+    EXPECT_EQ(ui.fileDialogs[0].filters.at(0).second, row.firstPattern);
+    EXPECT_EQ(ui.fileDialogs[0].filters.at(1).second, "*.*");
+    EXPECT_EQ(ui.fileDialogs[0].save, row.save);
+    EXPECT_TRUE(windowedInside.at(0));
+    EXPECT_GE(pausedInside.at(0), 1u);
+    EXPECT_FALSE(app->windowed);  // back to full screen
+    EXPECT_EQ(app->PauseCount(), 0u);
+    EXPECT_EQ(app->input.*row.flag, 0);
+    EXPECT_EQ(g_InputClearPending, 1);
+    EXPECT_EQ(g_ModelPath, model);
+    EXPECT_EQ(g_LandName, land);
+    EXPECT_EQ(g_Chips[0], core);
+    ASSERT_EQ(app->SwitchFullScreen(), kOk);
+  }
+  EXPECT_TRUE(ui.texts.empty());
+}
+
+TEST_F(MenuRequestsTest, ConfigDisplayAndReloadKeepTheScreenModeAndEndTheirPause) {
+  ASSERT_EQ(app->SwitchFullScreen(), kOk);
+  app->input.requestConfigDisplay = 1;
+  FrameWithDialog();
+  EXPECT_EQ(ui.deviceDialogs, 1);
+  ASSERT_EQ(windowedInside.size(), 1u);
+  EXPECT_TRUE(windowedInside[0]);  // the device dialog shows over a window
+  EXPECT_FALSE(app->windowed);     // cancelled: full screen again
+  EXPECT_EQ(app->PauseCount(), 0u);
+
+  app->input.requestReloadChips = 1;
+  FrameWithDialog();
+  EXPECT_FALSE(app->windowed);
+  EXPECT_EQ(app->PauseCount(), 0u);
+  EXPECT_GT(g_ChipCount, 0);
+  EXPECT_TRUE(ui.fileDialogs.empty());
+}
+
+TEST_F(MenuRequestsTest, OpenChipsReplacesTheModelAndAFaultyFileKeepsIt) {
+  const std::filesystem::path plane = kModels / "plane.txt";
+  ui.fileAnswers = {plane};
+  app->input.requestOpenChips = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_ModelPath, plane.string());
+  EXPECT_EQ(g_ModelName, "plane.txt");
+  EXPECT_EQ(g_CurrentDir, kModels);
+  const int planeChips = g_ChipCount;
+  EXPECT_GT(planeChips, 3);
+
+  const std::filesystem::path broken = Write("broken.txt", "BODY {\n CORE() {\n");
+  ui.fileAnswers = {broken};
+  app->input.requestOpenChips = 1;
+  app->UpdateFrame();
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("Error"), std::string::npos) << ui.texts[0];
+  EXPECT_EQ(g_ModelPath, plane.string());
+  EXPECT_EQ(g_ChipCount, planeChips);
+  EXPECT_EQ(app->PauseCount(), 0u);
+}
+
+TEST_F(MenuRequestsTest, ReloadOfAFileThatLostItsChipsKeepsTheModelAndEndsThePause) {
+  const std::filesystem::path file = Write("model.txt", [] {
+    std::ifstream in(kModels / "plane.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
+  ASSERT_EQ(app->OpenModelFile(file.string()), 0);
+  const int chips = g_ChipCount;
+  for (const char* text : {"BODY {\n}\n", "VAL {\n}\nKEY {\n}\nBODY {\n}\n", "garbage"}) {
+    SCOPED_TRACE(text);
+    Write("model.txt", text);
+    ui.texts.clear();
+    app->input.requestReloadChips = 1;
+    app->UpdateFrame();
+    EXPECT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(g_ChipCount, chips);
+    EXPECT_EQ(app->PauseCount(), 0u);
+    ASSERT_NE(g_Chips[0], nullptr);
+    EXPECT_EQ(g_Chips[0]->type, ChipType::kCore);
+  }
+}
+
+TEST_F(MenuRequestsTest, OpenLandLoadsTheLandAndAFailedOneKeepsTheOldLand) {
+  const std::filesystem::path bad = Write("bad.x", "xof 0303txt 0032\nMesh {\n 3;\n");
+  ui.fileAnswers = {bad};
+  app->input.requestOpenLand = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(g_LandName, "Land.x");
+  ASSERT_NE(g_World.landMesh, nullptr);
+  ASSERT_NE(g_LandMesh, nullptr);
+  EXPECT_EQ(app->PauseCount(), 0u);
+  // Frames go on over the old land.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(app->UpdateFrame(), kOk);
+
+  const std::filesystem::path copy = folder / "Other.x";
+  std::filesystem::copy_file(g_ResourcesDir / "Land.x", copy);
+  ui.fileAnswers = {copy};
+  app->input.requestOpenLand = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_LandName, "Other.x");
+  EXPECT_EQ(g_LandPath, copy.string());
+  EXPECT_EQ(g_CurrentDir, folder);
+  EXPECT_EQ(g_CurrentCourse, 0);
+  const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
+  EXPECT_NEAR(g_Chips[0]->position.x, 0.0f, 0.5f);
+  EXPECT_GT(g_Chips[0]->position.y, ground);
+}
+
+TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt) {
+  ASSERT_EQ(app->SwitchFullScreen(), kOk);
+  g_ModelDataRequest = 1;
+  g_SettingRequest = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_ModelDataRequest, 0);
+  EXPECT_EQ(g_SettingRequest, 0);
+  ASSERT_TRUE(app->Menus().modelData.IsOpen());
+  ASSERT_TRUE(app->Menus().setting.IsOpen());
+  ModelDataDialog* first = app->Menus().modelData.Get();
+  EXPECT_NE(first->Summary().find("Basic.txt  Chips="), std::string::npos) << first->Summary();
+  EXPECT_FALSE(app->windowed);
+  EXPECT_EQ(app->PauseCount(), 0u);
+  // A second request leaves the open dialog as it is.
+  g_ModelDataRequest = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(app->Menus().modelData.Get(), first);
+  // A new device keeps them.
+  ui.deviceAnswer = DeviceChoice{true};
+  app->input.requestConfigDisplay = 1;
+  app->UpdateFrame();
+  EXPECT_TRUE(app->windowed);
+  EXPECT_EQ(app->Menus().modelData.Get(), first);
+  EXPECT_TRUE(app->Menus().setting.IsOpen());
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(app->Menus().modelData.IsOpen());
+}
+
+TEST_F(MenuRequestsTest, CloseScenarioNeitherPausesNorOpensADialog) {
+  app->input.requestCloseScenario = 1;
+  FrameWithDialog();
+  EXPECT_EQ(app->input.requestCloseScenario, 0);
+  EXPECT_TRUE(ui.fileDialogs.empty());
+  EXPECT_EQ(app->PauseCount(), 0u);
+  EXPECT_EQ(g_InputClearPending, 1);
+}
+
+TEST_F(MenuRequestsTest, DroppedFilesLoadInTurnAndWaitOutAModalBox) {
+  const std::filesystem::path broken = Write("broken.txt", "BODY {\n");
+  const std::vector<std::string> files = {(kModels / "plane.txt").string(), broken.string(),
+                                          (kModels / "script.txt").string()};
+  WindowEvent drop{WindowMessage::DropFiles};
+  drop.files = &files;
+  {
+    Ui::ModalScope box(ui);
+    app->HandleMessage(drop);
+    EXPECT_EQ(g_ModelName, "Basic.txt");
+  }
+  app->UpdateFrame();
+  EXPECT_EQ(ui.texts.size(), 1u);  // the faulty one's message
+  EXPECT_EQ(g_ModelName, "script.txt");
+  EXPECT_TRUE(app->Menus().pendingLoads.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuRequestsTest, SaveLogWritesTheRecordingAndLoadLogAsksForPlay) {
+  app->HandleMessage({WindowMessage::Command, kCmdRecord});
+  for (int i = 0; i < 10; ++i) app->UpdateFrame();
+  ASSERT_EQ(g_ReplayState, kReplayRecording);
+  const std::filesystem::path log = folder / "run";  // the dialog adds ".vtl"
+  ui.fileAnswers = {log};
+  app->HandleMessage({WindowMessage::Command, kCmdSaveLog});
+  EXPECT_EQ(app->input.requestSaveLog, 1);
+  app->UpdateFrame();
+  EXPECT_TRUE(ui.texts.empty());
+  ASSERT_TRUE(std::filesystem::exists(folder / "run.vtl"));
+  EXPECT_EQ(g_CurrentDir, folder);
+
+  const std::filesystem::path bad = Write("bad.vtl", "not a log");
+  ui.fileAnswers = {bad, folder / "run.vtl"};
+  for (int round = 0; round < 2; ++round) {
+    g_LogCommand = kLogCommandNone;
+    app->HandleMessage({WindowMessage::Command, kCmdLoadLog});
+    app->UpdateFrame();
+    EXPECT_EQ(app->PauseCount(), 0u);
+  }
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Error  ");
+  EXPECT_EQ(g_LogCommand, kLogCommandPlay);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuRequestsTest, OpenGameSelectsCourseOneAndLoadsTheLandItNames) {
+  const std::filesystem::path games = std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games";
+  ui.fileAnswers = {games / "short_course.vtg"};
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_CurrentCourse, 1);
+  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_TRUE(ui.texts.empty());
+
+  // A game on another land of the Data folder: that land is loaded and recorded.
+  const std::filesystem::path other = g_DataDir / ("vantor_game_land_" + std::to_string(getpid()) + ".x");
+  std::filesystem::copy_file(g_ResourcesDir / "Land.x", other, std::filesystem::copy_options::overwrite_existing);
+  std::ifstream in(games / "short_course.vtg", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  text.replace(text.find("Land.x"), 6, other.filename().string());
+  ui.fileAnswers = {Write("other.vtg", text)};
+  CMeshFile* before = g_LandMesh.get();
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  std::filesystem::remove(other);
+  EXPECT_EQ(g_LandName, other.filename().string());
+  EXPECT_EQ(g_LandPath, other.string());
+  EXPECT_NE(g_LandMesh.get(), before);
+  EXPECT_EQ(g_CurrentCourse, 1);
+
+  // A game whose land is missing keeps the land on screen and says so.
+  ui.fileAnswers = {games / "short_course.vtg", Write("missing.vtg", text)};
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_LandName, "Land.x");
+  app->input.requestOpenGame = 1;
+  app->UpdateFrame();
+  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(app->PauseCount(), 0u);
+}
+
+}  // namespace
