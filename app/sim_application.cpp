@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/app_frame_input.h"
+#include "app/app_scripts.h"
 #include "app/basic_scene_drawing.h"
 #include "app/frame_state.h"
 #include "app/frame_update.h"
@@ -54,6 +55,7 @@
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
 #include "resources/program_pictures.h"
+#include "script/lua_scene_entries.h"
 
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_ResourcesDir;
@@ -176,15 +178,19 @@ HResult CSimApplication::SetUpScene() {
   InitRings();
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
+  InstallScriptHosts(scriptShell);
+  frameHooks.resetScripts = [](bool pressed) {
+    if (pressed) ResetScripts();
+  };
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
+  if (!StartScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
   g_ModelPath = model.string();
   g_ModelName = assets::kStartModelFileName;
   g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
   g_LandName = assets::kLandFileName;
   g_ScenarioPath = (g_ResourcesDir / assets::kStartScenarioFileName).string();
   g_ScenarioName = assets::kStartScenarioFileName;
-  if (!std::ifstream(g_ScenarioPath, std::ios::binary)) return kFail;
   menuShell_->modelText = ReadModelText(g_ModelPath);
   if (g_ChipCount <= 0) return kFail;
 
@@ -206,6 +212,7 @@ HResult CSimApplication::SetUpScene() {
   if (MainWindow* window = Window()) window->HideSplash();
   SeedRandom(0);
   g_World.frameCounter = 0;
+  CallSceneEntry("OnInit");  // the scenario's first, then the model's
   return kOk;
 }
 
@@ -386,6 +393,7 @@ HResult CSimApplication::DestroyDeviceObjects() {
 
 HResult CSimApplication::ShutDown() {
   Pause(1);
+  CloseScriptHosts();
   EmptyEffectPools();
   g_World.Release();
   g_ChipCount = 0;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/app_scripts.h"
 #include "app/frame_drawing.h"
 #include "app/chip_actuators.h"
 #include "app/frame_state.h"
@@ -31,9 +32,14 @@
 void CSimApplication::SetUpDrawHooks() {
   drawHooks.updateCamera = [this] { UpdateCamera(); };
   drawHooks.clearModelTextLines = [] { g_ScriptTextLines.ClearAll(); };
-  // One run of the model's SCRIPT block; a LUA block runs through its own host.
+  SetUpScriptDrawHooks(drawHooks);
+  // The model's script: its LUA block through the Lua host, or one run of its SCRIPT block.
   drawHooks.runModelScript = [this] {
-    if (g_ModelScriptKind == kModelScriptKindScript && !g_ModelScriptText.empty()) RunModelScript(scriptShell);
+    if (g_ModelScriptKind == kModelScriptKindLua) {
+      RunModelLuaFrame();
+    } else if (!g_ModelScriptText.empty()) {
+      RunModelScript(scriptShell);
+    }
   };
   drawHooks.showScriptViewInMenu = [this] {
     if (Window() == nullptr) return;
