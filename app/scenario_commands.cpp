@@ -1,9 +1,10 @@
-// Until the scenario's script host is part of the program a scenario file changes nothing.
+// The menu's scenario requests on the scenario's Lua host.
 #include "app/scenario_commands.h"
 
-#include <system_error>
+#include "script/lua_scenario_host.h"
 
 bool OpenScenarioFile(const std::filesystem::path& file) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(file, error);
+  const bool read = LoadSystemScriptFile(file) == 0;
+  StartScenario();  // a file that was not read restarts the previous text
+  return read;
 }

@@ -1,5 +1,6 @@
 #include "app/scene_placement.h"
 
+#include "app/app_scripts.h"
 #include "app/camera.h"
 #include "app/land_loader.h"
 #include "model/compass_target.h"
@@ -14,14 +15,17 @@
 #include "base/random.h"
 #include "physics/wind.h"
 #include "physics/world.h"
+#include "script/lua_scene_entries.h"
 
 namespace {
 
 bool IsCore(const Chip* chip) { return chip != nullptr && chip->type == ChipType::kCore; }
 
-// Scene state that the model's script host holds is started again by its own code once it exists;
-// the placement itself restarts the effects.
-void RestartEffects() { EmptyEffectPools(); }
+// The model's Lua state is made anew (its script's top level runs again) and the effects are emptied.
+void RestartEffects() {
+  RecreateModelScript();
+  EmptyEffectPools();
+}
 
 // A placement leaves the replay with nothing recorded (its state is ended by the callers) and stops
 // the course start countdown.
@@ -69,6 +73,7 @@ void ResetModels(float height, float heading) {
     ResetVehicleToDefaults(i, heading);
   }
   RestartEffects();
+  CallSceneEntry("OnReset");
 }
 
 void InitScene(float heading, int keepPlace) {
@@ -89,4 +94,5 @@ void InitScene(float heading, int keepPlace) {
   SeedRandom(0);
   g_World.frameCounter = 0;
   g_CompassTarget.y = kNoCompassTarget;
+  CallSceneEntry("OnInit");
 }

@@ -17,16 +17,18 @@ float ModelHeading(const Chip& core);
 float StandingHeight(float x, float z);
 
 // Every core to (x, land height, z) when a land is loaded (else it stays where it is), then the vehicle
-// reset with heading, which lifts the model clear of the ground; the effect pools are emptied.
+// reset with heading, which lifts the model clear of the ground; the model's Lua state is made anew and
+// the effect pools are emptied.
 void PlaceModels(float x, float z, float heading);
 
 // Every core's height := height (x and z stay), then the reset to defaults with heading; the views
-// follow model 0 again and the effect pools are emptied.
+// follow model 0 again, the model's Lua state is made anew, the effect pools are emptied, and the
+// scripts' "OnReset" runs (the scenario's first).
 void ResetModels(float height, float heading);
 
 // Starts the scene afresh: the views follow model 0 again; with keepPlace 0 every model stands above the
 // origin with heading, with 1 the models stay; then the effect pools are emptied, the loose objects removed, the rings put back to
 // their start, the wind stilled, the random generator seeded with 0, the world's frame counter zeroed
-// and the compass target cleared. All three operations zero the replay counters and the course start
-// countdown.
+// and the compass target cleared; last the scripts' "OnInit" runs (the scenario's first). All three
+// operations zero the replay counters and the course start countdown.
 void InitScene(float heading, int keepPlace);

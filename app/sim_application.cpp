@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/app_frame_input.h"
+#include "app/app_scripts.h"
 #include "app/basic_scene_drawing.h"
 #include "app/frame_state.h"
 #include "app/frame_update.h"
@@ -56,6 +57,7 @@
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
 #include "resources/program_pictures.h"
+#include "script/lua_scene_entries.h"
 
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_ResourcesDir;
@@ -201,15 +203,19 @@ HResult CSimApplication::SetUpScene() {
   InitRings();
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
+  InstallScriptHosts(scriptShell);
+  frameHooks.resetScripts = [](bool pressed) {
+    if (pressed) ResetScripts();
+  };
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
+  if (!StartScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
   g_ModelPath = model.string();
   g_ModelName = assets::kStartModelFileName;
   g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
   g_LandName = assets::kLandFileName;
   g_ScenarioPath = (g_ResourcesDir / assets::kStartScenarioFileName).string();
   g_ScenarioName = assets::kStartScenarioFileName;
-  if (!std::ifstream(g_ScenarioPath, std::ios::binary)) return kFail;
   menuShell_->modelText = ReadModelText(g_ModelPath);
   if (g_ChipCount <= 0) return kFail;
 
@@ -231,6 +237,7 @@ HResult CSimApplication::SetUpScene() {
   if (MainWindow* window = Window()) window->HideSplash();
   SeedRandom(0);
   g_World.frameCounter = 0;
+  CallSceneEntry("OnInit");  // the scenario's first, then the model's
   return kOk;
 }
 
@@ -309,11 +316,7 @@ HResult CSimApplication::AttachDeviceObjects() {
     if (mesh) mesh->Restore(device);
   }
   if (g_SkyMesh) g_SkyMesh->Restore(device);
-  if (g_LandMesh) {
-    MeshHolder::RestoreMeshCopy(device, *g_LandMesh, g_LandDeviceMesh);
-  } else {
-    g_LandDeviceMesh.Detach(device);
-  }
+  RestoreLandDeviceMesh(device);
   if (!LoadHudTextures(device, g_ResourcesDir, lastError_)) return kFail;
   RestoreFonts(device);
   g_World.frameCounter = 0;
@@ -417,6 +420,7 @@ HResult CSimApplication::ShutDown() {
   Pause(1);
   // The session ends first (its thread joined), then the dialog goes with the network play's window.
   if (ownNetwork_) ownNetwork_->Shutdown();
+  CloseScriptHosts();
   EmptyEffectPools();
   g_World.Release();
   g_ChipCount = 0;

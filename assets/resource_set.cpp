@@ -16,20 +16,53 @@
 namespace assets {
 
 std::string StartScenarioText() {
-  return "-- System.vts: the start scenario. It sets nothing up of its own; the entry functions are\n"
-         "-- here so that every call from the simulator finds one.\n"
-         "\n"
-         "function OnInit()\n"
-         "end\n"
-         "\n"
-         "function OnReset()\n"
-         "end\n"
-         "\n"
-         "function OnFrame()\n"
-         "end\n"
-         "\n"
-         "function OnMode()\n"
-         "end\n";
+  return R"(-- System.vts: the start scenario. It keeps a trip panel at the top right of the screen: the
+-- speed of model 0, the distance it has driven and the time it has run since the last start or
+-- reset. The mode key (F1) switches the speed between km/h and m/s.
+
+local showKmh = true
+local trip = 0
+local lastX, lastZ = 0, 0
+
+-- A move longer than this in one frame is a warp or a placement, not driving.
+local kLongestStep = 5
+
+local function StartTrip()
+  trip = 0
+  lastX, lastZ = _X(0), _Z(0)
+end
+
+function OnInit()
+  StartTrip()
+end
+
+function OnReset()
+  StartTrip()
+end
+
+function OnMode()
+  showKmh = not showKmh
+end
+
+function OnFrame()
+  local x, z = _X(0), _Z(0)
+  local dx, dz = x - lastX, z - lastZ
+  local step = math.sqrt(dx * dx + dz * dz)
+  if step < kLongestStep then
+    trip = trip + step
+  end
+  lastX, lastZ = x, z
+
+  local speed = math.sqrt(_VX(0) ^ 2 + _VY(0) ^ 2 + _VZ(0) ^ 2)
+  if showKmh then
+    out(0, "Speed ", speed * 3.6, " km/h")
+  else
+    out(0, "Speed ", speed, " m/s")
+  end
+  out(1, "Trip ", trip, " m")
+  out(2, "Time ", _TICKS() / 30, " s")
+end
+)";
 }
 
 std::vector<ResourceFile> BuildResourceSet() {

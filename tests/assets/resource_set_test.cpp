@@ -140,7 +140,8 @@ TEST(ResourceSet, StartModelThatCannotBeReadIsAnError) {
   EXPECT_THROW(assets::WriteResourceFolders(temp.Path() / "bin", temp.Path() / "no such model.txt"), std::exception);
 }
 
-// The start scenario is valid Lua 5.1 and defines the four entry functions; calling them works.
+// The start scenario is valid Lua 5.1 and defines the four entry functions (they call the simulator's
+// built-ins, so the application's tests run them in the scenario host).
 TEST(ResourceSet, StartScenarioRunsAndDefinesTheEntryFunctions) {
   const std::string text = FindGenerated(assets::kStartScenarioFileName)->bytes;
   lua_State* L = luaL_newstate();
@@ -149,8 +150,8 @@ TEST(ResourceSet, StartScenarioRunsAndDefinesTheEntryFunctions) {
   ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
   for (const char* entry : {"OnInit", "OnReset", "OnFrame", "OnMode"}) {
     lua_getglobal(L, entry);
-    ASSERT_TRUE(lua_isfunction(L, -1)) << entry;
-    EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << entry;
+    EXPECT_TRUE(lua_isfunction(L, -1)) << entry;
+    lua_pop(L, 1);
   }
   lua_close(L);
 }

@@ -1,0 +1,1 @@
+function main() SPEED = -SPEED + 0.5 end

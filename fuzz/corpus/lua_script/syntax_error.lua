@@ -1,0 +1,2 @@
+function OnFrame(
+  x = = 1

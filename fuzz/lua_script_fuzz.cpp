@@ -1,0 +1,60 @@
+// Fuzz harness of the two Lua hosts: a script text of any bytes is made the model's LUA block and then
+// the scenario, and each entry is called. The hosts must end every run (instruction and memory bounds)
+// and never let Lua panic.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "model/model_reader.h"
+#include "script/lua_model_host.h"
+#include "script/lua_scenario_host.h"
+#include "script/lua_scene_entries.h"
+
+namespace {
+
+constexpr std::string_view kModel = R"(Val {
+  SPEED(default=0, min=-10, max=10)
+  FREE()
+}
+Key {
+  0:SPEED(step=1)
+}
+Body {
+  Core() {
+    N:Chip(angle=SPEED) {
+    }
+  }
+}
+)";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxScenarioBytes) return 0;
+  static const std::string modelName = "fuzz.txt";
+  static const bool ready = [] {
+    InstallModelLuaHooks(&modelName);
+    return LoadModelText(kModel, false) == kModelOk;
+  }();
+  if (!ready) std::abort();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  g_ModelScriptKind = kModelScriptKindLua;
+  g_ModelScriptText = text;
+  RecreateModelLua(modelName);
+  g_SystemScriptText = text;
+  StartScenario();
+  CallSceneEntry("OnInit");
+  for (int frame = 0; frame < 2; ++frame) {
+    CallSystemLua("OnMode");
+    CallSystemLua("OnFrame");
+    CallModelLua(g_ModelLua, "OnFrame");
+  }
+  CallSceneEntry("OnReset");
+  CloseModelLua(g_ModelLua);
+  g_ModelLua = nullptr;
+  CloseSystemLua();
+  return 0;
+}

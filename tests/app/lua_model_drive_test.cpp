@@ -1,0 +1,62 @@
+// A model whose LUA block drives its chips: the script reads a key through its built-in, sets a
+// variable, the variable reaches the jet's power and the actuators and the world step move the model.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/chip_actuators.h"
+#include "app/land_ray.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "model/model_reset.h"
+#include "model/model_variables.h"
+#include "physics/chip.h"
+#include "physics/regulation.h"
+#include "physics/world.h"
+#include "script/lua_model_host.h"
+#include "script/script_error.h"
+#include "script/script_text_lines.h"
+
+namespace {
+
+class NoLand : public LandRay {
+ public:
+  float Distance(const Vector3&, const Vector3&) const override { return kLandRayMiss; }
+};
+
+// Height the core gains in 30 frames, with key 0 held or not.
+float Climb(bool keyHeld) {
+  EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR "/models/lua_jet.txt", false), kModelOk);
+  EXPECT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
+  if (g_ModelLua == nullptr) return 0.0f;
+  ResetVariablesToDefaults();
+  ResetVehicle(0, 0.0f);
+  g_Regulation.jet = 1;
+  for (KeyBinding& key : g_Keys) key.down = 0;
+  g_Keys[0].down = keyHeld ? 1 : 0;
+  const float start = g_Chips[0]->position.y;
+  const NoLand land;
+  for (int frame = 0; frame < 30; ++frame) {
+    CallModelLua(g_ModelLua, "OnFrame");
+    EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+    ActuateChips(land);
+    g_World.Step(false);
+  }
+  return g_Chips[0]->position.y - start;
+}
+
+TEST(LuaModelDriveTest, AScriptReadsAKeyAndItsJetLiftsTheModel) {
+  static const std::string name = "lua_jet.txt";
+  InstallModelLuaHooks(&name);
+  const float idle = Climb(false);
+  EXPECT_EQ(g_ScriptTextLines.Line(0), "engine 0.00");
+  const float lifted = Climb(true);
+  EXPECT_EQ(g_ScriptTextLines.Line(0), "engine 30000.00");
+  EXPECT_LT(idle, 0.0f);  // it falls without the jet
+  EXPECT_GT(lifted, 0.5f) << "idle " << idle;
+  CloseModelLua(g_ModelLua);
+  g_ModelLua = nullptr;
+  SetModelLuaHooks({});
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// A small model with three variables for the Lua host tests, and the clean-up that leaves no state, error
+// or message line behind for the next test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "model/model_reader.h"
+#include "model/model_variables.h"
+#include "physics/world.h"
+#include "script/lua_model_host.h"
+#include "script/lua_scenario_host.h"
+#include "script/script_error.h"
+#include "script/script_text_lines.h"
+
+// SPEED in -10..10, FREE unbounded, LOW in 1..5 with default 2.
+inline constexpr std::string_view kVariableModel = R"(Val {
+  SPEED(default=0, min=-10, max=10)
+  FREE()
+  LOW(default=2, min=1, max=5)
+}
+Key {
+}
+Body {
+  Core() {
+  }
+}
+)";
+
+class LuaHostTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    InstallModelLuaHooks(&modelName_);
+    ASSERT_EQ(LoadModelText(kVariableModel, false), kModelOk);
+    ResetVariablesToDefaults();
+    for (int i = 0; i < g_VariableCount; ++i) g_Variables[i].changed = 0;
+    g_ScriptError.Clear();
+    g_SystemError.Clear();
+    g_ScriptTextLines.ClearAll();
+    g_SystemTextLines.ClearAll();
+  }
+  void TearDown() override {
+    CloseModelLua(g_ModelLua);
+    g_ModelLua = nullptr;
+    CloseSystemLua();
+    g_SystemScriptText.clear();
+    SetModelLuaHooks({});
+  }
+
+  static ModelVariable& Variable(std::string_view name) { return g_Variables[FindVariable(name)]; }
+
+  // A model state from the source under the chunk name "test.txt" in place of the one before, or null.
+  lua_State* Create(std::string_view source) {
+    CloseModelLua(g_ModelLua);
+    g_ModelLua = CreateModelLua(source, modelName_);
+    return g_ModelLua;
+  }
+
+  std::string modelName_ = "test.txt";
+};
