@@ -77,9 +77,8 @@ bool AppScriptShell::LandLoaded() const { return g_LandMesh != nullptr && g_Land
 
 std::int32_t AppScriptShell::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
   std::string error;
-  if (!LoadLandMesh(g_World, file, error)) return kLandLoadFailed;
-  // The drawn land needs its device copy at once: the next frame draws it.
-  if (RenderDevice* device = app_.Device()) MeshHolder::RestoreMeshCopy(*device, *g_LandMesh, g_LandDeviceMesh);
+  // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
+  if (!LoadLandMesh(g_World, file, error, app_.Device())) return kLandLoadFailed;
   g_LandPath = landPath;
   g_LandName = file.filename().string();
   return 0;

@@ -2,6 +2,8 @@
 #include "app/camera.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "physics/chip.h"
@@ -142,22 +144,33 @@ Tint SkyAmbient(const Tint& tint, bool underwater, const float fogColor[3]) {
   return {fogColor[0] / 255.0f * tint.r, fogColor[1] / 255.0f * tint.g, fogColor[2] / 255.0f * tint.b};
 }
 
+float ProjectionFieldOfView(float degrees) {
+  if (std::isnan(degrees)) return kStartFieldOfView;
+  return std::clamp(degrees, 1.0f, 179.0f);
+}
+
+Matrix4 GuardedViewMatrix(const Vector3& eye, const Vector3& lookAt, const Vector3& up, const Matrix4& previous) {
+  const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  const Vector3 direction = lookAt - eye;
+  if (!finite(eye) || !finite(lookAt) || !finite(up) || !finite(direction)) return previous;
+  // A side vector of zero length (or one too short to normalise) has no view to give.
+  const Vector3 side = up.Cross(direction);
+  if (direction.Length() == 0.0f || !(side.Length() > 0.0f) || !std::isfinite(side.Length())) return previous;
+  const Matrix4 view = LookAtLH(eye, lookAt, up);
+  for (const float element : std::bit_cast<std::array<float, 16>>(view))
+    if (!std::isfinite(element)) return previous;
+  return view;
+}
+
 CameraFrame UpdateCamera(CameraState& camera, std::span<Chip* const> chips, float aspect, float fogLevel) {
   StepView(camera, chips);
   CameraFrame frame;
   frame.eye = TurnedEye(camera);
   const float fieldOfView = camera.viewMode == kViewOnBoard ? camera.zoom : camera.fieldOfView;
-  frame.projection = PerspectiveFovLH(fieldOfView * kDegreesToRadians, aspect, 1.0f, fogLevel);
+  frame.projection = PerspectiveFovLH(ProjectionFieldOfView(fieldOfView) * kDegreesToRadians, aspect, 1.0f, fogLevel);
   // An eye on its look-at point, or looking along the up vector, has no view: its matrix would have
   // zero rows (a one-chip model resting at the origin with the eye there). The last view stays.
-  const Vector3 forward = camera.eye.lookAt - frame.eye;
-  const Vector3 side = camera.eye.up.Cross(forward);
-  if (side.x != 0.0f || side.y != 0.0f || side.z != 0.0f) {
-    const Matrix4 view = LookAtLH(frame.eye, camera.eye.lookAt, camera.eye.up);
-    if (std::isfinite(view.m11) && std::isfinite(view.m22) && std::isfinite(view.m33) && std::isfinite(view.m41) &&
-        std::isfinite(view.m42) && std::isfinite(view.m43))
-      camera.viewMatrix = view;
-  }
+  camera.viewMatrix = GuardedViewMatrix(frame.eye, camera.eye.lookAt, camera.eye.up, camera.viewMatrix);
   camera.worldTransform = Matrix4::Identity();
 
   const float eyeHeight = camera.eye.eye.y;  // the unturned eye decides

@@ -96,6 +96,16 @@ float SkyOffset(float coreHeight);
 // it the fog colour (0 to 255 per channel) scaled to 0..1 and tinted.
 Tint SkyAmbient(const Tint& tint, bool underwater, const float fogColor[3]);
 
+// The field of view (degrees) the projection is built with: a value the scripts stored outside the open
+// range (0, 180) is held at 1 or 179 degrees, and NaN gives the start field of view, so the projection
+// stays finite. The stored value is left as it is.
+float ProjectionFieldOfView(float degrees);
+
+// The view matrix of an eye looking at a point with an up vector, or the previous one when these
+// give no view: the eye on the look-at point, a zero up vector or one along the view direction, or a
+// value that is not finite. A script view may hold any of these.
+Matrix4 GuardedViewMatrix(const Vector3& eye, const Vector3& lookAt, const Vector3& up, const Matrix4& previous);
+
 // The whole camera update of a frame: the view's step, the turn, the projection (aspect = back-buffer
 // width / height, far plane = the fog distance), the view matrix, the world transform and the tint.
 CameraFrame UpdateCamera(CameraState& camera, std::span<Chip* const> chips, float aspect, float fogLevel);

@@ -59,6 +59,7 @@ Matrix4 DirectionTurn(const Chip& chip) {
 }
 
 void DrawLand(RenderDevice& device, const ChipDrawOptions& options) {
+  RefreshLandDeviceMesh(device);  // a land loaded without the device is made anew before it is drawn
   if (g_LandMesh == nullptr || !g_LandDeviceMesh.Attached()) return;
   const Matrix4 world = Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f)) * g_WorldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));

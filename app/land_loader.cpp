@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/land_from_mesh.h"
+#include "app/scene_meshes.h"
 #include "physics/land_mesh.h"
 
 std::unique_ptr<CMeshFile> g_LandMesh;
@@ -18,9 +19,34 @@ constexpr float kLandDiffuseAlpha = 0.5f;
 
 static_assert(std::is_nothrow_move_assignable_v<LandMesh>, "the built land is moved into the world's");
 
+// Set when g_LandMesh changed while its device copy could not be made anew.
+bool g_LandDeviceMeshStale = false;
+
+// After g_LandMesh changed: the device copy follows at once, or is marked stale.
+void ReplaceLandDeviceMesh(RenderDevice* device) {
+  if (device != nullptr) {
+    RestoreLandDeviceMesh(*device);
+  } else if (g_LandDeviceMesh.Attached()) {
+    g_LandDeviceMeshStale = true;
+  }
+}
+
 }  // namespace
 
-bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error) {
+void RestoreLandDeviceMesh(RenderDevice& device) {
+  if (g_LandMesh) {
+    MeshHolder::RestoreMeshCopy(device, *g_LandMesh, g_LandDeviceMesh);
+  } else {
+    g_LandDeviceMesh.Detach(device);
+  }
+  g_LandDeviceMeshStale = false;
+}
+
+void RefreshLandDeviceMesh(RenderDevice& device) {
+  if (g_LandDeviceMeshStale) RestoreLandDeviceMesh(device);
+}
+
+bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device) {
   auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh");
   if (!mesh->Load(path.parent_path(), path.filename().string(), error)) return false;
   LandBuild build = BuildLandFromMesh(mesh->Data(), error);
@@ -38,6 +64,7 @@ bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& 
     g_LandMesh.reset();
     g_LandTriangleCount = 0;
     g_LandSum = 0;
+    ReplaceLandDeviceMesh(device);
     error = "Not enough memory.";
     return false;
   }
@@ -47,5 +74,6 @@ bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& 
   g_LandTriangleCount = landMesh->triangleCount;
   g_LandSum = build.sum;
   g_LandMesh = std::move(mesh);
+  ReplaceLandDeviceMesh(device);
   return true;
 }

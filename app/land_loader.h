@@ -10,6 +10,8 @@
 #include "physics/world.h"
 #include "platform/media/mesh_file.h"
 
+class RenderDevice;
+
 // The drawn land (its materials half transparent and without emissive colour); null until a land has
 // loaded. The application object makes and releases its device objects.
 extern std::unique_ptr<CMeshFile> g_LandMesh;
@@ -23,4 +25,15 @@ extern std::int32_t g_LandSum;
 // g_LandTriangleCount and g_LandSum, and sets the world's frame counter to -1 so that its next step
 // gathers the land faces anew. Otherwise returns false with the reason in `error`, and the land that
 // was loaded before stays as it was.
-bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error);
+//
+// The drawn copy on the device (g_LandDeviceMesh) is replaced with the mesh: with a device given, in
+// this same call; without one (while the device objects are being made), a copy that exists is marked
+// stale and RefreshLandDeviceMesh makes it anew before it is drawn. A copy never draws the faces of one
+// land with the materials of another.
+bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error,
+                  RenderDevice* device = nullptr);
+
+// Makes the land's device copy from g_LandMesh (or releases it when no land is loaded).
+void RestoreLandDeviceMesh(RenderDevice& device);
+// The same, only when a load without a device left the copy stale. The land drawing calls it.
+void RefreshLandDeviceMesh(RenderDevice& device);

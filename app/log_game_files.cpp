@@ -3,7 +3,6 @@
 
 #include "app/camera.h"
 #include "app/land_loader.h"
-#include "app/scene_meshes.h"
 #include "app/scene_placement.h"
 #include "app/sim_application.h"
 #include "model/course_progress.h"
@@ -63,8 +62,7 @@ bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::s
   g_ModelName = kLogModelFileName;
   if (!g_LogLandName.empty() && g_LogLandName != g_LandName) {
     const std::filesystem::path land = LogLandPath(g_LogLandName, g_ResourcesDir, g_DataDir);
-    if (LoadLandMesh(g_World, land, error)) {
-      if (device != nullptr) MeshHolder::RestoreMeshCopy(*device, *g_LandMesh, g_LandDeviceMesh);
+    if (LoadLandMesh(g_World, land, error, device)) {  // the drawn copy follows in the same load
       g_LandPath = land.string();
       g_LandName = g_LogLandName;
     }

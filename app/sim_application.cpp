@@ -316,11 +316,7 @@ HResult CSimApplication::AttachDeviceObjects() {
     if (mesh) mesh->Restore(device);
   }
   if (g_SkyMesh) g_SkyMesh->Restore(device);
-  if (g_LandMesh) {
-    MeshHolder::RestoreMeshCopy(device, *g_LandMesh, g_LandDeviceMesh);
-  } else {
-    g_LandDeviceMesh.Detach(device);
-  }
+  RestoreLandDeviceMesh(device);
   if (!LoadHudTextures(device, g_ResourcesDir, lastError_)) return kFail;
   RestoreFonts(device);
   g_World.frameCounter = 0;

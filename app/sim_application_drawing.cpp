@@ -25,6 +25,7 @@
 #include "physics/world.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
+#include "script/script_block_interpreter.h"
 #include "script/script_error.h"
 #include "script/script_text_lines.h"
 
@@ -32,6 +33,14 @@ void CSimApplication::SetUpDrawHooks() {
   drawHooks.updateCamera = [this] { UpdateCamera(); };
   drawHooks.clearModelTextLines = [] { g_ScriptTextLines.ClearAll(); };
   SetUpScriptDrawHooks(drawHooks);
+  // The model's script: its LUA block through the Lua host, or one run of its SCRIPT block.
+  drawHooks.runModelScript = [this] {
+    if (g_ModelScriptKind == kModelScriptKindLua) {
+      RunModelLuaFrame();
+    } else if (!g_ModelScriptText.empty()) {
+      RunModelScript(scriptShell);
+    }
+  };
   drawHooks.showScriptViewInMenu = [this] {
     if (Window() == nullptr) return;
     for (const int command : {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE, kCmdViewF, kCmdViewG,
@@ -115,6 +124,7 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
   hud.modelScriptText = g_ModelScriptText;
   hud.modelErrorCode = g_ScriptError.code;
   hud.modelErrorText = g_ScriptError.Text();
+  hud.modelErrorPosition = g_ScriptErrorPos;
   hud.scenarioErrorCode = g_SystemError.code;
   hud.scenarioErrorText = g_SystemError.Text();
   for (int i = 0; i < kHudTextLines; ++i) {

@@ -380,4 +380,36 @@ TEST(ViewTransforms, LookAtPutsTheEyeAtTheOriginLookingDownZ) {
   for (const float* e = &degenerate.m11; e <= &degenerate.m44; ++e) EXPECT_TRUE(std::isfinite(*e));
 }
 
+TEST_F(CameraTest, ScriptViewsThatGiveNoViewKeepTheLastMatrixAndAFiniteProjection) {
+  camera_.viewMode = -1;
+  UpdateCamera(camera_, chips_, 1.5f, 900.0f);
+  const Matrix4 good = camera_.viewMatrix;
+  const float nan = std::nanf("");
+  const struct {
+    const char* name;
+    CameraEye eye;
+  } cases[] = {
+      {"eye on the target", {{1, 2, 3}, {1, 2, 3}, {0, 1, 0}}},
+      {"zero up", {{1, 2, 3}, {4, 5, 6}, {0, 0, 0}}},
+      {"up along the view", {{0, 0, 0}, {0, 5, 0}, {0, 1, 0}}},
+      {"NaN eye", {{nan, 0, 0}, {4, 5, 6}, {0, 1, 0}}},
+      {"infinite target", {{0, 0, 0}, {INFINITY, 5, 6}, {0, 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera_.scriptEye = c.eye;
+    UpdateCamera(camera_, chips_, 1.5f, 900.0f);
+    EXPECT_EQ(camera_.viewMatrix, good);
+  }
+  for (float fieldOfView : {0.0f, -10.0f, 180.0f, 500.0f, nan, INFINITY}) {
+    SCOPED_TRACE(fieldOfView);
+    camera_.fieldOfView = fieldOfView;
+    const CameraFrame frame = UpdateCamera(camera_, chips_, 1.5f, 900.0f);
+    EXPECT_TRUE(std::isfinite(frame.projection.m11) && std::isfinite(frame.projection.m22));
+    EXPECT_GT(frame.projection.m22, 0.0f);
+    EXPECT_TRUE(std::isnan(fieldOfView) ? std::isnan(camera_.fieldOfView) : camera_.fieldOfView == fieldOfView);
+  }
+  EXPECT_EQ(ProjectionFieldOfView(45.0f), 45.0f);
+}
+
 }  // namespace

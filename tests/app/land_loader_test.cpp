@@ -16,7 +16,9 @@
 #include "app/land_from_mesh.h"
 #include "app/land_ray.h"
 #include "assets/land.h"
+#include "app/scene_meshes.h"
 #include "physics/land_mesh.h"
+#include "platform/render/recording_device.h"
 
 namespace {
 
@@ -270,6 +272,57 @@ TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {
   EXPECT_EQ(world_.landMesh->triangles[1].surfaceFriction, 0.5f);
   EXPECT_EQ(world_.landMesh->TopHeight(5.0f, 5.0f), kNoLandHeight);
   EXPECT_EQ(g_LandMesh->Data().materials.size(), 1u);
+}
+
+// What the land's device copy holds and draws: the vertex and index counts of the live buffers (only the
+// land's live on this device) and the faces of one drawing of the current land.
+struct DrawnLand {
+  int vertices = 0;
+  int indices = 0;
+  int faces = 0;
+  bool rejected = false;
+};
+
+DrawnLand DrawLandCopy(RecordingDevice& device) {
+  DrawnLand drawn;
+  for (std::uint32_t id = 1; id < 1000; ++id) {
+    if (const RecordingDevice::Buffer* buffer = device.BufferAt(BufferId{id}))
+      (buffer->isIndex ? drawn.indices : drawn.vertices) += buffer->count;
+  }
+  device.ClearCalls();
+  const std::size_t before = device.Draws().size();
+  g_LandDeviceMesh.Draw(device, g_LandMesh->Data(), true, true, g_LandMesh->useMaterials);
+  for (std::size_t i = before; i < device.Draws().size(); ++i) drawn.faces += device.Draws()[i].primitiveCount;
+  for (const std::string& call : device.Calls()) drawn.rejected |= call == "DrawIndexedPrimitive rejected";
+  return drawn;
+}
+
+TEST_F(LandLoaderTest, ALoadWithTheDeviceReplacesTheDrawnCopyToo) {
+  RecordingDevice device;
+  const fs::path small = Write("Square.x", Square(4.0f, "0.0;-0.5;0.0"));
+  const fs::path large = Write("Fixture.x", kLandFixture);
+  // Small, then large, then small again: every time the copy holds exactly the loaded mesh.
+  for (const fs::path& path : {small, large, small}) {
+    SCOPED_TRACE(path.filename().string());
+    ASSERT_TRUE(LoadLandMesh(world_, path, error_, &device)) << error_;
+    const DrawnLand drawn = DrawLandCopy(device);
+    EXPECT_EQ(drawn.vertices, static_cast<int>(g_LandMesh->Data().vertices.size()));
+    EXPECT_EQ(drawn.indices, static_cast<int>(g_LandMesh->Data().indices.size()));
+    EXPECT_EQ(drawn.faces, g_LandTriangleCount);
+    EXPECT_FALSE(drawn.rejected);
+  }
+  // A failed load keeps the land and its copy.
+  EXPECT_FALSE(LoadLandMesh(world_, folder_ / "missing.x", error_, &device));
+  EXPECT_EQ(DrawLandCopy(device).faces, 2);
+
+  // A load without the device leaves the copy stale until the drawing refreshes it.
+  ASSERT_TRUE(Load(large)) << error_;
+  RefreshLandDeviceMesh(device);
+  const DrawnLand drawn = DrawLandCopy(device);
+  EXPECT_EQ(drawn.indices, static_cast<int>(g_LandMesh->Data().indices.size()));
+  EXPECT_EQ(drawn.faces, g_LandTriangleCount);
+  g_LandDeviceMesh.Detach(device);
+  EXPECT_EQ(device.LiveBuffers(), 0);
 }
 
 TEST_F(LandLoaderTest, TexturesAreFoundBesideTheLandFileWithoutChangingTheCurrentFolder) {

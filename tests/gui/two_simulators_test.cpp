@@ -218,7 +218,10 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   std::string seen;
   for (int i = 0; i < 100; ++i) {
     seen = probe.Output();
-    if (seen.find("players 1 2 3") != std::string::npos && seen.find("state 2 ") != std::string::npos) break;
+    if (seen.find("players 1 2 3") != std::string::npos && seen.find("state 1 ") != std::string::npos &&
+        seen.find("state 2 ") != std::string::npos) {
+      break;
+    }
     Sleep(100);
   }
   ASSERT_NE(seen.find("players 1 2 3"), std::string::npos) << seen;

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/model_variables.h"
+#include "physics/chip.h"
+#include "scenario_fixture.h"
+
+namespace {
+
+using ScenarioChipsTest = ScenarioFixture;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(ScenarioChipsTest, GetReadsParametersByKey) {
+  g_Chips[1]->effect = 3.0f;
+  const struct {
+    double chip;
+    const char* key;
+    double expected;  // NaN: no result
+  } cases[] = {
+      {1, "ANGLE", 30},    {1, "DIR", 2},          {1, "EFFECT", 3},     {1, "PARENT", 0},
+      {1, "TOP", 0},       {1, "SPRING", 1},       {1, "DUMPER", 0.5},   {1, "DAMPER", 0.5},
+      {0, "ANGLE", 0},     {0, "PARENT", -1},      {1, "dir", 0},        {1, "NOSUCH", 0},
+      {3, "PARENT", 2},    {2, "DIR", 3},          {4, "DIR", kNaN},     {-1, "DIR", kNaN},
+      {kNaN, "PARENT", -1},  // a NaN index reads chip 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.chip));
+    const double result = Result("_GET", {c.chip, std::string(c.key)});
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(result));
+    } else {
+      EXPECT_DOUBLE_EQ(result, c.expected);
+    }
+  }
+  // A key that is no string matches nothing.
+  EXPECT_EQ(Result("_GET", {1.0, 5.0}), 0.0);
+}
+
+TEST_F(ScenarioChipsTest, SetWritesParametersAndJoints) {
+  Call("_SET", {1.0, std::string("ANGLE"), 45.0});
+  Call("_SET", {1.0, std::string("USER1"), 7.0});
+  Call("_SET", {0.0, std::string("BRAKE"), 9.0});  // the core has no joint: nothing
+  Call("_SET", {9.0, std::string("POWER"), 9.0});  // out of range: nothing
+  EXPECT_EQ(g_Chips[1]->ownSlot->angle, 45.0f);
+  EXPECT_EQ(g_Chips[1]->user1, 7.0f);
+  EXPECT_EQ(Result("_GET", {1.0, std::string("ANGLE")}), 45.0);
+  // Beyond the float range a value becomes an infinity rather than undefined behaviour.
+  Call("_SET", {1.0, std::string("POWER"), 1e300});
+  EXPECT_TRUE(std::isinf(g_Chips[1]->power));
+}
+
+TEST_F(ScenarioChipsTest, WheelOptionResetsTheModel) {
+  g_Variables[0].value = 9.0f;
+  Call("_SET", {3.0, std::string("OPTION"), 1.0});
+  EXPECT_EQ(g_Chips[3]->option, 1.0f);
+  EXPECT_EQ(g_Variables[0].value, 5.0f);
+  EXPECT_EQ(g_Variables[0].changed, 1);
+}
+
+TEST_F(ScenarioChipsTest, GetChild) {
+  EXPECT_EQ(Result("_GETCHILD", {0.0, 0.0}), 1.0);
+  EXPECT_EQ(Result("_GETCHILD", {0.0, 1.0}), 2.0);
+  EXPECT_EQ(Result("_GETCHILD", {0.0, 2.0}), -1.0);
+  EXPECT_EQ(Result("_GETCHILD", {0.0, 12.0}), -1.0);
+  EXPECT_EQ(Result("_GETCHILD", {4.0, 0.0}), -1.0);
+}
+
+TEST_F(ScenarioChipsTest, GetHitByKind) {
+  g_Chips[1]->hitLand = 2;
+  g_Chips[1]->hitBullet = 5;
+  EXPECT_EQ(Result("_GETHIT", {1.0, std::string("LAND")}), 2.0);
+  EXPECT_EQ(Result("_GETHIT", {1.0, std::string("BULLET")}), 5.0);
+  EXPECT_EQ(Result("_GETHIT", {1.0, std::string("land")}), 0.0);
+  EXPECT_TRUE(std::isnan(Result("_GETHIT", {7.0, std::string("LAND")})));
+}
+
+TEST_F(ScenarioChipsTest, WarpMovesTheWholeTreeByItsRoot) {
+  const Vector3 offset = g_Chips[3]->position - g_Chips[0]->position;
+  Call("_WARP", {3.0, 10.0, 20.0, 30.0});
+  EXPECT_EQ(g_Chips[0]->position.x, 10.0f);
+  EXPECT_EQ(g_Chips[0]->position.y, 20.0f);
+  EXPECT_EQ(g_Chips[0]->position.z, 30.0f);
+  EXPECT_NEAR((g_Chips[3]->position - g_Chips[0]->position - offset).Length(), 0.0f, 1e-4f);
+  EXPECT_EQ(g_Chips[3]->previousPosition.x, g_Chips[3]->position.x);  // no motion segment
+  EXPECT_EQ(g_World.frameCounter, -1);
+}
+
+TEST_F(ScenarioChipsTest, DirectGivesTheRootItsOrientation) {
+  Call("_DIRECT", {1.0, 0.0, 90.0, 0.0});
+  const Matrix4& r = g_Chips[0]->rotation;
+  EXPECT_NEAR(r.m11, 0.0f, 1e-6f);
+  EXPECT_NEAR(r.m13, -1.0f, 1e-6f);
+  Call("_DIRECT", {1.0, 0.0, 90.0, 0.0});  // the same orientation again: no further turn
+  EXPECT_NEAR(g_Chips[0]->rotation.m13, -1.0f, 1e-6f);
+  Call("_ROTATE", {1.0, 0.0, 90.0, 0.0});  // a turn adds to it
+  EXPECT_NEAR(g_Chips[0]->rotation.m11, -1.0f, 1e-6f);
+}
+
+TEST_F(ScenarioChipsTest, ForceAndTorqueAddImpulses) {
+  Call("_FORCE", {1.0, 0.0, 300.0, 0.0});
+  EXPECT_NEAR(g_Chips[1]->momentum.y, 300.0f * g_World.dt, 1e-6f);
+  Call("_TORQUE", {0.0, 0.0, 0.0, 30.0});
+  EXPECT_NEAR(g_Chips[0]->angularMomentum.z, 30.0f * g_World.dt, 1e-6f);
+  Call("_ENERVATE", {3.0});
+  EXPECT_EQ(g_Chips[1]->momentum.y, 0.0f);
+  EXPECT_EQ(g_Chips[0]->angularMomentum.z, 0.0f);
+}
+
+TEST_F(ScenarioChipsTest, AddChipTable) {
+  const struct {
+    const char* name;
+    double parent;
+    const char* type;
+    const char* dir;
+    double expected;
+    int addedChips;
+  } cases[] = {
+      {"a chip on the north side", 0, "CHIP", "N", 4, 1},
+      {"S and any other direction join on the south", 1, "JET", "X", 4, 1},
+      {"a wheel returns the wheel, the hub before it", 0, "WHEEL", "W", 5, 2},
+      {"a type not in the list adds nothing", 0, "CORE", "N", 3, 0},
+      {"lower case is no type", 0, "chip", "N", 3, 0},
+      {"a parent out of range", 4, "CHIP", "N", -1, 0},
+      {"a negative parent", -1, "CHIP", "N", -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    EXPECT_EQ(Result("_ADDCHIP", {c.parent, std::string(c.type), std::string(c.dir), 15.0}), c.expected);
+    EXPECT_EQ(g_ChipCount, 4 + c.addedChips);
+    EXPECT_EQ(g_World.chipCount, g_ChipCount);
+  }
+  SetUp();
+  Call("_ADDCHIP", {1.0, std::string("COWL"), std::string("E"), 0.0});
+  EXPECT_EQ(g_Chips[4]->parent, g_Chips[1]);
+  EXPECT_EQ(g_Chips[4]->direction, 3);
+  EXPECT_EQ(g_Chips[4]->ownSlot->kind, JointKind::kFixed);
+  SetUp();
+  Call("_ADDCHIP", {0.0, std::string("RLW"), std::string("S"), 20.0});
+  EXPECT_EQ(g_Chips[4]->type, ChipType::kHub);
+  EXPECT_EQ(g_Chips[4]->ownSlot->angle, 20.0f);
+  EXPECT_EQ(g_Chips[5]->type, ChipType::kRlw);
+  EXPECT_EQ(g_Chips[5]->parent, g_Chips[4]);
+}
+
+TEST_F(ScenarioChipsTest, AddChipUpToTheLimits) {
+  // A parent holds 12 children: the 13th chip is refused and nothing changes.
+  for (int i = 2; i < Chip::kMaxJoints; ++i) EXPECT_EQ(Result("_ADDCHIP", {0.0, std::string("CHIP"), std::string("N"), 0.0}), 2 + i);
+  EXPECT_EQ(g_Chips[0]->childCount, 12);
+  EXPECT_EQ(Result("_ADDCHIP", {0.0, std::string("CHIP"), std::string("N"), 0.0}), -1);
+  EXPECT_EQ(g_ChipCount, 14);
+
+  // A chain up to the model's 511 chips; a wheel needs two places, a chip one.
+  int last = 1;
+  while (g_ChipCount < kMaxModelChips - 1) last = static_cast<int>(Result("_ADDCHIP", {double(last), std::string("CHIP"), std::string("N"), 0.0}));
+  EXPECT_EQ(g_ChipCount, 510);
+  EXPECT_EQ(Result("_ADDCHIP", {0.0 + last, std::string("WHEEL"), std::string("N"), 0.0}), -1);
+  EXPECT_EQ(g_ChipCount, 510);
+  EXPECT_EQ(Result("_ADDCHIP", {0.0 + last, std::string("CHIP"), std::string("N"), 0.0}), 510);
+  EXPECT_EQ(Result("_ADDCHIP", {510.0, std::string("CHIP"), std::string("N"), 0.0}), -1);
+  EXPECT_EQ(g_ChipCount, kMaxModelChips);
+  EXPECT_EQ(g_World.chipCount, kMaxModelChips);
+  EXPECT_EQ(g_Chips[510]->parent, g_Chips[509]);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "model/model_variables.h"
+#include "physics/chip.h"
+#include "recording_script_shell.h"
+#include "scenario_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScenarioFilesTest : public ScenarioFixture {
+ protected:
+  void SetUp() override {
+    ScenarioFixture::SetUp();
+    root_ = fs::temp_directory_path() / ("vantor_scenario_files_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    for (const char* folder : {"current", "data", "resources", "elsewhere"}) fs::create_directories(root_ / folder);
+    shell.folders = {root_ / "current", root_ / "data", root_ / "resources", "", "Land.x"};
+    shell_ = &shell;
+  }
+  void TearDown() override {
+    fs::remove_all(root_);
+    ScenarioFixture::TearDown();
+  }
+  void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  int FilesIn(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) n += entry.is_regular_file();
+    return n;
+  }
+
+  RecordingScriptShell shell;
+  fs::path root_;
+};
+
+TEST_F(ScenarioFilesTest, SaveWritesPlainNamesIntoTheCurrentFolderOnly) {
+  const struct {
+    std::string name;
+    bool written;
+  } cases[] = {
+      {"saved.txt", true},
+      {"../elsewhere/x.txt", false},
+      {(root_ / "elsewhere" / "abs.txt").string(), false},
+      {"", false},
+      {std::string("nul\0.txt", 8), false},
+      {"sub/x.txt", false},
+      {"..", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Result("_SAVE", {c.name}), 0.0);
+  }
+  EXPECT_EQ(FilesIn(root_ / "current"), 1);
+  EXPECT_EQ(FilesIn(root_ / "elsewhere"), 0);
+  std::ifstream saved(root_ / "current" / "saved.txt");
+  std::string first;
+  std::getline(saved, first);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(Result("_SAVE", {5.0}), 0.0);  // no name: nothing
+  EXPECT_EQ(FilesIn(root_ / "current"), 1);
+}
+
+TEST_F(ScenarioFilesTest, LoadLandSearchesTheThreeFoldersForPlainNames) {
+  Write(root_ / "data" / "lands" / "Hills.x", "x");
+  Write(root_ / "resources" / "Hills.x", "x");
+  Write(root_ / "elsewhere" / "Far.x", "x");
+  EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 0.0);
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0], "LoadLand " + (root_ / "data" / "lands" / "Hills.x").string() + " Hills.x");
+  // Names that are not plain read nothing.
+  shell.calls.clear();
+  for (const char* name : {"../elsewhere/Far.x", "/etc/hostname", "", "lands/Hills.x"})
+    EXPECT_EQ(Result("_LOADLAND", {std::string(name)}), 0.0) << name;
+  EXPECT_TRUE(shell.calls.empty());
+  // The land already loaded: only the frame counter.
+  g_World.frameCounter = 5;
+  EXPECT_EQ(Result("_LOADLAND", {std::string("Land.x")}), 0.0);
+  EXPECT_EQ(g_World.frameCounter, -1);
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(ScenarioFilesTest, LoadLandPlacesTheModelOnlyWhenTheLandLoaded) {
+  Write(root_ / "current" / "Hills.x", "x");
+  const Vector3 before = g_Chips[0]->position;
+  shell.loadLandResult = 3;
+  EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 3.0);
+  EXPECT_EQ(g_Chips[0]->position, before);
+  EXPECT_EQ(g_World.frameCounter, -1);
+  // Without land under the origin the model stands at height 0, its chips with it.
+  shell.loadLandResult = 0;
+  g_World.ReleaseLand();
+  g_Chips[0]->position = Vector3(5.0f, 7.0f, 9.0f);
+  EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 0.0);
+  EXPECT_EQ(g_Chips[0]->position, Vector3(0.0f, 0.0f, 0.0f));
+  EXPECT_LT((g_Chips[1]->position - g_Chips[0]->position).Length(), 2.0f);
+}
+
+TEST_F(ScenarioFilesTest, ReloadReadsTheModelFileAgain) {
+  const fs::path model = root_ / "data" / "Two.txt";
+  Write(model, "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Chip() {\n  }\n }\n}\n");
+  shell.folders.modelPath = model.string();
+  g_Chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
+  EXPECT_EQ(Result("_RELOAD"), 0.0);
+  EXPECT_EQ(g_ChipCount, 2);
+  EXPECT_TRUE(shell.calls.empty());  // no land: no placement
+  shell.landLoaded = true;
+  g_Chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
+  EXPECT_EQ(Result("_RELOAD"), 0.0);
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0], "PlaceModels 3,4 0");
+  // A file with an error: its code, and the model stays.
+  Write(model, "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Nonsense() {\n  }\n }\n}\n");
+  EXPECT_GT(Result("_RELOAD"), 0.0);
+  EXPECT_EQ(g_ChipCount, 2);
+}
+
+}  // namespace
