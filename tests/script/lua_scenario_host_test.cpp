@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "model/model_chips.h"
+#include "physics/chip.h"
 #include "script/lua_builtins.h"
 #include "lua_fixture.h"
 #include "script/lua_scene_entries.h"
@@ -165,6 +167,28 @@ TEST_F(LuaScenarioHostTest, AVariableResetByABuiltinIsNotUndoneByTheReadBack) {
   EXPECT_EQ(Variable("SPEED").value, 0.0f);
   EXPECT_EQ(Variable("FREE").value, 3.0f);  // written after the reset: kept
   CloseLuaState(state);
+}
+
+}  // namespace
+
+namespace {
+
+// The real _SET "OPTION" on a wheel resets the model's variables to their defaults: the value the
+// script wrote before the call must not come back with the read-back.
+TEST_F(LuaScenarioHostTest, SetOptionOnAWheelKeepsItsVariableReset) {
+  ASSERT_EQ(LoadModelText("Val { SPEED(default=2, max=100) }\nKey { }\nBody { Core() { W:Wheel(angle=90) { } } }\n",
+                          false),
+            kModelOk);
+  int wheel = -1;
+  for (int i = 0; i < g_ChipCount; ++i) {
+    if (g_Chips[i]->type == ChipType::kWheel) wheel = i;
+  }
+  ASSERT_GE(wheel, 0);
+  Start("function OnFrame(n) SPEED = 50 _SET(" + std::to_string(wheel) + ", 'OPTION', 1) end");
+  Variable("SPEED").value = 7.0f;
+  CallSystemLua("OnFrame");
+  EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+  EXPECT_EQ(Variable("SPEED").value, 2.0f);
 }
 
 }  // namespace
