@@ -2,6 +2,7 @@
 # Builds the fuzz harnesses as libFuzzer targets with clang (AddressSanitizer and UBSan on) into
 # build-fuzz/ and runs each for the given number of seconds over a working copy of its seed corpus.
 #   tools/fuzz.sh [seconds per harness, default 60] [harness names...]
+# FUZZ_TIMEOUT=N sets the seconds one input may take (default 10).
 # New inputs that libFuzzer keeps go to build-fuzz/corpus/<name>/; crashes to build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +32,7 @@ for t in "${targets[@]}"; do
   work="build-fuzz/corpus/$t"
   mkdir -p "$work"
   echo "== $t: ${seconds} s over fuzz/corpus/$seeds"
-  if ! build-fuzz/fuzz/"$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  if ! build-fuzz/fuzz/"$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-10}" -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$t-" "$work" "fuzz/corpus/$seeds" 2>"build-fuzz/$t.log"; then
     status=1
     echo "   finding: see build-fuzz/$t.log and build-fuzz/findings/"
