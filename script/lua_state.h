@@ -22,8 +22,12 @@ inline constexpr std::int32_t kLuaMemoryError = 4;
 inline constexpr std::int32_t kLuaHandlerError = 5;
 using LuaFunction = int (*)(lua_State*);
 
-// Memory one state may hold; an allocation beyond it fails as Lua's memory error.
-inline constexpr std::size_t kLuaMemoryLimit = std::size_t{32} << 20;
+// Memory one state may hold; an allocation beyond it fails as Lua's memory error. Kept small because
+// the interpreter hashes long strings from a sample of their bytes: many long strings that differ only
+// where the sample does not look share a hash chain, and each new one is compared with the chain byte by
+// byte, so the work grows with the square of what the state holds (32 MiB of such strings took 12 s
+// under the sanitizers, 8 MiB half a second).
+inline constexpr std::size_t kLuaMemoryLimit = std::size_t{8} << 20;
 // Bytes one top-level run or one entry call may allocate in all (what it frees is not given back): a
 // loop of few instructions that each build a long string is bounded in time too. Beyond it the
 // allocation fails as Lua's memory error.

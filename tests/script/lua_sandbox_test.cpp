@@ -97,7 +97,7 @@ TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
       {"short strings repeated without end", "while true do local s = string.rep('x', 1000) end",
        kLuaRuntimeError, "ran too long"},
       {"a long text searched without end",
-       "local s = string.rep('a', 1e7) while true do string.find(s, 'b', 1, true) end", kLuaRuntimeError,
+       "local s = string.rep('a', 2e6) while true do string.find(s, 'b', 1, true) end", kLuaRuntimeError,
        "ran too long"},
       {"string.rep of 2^31", "local s = string.rep('x', 2^31)", kLuaMemoryError, "not enough memory"},
       {"string.rep of 2^40 pieces", "local s = string.rep('abc', 2^40)", kLuaMemoryError, "not enough memory"},
