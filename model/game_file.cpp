@@ -1,6 +1,8 @@
 // The game file reader.
 #include "model/game_file.h"
 
+#include "model/bounded_file.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -13,22 +15,6 @@ int g_CurrentCourse = 0;
 int g_GameFileSum = 0;
 
 namespace {
-
-// The whole file, or nothing when it does not open or exceeds the bound.
-std::optional<std::string> ReadGameFileBytes(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.append(buffer, n);
-    if (bytes.size() > kMaxGameFileBytes) return std::nullopt;
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file.get()) != 0) return std::nullopt;
-  return bytes;
-}
 
 int ByteSum(std::string_view bytes) {
   int sum = 0;
@@ -88,7 +74,9 @@ void ReadCourseBody(TextScanner& scan, GameCourse& course) {
 
 std::optional<std::string> LoadGameFile(const std::filesystem::path& path) {
   g_GameFileSum = 0;
-  const std::optional<std::string> bytes = ReadGameFileBytes(path);
+  std::string text;
+  const std::optional<std::string> bytes =
+      ReadFileBounded(path, kMaxGameFileBytes, text) == FileRead::kOk ? std::optional(std::move(text)) : std::nullopt;
   if (!bytes) return std::nullopt;
   return LoadGameText(*bytes);
 }

@@ -1,6 +1,8 @@
 // The log file writer and reader.
 #include "model/log_file.h"
 
+#include "model/bounded_file.h"
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -26,17 +28,8 @@ constexpr double kVersionWithViewTarget = 1.2;
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::size_t limit) {
-  FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::nullopt;
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.append(buffer, n);
-    if (bytes.size() > limit) return std::nullopt;
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file.get()) != 0) return std::nullopt;
+  if (ReadFileBounded(path, limit, bytes) != FileRead::kOk) return std::nullopt;
   return bytes;
 }
 

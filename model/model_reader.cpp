@@ -4,6 +4,8 @@
 // and the tables.
 #include "model/model_reader.h"
 
+#include "model/bounded_file.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -494,19 +496,6 @@ int ModelParser::ParseLua() {
   return kModelOk;
 }
 
-// Reads a whole file in binary: kModelOk, kModelCannotOpen, or kModelFileTooLarge for a file larger
-// than the bound (read no further than just past it).
-int ReadModelBytes(const char* path, std::string* bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-  if (!file) return kModelCannotOpen;
-  char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes->append(buffer, n);
-    if (bytes->size() > kMaxModelFileBytes) return kModelFileTooLarge;
-    if (n < sizeof buffer) return std::ferror(file.get()) == 0 ? kModelOk : kModelCannotOpen;
-  }
-}
 
 }  // namespace
 
@@ -537,6 +526,10 @@ int LoadModelFile(const char* path, bool checkOnly) {
   g_ModelLine = 0;
   std::string bytes;
   if (path == nullptr) return kModelCannotOpen;
-  if (const int read = ReadModelBytes(path, &bytes); read != kModelOk) return read;
+  switch (ReadFileBounded(path, kMaxModelFileBytes, bytes)) {
+    case FileRead::kOk: break;
+    case FileRead::kTooLarge: return kModelFileTooLarge;
+    case FileRead::kCannotOpen: return kModelCannotOpen;
+  }
   return LoadModelText(bytes, checkOnly);
 }
