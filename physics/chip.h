@@ -15,6 +15,7 @@
 #include "base/quaternion.h"
 #include "base/vector3.h"
 
+class StepWorkers;
 class World;
 struct Chip;
 
@@ -294,6 +295,9 @@ struct Chip {
   // and adds them to the contact lists of both; against the land it goes on into the children. A null
   // other, or the land while no land mesh is loaded, finds nothing.
   void Collide(Chip* other);
+  // Collide(land) on this chip and the tree below it, with the land searches of its boxes shared
+  // between the workers (all here when null or the tree is small): the same contacts and counts.
+  void CollideTreeWithLand(Chip* land, StepWorkers* workers);
   // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
   void ResolveContacts();
   // Adds a contact to the list. A full list keeps its deepest contacts: the new one takes the place of

@@ -3,6 +3,7 @@
 // are never paired with each other; the world step decides which pairs meet.
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
+#include "physics/step_workers.h"
 #include "physics/world.h"
 
 namespace {
@@ -17,12 +18,14 @@ void CollideChildrenWithLand(Chip& chip, Chip* land) {
 
 // Each active point of the chip, moved by `motion`, against the faces of the tree's step list; the
 // deepest face counts. Returns whether any point touched.
-bool CollidePointsWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion) {
+bool CollidePointsWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion,
+                           int worker = 0) {
   const int count = chip.pointsActive.count;
   Vector3 points[PointSet::kCapacity];
   LandContact contacts[PointSet::kCapacity];
   for (int k = 0; k < count; ++k) points[k] = chip.pointsActive.points[k].TransformCoord(chip.worldMatrix);
-  mesh.NearestContacts(std::span<const Vector3>(points, count), motion, std::span<LandContact>(contacts, count));
+  mesh.NearestContacts(std::span<const Vector3>(points, count), motion, std::span<LandContact>(contacts, count),
+                       worker);
   bool found = false;
   for (int k = 0; k < count; ++k) {
     const LandContact& c = contacts[k];
@@ -101,6 +104,45 @@ bool CollideWithLand(Chip& chip, Chip* land) {
   return false;
 }
 
+// A box's search against the land, as CollideWithLand makes it, with the land search scratch of worker.
+bool CollideBoxWithLand(Chip& chip, Chip* land, int worker) {
+  const World* world = chip.world;
+  if (world == nullptr || world->landMesh == nullptr) return false;
+  return CollidePointsWithLand(chip, land, *world->landMesh, chip.velocity * world->dt * 20.0f, worker);
+}
+
+// Trees with fewer boxes than this search the land on one thread: sharing would cost more than it saves.
+constexpr int kSharedLandSearchMinimum = 64;
+
+// The boxes of a tree whose land searches wait to be shared out.
+struct LandWork {
+  static constexpr int kCapacity = 1024;
+  int count = 0;
+  Chip* boxes[kCapacity];
+  std::uint8_t found[kCapacity];
+};
+
+void CountLandContact(Chip& chip) {
+  chip.root->substepContacts += 1;
+  chip.hitLand += 1;
+}
+
+// The walk of Collide(land) over a tree: each chip that Collide would test is tested here at once, or,
+// for a box, put on the list. A chip's test writes only its own contact list, so the order in which
+// the tests run changes no result, and the counts are sums.
+void GatherLandWork(Chip& chip, Chip* land, LandWork& work) {
+  if (&chip == land || chip.IsCowl()) return;
+  if (!IsGhost(chip) && !IsGhost(*land)) {
+    if (chip.shape == CollisionShape::kBox && work.count < LandWork::kCapacity) {
+      work.boxes[work.count++] = &chip;
+    } else if (CollideWithLand(chip, land)) {
+      CountLandContact(chip);
+    }
+  }
+  for (int k = 0; k < chip.childCount; ++k)
+    if (chip.joints[k].child != nullptr) GatherLandWork(*chip.joints[k].child, land, work);
+}
+
 // A box or cylinder's active points against the other body's bounding sphere, whatever its shape.
 bool CollidePointsWithBody(Chip& chip, Chip& other) {
   bool found = false;
@@ -166,6 +208,24 @@ void Chip::Collide(Chip* other) {
     if (other->root != nullptr) other->root->substepContacts += 1;
     other->hitObject += 1;
   }
+}
+
+void Chip::CollideTreeWithLand(Chip* land, StepWorkers* workers) {
+  if (land == nullptr || land->shape != CollisionShape::kLand) {
+    Collide(land);
+    return;
+  }
+  LandWork work;
+  GatherLandWork(*this, land, work);
+  auto search = [&work, land](int worker, int begin, int end) {
+    for (int i = begin; i < end; ++i) work.found[i] = CollideBoxWithLand(*work.boxes[i], land, worker) ? 1 : 0;
+  };
+  if (workers != nullptr && work.count >= kSharedLandSearchMinimum)
+    workers->Run(work.count, search);
+  else
+    search(0, 0, work.count);
+  for (int i = 0; i < work.count; ++i)
+    if (work.found[i] != 0) CountLandContact(*work.boxes[i]);
 }
 
 void Chip::AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,

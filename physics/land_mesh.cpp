@@ -144,7 +144,7 @@ LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
   stepPosition_.assign(faces, -1);
   normalLength_.assign(faces, 0.0f);
   faceBoxes_.assign(faces, FaceBox{});
-  contactStamp_.assign(faces, 0);
+  for (ContactScratch& scratch : contactScratch_) scratch.stamp.assign(faces, 0);
 }
 
 std::unique_ptr<LandMesh> LandMesh::FromArrays(std::span<const Vector3> positions,
@@ -176,8 +176,7 @@ void LandMesh::Free() {
   stepPosition_ = {};
   normalLength_ = {};
   faceBoxes_ = {};
-  batchFaces_ = {};
-  contactStamp_ = {};
+  for (ContactScratch& scratch : contactScratch_) scratch = {};
   looseFaces_ = {};
   grid_.Clear();
   vertexCount = 0;
@@ -239,7 +238,7 @@ bool LandMesh::BuildTriangles() {
                      OutwardFloat(double{t.centroid.z} - t.halfExtents.z, false),
                      OutwardFloat(double{t.centroid.z} + t.halfExtents.z, true)};
   }
-  batchFaces_.reserve(1024);
+  for (ContactScratch& scratch : contactScratch_) scratch.faces.reserve(1024);
   looseFaces_.clear();
   for (std::int32_t i = 0; i < triangleCount; ++i) {
     if (triangles[i].degenerate == 0 && !EdgePlanesHugTheFace(triangles[i])) looseFaces_.push_back(i);
@@ -253,8 +252,10 @@ bool LandMesh::BuildTriangles() {
   std::fill(stamp_.begin(), stamp_.end(), 0u);
   std::fill(stepPosition_.begin(), stepPosition_.end(), -1);
   currentStamp_ = 0;
-  std::fill(contactStamp_.begin(), contactStamp_.end(), 0u);
-  contactStampCurrent_ = 0;
+  for (ContactScratch& scratch : contactScratch_) {
+    std::fill(scratch.stamp.begin(), scratch.stamp.end(), 0u);
+    scratch.current = 0;
+  }
   return true;
 }
 
@@ -435,7 +436,9 @@ std::int32_t LandMesh::GatherNear(const Vector3& centre, float radius) {
 // the faces near that segment; those in the step list are tried, and the deepest wins with the first of
 // equal depths in step-list order, as in the plain pass.
 float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
-                               float& surfaceFriction2, float& surfaceFriction) const {
+                               float& surfaceFriction2, float& surfaceFriction, int worker) const {
+  VANTOR_CHECK(worker >= 0 && worker < kContactSearchWorkers);
+  ContactScratch& scratch = contactScratch_[worker];
   // The segment runs from point - motion to the point; a resting point looks up to 0.3 around it.
   const Vector3 start = point - motion;
   const float reach = kRestingSearchReach + kContactSearchSlack +
@@ -453,7 +456,7 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   }
 
   // Each candidate of the step list once (a face filed in several cells is visited for each).
-  NewContactStamp();
+  NewContactStamp(scratch);
   const bool resting = motion.Length() < land_triangle_detail::kRestingMotion;
   float best = kNoLandContact;
   std::int32_t bestPosition = stepCount;
@@ -463,8 +466,8 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   auto consider = [&](std::int32_t t, bool loose) {
     const FaceBox& box = faceBoxes_[t];
     if (!loose && (box.maxX < x0 || box.minX > x1 || box.maxZ < z0 || box.minZ > z1)) return;
-    if (contactStamp_[t] == contactStampCurrent_) return;
-    contactStamp_[t] = contactStampCurrent_;
+    if (scratch.stamp[t] == scratch.current) return;
+    scratch.stamp[t] = scratch.current;
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
     TryFaceForContact(triangles[t], normalLength_[t], p, point, motion, resting, best, bestPosition,
@@ -475,16 +478,18 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   return best;
 }
 
-void LandMesh::NewContactStamp() const {
-  if (++contactStampCurrent_ == 0) {  // wrapped: forget every old stamp
-    std::fill(contactStamp_.begin(), contactStamp_.end(), 0u);
-    contactStampCurrent_ = 1;
+void LandMesh::NewContactStamp(ContactScratch& scratch) {
+  if (++scratch.current == 0) {  // wrapped: forget every old stamp
+    std::fill(scratch.stamp.begin(), scratch.stamp.end(), 0u);
+    scratch.current = 1;
   }
 }
 
 void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& motion,
-                               std::span<LandContact> contacts) const {
+                               std::span<LandContact> contacts, int worker) const {
   VANTOR_CHECK(contacts.size() >= points.size());
+  VANTOR_CHECK(worker >= 0 && worker < kContactSearchWorkers);
+  ContactScratch& scratch = contactScratch_[worker];
   const int count = static_cast<int>(points.size());
   // Each point's search box as NearestContact makes it; points whose box is not finite, and batches
   // too large for the boxes kept here, go point by point.
@@ -500,7 +505,7 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
     const Vector3& point = points[k];
     LandContact& c = contacts[k];
     if (k >= kMaxBatchedPoints) {
-      c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction);
+      c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction, worker);
       continue;
     }
     const Vector3 start = point - motion;
@@ -515,7 +520,7 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
     const float radius = std::max(b.x1 - b.x0, b.z1 - b.z0) * 0.5f;
     batched[k] = std::isfinite(radius) && Finite(centre) && std::isfinite(point.y);
     if (!batched[k]) {
-      c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction);
+      c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction, worker);
       continue;
     }
     if (batchedCount == 0) {
@@ -545,21 +550,21 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
   // The candidates of the step list, each once: the loose faces, then the faces whose boxes meet the
   // union of the search boxes. Each point then tries the loose faces and those whose boxes meet its own
   // search box, as NearestContact would.
-  NewContactStamp();
-  batchFaces_.clear();
+  NewContactStamp(scratch);
+  scratch.faces.clear();
   // The same test as NearestContact's, kept in line with it (a shared function costs the grid visit
   // its inlining here).
   auto collect = [&](std::int32_t t, bool loose) {
     const FaceBox& box = faceBoxes_[t];
     if (!loose && (box.maxX < ux0 || box.minX > ux1 || box.maxZ < uz0 || box.minZ > uz1)) return;
-    if (contactStamp_[t] == contactStampCurrent_) return;
-    contactStamp_[t] = contactStampCurrent_;
+    if (scratch.stamp[t] == scratch.current) return;
+    scratch.stamp[t] = scratch.current;
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
-    batchFaces_.push_back({t, p});
+    scratch.faces.push_back({t, p});
   };
   for (std::int32_t t : looseFaces_) collect(t, true);
-  const std::size_t looseCount = batchFaces_.size();
+  const std::size_t looseCount = scratch.faces.size();
   grid_.Visit(range, [&](std::int32_t t) { collect(t, false); });
 
   const bool resting = motionLength < land_triangle_detail::kRestingMotion;
@@ -569,11 +574,11 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
     LandContact& c = contacts[k];
     float best = kNoLandContact;
     std::int32_t bestPosition = stepCount;
-    for (std::size_t i = 0; i < batchFaces_.size(); ++i) {
-      const std::int32_t t = batchFaces_[i].face;
+    for (std::size_t i = 0; i < scratch.faces.size(); ++i) {
+      const std::int32_t t = scratch.faces[i].face;
       const FaceBox& box = faceBoxes_[t];
       if (i >= looseCount && (box.maxX < b.x0 || box.minX > b.x1 || box.maxZ < b.z0 || box.minZ > b.z1)) continue;
-      TryFaceForContact(triangles[t], normalLength_[t], batchFaces_[i].position, points[k], motion, resting, best,
+      TryFaceForContact(triangles[t], normalLength_[t], scratch.faces[i].position, points[k], motion, resting, best,
                         bestPosition, c.normal, c.surfaceFriction2, c.surfaceFriction);
     }
     c.depth = best;

@@ -75,13 +75,16 @@ class LandMesh {
 
   // The deepest TestMovingPoint over the step list (the first of equal depths wins) with that face's
   // normal and friction factors, or kNoLandContact with the outputs untouched.
+  // Searches of different `worker` numbers (below kContactSearchWorkers) may run at the same time on
+  // different threads; each number has scratch of its own, and the lists must not change meanwhile.
+  static constexpr int kContactSearchWorkers = 2;
   float NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
-                       float& surfaceFriction2, float& surfaceFriction) const;
+                       float& surfaceFriction2, float& surfaceFriction, int worker = 0) const;
   // NearestContact for each of several points that moved by the same motion (the active points of one
   // body), with one grid query for all of them: each contact is the one NearestContact gives, and a
   // point without contact keeps the normal and friction factors it came with.
   void NearestContacts(std::span<const Vector3> points, const Vector3& motion,
-                       std::span<LandContact> contacts) const;
+                       std::span<LandContact> contacts, int worker = 0) const;
   // The same search over the whole step list, face by face (what NearestContact must always equal).
   float NearestContactPlain(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                             float& surfaceFriction2, float& surfaceFriction) const;
@@ -118,8 +121,20 @@ class LandMesh {
   // beat the best so far passed over early.
   float NearestContactScan(const Vector3& point, const Vector3& motion, Vector3& contactNormal,
                            float& surfaceFriction2, float& surfaceFriction) const;
+  // What one contact search writes: the query stamp of NearestContact, which visits each candidate
+  // face once, and the candidate faces of a NearestContacts batch with their step-list positions (kept
+  // to spare the allocation). The search changes nothing else, so it stays a const query.
+  struct BatchFace {
+    std::int32_t face;
+    std::int32_t position;
+  };
+  struct ContactScratch {
+    std::vector<std::uint32_t> stamp;
+    std::uint32_t current = 0;
+    std::vector<BatchFace> faces;
+  };
   // Starts a contact search query: no face has been met under the new stamp.
-  void NewContactStamp() const;
+  static void NewContactStamp(ContactScratch& scratch);
   // Sorts the entries appended to a list since `start` into the order of their source list.
   void SortAppended(std::vector<std::int32_t>& list, std::int32_t start, std::int32_t end,
                     const std::vector<std::int32_t>& sourcePosition);
@@ -144,19 +159,9 @@ class LandMesh {
   // they report may lie away from the face's box: NearestContact tries them for every point.
   std::vector<std::int32_t> looseFaces_;
   std::uint32_t currentStamp_ = 0;
-  // The query stamp of NearestContact, which visits each candidate face once. The search changes
-  // nothing else, so it stays a const query.
-  mutable std::vector<std::uint32_t> contactStamp_;
-  // The candidate faces of a NearestContacts batch with their step-list positions (kept to spare the
-  // allocation).
-  struct BatchFace {
-    std::int32_t face;
-    std::int32_t position;
-  };
-  mutable std::vector<BatchFace> batchFaces_;
+  mutable ContactScratch contactScratch_[kContactSearchWorkers];
   // Points a NearestContacts batch searches together; more go point by point.
   static constexpr int kMaxBatchedPoints = 64;
-  mutable std::uint32_t contactStampCurrent_ = 0;
   // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by
   // ClearCoarse.
   std::int32_t collidableCount_ = 0;

@@ -2,10 +2,12 @@
 #include "physics/world.h"
 
 #include <new>
+#include <thread>
 
 #include "physics/effect_pools.h"
 #include "base/matrix3.h"
 #include "base/scalar_math.h"
+#include "physics/step_workers.h"
 
 World g_World(1.0f / 30.0f, 10);
 
@@ -33,6 +35,21 @@ World::World(float frameTime_, int substeps_)
 }
 
 World::~World() { Release(); }
+
+std::int32_t World::DefaultStepThreads() { return std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
+
+StepWorkers* World::SharedLoopWorkers() {
+  if (stepThreads < 2) return nullptr;
+  if (workers_ == nullptr) {
+    try {
+      workers_ = std::make_unique<StepWorkers>();
+    } catch (const std::exception&) {
+      stepThreads = 1;  // no thread to be had: the step runs alone
+      return nullptr;
+    }
+  }
+  return workers_.get();
+}
 
 void World::SetFrameTime(float t) {
   frameTime = t;

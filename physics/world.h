@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "physics/chip.h"
 #include "base/vector3.h"
 
 class LandMesh;
+class StepWorkers;
 
 // Constants of the physics, never changed at run time.
 inline constexpr int g_FramesPerSecond = 30;
@@ -93,6 +95,11 @@ class World {
   // stopped world only refreshes dt.
   void Step(bool noModelAir);
 
+  // The helper of the step's independent loops, made when first asked for; null while stepThreads is
+  // below 2 or when no thread can be started (the step then runs every loop itself). Big models only:
+  // the step hands small loops to no one.
+  StepWorkers* SharedLoopWorkers();
+
   float frameTime;     // seconds per frame
   std::int32_t substeps;
   float dt;            // the step forces and integration use now (sub-step, or its share per iteration)
@@ -112,8 +119,14 @@ class World {
   Chip* savedObjects[kMaxObjects] = {};
   LandMesh* landMesh = nullptr;
   Chip* landChip = nullptr;
+  // Threads the step may use: 2 shares its independent loops with a helper thread, 1 runs them all on
+  // the calling thread. Either gives the same results bit for bit. Two where the machine has two cores.
+  std::int32_t stepThreads = DefaultStepThreads();
+
+  static std::int32_t DefaultStepThreads();
 
  private:
+  std::unique_ptr<StepWorkers> workers_;
   JointSlot* Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
                      const Vector3& anchorChild, const Vector3& axis, float angle);
   void BreakDriftedJoint(Chip* child);

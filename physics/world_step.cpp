@@ -13,6 +13,7 @@
 #include "physics/effect_pools.h"
 #include "physics/geometry.h"
 #include "physics/land_mesh.h"
+#include "physics/step_workers.h"
 #include "base/random.h"
 #include "physics/world.h"
 
@@ -224,12 +225,27 @@ void FindContacts(World& world) {
     chip.substepContacts = 0;
     if (!hasLand) continue;
     land->GatherStep(chip.treeCentre, chip.treeRadius);
-    chip.Collide(landChip);  // goes on through the whole tree
+    chip.CollideTreeWithLand(landChip, world.SharedLoopWorkers());  // goes on through the whole tree
   }
   for (int n = 0; n < world.chipCount; ++n) {
     Chip& chip = *world.chips[world.order[n]];
     for (int i = 0; i < world.objectCount; ++i) chip.Collide(world.objects[i]);
   }
+}
+
+// Model chips fewer than this integrate on one thread: sharing would cost more than it saves.
+constexpr int kSharedIntegrationMinimum = 128;
+
+// Integrates every model chip; each writes only its own state, so the chips may share out.
+void IntegrateChips(World& world) {
+  auto integrate = [&world](int, int begin, int end) {
+    for (int n = begin; n < end; ++n) world.chips[world.order[n]]->Integrate();
+  };
+  StepWorkers* workers = world.chipCount >= kSharedIntegrationMinimum ? world.SharedLoopWorkers() : nullptr;
+  if (workers != nullptr)
+    workers->Run(world.chipCount, integrate);
+  else
+    integrate(0, 0, world.chipCount);
 }
 
 // Half of each chip's push-out at once; its root takes the largest component of its tree's chips and
@@ -310,7 +326,7 @@ void World::Step(bool noModelAir) {
         if (IsRoot(chip)) SolveJointTree(&chip);
       }
       dt = k;
-      for (int n = 0; n < chipCount; ++n) chips[order[n]]->Integrate();
+      IntegrateChips(*this);
       dt = h;
     }
     for (int i = 0; i < objectCount; ++i) objects[i]->Integrate();
