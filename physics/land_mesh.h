@@ -128,7 +128,8 @@ class LandMesh {
     std::int32_t face;
     std::int32_t position;
   };
-  struct ContactScratch {
+  // A cache line or more apart, so that two threads' searches never write the same line.
+  struct alignas(64) ContactScratch {
     std::vector<std::uint32_t> stamp;
     std::uint32_t current = 0;
     std::vector<BatchFace> faces;

@@ -37,8 +37,9 @@ class StepWorkers {
   void* context_ = nullptr;
   int begin_ = 0;
   int end_ = 0;
-  std::atomic<std::uint32_t> posted_{0};    // loops handed over so far
-  std::atomic<std::uint32_t> finished_{0};  // loops the helper has finished
-  std::atomic<bool> quit_{false};
+  // Each flag on a cache line of its own: the waiting thread reads it in a loop.
+  alignas(64) std::atomic<std::uint32_t> posted_{0};    // loops handed over so far
+  alignas(64) std::atomic<std::uint32_t> finished_{0};  // loops the helper has finished
+  alignas(64) std::atomic<bool> quit_{false};
   std::thread helper_;
 };
