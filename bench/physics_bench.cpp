@@ -2,6 +2,8 @@
 // frames, then a fixed number of timed frames, and reports the frame rate (`fps`), its ratio to real time
 // at 30 frames per second (`realtime_ratio`) and, as its label, a hash of the final state: the same build
 // must print the same hash on every run, and a change that only removes waste must not change it.
+// Rates are per second of wall time, since the step may share its work among threads
+// (VANTOR_STEP_THREADS=n sets their number; 1 steps on the calling thread alone).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +19,16 @@ using namespace bench_scenes;
 
 constexpr int kWarmUpFrames = 30;
 
+// Threads of the step: VANTOR_STEP_THREADS, or what the world picks for the machine.
+void SetStepThreads(World& world) {
+  const char* text = std::getenv("VANTOR_STEP_THREADS");
+  const int threads = text != nullptr ? std::atoi(text) : 0;
+  if (threads > 0) world.stepThreads = threads;
+}
+
 void RunScene(benchmark::State& state, Scene scene) {
+  SetStepThreads(*scene.world);
+  state.counters["threads"] = scene.world->stepThreads;
   RunFrames(scene, 0, kWarmUpFrames);
   int frame = kWarmUpFrames;
   for (auto _ : state) {
@@ -49,13 +60,15 @@ int Frames(int standard) {
 
 int main(int argc, char** argv) {
   const auto add = [](const char* name, void (*run)(benchmark::State&), int arg, int frames) {
-    benchmark::RegisterBenchmark(name, run)->Arg(arg)->Iterations(Frames(frames))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name, run)->Arg(arg)->Iterations(Frames(frames))->UseRealTime()->Unit(
+        benchmark::kMillisecond);
   };
   add("PanelTree", PanelTreeCase, 32, 900);
   add("PanelTree", PanelTreeCase, 128, 600);
   add("PanelTree", PanelTreeCase, 512, 300);
   benchmark::RegisterBenchmark("Car/heightfield", CarCase)
       ->Iterations(Frames(900))
+      ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
   add("Debris", DebrisCase, 512, 300);
   add("Balls", BallsCase, 20, 300);

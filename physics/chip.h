@@ -202,6 +202,12 @@ struct Chip {
   float armEnergy = 0.0f;
   float armEnergyMax = 250000.0f;
   float stressAverage = 0.0f;  // running average of the stress on the chip's own joint
+  // Scratch of the shared joint solve (joint_tree_shared.cpp): the chips and the order draws of the
+  // subtree below this chip, and, while 0 or more, that the subtree was solved ahead and its draws are
+  // passed over.
+  std::int32_t subtreeChips = 0;
+  std::int32_t subtreeDraws = 0;
+  std::int32_t solvedAheadDraws = -1;
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];

@@ -1,6 +1,9 @@
 // Contact generation: the contacts of one body with the land or with one other body, added to the bodies'
 // contact lists, where the contact resolution of the same sub-step turns them into impulses. Model chips
 // are never paired with each other; the world step decides which pairs meet.
+#include <algorithm>
+#include <new>
+
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/step_workers.h"
@@ -113,6 +116,8 @@ bool CollideBoxWithLand(Chip& chip, Chip* land, int worker) {
 
 // Trees with fewer boxes than this search the land on one thread: sharing would cost more than it saves.
 constexpr int kSharedLandSearchMinimum = 64;
+// Boxes searched in one round of the shared loop.
+constexpr int kLandSearchRound = 8;
 
 // The boxes of a tree whose land searches wait to be shared out.
 struct LandWork {
@@ -217,13 +222,25 @@ void Chip::CollideTreeWithLand(Chip* land, StepWorkers* workers) {
   }
   LandWork work;
   GatherLandWork(*this, land, work);
-  auto search = [&work, land](int worker, int begin, int end) {
-    for (int i = begin; i < end; ++i) work.found[i] = CollideBoxWithLand(*work.boxes[i], land, worker) ? 1 : 0;
+  if (work.count < kSharedLandSearchMinimum || world == nullptr || world->landMesh == nullptr) workers = nullptr;
+  if (workers != nullptr) {
+    try {
+      world->landMesh->ReserveContactSearchWorkers(workers->Threads());
+    } catch (const std::bad_alloc&) {
+      workers = nullptr;  // no scratch for the helpers: the searches run here
+    }
+  }
+  auto search = [&work, land](int worker, int round) {
+    const int end = std::min(work.count, (round + 1) * kLandSearchRound);
+    for (int i = round * kLandSearchRound; i < end; ++i)
+      work.found[i] = CollideBoxWithLand(*work.boxes[i], land, worker) ? 1 : 0;
   };
-  if (workers != nullptr && work.count >= kSharedLandSearchMinimum)
-    workers->Run(work.count, search);
-  else
-    search(0, 0, work.count);
+  const int rounds = (work.count + kLandSearchRound - 1) / kLandSearchRound;
+  if (workers != nullptr) {
+    workers->Run(rounds, search);
+  } else {
+    for (int round = 0; round < rounds; ++round) search(0, round);
+  }
   for (int i = 0; i < work.count; ++i)
     if (work.found[i] != 0) CountLandContact(*work.boxes[i]);
 }

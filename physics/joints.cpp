@@ -14,6 +14,10 @@
 
 namespace {
 
+// While set, the point pairs solved on this thread take their order draws from here, one after the
+// other, instead of from the generator (see joint_tree_shared.cpp).
+thread_local const std::uint16_t* t_pairDraws = nullptr;
+
 // The body that takes a joint's impulses on the parent side: the chip itself, or for a cowl its
 // nearest ancestor that is not a cowl (the cowl itself when there is none).
 [[gnu::always_inline]] inline Chip* DynamicBody(Chip* chip) {
@@ -153,7 +157,8 @@ float World::SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* chi
                             const Vector3& axis) {
   // Two points one unit apart along the axis leave the child free to turn only about it. The order
   // of the two solves is drawn, one number per call.
-  const bool plusFirst = (Rand() & 1) != 0;
+  const int draw = t_pairDraws != nullptr ? *t_pairDraws++ : Rand();
+  const bool plusFirst = (draw & 1) != 0;
   const float sign = plusFirst ? 1.0f : -1.0f;
   float sum = SolvePointJoint(parent, anchorParent + axis * sign, child, anchorChild + axis * sign);
   sum += SolvePointJoint(parent, anchorParent - axis * sign, child, anchorChild - axis * sign);
@@ -231,6 +236,10 @@ void World::SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* chi
   child->UpdateMatrices();
 }
 
+void World::SetPairDraws(const std::uint16_t* draws) { t_pairDraws = draws; }
+
+const std::uint16_t* World::PairDraws() { return t_pairDraws; }
+
 void World::SolveJointTree(Chip* chip) {
   float stress = 0.0f;  // one value for the whole loop: a fixed joint leaves the previous slot's
   for (int i = 0; i < chip->childCount; ++i) {
@@ -238,7 +247,13 @@ void World::SolveJointTree(Chip* chip) {
     JointSlot& slot = chip->joints[k];
     Chip* child = slot.child;
     if (child == nullptr) continue;
-    SolveJointTree(child);
+    if (child->solvedAheadDraws >= 0) {
+      // Solved ahead on another thread with the draws that come here in order: passed over.
+      t_pairDraws += child->solvedAheadDraws;
+      child->solvedAheadDraws = -1;
+    } else {
+      SolveJointTree(child);
+    }
 
     switch (slot.kind) {
       case JointKind::kAxle:

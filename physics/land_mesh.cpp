@@ -437,7 +437,7 @@ std::int32_t LandMesh::GatherNear(const Vector3& centre, float radius) {
 // equal depths in step-list order, as in the plain pass.
 float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                                float& surfaceFriction2, float& surfaceFriction, int worker) const {
-  VANTOR_CHECK(worker >= 0 && worker < kContactSearchWorkers);
+  VANTOR_CHECK(worker >= 0 && worker < ContactSearchWorkers());
   ContactScratch& scratch = contactScratch_[worker];
   // The segment runs from point - motion to the point; a resting point looks up to 0.3 around it.
   const Vector3 start = point - motion;
@@ -478,6 +478,16 @@ float LandMesh::NearestContact(const Vector3& point, Vector3 motion, Vector3& co
   return best;
 }
 
+void LandMesh::ReserveContactSearchWorkers(int workers) {
+  const std::size_t faces = stepPosition_.size();
+  while (static_cast<int>(contactScratch_.size()) < workers) {
+    ContactScratch scratch;
+    scratch.stamp.assign(faces, 0);
+    scratch.faces.reserve(1024);
+    contactScratch_.push_back(std::move(scratch));
+  }
+}
+
 void LandMesh::NewContactStamp(ContactScratch& scratch) {
   if (++scratch.current == 0) {  // wrapped: forget every old stamp
     std::fill(scratch.stamp.begin(), scratch.stamp.end(), 0u);
@@ -488,7 +498,7 @@ void LandMesh::NewContactStamp(ContactScratch& scratch) {
 void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& motion,
                                std::span<LandContact> contacts, int worker) const {
   VANTOR_CHECK(contacts.size() >= points.size());
-  VANTOR_CHECK(worker >= 0 && worker < kContactSearchWorkers);
+  VANTOR_CHECK(worker >= 0 && worker < ContactSearchWorkers());
   ContactScratch& scratch = contactScratch_[worker];
   const int count = static_cast<int>(points.size());
   // Each point's search box as NearestContact makes it; points whose box is not finite, and batches

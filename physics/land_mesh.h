@@ -75,9 +75,8 @@ class LandMesh {
 
   // The deepest TestMovingPoint over the step list (the first of equal depths wins) with that face's
   // normal and friction factors, or kNoLandContact with the outputs untouched.
-  // Searches of different `worker` numbers (below kContactSearchWorkers) may run at the same time on
+  // Searches of different `worker` numbers (below ContactSearchWorkers()) may run at the same time on
   // different threads; each number has scratch of its own, and the lists must not change meanwhile.
-  static constexpr int kContactSearchWorkers = 2;
   float NearestContact(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                        float& surfaceFriction2, float& surfaceFriction, int worker = 0) const;
   // NearestContact for each of several points that moved by the same motion (the active points of one
@@ -85,6 +84,10 @@ class LandMesh {
   // point without contact keeps the normal and friction factors it came with.
   void NearestContacts(std::span<const Vector3> points, const Vector3& motion,
                        std::span<LandContact> contacts, int worker = 0) const;
+  // Scratch for worker numbers below `workers`, made before the searches share out (may throw
+  // std::bad_alloc, leaving the scratch already made).
+  void ReserveContactSearchWorkers(int workers);
+  int ContactSearchWorkers() const { return static_cast<int>(contactScratch_.size()); }
   // The same search over the whole step list, face by face (what NearestContact must always equal).
   float NearestContactPlain(const Vector3& point, Vector3 motion, Vector3& contactNormal,
                             float& surfaceFriction2, float& surfaceFriction) const;
@@ -160,7 +163,8 @@ class LandMesh {
   // they report may lie away from the face's box: NearestContact tries them for every point.
   std::vector<std::int32_t> looseFaces_;
   std::uint32_t currentStamp_ = 0;
-  mutable ContactScratch contactScratch_[kContactSearchWorkers];
+  // One scratch per worker number; worker 0's always exists.
+  mutable std::vector<ContactScratch> contactScratch_ = std::vector<ContactScratch>(1);
   // Points a NearestContacts batch searches together; more go point by point.
   static constexpr int kMaxBatchedPoints = 64;
   // Faces that a coarse gather can list (not degenerate, spinDamping not below 0), counted by

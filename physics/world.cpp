@@ -36,13 +36,21 @@ World::World(float frameTime_, int substeps_)
 
 World::~World() { Release(); }
 
-std::int32_t World::DefaultStepThreads() { return std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
+std::int32_t World::DefaultStepThreads() {
+  const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  return cores < 1 ? 1 : cores > kMaxStepThreads ? kMaxStepThreads : cores;
+}
 
 StepWorkers* World::SharedLoopWorkers() {
-  if (stepThreads < 2) return nullptr;
-  if (workers_ == nullptr) {
+  if (stepThreads < 2) {
+    workers_.reset();
+    return nullptr;
+  }
+  if (stepThreads > kMaxStepThreads) stepThreads = kMaxStepThreads;
+  if (workers_ == nullptr || workers_->Threads() != stepThreads) {
+    workers_.reset();
     try {
-      workers_ = std::make_unique<StepWorkers>();
+      workers_ = std::make_unique<StepWorkers>(stepThreads);
     } catch (const std::exception&) {
       stepThreads = 1;  // no thread to be had: the step runs alone
       return nullptr;

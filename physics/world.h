@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "physics/chip.h"
 #include "base/vector3.h"
@@ -85,6 +86,9 @@ class World {
   // Solves every joint below chip, children first; averages the stress and breaks overloaded joints
   // while the world is breakable.
   void SolveJointTree(Chip* chip);
+  // SolveJointTree on a root, with the branches of a big tree solved on the step workers at the same
+  // time: the same results bit for bit (joint_tree_shared.cpp).
+  void SolveRootTree(Chip* root);
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
   void CorrectJointDrift(Chip* chip);
@@ -95,9 +99,9 @@ class World {
   // stopped world only refreshes dt.
   void Step(bool noModelAir);
 
-  // The helper of the step's independent loops, made when first asked for; null while stepThreads is
-  // below 2 or when no thread can be started (the step then runs every loop itself). Big models only:
-  // the step hands small loops to no one.
+  // The helpers of the step's independent loops, made when first asked for (again when stepThreads
+  // changed); null while stepThreads is below 2 or when no thread can be started (the step then runs
+  // every loop itself). Big models only: the step hands small loops to no one.
   StepWorkers* SharedLoopWorkers();
 
   float frameTime;     // seconds per frame
@@ -119,14 +123,28 @@ class World {
   Chip* savedObjects[kMaxObjects] = {};
   LandMesh* landMesh = nullptr;
   Chip* landChip = nullptr;
-  // Threads the step may use: 2 shares its independent loops with a helper thread, 1 runs them all on
-  // the calling thread. Either gives the same results bit for bit. Two where the machine has two cores.
+  // Threads the step may use: above 1 it shares its independent loops with stepThreads - 1 helper
+  // threads, 1 runs them all on the calling thread. Every count gives the same results bit for bit.
   std::int32_t stepThreads = DefaultStepThreads();
 
+  // The machine's cores, at most kMaxStepThreads.
   static std::int32_t DefaultStepThreads();
+  static constexpr std::int32_t kMaxStepThreads = 4;
 
  private:
+  // A branch of a tree solved ahead on a step worker: its top chip and where its order draws start.
+  struct JointTask {
+    Chip* top;
+    std::int32_t firstDraw;
+  };
+  // Where the point pairs solved on the calling thread take their order draws; null: the generator.
+  static void SetPairDraws(const std::uint16_t* draws);
+  static const std::uint16_t* PairDraws();
+  void PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t largestTask);
+
   std::unique_ptr<StepWorkers> workers_;
+  std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
+  std::vector<JointTask> jointTasks_;
   JointSlot* Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
                      const Vector3& anchorChild, const Vector3& axis, float angle);
   void BreakDriftedJoint(Chip* child);

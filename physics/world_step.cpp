@@ -6,6 +6,7 @@
 // The order below is fixed. Every random number of the physics is drawn here or in an operation called
 // from here, and a recorded run replays only when the draws come in the same order; changing the order
 // of two loops, or of chips within a loop, changes every result that follows.
+#include <algorithm>
 #include <cmath>
 
 #include "physics/bullet_smoke.h"
@@ -235,17 +236,22 @@ void FindContacts(World& world) {
 
 // Model chips fewer than this integrate on one thread: sharing would cost more than it saves.
 constexpr int kSharedIntegrationMinimum = 128;
+// Chips integrated in one round of the shared loop.
+constexpr int kIntegrationRound = 32;
 
 // Integrates every model chip; each writes only its own state, so the chips may share out.
 void IntegrateChips(World& world) {
-  auto integrate = [&world](int, int begin, int end) {
+  StepWorkers* workers = world.chipCount >= kSharedIntegrationMinimum ? world.SharedLoopWorkers() : nullptr;
+  if (workers == nullptr) {
+    for (int n = 0; n < world.chipCount; ++n) world.chips[world.order[n]]->Integrate();
+    return;
+  }
+  auto integrate = [&world](int, int round) {
+    const int begin = round * kIntegrationRound;
+    const int end = std::min(begin + kIntegrationRound, world.chipCount);
     for (int n = begin; n < end; ++n) world.chips[world.order[n]]->Integrate();
   };
-  StepWorkers* workers = world.chipCount >= kSharedIntegrationMinimum ? world.SharedLoopWorkers() : nullptr;
-  if (workers != nullptr)
-    workers->Run(world.chipCount, integrate);
-  else
-    integrate(0, 0, world.chipCount);
+  workers->Run((world.chipCount + kIntegrationRound - 1) / kIntegrationRound, integrate);
 }
 
 // Half of each chip's push-out at once; its root takes the largest component of its tree's chips and
@@ -323,7 +329,7 @@ void World::Step(bool noModelAir) {
       dt = h;
       for (int n = 0; n < chipCount; ++n) {
         Chip& chip = *chips[order[n]];
-        if (IsRoot(chip)) SolveJointTree(&chip);
+        if (IsRoot(chip)) SolveRootTree(&chip);
       }
       dt = k;
       IntegrateChips(*this);
