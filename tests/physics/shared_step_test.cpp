@@ -1,0 +1,106 @@
+// The step shared among threads against the step on one thread: the scenes of the benchmark, and a tree
+// with a cowl and wheels whose joints break while its branches are solved on several threads, each run
+// 300 frames both ways. The states (every chip, the pools, the generator) must be equal bit for bit
+// every 50 frames.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/physics/bench_scenes.h"
+
+using namespace bench_scenes;
+
+namespace {
+
+constexpr int kFrames = 300;
+constexpr int kCheckEvery = 50;
+
+// A panel tree that its own wheels and a shaking push tear apart bit by bit: joints break now and
+// then in the branches solved on the helpers and in the part above them. The core carries a cowl
+// with two wheels on hubs, whose joints act on the core through the cowl.
+Scene BreakingTree() {
+  auto world = MakeWorld();
+  world->breakFactor = 0.004f;  // read by the joints as they are made
+  AddFlatLand(*world, 60);
+  Chip* core = AddPanelTree(*world, 300, {0, 0.5f, 0});
+  Chip* cowl = AddTypedChip(*world, ChipType::kCowl);
+  cowl->bodyKind = BodyKind::kCowl;
+  cowl->density = 0.0f;
+  cowl->Reset();
+  const SideJoint& up = JointOf(Side::kN);
+  world->ConnectFixed(core, up.anchorParent + Vector3(0, 0.3f, 0), cowl, up.anchorChild, up.axis, 0.0f);
+  AddWheelOn(*world, cowl, Side::kW);
+  AddWheelOn(*world, cowl, Side::kE);
+  PlaceTree(*world, core, {0, 0.5f, 0});
+  world->breakable = 1;
+  const FrameInput shake = [](World& w, int frame) {
+    for (int i = 0; i < w.chipCount; ++i) {
+      Chip& chip = *w.chips[i];
+      if (chip.type == ChipType::kWheel) chip.ApplyLocalTorque({0, 400.0f, 0});
+      if (i % 37 == frame % 37) chip.ApplyLocalTorque({frame % 2 ? 3000.0f : -3000.0f, 0, 3000.0f});
+    }
+  };
+  return {std::move(world), shake};
+}
+
+int BrokenChips(const World& world) {
+  int broken = 0;
+  for (int i = 0; i < world.chipCount; ++i) broken += world.chips[i]->state == ChipState::kBroken ? 1 : 0;
+  return broken;
+}
+
+struct SharedCase {
+  const char* name;
+  std::function<Scene()> make;
+};
+
+// Runs the scene on `threads` threads and keeps its fingerprint every kCheckEvery frames.
+std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, std::vector<int>* broken = nullptr) {
+  Scene scene = c.make();
+  scene.world->stepThreads = threads;
+  std::vector<std::uint32_t> hashes;
+  for (int frame = 0; frame < kFrames; frame += kCheckEvery) {
+    RunFrames(scene, frame, kCheckEvery);
+    hashes.push_back(TakeFingerprint(*scene.world).Hash());
+    if (broken != nullptr) broken->push_back(BrokenChips(*scene.world));
+  }
+  return hashes;
+}
+
+class SharedStep : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedStep, GivesTheSerialResultsBitForBit) {
+  const SharedCase& c = GetParam();
+  const std::vector<std::uint32_t> serial = RunCase(c, 1);
+  for (int threads : {2, World::kMaxStepThreads}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(RunCase(c, threads), serial);
+  }
+}
+
+const SharedCase kCases[] = {
+    {"PanelTree128", [] { return PanelTree(128); }},
+    {"PanelTree512", [] { return PanelTree(512); }},
+    {"Car", [] { return CarOnHeightfield(); }},
+    {"Debris512", [] { return Debris(512); }},
+    {"Balls20", [] { return Balls(20); }},
+    {"Bullets500", [] { return Bullets(500); }},
+    {"BreakingTree", BreakingTree},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SharedStep, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SharedCase>& info) { return std::string(info.param.name); });
+
+// The breaking scene is worth its time only while joints do break, and not all at once.
+TEST(SharedStep, BreakingTreeBreaksOverTime) {
+  std::vector<int> broken;
+  RunCase({"BreakingTree", BreakingTree}, 1, &broken);
+  ASSERT_EQ(broken.size(), static_cast<std::size_t>(kFrames / kCheckEvery));
+  EXPECT_GT(broken.front(), 0);
+  EXPECT_LT(broken.front(), 250);
+  EXPECT_GT(broken.back(), broken.front());
+}
+
+}  // namespace
