@@ -4,6 +4,7 @@
 // glibc's rand() is a different generator and is never called.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kRandMax = 32767;
@@ -13,6 +14,9 @@ void SeedRandom(std::uint32_t seed);
 
 // Draws the next value in 0..kRandMax.
 int Rand();
+
+// count draws into out, as count calls of Rand would make them.
+void RandFill(std::uint16_t* out, std::size_t count);
 
 // The raw state, so that determinism tests can compare two runs.
 std::uint32_t RandomState();

@@ -208,6 +208,9 @@ struct Chip {
   std::int32_t subtreeChips = 0;
   std::int32_t subtreeDraws = 0;
   std::int32_t solvedAheadDraws = -1;
+  // On a root: the sub-step and the count of joint breaks its subtree counts were made at.
+  std::uint32_t countedStamp = 0;
+  std::uint32_t countedBreaks = 0;
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];

@@ -73,7 +73,12 @@ void World::SolveRootTree(Chip* root) {
     SolveJointTree(root);
     return;
   }
-  CountSubtrees(*root);
+  const std::uint32_t breaks = jointBreaks_.load(std::memory_order_relaxed);
+  if (root->countedStamp != treeCountStamp_ || root->countedBreaks != breaks) {
+    CountSubtrees(*root);
+    root->countedStamp = treeCountStamp_;
+    root->countedBreaks = breaks;
+  }
   if (root->subtreeChips < kSharedJointTreeMinimum) {
     SolveJointTree(root);
     return;
@@ -88,7 +93,7 @@ void World::SolveRootTree(Chip* root) {
     SolveJointTree(root);
     return;
   }
-  for (std::size_t n = 0; n < drawCount; ++n) pairDraws_[n] = static_cast<std::uint16_t>(Rand());
+  RandFill(pairDraws_.data(), drawCount);
 
   const std::int32_t largestTask = root->subtreeChips / (workers->Threads() * kTasksPerThread);
   PlanJointTasks(root, 0, largestTask < kSmallestTask ? kSmallestTask : largestTask);

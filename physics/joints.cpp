@@ -281,6 +281,7 @@ void World::SolveJointTree(Chip* chip) {
                              static_cast<double>(child->stressAverage) >
                                  static_cast<double>(slot.breakThreshold) * 0.3333333333333333;
     if (averageRule || stress > slot.breakThreshold) {
+      jointBreaks_.fetch_add(1, std::memory_order_relaxed);
       Detach(child);
       child->state = ChipState::kBroken;
       child->momentum *= 0.1f;

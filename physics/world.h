@@ -5,6 +5,7 @@
 // joints.cpp; drift correction in joint_drift.cpp; the land chip in world_land.cpp; Step in world_step.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -145,6 +146,11 @@ class World {
   std::unique_ptr<StepWorkers> workers_;
   std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
   std::vector<JointTask> jointTasks_;
+  // The subtree counts of a root stay good while neither changes: the stamp moves before the joint
+  // iterations of every sub-step (anything may have changed the trees until then), the count with
+  // every joint that breaks in them.
+  std::uint32_t treeCountStamp_ = 1;
+  std::atomic<std::uint32_t> jointBreaks_{0};
   JointSlot* Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
                      const Vector3& anchorChild, const Vector3& axis, float angle);
   void BreakDriftedJoint(Chip* child);

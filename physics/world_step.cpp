@@ -325,6 +325,7 @@ void World::Step(bool noModelAir) {
 
     PushOut(*this);
 
+    treeCountStamp_ += 1;
     for (int iteration = 0; iteration < g_JointIterations; ++iteration) {
       dt = h;
       for (int n = 0; n < chipCount; ++n) {

@@ -31,6 +31,18 @@ TEST(Random, StaysInRangeAndCountsDraws) {
   EXPECT_EQ(RandomDrawCount() - before, 10000u);
 }
 
+TEST(Random, FillDrawsWhatRandWouldInOrder) {
+  SeedRandom(0);
+  std::uint16_t filled[8] = {};
+  const auto before = RandomDrawCount();
+  RandFill(filled, 5);
+  EXPECT_EQ(RandomDrawCount() - before, 5u);
+  const int expected[] = {38, 7719, 21238, 2437, 8855};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(filled[k], expected[k]);
+  EXPECT_EQ(filled[5], 0);
+  EXPECT_EQ(Rand(), 11797);  // the generator goes on after the filled draws
+}
+
 TEST(FloatToInt, IsDefinedForEveryInput) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
