@@ -211,6 +211,10 @@ struct Chip {
   // On a root: the sub-step and the count of joint breaks its subtree counts were made at.
   std::uint32_t countedStamp = 0;
   std::uint32_t countedBreaks = 0;
+  // The joint iteration whose integration the chip has had, and on a root, the iteration whose
+  // integration its tree's solve makes up at the next iteration (see joint_tree_shared.cpp).
+  std::uint32_t integratedStamp = 0;
+  std::uint32_t integrateLaterStamp = 0;
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];
@@ -282,6 +286,8 @@ struct Chip {
   Matrix3 ImpulseMatrix(const Vector3& arm) const;
   // Advances momenta to velocities and the pose by the world's dt, with the speed and spin caps.
   void Integrate();
+  // The same by the given step (a step worker's share of a joint iteration).
+  void Integrate(float step);
 
   // The air and water forces of one sub-step (splashes, buoyancy, drag, lift, spin damping) as one
   // impulse at the centre, also kept in externalImpulse; nothing while the Air regulation is off or

@@ -28,10 +28,14 @@ void Chip::ApplyTorque(const Vector3& torque) {
 void Chip::ApplyLocalTorque(const Vector3& torque) { ApplyTorque(torque.TransformCoord(rotation)); }
 
 void Chip::Integrate() {
+  VANTOR_CHECK(world != nullptr);
+  Integrate(world->dt);
+}
+
+void Chip::Integrate(float step) {
   // A cowl is carried by its fixed joint, never integrated.
   if (IsCowl()) return;
   VANTOR_CHECK(world != nullptr);
-  const float step = world->dt;
 
   previousVelocity = velocity;
   velocity = momentum * inverseMass;

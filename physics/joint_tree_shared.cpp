@@ -27,6 +27,8 @@ constexpr std::int32_t kSharedJointTreeMinimum = 96;
 // branches of fewer chips than kSmallestTask are left to the serial walk.
 constexpr std::int32_t kTasksPerThread = 4;
 constexpr std::int32_t kSmallestTask = 2;
+// Chips above the branches integrated in one round.
+constexpr int kTopChipsRound = 16;
 
 bool DrawsForOrder(JointKind kind) { return kind == JointKind::kAxle || kind == JointKind::kHinge; }
 
@@ -45,11 +47,18 @@ void CountSubtrees(Chip& chip) {
   chip.subtreeDraws = draws;
 }
 
+void AddSubtree(Chip& chip, std::vector<Chip*>& list) {
+  list.push_back(&chip);
+  for (int k = 0; k < chip.childCount; ++k)
+    if (chip.joints[k].child != nullptr) AddSubtree(*chip.joints[k].child, list);
+}
+
 }  // namespace
 
 // Walks the slots below chip in the order SolveJointTree takes them, firstDraw being the place of the
-// walk's next draw, and lists the branches to solve ahead.
+// walk's next draw, and lists the branches to solve ahead and the chips that no branch holds.
 void World::PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t largestTask) {
+  topChips_.push_back(chip);
   std::int32_t draw = firstDraw;
   for (int i = 0; i < chip->childCount; ++i) {
     const int k = jointOrderToggle ? i : chip->childCount - 1 - i;
@@ -61,37 +70,49 @@ void World::PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t larg
     } else if (child->subtreeChips >= kSmallestTask) {
       jointTasks_.push_back({child, draw});
       child->solvedAheadDraws = child->subtreeDraws;
+    } else {
+      AddSubtree(*child, topChips_);
     }
     draw += child->subtreeDraws + (DrawsForOrder(slot.kind) ? 1 : 0);
   }
 }
 
+void World::IntegrateDue(Chip& chip, float step) {
+  if (chip.integratedStamp != integrationStamp_) {
+    chip.Integrate(step);
+    chip.integratedStamp = integrationStamp_;
+  }
+  for (int k = 0; k < chip.childCount; ++k)
+    if (chip.joints[k].child != nullptr) IntegrateDue(*chip.joints[k].child, step);
+}
+
 void World::SolveRootTree(Chip* root) {
+  // The share of the sub-step that Step integrates by (dt is the sub-step while the joints solve).
+  const float step = dt / static_cast<float>(g_JointIterations);
+  const bool makeUp = makeUpIntegration_ && root->integrateLaterStamp == integrationStamp_;
+  const auto solveAlone = [&] {
+    if (makeUp) IntegrateDue(*root, step);
+    SolveJointTree(root);
+  };
   const bool big = chipCount >= kSharedJointTreeMinimum && root->childCount > 0;
   StepWorkers* workers = big ? SharedLoopWorkers() : nullptr;
-  if (workers == nullptr) {
-    SolveJointTree(root);
-    return;
-  }
+  if (workers == nullptr) return solveAlone();
   const std::uint32_t breaks = jointBreaks_.load(std::memory_order_relaxed);
   if (root->countedStamp != treeCountStamp_ || root->countedBreaks != breaks) {
     CountSubtrees(*root);
     root->countedStamp = treeCountStamp_;
     root->countedBreaks = breaks;
   }
-  if (root->subtreeChips < kSharedJointTreeMinimum) {
-    SolveJointTree(root);
-    return;
-  }
-  // The draws are made before anything can fail, so that a fallback to the serial walk reads them too.
+  if (root->subtreeChips < kSharedJointTreeMinimum) return solveAlone();
   const auto drawCount = static_cast<std::size_t>(root->subtreeDraws);
   try {
     pairDraws_.resize(drawCount);
     jointTasks_.clear();
     jointTasks_.reserve(static_cast<std::size_t>(root->subtreeChips));
+    topChips_.clear();
+    topChips_.reserve(static_cast<std::size_t>(root->subtreeChips));
   } catch (const std::bad_alloc&) {
-    SolveJointTree(root);
-    return;
+    return solveAlone();
   }
   RandFill(pairDraws_.data(), drawCount);
 
@@ -101,15 +122,34 @@ void World::SolveRootTree(Chip* root) {
   std::sort(jointTasks_.begin(), jointTasks_.end(), [](const JointTask& a, const JointTask& b) {
     return a.top->subtreeChips > b.top->subtreeChips;
   });
+  // This tree's chips are integrated after this iteration's solves by its next solve, on the workers.
+  root->integrateLaterStamp = integrationStamp_ + 1;
+  chipsIntegrateLater_ += root->subtreeChips;
 
+  // Rounds: each branch (its chips integrated first when the last iteration's integration is still
+  // due), then the chips above the branches in groups, integrated likewise before the walk below.
   const std::uint16_t* draws = pairDraws_.data();
-  auto solveBranch = [this, draws](int, int task) {
-    const JointTask& t = jointTasks_[static_cast<std::size_t>(task)];
-    SetPairDraws(draws + t.firstDraw);
-    SolveJointTree(t.top);
-    SetPairDraws(nullptr);
+  const int branches = static_cast<int>(jointTasks_.size());
+  const int topRounds = makeUp ? (static_cast<int>(topChips_.size()) + kTopChipsRound - 1) / kTopChipsRound : 0;
+  auto round = [this, draws, branches, makeUp, step](int, int r) {
+    if (r < branches) {
+      const JointTask& t = jointTasks_[static_cast<std::size_t>(r)];
+      if (makeUp) IntegrateDue(*t.top, step);
+      SetPairDraws(draws + t.firstDraw);
+      SolveJointTree(t.top);
+      SetPairDraws(nullptr);
+      return;
+    }
+    const std::size_t begin = static_cast<std::size_t>(r - branches) * kTopChipsRound;
+    const std::size_t end = std::min(topChips_.size(), begin + kTopChipsRound);
+    for (std::size_t n = begin; n < end; ++n) {
+      Chip& chip = *topChips_[n];
+      if (chip.integratedStamp == integrationStamp_) continue;
+      chip.Integrate(step);
+      chip.integratedStamp = integrationStamp_;
+    }
   };
-  workers->Run(static_cast<int>(jointTasks_.size()), solveBranch);
+  workers->Run(branches + topRounds, round);
 
   SetPairDraws(draws);
   SolveJointTree(root);

@@ -90,6 +90,10 @@ class World {
   // SolveJointTree on a root, with the branches of a big tree solved on the step workers at the same
   // time: the same results bit for bit (joint_tree_shared.cpp).
   void SolveRootTree(Chip* root);
+  // The integration that follows the joint solves of an iteration (dt is then the iteration's share
+  // of the sub-step): every model chip, or, while `later` is set, every chip but those of the trees
+  // that were shared out, whose next solve makes it up on the step workers first.
+  void IntegrateChips(bool later);
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
   void CorrectJointDrift(Chip* chip);
@@ -142,10 +146,21 @@ class World {
   static void SetPairDraws(const std::uint16_t* draws);
   static const std::uint16_t* PairDraws();
   void PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t largestTask);
+  // Integrates the chips of the subtree below chip (chip included) that still miss the integration
+  // due now, by step.
+  void IntegrateDue(Chip& chip, float step);
 
   std::unique_ptr<StepWorkers> workers_;
   std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
   std::vector<JointTask> jointTasks_;
+  std::vector<Chip*> topChips_;  // the chips of the tree being solved that no branch holds
+  // The integration due now: it moves on after the joint solves of every iteration. While
+  // makeUpIntegration_ is set (every iteration but a sub-step's first), a tree whose
+  // integrateLaterStamp is the due stamp has its chips integrated before it is solved.
+  std::uint32_t integrationStamp_ = 1;
+  bool makeUpIntegration_ = false;
+  std::int32_t chipsIntegrateLater_ = 0;  // chips of the trees shared out in the current iteration
+  std::uint32_t breaksBeforeSolves_ = 0;   // jointBreaks_ when the current iteration's solves began
   // The subtree counts of a root stay good while neither changes: the stamp moves before the joint
   // iterations of every sub-step (anything may have changed the trees until then), the count with
   // every joint that breaks in them.

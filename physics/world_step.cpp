@@ -234,26 +234,6 @@ void FindContacts(World& world) {
   }
 }
 
-// Model chips fewer than this integrate on one thread: sharing would cost more than it saves.
-constexpr int kSharedIntegrationMinimum = 128;
-// Chips integrated in one round of the shared loop.
-constexpr int kIntegrationRound = 32;
-
-// Integrates every model chip; each writes only its own state, so the chips may share out.
-void IntegrateChips(World& world) {
-  StepWorkers* workers = world.chipCount >= kSharedIntegrationMinimum ? world.SharedLoopWorkers() : nullptr;
-  if (workers == nullptr) {
-    for (int n = 0; n < world.chipCount; ++n) world.chips[world.order[n]]->Integrate();
-    return;
-  }
-  auto integrate = [&world](int, int round) {
-    const int begin = round * kIntegrationRound;
-    const int end = std::min(begin + kIntegrationRound, world.chipCount);
-    for (int n = begin; n < end; ++n) world.chips[world.order[n]]->Integrate();
-  };
-  workers->Run((world.chipCount + kIntegrationRound - 1) / kIntegrationRound, integrate);
-}
-
 // Half of each chip's push-out at once; its root takes the largest component of its tree's chips and
 // moves the whole tree by it at the next sub-step.
 void PushOut(World& world) {
@@ -272,7 +252,38 @@ void PushOut(World& world) {
   }
 }
 
+// Model chips fewer than this integrate on one thread: sharing would cost more than it saves.
+constexpr int kSharedIntegrationMinimum = 128;
+// Chips integrated in one round of the shared loop.
+constexpr int kIntegrationRound = 32;
+
 }  // namespace
+
+void World::IntegrateChips(bool later) {
+  integrationStamp_ += 1;
+  const std::uint32_t due = integrationStamp_;
+  // Every chip in a tree that was shared out (and none broke off since): nothing to do here.
+  const bool allLater = later && chipsIntegrateLater_ >= chipCount &&
+                        jointBreaks_.load(std::memory_order_relaxed) == breaksBeforeSolves_;
+  chipsIntegrateLater_ = 0;
+  if (allLater) return;
+  const auto integrate = [this, later, due](int n) {
+    Chip& chip = *chips[order[n]];
+    if (later && chip.root != nullptr && chip.root->integrateLaterStamp == due) return;
+    chip.Integrate();
+    chip.integratedStamp = due;
+  };
+  StepWorkers* workers = chipCount >= kSharedIntegrationMinimum ? SharedLoopWorkers() : nullptr;
+  if (workers == nullptr) {
+    for (int n = 0; n < chipCount; ++n) integrate(n);
+    return;
+  }
+  auto round = [this, &integrate](int, int r) {
+    const int end = std::min((r + 1) * kIntegrationRound, chipCount);
+    for (int n = r * kIntegrationRound; n < end; ++n) integrate(n);
+  };
+  workers->Run((chipCount + kIntegrationRound - 1) / kIntegrationRound, round);
+}
 
 void World::Step(bool noModelAir) {
   dt = frameTime / static_cast<float>(substeps);
@@ -328,14 +339,18 @@ void World::Step(bool noModelAir) {
     treeCountStamp_ += 1;
     for (int iteration = 0; iteration < g_JointIterations; ++iteration) {
       dt = h;
+      // A tree shared out in the last iteration has its integration made up by this one's solve.
+      makeUpIntegration_ = iteration > 0;
+      breaksBeforeSolves_ = jointBreaks_.load(std::memory_order_relaxed);
       for (int n = 0; n < chipCount; ++n) {
         Chip& chip = *chips[order[n]];
         if (IsRoot(chip)) SolveRootTree(&chip);
       }
       dt = k;
-      IntegrateChips(*this);
+      IntegrateChips(iteration + 1 < g_JointIterations);
       dt = h;
     }
+    makeUpIntegration_ = false;
     for (int i = 0; i < objectCount; ++i) objects[i]->Integrate();
   }
 
