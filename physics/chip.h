@@ -215,6 +215,8 @@ struct Chip {
   // integration its tree's solve makes up at the next iteration (see joint_tree_shared.cpp).
   std::uint32_t integratedStamp = 0;
   std::uint32_t integrateLaterStamp = 0;
+  std::uint64_t slidingContacts = 0;  // contacts (bit k: entry k) whose dust waits for ShedSlidingDust
+  static_assert(kMaxContacts <= 64, "slidingContacts has a bit per contact entry");
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];
@@ -315,6 +317,12 @@ struct Chip {
   void CollideTreeWithLand(Chip* land, StepWorkers* workers);
   // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
   void ResolveContacts();
+  // The same, with the largest normal impulse kept in `largest` instead of the root's largestImpulse,
+  // and while dustLater is set, the sliding contacts marked for ShedSlidingDust instead of shedding dust
+  // (which draws from the generator): what a step worker can do while other chips resolve.
+  void ResolveContactsApart(float& largest, bool dustLater);
+  // The dust of the contacts that ResolveContactsApart marked, as ResolveContacts would have shed it.
+  void ShedSlidingDust();
   // Adds a contact to the list. A full list keeps its deepest contacts: the new one takes the place of
   // the shallowest entry when it is deeper, and is dropped otherwise. The entry's impulse records stay.
   void AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,

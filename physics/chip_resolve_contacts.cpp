@@ -54,9 +54,79 @@ void ShedDust(const Chip& chip, const ContactEntry& entry, float measure, float 
   g_Dust.Emit(entry.point, velocity, Vector3(), kDustGrowth, life, kDustDecay, 1.0f, 1.0f, 1.0f);
 }
 
+// What a contact's impulses are made from. Nothing here depends on the momenta that the resolution
+// changes (velocities and the pose change only with the integration), so the terms come out the same
+// whenever they are taken during the sub-step's resolution.
+struct ContactTerms {
+  Vector3 arm;
+  Vector3 relative;
+  float effectiveMass;
+  float normalImpulse;  // the normal impulse's measure before restitution (negative while approaching)
+  float friction1;
+  float slide;          // the sliding friction factor
+  Vector3 tangent;
+  float stopImpulse;
+};
+
+// The terms of entry, or false for a contact that gives no impulse (not penetrating, separating, or
+// against a body without positive mass).
+bool TermsOf(const Chip& chip, const ContactEntry& entry, float depthSum, ContactTerms& t) {
+  if (!(entry.depth < 0.0f)) return false;
+  const Chip& other = *entry.other;
+  const Vector3 normal = entry.normal;
+
+  t.arm = entry.point - chip.position;
+  t.relative = chip.velocity + chip.angularVelocity.Cross(t.arm);
+  Vector3 otherArm;
+  if (!other.fixed) {
+    otherArm = entry.point - other.position;
+    t.relative = t.relative - (other.velocity + other.angularVelocity.Cross(otherArm));
+  }
+  const float approach = t.relative.Dot(normal);
+  if (approach >= 0.0f) return false;
+
+  const float share = Abs(entry.depth / depthSum);
+  t.effectiveMass = chip.inverseMass + AngularTerm(chip, t.arm, normal);
+  if (!other.fixed) t.effectiveMass += other.inverseMass + AngularTerm(other, otherArm, normal);
+  // A body without positive mass (a ball of zero or negative size or density) has no sound
+  // response: its contacts give no impulse rather than an infinite or reversed one.
+  if (!(t.effectiveMass > 0.0f)) return false;
+
+  t.normalImpulse = share * share * approach * (Abs(entry.depth) + 1.0f) / t.effectiveMass;
+
+  float friction2Factor;
+  if (other.shape == CollisionShape::kLand) {
+    t.friction1 = chip.friction * entry.surfaceFriction;
+    friction2Factor = chip.friction2 * entry.surfaceFriction2;
+  } else {
+    t.friction1 = chip.friction * other.friction;
+    friction2Factor = chip.friction2 * other.friction2;
+  }
+  t.slide = kFrictionFactor * friction2Factor;
+  t.tangent = t.relative.RemoveAxisComponent(normal).NormalizeSafe();
+  t.stopImpulse = -t.tangent.Dot(t.relative) / t.effectiveMass;
+  return true;
+}
+
+// The dust measure of a sliding contact.
+float DustMeasure(const ContactTerms& t) { return Abs(t.stopImpulse - kDustMeasure * t.slide * -t.normalImpulse); }
+
+float DepthSum(const Chip& chip, int count) {
+  float depthSum = 0.0f;
+  for (int k = 0; k < count; ++k) depthSum += chip.contacts[k].depth;
+  return depthSum;
+}
+
 }  // namespace
 
 void Chip::ResolveContacts() {
+  float largest = root->largestImpulse;
+  ResolveContactsApart(largest, false);
+  root->largestImpulse = largest;
+}
+
+void Chip::ResolveContactsApart(float& largest, bool dustLater) {
+  slidingContacts = 0;
   if (IsCowl()) return;
   if (fixed) {
     worldMatrix = rotation.Translate(position);
@@ -67,9 +137,8 @@ void Chip::ResolveContacts() {
 
   float deepest = 0.0f;
   Vector3 deepestNormal;
-  float depthSum = 0.0f;
+  const float depthSum = DepthSum(*this, count);
   for (int k = 0; k < count; ++k) {
-    depthSum += contacts[k].depth;
     if (contacts[k].depth < deepest) {
       deepest = contacts[k].depth;
       deepestNormal = contacts[k].normal;
@@ -80,66 +149,36 @@ void Chip::ResolveContacts() {
     const float dt = world->dt;
     for (int k = 0; k < count; ++k) {
       ContactEntry& entry = contacts[k];
-      if (!(entry.depth < 0.0f)) continue;
-      const Chip& other = *entry.other;
+      ContactTerms t;
+      if (!TermsOf(*this, entry, depthSum, t)) continue;
       const Vector3 normal = entry.normal;
+      const float bounce = restitution * entry.other->restitution;
 
-      const Vector3 arm = entry.point - position;
-      Vector3 relative = velocity + angularVelocity.Cross(arm);
-      Vector3 otherArm;
-      if (!other.fixed) {
-        otherArm = entry.point - other.position;
-        relative = relative - (other.velocity + other.angularVelocity.Cross(otherArm));
-      }
-      const float approach = relative.Dot(normal);
-      if (approach >= 0.0f) continue;
-
-      const float share = Abs(entry.depth / depthSum);
-      const float bounce = restitution * other.restitution;
-
-      float effectiveMass = inverseMass + AngularTerm(*this, arm, normal);
-      if (!other.fixed) effectiveMass += other.inverseMass + AngularTerm(other, otherArm, normal);
-      // A body without positive mass (a ball of zero or negative size or density) has no sound
-      // response: its contacts give no impulse rather than an infinite or reversed one.
-      if (!(effectiveMass > 0.0f)) continue;
-
-      float normalImpulse = share * share * approach * (Abs(entry.depth) + 1.0f) / effectiveMass;
-      const Vector3 impulse = normal * (-(1.0f + bounce) * normalImpulse);
+      const Vector3 impulse = normal * (-(1.0f + bounce) * t.normalImpulse);
       entry.normalImpulse = impulse;
       ApplyImpulse(impulse, entry.point);
-      if (Abs(normalImpulse) > root->largestImpulse) root->largestImpulse = Abs(normalImpulse);
+      if (Abs(t.normalImpulse) > largest) largest = Abs(t.normalImpulse);
 
       if (IsWheel(*this) && entry.spinDamping > 0.0f)
         ApplyTorque((-angularMomentum * entry.spinDamping).Divide(dt));
 
-      float friction1;
-      float friction2Factor;
-      if (other.shape == CollisionShape::kLand) {
-        friction1 = friction * entry.surfaceFriction;
-        friction2Factor = friction2 * entry.surfaceFriction2;
-      } else {
-        friction1 = friction * other.friction;
-        friction2Factor = friction2 * other.friction2;
-      }
-      const float slide = kFrictionFactor * friction2Factor;
-
-      const Vector3 tangent = relative.RemoveAxisComponent(normal).NormalizeSafe();
-      const float stopImpulse = -tangent.Dot(relative) / effectiveMass;
-      normalImpulse = -normalImpulse;
+      const float normalImpulse = -t.normalImpulse;
       const Vector3 spin = normal.MulComponents(angularMomentum);
 
-      if (Abs(normalImpulse) * friction1 > spin.Length() + Abs(stopImpulse)) {
-        const Vector3 stop = tangent * stopImpulse;
-        RecordFriction(entry, k == 0, stop * slide);
+      if (Abs(normalImpulse) * t.friction1 > spin.Length() + Abs(t.stopImpulse)) {
+        const Vector3 stop = t.tangent * t.stopImpulse;
+        RecordFriction(entry, k == 0, stop * t.slide);
         ApplyImpulse(stop, entry.point);
       } else {
-        const float measure = Abs(stopImpulse - kDustMeasure * slide * normalImpulse);
-        ShedDust(*this, entry, measure, normalImpulse, tangent);
-        const Vector3 sliding = tangent * (-kFrictionFactor * slide * normalImpulse);
-        RecordFriction(entry, k == 0, sliding * slide);
+        if (dustLater)
+          slidingContacts |= std::uint64_t{1} << k;
+        else
+          ShedDust(*this, entry, DustMeasure(t), normalImpulse, t.tangent);
+        const Vector3 sliding = t.tangent * (-kFrictionFactor * t.slide * normalImpulse);
+        RecordFriction(entry, k == 0, sliding * t.slide);
         ApplyImpulse(sliding, entry.point);
-        const Vector3 tangentArm = arm.RemoveAxisComponent(normal);
-        angularMomentum -= tangentArm.Cross(normal * (slide * normalImpulse));
+        const Vector3 tangentArm = t.arm.RemoveAxisComponent(normal);
+        angularMomentum -= tangentArm.Cross(normal * (t.slide * normalImpulse));
       }
     }
   }
@@ -148,4 +187,17 @@ void Chip::ResolveContacts() {
   float push = deepest;
   if (root->shape != CollisionShape::kSphere) push = push * 0.5f;
   pushOut = pushOut - deepestNormal * push;
+}
+
+void Chip::ShedSlidingDust() {
+  if (slidingContacts == 0) return;
+  const int count = contactCount < kMaxContacts ? contactCount : kMaxContacts;
+  const float depthSum = DepthSum(*this, count);
+  for (int k = 0; k < count; ++k) {
+    if ((slidingContacts >> k & 1u) == 0) continue;
+    ContactTerms t;
+    if (TermsOf(*this, contacts[k], depthSum, t))
+      ShedDust(*this, contacts[k], DustMeasure(t), -t.normalImpulse, t.tangent);
+  }
+  slidingContacts = 0;
 }

@@ -94,6 +94,10 @@ class World {
   // of the sub-step): every model chip, or, while `later` is set, every chip but those of the trees
   // that were shared out, whose next solve makes it up on the step workers first.
   void IntegrateChips(bool later);
+  // Every model chip's contact resolution, in the step's order; shared out on the step workers for big
+  // models, with the roots' largest impulses and the dust (which draws from the generator) then
+  // completed here in that order.
+  void ResolveChipContacts();
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
   void CorrectJointDrift(Chip* chip);
@@ -154,6 +158,18 @@ class World {
   std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
   std::vector<JointTask> jointTasks_;
   std::vector<Chip*> topChips_;  // the chips of the tree being solved that no branch holds
+  // What one worker's contact resolutions leave: the largest impulse per root as it went, and the
+  // chips with dust waiting, by their place in the step's order.
+  struct RootLargest {
+    Chip* root;
+    float largest;
+  };
+  struct alignas(64) ResolveScratch {
+    std::vector<RootLargest> largest;
+    std::vector<std::int32_t> dusty;
+  };
+  std::vector<ResolveScratch> resolveScratch_;
+  std::vector<std::int32_t> dustyChips_;
   // The integration due now: it moves on after the joint solves of every iteration. While
   // makeUpIntegration_ is set (every iteration but a sub-step's first), a tree whose
   // integrateLaterStamp is the due stamp has its chips integrated before it is solved.

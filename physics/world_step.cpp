@@ -256,6 +256,9 @@ void PushOut(World& world) {
 constexpr int kSharedIntegrationMinimum = 128;
 // Chips integrated in one round of the shared loop.
 constexpr int kIntegrationRound = 32;
+// Model chips fewer than this resolve their contacts on one thread; chips in one round.
+constexpr int kSharedResolutionMinimum = 128;
+constexpr int kResolutionRound = 32;
 
 }  // namespace
 
@@ -283,6 +286,53 @@ void World::IntegrateChips(bool later) {
     for (int n = r * kIntegrationRound; n < end; ++n) integrate(n);
   };
   workers->Run((chipCount + kIntegrationRound - 1) / kIntegrationRound, round);
+}
+
+void World::ResolveChipContacts() {
+  StepWorkers* workers = chipCount >= kSharedResolutionMinimum ? SharedLoopWorkers() : nullptr;
+  if (workers != nullptr) {
+    try {
+      if (static_cast<int>(resolveScratch_.size()) < workers->Threads())
+        resolveScratch_.resize(static_cast<std::size_t>(workers->Threads()));
+      for (ResolveScratch& scratch : resolveScratch_) {
+        scratch.largest.reserve(static_cast<std::size_t>(chipCount));
+        scratch.dusty.reserve(static_cast<std::size_t>(chipCount));
+      }
+      dustyChips_.reserve(static_cast<std::size_t>(chipCount));
+    } catch (const std::bad_alloc&) {
+      workers = nullptr;
+    }
+  }
+  if (workers == nullptr) {
+    for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
+    return;
+  }
+  for (ResolveScratch& scratch : resolveScratch_) {
+    scratch.largest.clear();
+    scratch.dusty.clear();
+  }
+  // Each list holds at most one entry per chip, within the room made above.
+  auto round = [this](int worker, int r) {
+    ResolveScratch& scratch = resolveScratch_[static_cast<std::size_t>(worker)];
+    const int end = std::min((r + 1) * kResolutionRound, chipCount);
+    for (int n = r * kResolutionRound; n < end; ++n) {
+      Chip& chip = *chips[order[n]];
+      if (scratch.largest.empty() || scratch.largest.back().root != chip.root)
+        scratch.largest.push_back({chip.root, 0.0f});
+      chip.ResolveContactsApart(scratch.largest.back().largest, true);
+      if (chip.slidingContacts != 0) scratch.dusty.push_back(n);
+    }
+  };
+  workers->Run((chipCount + kResolutionRound - 1) / kResolutionRound, round);
+  // A maximum does not depend on the order it is taken in.
+  dustyChips_.clear();
+  for (const ResolveScratch& scratch : resolveScratch_) {
+    for (const RootLargest& entry : scratch.largest)
+      if (entry.largest > entry.root->largestImpulse) entry.root->largestImpulse = entry.largest;
+    dustyChips_.insert(dustyChips_.end(), scratch.dusty.begin(), scratch.dusty.end());
+  }
+  std::sort(dustyChips_.begin(), dustyChips_.end());
+  for (const std::int32_t n : dustyChips_) chips[order[n]]->ShedSlidingDust();
 }
 
 void World::Step(bool noModelAir) {
@@ -332,7 +382,7 @@ void World::Step(bool noModelAir) {
     }
 
     for (int i = 0; i < objectCount; ++i) objects[i]->ResolveContacts();
-    for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
+    ResolveChipContacts();
 
     PushOut(*this);
 
