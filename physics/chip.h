@@ -217,6 +217,7 @@ struct Chip {
   std::uint32_t integrateLaterStamp = 0;
   std::uint64_t slidingContacts = 0;  // contacts (bit k: entry k) whose dust waits for ShedSlidingDust
   static_assert(kMaxContacts <= 64, "slidingContacts has a bit per contact entry");
+  std::uint8_t splashPending = 0;  // a splash waits for ShedPendingSplash
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];
@@ -295,6 +296,10 @@ struct Chip {
   // impulse at the centre, also kept in externalImpulse; nothing while the Air regulation is off or
   // for a cowl.
   void ApplyAirAndWater();
+  // The same, with a splash (which draws from the generator) left for ShedPendingSplash while
+  // splashLater is set: what a step worker can do while other chips meet the air.
+  void ApplyAirAndWaterApart(bool splashLater);
+  void ShedPendingSplash();
 
   // What UpdateTreeMass gathers over a subtree in one walk, parents before children: every sum and the
   // radius take the chips in the same order as four separate walks would.

@@ -51,9 +51,34 @@ float FacingCosine(const Vector3& face, const Vector3& motion) {
   return face.Dot(motion.Normalize());
 }
 
+// A splash at p, more likely the faster the body moves (speed s): one draw, and a second and the
+// splash itself when it comes.
+void Splash(const Vector3& p, const Vector3& v, float s) {
+  const int chance = Rand() % 200 + 2;
+  if (chance < FloatToInt<int>(s)) {
+    const int draw = Rand() % 100;
+    float life = 0.0002f * static_cast<float>(draw) + 1.0f - 0.01f;
+    if (life < 0.0f) life = 0.0f;
+    if (life > 2.0f) life = 2.0f;
+    const Vector3 spray(0.01f * v.x, Abs(v.y) * 0.016666668f + 0.02f, 0.01f * v.z);
+    g_Splash.Emit(p, spray, Vector3(0.0f, -0.005f, 0.0f), 0.08f, life, 0.04f, 1.0f, 1.0f, 1.0f);
+  }
+}
+
 }  // namespace
 
-void Chip::ApplyAirAndWater() {
+void Chip::ApplyAirAndWater() { ApplyAirAndWaterApart(false); }
+
+void Chip::ShedPendingSplash() {
+  if (splashPending == 0) return;
+  splashPending = 0;
+  // The state the splash is made from is what the air forces saw: they change only the momenta.
+  const Vector3 v = velocity;
+  Splash(position, v, v.Length());
+}
+
+void Chip::ApplyAirAndWaterApart(bool splashLater) {
+  splashPending = 0;
   Vector3 e;
   externalImpulse = e;
   if (g_Regulation.air == 0 || IsCowl()) return;
@@ -90,15 +115,10 @@ void Chip::ApplyAirAndWater() {
 
   // Splashes while the centre is near the surface, more often the faster the body moves.
   if (p.y >= w - kSplashBand && p.y <= w + kSplashBand) {
-    const int chance = Rand() % 200 + 2;
-    if (chance < FloatToInt<int>(s)) {
-      const int draw = Rand() % 100;
-      float life = 0.0002f * static_cast<float>(draw) + 1.0f - 0.01f;
-      if (life < 0.0f) life = 0.0f;
-      if (life > 2.0f) life = 2.0f;
-      const Vector3 spray(0.01f * v.x, Abs(v.y) * 0.016666668f + 0.02f, 0.01f * v.z);
-      g_Splash.Emit(p, spray, Vector3(0.0f, -0.005f, 0.0f), 0.08f, life, 0.04f, 1.0f, 1.0f, 1.0f);
-    }
+    if (splashLater)
+      splashPending = 1;
+    else
+      Splash(p, v, s);
   }
 
   if (p.y <= w) {

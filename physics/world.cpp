@@ -38,7 +38,7 @@ World::~World() { Release(); }
 
 std::int32_t World::DefaultStepThreads() {
   const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
-  return cores < 1 ? 1 : cores > kMaxStepThreads ? kMaxStepThreads : cores;
+  return cores < 1 ? 1 : cores > kDefaultStepThreads ? kDefaultStepThreads : cores;
 }
 
 StepWorkers* World::SharedLoopWorkers() {

@@ -98,6 +98,9 @@ class World {
   // models, with the roots' largest impulses and the dust (which draws from the generator) then
   // completed here in that order.
   void ResolveChipContacts();
+  // Every model chip's air and water forces (but the fixed chips'), in the step's order; shared out
+  // for big models like the contact resolution, with the splashes then made here in that order.
+  void ApplyChipAirAndWater();
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
   void CorrectJointDrift(Chip* chip);
@@ -136,8 +139,10 @@ class World {
   // threads, 1 runs them all on the calling thread. Every count gives the same results bit for bit.
   std::int32_t stepThreads = DefaultStepThreads();
 
-  // The machine's cores, at most kMaxStepThreads.
+  // Two where the machine has two cores or more: the shared loops leave a serial part of the step
+  // that a third thread could not shorten, and on the machines measured it only added waiting.
   static std::int32_t DefaultStepThreads();
+  static constexpr std::int32_t kDefaultStepThreads = 2;
   static constexpr std::int32_t kMaxStepThreads = 4;
 
  private:
@@ -158,18 +163,23 @@ class World {
   std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
   std::vector<JointTask> jointTasks_;
   std::vector<Chip*> topChips_;  // the chips of the tree being solved that no branch holds
-  // What one worker's contact resolutions leave: the largest impulse per root as it went, and the
-  // chips with dust waiting, by their place in the step's order.
+  // What one worker's round of a shared loop leaves for the calling thread: the largest contact
+  // impulse per root as it went, and the chips with dust or a splash waiting, by their place in the
+  // step's order. Room for one entry per chip is made before the loop, so the workers never allocate.
   struct RootLargest {
     Chip* root;
     float largest;
   };
-  struct alignas(64) ResolveScratch {
+  struct alignas(64) WorkerScratch {
     std::vector<RootLargest> largest;
-    std::vector<std::int32_t> dusty;
+    std::vector<std::int32_t> waiting;
   };
-  std::vector<ResolveScratch> resolveScratch_;
-  std::vector<std::int32_t> dustyChips_;
+  // Readies a scratch per thread of workers; false when there is no memory for them.
+  bool PrepareWorkerScratch(const StepWorkers& workers);
+  // The chips the workers left waiting, in the step's order.
+  const std::vector<std::int32_t>& WaitingChips();
+  std::vector<WorkerScratch> workerScratch_;
+  std::vector<std::int32_t> waitingChips_;
   // The integration due now: it moves on after the joint solves of every iteration. While
   // makeUpIntegration_ is set (every iteration but a sub-step's first), a tree whose
   // integrateLaterStamp is the due stamp has its chips integrated before it is solved.

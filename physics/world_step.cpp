@@ -256,9 +256,10 @@ void PushOut(World& world) {
 constexpr int kSharedIntegrationMinimum = 128;
 // Chips integrated in one round of the shared loop.
 constexpr int kIntegrationRound = 32;
-// Model chips fewer than this resolve their contacts on one thread; chips in one round.
+// Model chips fewer than this resolve their contacts and meet the air on one thread; chips in one
+// round of those loops.
 constexpr int kSharedResolutionMinimum = 128;
-constexpr int kResolutionRound = 32;
+constexpr int kSharedRound = 32;
 
 }  // namespace
 
@@ -288,51 +289,75 @@ void World::IntegrateChips(bool later) {
   workers->Run((chipCount + kIntegrationRound - 1) / kIntegrationRound, round);
 }
 
+bool World::PrepareWorkerScratch(const StepWorkers& workers) {
+  try {
+    if (static_cast<int>(workerScratch_.size()) < workers.Threads())
+      workerScratch_.resize(static_cast<std::size_t>(workers.Threads()));
+    for (WorkerScratch& scratch : workerScratch_) {
+      scratch.largest.reserve(static_cast<std::size_t>(chipCount));
+      scratch.waiting.reserve(static_cast<std::size_t>(chipCount));
+      scratch.largest.clear();
+      scratch.waiting.clear();
+    }
+    waitingChips_.reserve(static_cast<std::size_t>(chipCount));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+const std::vector<std::int32_t>& World::WaitingChips() {
+  waitingChips_.clear();
+  for (const WorkerScratch& scratch : workerScratch_)
+    waitingChips_.insert(waitingChips_.end(), scratch.waiting.begin(), scratch.waiting.end());
+  std::sort(waitingChips_.begin(), waitingChips_.end());
+  return waitingChips_;
+}
+
 void World::ResolveChipContacts() {
   StepWorkers* workers = chipCount >= kSharedResolutionMinimum ? SharedLoopWorkers() : nullptr;
-  if (workers != nullptr) {
-    try {
-      if (static_cast<int>(resolveScratch_.size()) < workers->Threads())
-        resolveScratch_.resize(static_cast<std::size_t>(workers->Threads()));
-      for (ResolveScratch& scratch : resolveScratch_) {
-        scratch.largest.reserve(static_cast<std::size_t>(chipCount));
-        scratch.dusty.reserve(static_cast<std::size_t>(chipCount));
-      }
-      dustyChips_.reserve(static_cast<std::size_t>(chipCount));
-    } catch (const std::bad_alloc&) {
-      workers = nullptr;
-    }
-  }
-  if (workers == nullptr) {
+  if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
     for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
     return;
   }
-  for (ResolveScratch& scratch : resolveScratch_) {
-    scratch.largest.clear();
-    scratch.dusty.clear();
-  }
-  // Each list holds at most one entry per chip, within the room made above.
   auto round = [this](int worker, int r) {
-    ResolveScratch& scratch = resolveScratch_[static_cast<std::size_t>(worker)];
-    const int end = std::min((r + 1) * kResolutionRound, chipCount);
-    for (int n = r * kResolutionRound; n < end; ++n) {
+    WorkerScratch& scratch = workerScratch_[static_cast<std::size_t>(worker)];
+    const int end = std::min((r + 1) * kSharedRound, chipCount);
+    for (int n = r * kSharedRound; n < end; ++n) {
       Chip& chip = *chips[order[n]];
       if (scratch.largest.empty() || scratch.largest.back().root != chip.root)
         scratch.largest.push_back({chip.root, 0.0f});
       chip.ResolveContactsApart(scratch.largest.back().largest, true);
-      if (chip.slidingContacts != 0) scratch.dusty.push_back(n);
+      if (chip.slidingContacts != 0) scratch.waiting.push_back(n);
     }
   };
-  workers->Run((chipCount + kResolutionRound - 1) / kResolutionRound, round);
+  workers->Run((chipCount + kSharedRound - 1) / kSharedRound, round);
   // A maximum does not depend on the order it is taken in.
-  dustyChips_.clear();
-  for (const ResolveScratch& scratch : resolveScratch_) {
+  for (const WorkerScratch& scratch : workerScratch_)
     for (const RootLargest& entry : scratch.largest)
       if (entry.largest > entry.root->largestImpulse) entry.root->largestImpulse = entry.largest;
-    dustyChips_.insert(dustyChips_.end(), scratch.dusty.begin(), scratch.dusty.end());
+  for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedSlidingDust();
+}
+
+void World::ApplyChipAirAndWater() {
+  StepWorkers* workers = chipCount >= kSharedResolutionMinimum ? SharedLoopWorkers() : nullptr;
+  if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
+    for (int n = 0; n < chipCount; ++n)
+      if (!chips[order[n]]->fixed) chips[order[n]]->ApplyAirAndWater();
+    return;
   }
-  std::sort(dustyChips_.begin(), dustyChips_.end());
-  for (const std::int32_t n : dustyChips_) chips[order[n]]->ShedSlidingDust();
+  auto round = [this](int worker, int r) {
+    WorkerScratch& scratch = workerScratch_[static_cast<std::size_t>(worker)];
+    const int end = std::min((r + 1) * kSharedRound, chipCount);
+    for (int n = r * kSharedRound; n < end; ++n) {
+      Chip& chip = *chips[order[n]];
+      if (chip.fixed) continue;
+      chip.ApplyAirAndWaterApart(true);
+      if (chip.splashPending != 0) scratch.waiting.push_back(n);
+    }
+  };
+  workers->Run((chipCount + kSharedRound - 1) / kSharedRound, round);
+  for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedPendingSplash();
 }
 
 void World::Step(bool noModelAir) {
@@ -376,10 +401,7 @@ void World::Step(bool noModelAir) {
 
     for (int i = 0; i < objectCount; ++i)
       if (!objects[i]->fixed) objects[i]->ApplyAirAndWater();
-    if (!noModelAir) {
-      for (int n = 0; n < chipCount; ++n)
-        if (!chips[order[n]]->fixed) chips[order[n]]->ApplyAirAndWater();
-    }
+    if (!noModelAir) ApplyChipAirAndWater();
 
     for (int i = 0; i < objectCount; ++i) objects[i]->ResolveContacts();
     ResolveChipContacts();

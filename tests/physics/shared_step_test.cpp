@@ -4,6 +4,7 @@
 // every 50 frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,14 +18,15 @@ namespace {
 constexpr int kFrames = 300;
 constexpr int kCheckEvery = 50;
 
-// A panel tree that its own wheels and a shaking push tear apart bit by bit: joints break now and
-// then in the branches solved on the helpers and in the part above them. The core carries a cowl
-// with two wheels on hubs, whose joints act on the core through the cowl.
+// A panel tree that its own wheels and a shaking push tear apart bit by bit in shallow water: joints
+// break now and then in the branches solved on the helpers and in the part above them, and chips
+// splash. The core carries a cowl with two wheels on hubs, whose joints act on the core through the
+// cowl.
 Scene BreakingTree() {
   auto world = MakeWorld();
   world->breakFactor = 0.004f;  // read by the joints as they are made
-  AddFlatLand(*world, 60);
-  Chip* core = AddPanelTree(*world, 300, {0, 0.5f, 0});
+  AddFlatLand(*world, 60, 1.0f, -0.6f);  // under water, the chips in the band where they splash
+  Chip* core = AddPanelTree(*world, 300, {0, -0.1f, 0});
   Chip* cowl = AddTypedChip(*world, ChipType::kCowl);
   cowl->bodyKind = BodyKind::kCowl;
   cowl->density = 0.0f;
@@ -33,7 +35,7 @@ Scene BreakingTree() {
   world->ConnectFixed(core, up.anchorParent + Vector3(0, 0.3f, 0), cowl, up.anchorChild, up.axis, 0.0f);
   AddWheelOn(*world, cowl, Side::kW);
   AddWheelOn(*world, cowl, Side::kE);
-  PlaceTree(*world, core, {0, 0.5f, 0});
+  PlaceTree(*world, core, {0, -0.1f, 0});
   world->breakable = 1;
   const FrameInput shake = [](World& w, int frame) {
     for (int i = 0; i < w.chipCount; ++i) {
@@ -51,13 +53,20 @@ int BrokenChips(const World& world) {
   return broken;
 }
 
+int LiveParticles(const ParticleList& pool) {
+  int live = 0;
+  for (const Particle& p : pool.records) live += p.life > 0.0f ? 1 : 0;
+  return live;
+}
+
 struct SharedCase {
   const char* name;
   std::function<Scene()> make;
 };
 
 // Runs the scene on `threads` threads and keeps its fingerprint every kCheckEvery frames.
-std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, std::vector<int>* broken = nullptr) {
+std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, std::vector<int>* broken = nullptr,
+                                   int* splashes = nullptr) {
   Scene scene = c.make();
   scene.world->stepThreads = threads;
   std::vector<std::uint32_t> hashes;
@@ -65,6 +74,7 @@ std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, std::vector
     RunFrames(scene, frame, kCheckEvery);
     hashes.push_back(TakeFingerprint(*scene.world).Hash());
     if (broken != nullptr) broken->push_back(BrokenChips(*scene.world));
+    if (splashes != nullptr) *splashes = std::max(*splashes, LiveParticles(g_Splash));
   }
   return hashes;
 }
@@ -93,10 +103,13 @@ const SharedCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scenes, SharedStep, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SharedCase>& info) { return std::string(info.param.name); });
 
-// The breaking scene is worth its time only while joints do break, and not all at once.
-TEST(SharedStep, BreakingTreeBreaksOverTime) {
+// The breaking scene is worth its time only while joints do break, and not all at once, and chips
+// splash.
+TEST(SharedStep, BreakingTreeBreaksOverTimeAndSplashes) {
   std::vector<int> broken;
-  RunCase({"BreakingTree", BreakingTree}, 1, &broken);
+  int splashes = 0;
+  RunCase({"BreakingTree", BreakingTree}, 1, &broken, &splashes);
+  EXPECT_GT(splashes, 0);
   ASSERT_EQ(broken.size(), static_cast<std::size_t>(kFrames / kCheckEvery));
   EXPECT_GT(broken.front(), 0);
   EXPECT_LT(broken.front(), 250);
