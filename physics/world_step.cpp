@@ -252,14 +252,21 @@ void PushOut(World& world) {
   }
 }
 
-// Model chips fewer than this integrate on one thread: sharing would cost more than it saves.
-constexpr int kSharedIntegrationMinimum = 128;
-// Chips integrated in one round of the shared loop.
-constexpr int kIntegrationRound = 32;
-// Model chips fewer than this resolve their contacts and meet the air on one thread; chips in one
-// round of those loops.
-constexpr int kSharedResolutionMinimum = 128;
+// Model chips fewer than this integrate, resolve their contacts and meet the air on one thread:
+// sharing would cost more than it saves.
+constexpr int kSharedChipLoopMinimum = 128;
+// Chips in one round of those loops when shared.
 constexpr int kSharedRound = 32;
+
+// Runs perChip(worker, n) for every place n of the step's order, in rounds shared among the workers.
+template <typename PerChip>
+void RunOverOrder(StepWorkers& workers, int chipCount, const PerChip& perChip) {
+  auto round = [chipCount, &perChip](int worker, int r) {
+    const int end = std::min((r + 1) * kSharedRound, chipCount);
+    for (int n = r * kSharedRound; n < end; ++n) perChip(worker, n);
+  };
+  workers.Run((chipCount + kSharedRound - 1) / kSharedRound, round);
+}
 
 }  // namespace
 
@@ -271,22 +278,18 @@ void World::IntegrateChips(bool later) {
                         jointBreaks_.load(std::memory_order_relaxed) == breaksBeforeSolves_;
   chipsIntegrateLater_ = 0;
   if (allLater) return;
-  const auto integrate = [this, later, due](int n) {
+  const auto integrate = [this, later, due](int, int n) {
     Chip& chip = *chips[order[n]];
     if (later && chip.root != nullptr && chip.root->integrateLaterStamp == due) return;
     chip.Integrate();
     chip.integratedStamp = due;
   };
-  StepWorkers* workers = chipCount >= kSharedIntegrationMinimum ? SharedLoopWorkers() : nullptr;
+  StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
   if (workers == nullptr) {
-    for (int n = 0; n < chipCount; ++n) integrate(n);
+    for (int n = 0; n < chipCount; ++n) integrate(0, n);
     return;
   }
-  auto round = [this, &integrate](int, int r) {
-    const int end = std::min((r + 1) * kIntegrationRound, chipCount);
-    for (int n = r * kIntegrationRound; n < end; ++n) integrate(n);
-  };
-  workers->Run((chipCount + kIntegrationRound - 1) / kIntegrationRound, round);
+  RunOverOrder(*workers, chipCount, integrate);
 }
 
 bool World::PrepareWorkerScratch(const StepWorkers& workers) {
@@ -315,23 +318,19 @@ const std::vector<std::int32_t>& World::WaitingChips() {
 }
 
 void World::ResolveChipContacts() {
-  StepWorkers* workers = chipCount >= kSharedResolutionMinimum ? SharedLoopWorkers() : nullptr;
+  StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
   if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
     for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
     return;
   }
-  auto round = [this](int worker, int r) {
+  RunOverOrder(*workers, chipCount, [this](int worker, int n) {
     WorkerScratch& scratch = workerScratch_[static_cast<std::size_t>(worker)];
-    const int end = std::min((r + 1) * kSharedRound, chipCount);
-    for (int n = r * kSharedRound; n < end; ++n) {
-      Chip& chip = *chips[order[n]];
-      if (scratch.largest.empty() || scratch.largest.back().root != chip.root)
-        scratch.largest.push_back({chip.root, 0.0f});
-      chip.ResolveContactsApart(scratch.largest.back().largest, true);
-      if (chip.slidingContacts != 0) scratch.waiting.push_back(n);
-    }
-  };
-  workers->Run((chipCount + kSharedRound - 1) / kSharedRound, round);
+    Chip& chip = *chips[order[n]];
+    if (scratch.largest.empty() || scratch.largest.back().root != chip.root)
+      scratch.largest.push_back({chip.root, 0.0f});
+    chip.ResolveContactsApart(scratch.largest.back().largest, true);
+    if (chip.slidingContacts != 0) scratch.waiting.push_back(n);
+  });
   // A maximum does not depend on the order it is taken in.
   for (const WorkerScratch& scratch : workerScratch_)
     for (const RootLargest& entry : scratch.largest)
@@ -340,23 +339,18 @@ void World::ResolveChipContacts() {
 }
 
 void World::ApplyChipAirAndWater() {
-  StepWorkers* workers = chipCount >= kSharedResolutionMinimum ? SharedLoopWorkers() : nullptr;
+  StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
   if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
     for (int n = 0; n < chipCount; ++n)
       if (!chips[order[n]]->fixed) chips[order[n]]->ApplyAirAndWater();
     return;
   }
-  auto round = [this](int worker, int r) {
-    WorkerScratch& scratch = workerScratch_[static_cast<std::size_t>(worker)];
-    const int end = std::min((r + 1) * kSharedRound, chipCount);
-    for (int n = r * kSharedRound; n < end; ++n) {
-      Chip& chip = *chips[order[n]];
-      if (chip.fixed) continue;
-      chip.ApplyAirAndWaterApart(true);
-      if (chip.splashPending != 0) scratch.waiting.push_back(n);
-    }
-  };
-  workers->Run((chipCount + kSharedRound - 1) / kSharedRound, round);
+  RunOverOrder(*workers, chipCount, [this](int worker, int n) {
+    Chip& chip = *chips[order[n]];
+    if (chip.fixed) return;
+    chip.ApplyAirAndWaterApart(true);
+    if (chip.splashPending != 0) workerScratch_[static_cast<std::size_t>(worker)].waiting.push_back(n);
+  });
   for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedPendingSplash();
 }
 
