@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, std::vector
   }
   return hashes;
 }
+
+// gtest names a case by its name rather than by its bytes.
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
 
 class SharedStep : public testing::TestWithParam<SharedCase> {};
 
