@@ -25,7 +25,7 @@ namespace {
 constexpr std::int32_t kSharedJointTreeMinimum = 96;
 // Branches are cut no larger than the tree's chips over this many per thread (for balance), but
 // branches of fewer chips than kSmallestTask are left to the serial walk.
-constexpr std::int32_t kTasksPerThread = 4;
+constexpr std::int32_t kTasksPerThread = 2;
 constexpr std::int32_t kSmallestTask = 2;
 // Chips above the branches integrated in one round.
 constexpr int kTopChipsRound = 16;
