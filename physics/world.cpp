@@ -1,6 +1,8 @@
 // The world's tables: adding and freeing chips and objects, detaching, and posing trees.
 #include "physics/world.h"
 
+#include <sched.h>
+
 #include <new>
 #include <thread>
 
@@ -37,8 +39,11 @@ World::World(float frameTime_, int substeps_)
 World::~World() { Release(); }
 
 std::int32_t World::DefaultStepThreads() {
-  const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
-  return cores < 1 ? 1 : cores > kDefaultStepThreads ? kDefaultStepThreads : cores;
+  // The cores this process may run on (a CPU set or container may allow fewer than the machine has).
+  auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+  return cores < 1 ? 1 : cores > kMaxStepThreads ? kMaxStepThreads : cores;
 }
 
 StepWorkers* World::SharedLoopWorkers() {

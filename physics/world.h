@@ -139,10 +139,9 @@ class World {
   // threads, 1 runs them all on the calling thread. Every count gives the same results bit for bit.
   std::int32_t stepThreads = DefaultStepThreads();
 
-  // Two where the machine has two cores or more: the shared loops leave a serial part of the step
-  // that a third thread could not shorten, and on the machines measured it only added waiting.
+  // The cores the process may run on, at most kMaxStepThreads: beyond four the serial part of the
+  // step and the hand-overs leave a thread little to do.
   static std::int32_t DefaultStepThreads();
-  static constexpr std::int32_t kDefaultStepThreads = 2;
   static constexpr std::int32_t kMaxStepThreads = 4;
 
  private:
