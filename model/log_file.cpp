@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "base/random.h"
 #include "model/course_progress.h"
 #include "model/log_body_state.h"
 #include "model/log_replay.h"
@@ -196,14 +195,7 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
   g_RecordChipCount = g_World.chipCount;
   g_RecordObjectCount = g_World.objectCount;
 
-  SeedRandom(0);
-  CopyChipArrayLinked(g_World.chips, g_World.savedChips);
-  CopyChipArray(g_World.objects, g_World.savedObjects);
-  SettleReplayWorld();
-  RestoreAfterLogLoad();
-  g_NextCheckpoint = g_RecordNextCheckpoint;
-  g_CourseTime = g_RecordCourseTime;
-  g_Countdown = g_RecordCountdown;
+  ReturnToRecordedStart();
   return true;
 }
 

@@ -59,6 +59,18 @@ void SettleReplayWorld() {
   EmptyEffectPools();
 }
 
+void ReturnToRecordedStart() {
+  SeedRandom(0);
+  RemoveObjectsAfter(g_RecordObjectCount);
+  CopyChipArrayLinked(g_World.chips, g_World.savedChips);
+  CopyChipArray(g_World.objects, g_World.savedObjects);
+  SettleReplayWorld();
+  RestoreAfterLogLoad();
+  g_NextCheckpoint = g_RecordNextCheckpoint;
+  g_CourseTime = g_RecordCourseTime;
+  g_Countdown = g_RecordCountdown;
+}
+
 bool HasRecordedStart() {
   if (g_RecordChipCount != g_World.chipCount || g_RecordObjectCount < 0) return false;
   if (g_RecordObjectCount > g_World.objectCount) return false;
@@ -104,15 +116,7 @@ bool StartLogPlayback() {
   g_Regulation = g_RecordRegulation;
   g_ReplayState = kReplayPlaying;
   g_ReplayFrame = 0;
-  SeedRandom(0);
-  RemoveObjectsAfter(g_RecordObjectCount);
-  CopyChipArrayLinked(g_World.chips, g_World.savedChips);
-  CopyChipArray(g_World.objects, g_World.savedObjects);
-  SettleReplayWorld();
-  RestoreAfterLogLoad();
-  g_NextCheckpoint = g_RecordNextCheckpoint;
-  g_CourseTime = g_RecordCourseTime;
-  g_Countdown = g_RecordCountdown;
+  ReturnToRecordedStart();
   return true;
 }
 

@@ -47,6 +47,10 @@ extern std::string g_LogLandName;
 // chips' visiting order, the joint order toggle, and the effect pools (particles draw random numbers).
 void SettleReplayWorld();
 
+// Puts the world back to the recorded start: the generator seeded with 0, objects added since
+// removed, the saved tables copied back and settled, and the course progress of the start.
+void ReturnToRecordedStart();
+
 // Whether the saved tables hold a start the world can return to: one saved record per chip, and no
 // fewer saved objects than loose objects (objects added since are removed by the return).
 bool HasRecordedStart();

@@ -15,7 +15,6 @@
 #include "base/quaternion.h"
 #include "base/vector3.h"
 
-class StepWorkers;
 class World;
 struct Chip;
 
@@ -317,9 +316,9 @@ struct Chip {
   // and adds them to the contact lists of both; against the land it goes on into the children. A null
   // other, or the land while no land mesh is loaded, finds nothing.
   void Collide(Chip* other);
-  // Collide(land) on this chip and the tree below it, with the land searches of its boxes shared
-  // between the workers (all here when null or the tree is small): the same contacts and counts.
-  void CollideTreeWithLand(Chip* land, StepWorkers* workers);
+  // Collide(land) on this chip and the tree below it; while `share` is set, the land searches of a big
+  // tree's boxes are shared among the world's step workers: the same contacts and counts.
+  void CollideTreeWithLand(Chip* land, bool share);
   // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
   void ResolveContacts();
   // The same, with the largest normal impulse kept in `largest` instead of the root's largestImpulse,

@@ -14,11 +14,6 @@ namespace {
 // A ghost takes part in no collision; only the value 1 means that (higher values only change drawing).
 bool IsGhost(const Chip& chip) { return chip.ghost == 1; }
 
-void CollideChildrenWithLand(Chip& chip, Chip* land) {
-  for (int k = 0; k < chip.childCount; ++k)
-    if (chip.joints[k].child != nullptr) chip.joints[k].child->Collide(land);
-}
-
 // Each active point of the chip, moved by `motion`, against the faces of the tree's step list; the
 // deepest face counts. Returns whether any point touched.
 bool CollidePointsWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion,
@@ -79,7 +74,8 @@ bool CollideSphereWithLand(Chip& chip, Chip* land, const LandMesh& mesh) {
   return found;
 }
 
-bool CollideWithLand(Chip& chip, Chip* land) {
+// The chip's own contacts with the land; a box searches with the land search scratch of `worker`.
+bool CollideWithLand(Chip& chip, Chip* land, int worker = 0) {
   World* world = chip.world;
   if (world == nullptr || world->landMesh == nullptr) return false;
   LandMesh& mesh = *world->landMesh;
@@ -88,7 +84,7 @@ bool CollideWithLand(Chip& chip, Chip* land) {
   const float margin = world->gravity.Length() * dt * 0.5f;
   switch (chip.shape) {
     case CollisionShape::kBox:
-      return CollidePointsWithLand(chip, land, mesh, chip.velocity * dt * 20.0f);
+      return CollidePointsWithLand(chip, land, mesh, chip.velocity * dt * 20.0f, worker);
     case CollisionShape::kCylinder: {
       chip.UpdateMatrices();
       mesh.GatherNear(chip.position, chip.radius + margin);
@@ -105,13 +101,6 @@ bool CollideWithLand(Chip& chip, Chip* land) {
       return false;
   }
   return false;
-}
-
-// A box's search against the land, as CollideWithLand makes it, with the land search scratch of worker.
-bool CollideBoxWithLand(Chip& chip, Chip* land, int worker) {
-  const World* world = chip.world;
-  if (world == nullptr || world->landMesh == nullptr) return false;
-  return CollidePointsWithLand(chip, land, *world->landMesh, chip.velocity * world->dt * 20.0f, worker);
 }
 
 // Trees with fewer boxes than this search the land on one thread: sharing would cost more than it saves.
@@ -132,7 +121,8 @@ void CountLandContact(Chip& chip) {
   chip.hitLand += 1;
 }
 
-// The walk of Collide(land) over a tree: each chip that Collide would test is tested here at once, or,
+// The walk over a tree against the land: a cowl and the chips below it never meet the land, a ghost
+// (or a ghost land) tests nothing but its children go on. Each chip tested is tested here at once, or,
 // for a box, put on the list. A chip's test writes only its own contact list, so the order in which
 // the tests run changes no result, and the counts are sums.
 void GatherLandWork(Chip& chip, Chip* land, LandWork& work) {
@@ -190,22 +180,12 @@ bool CollideWithBody(Chip& chip, Chip& other) {
 
 void Chip::Collide(Chip* other) {
   if (other == nullptr || other == this) return;
-  // A cowl makes no contacts, and the chips below it never meet the land.
-  if (IsCowl()) return;
-  const bool withLand = other->shape == CollisionShape::kLand;
-  if (IsGhost(*this) || IsGhost(*other)) {
-    if (withLand) CollideChildrenWithLand(*this, other);
+  if (other->shape == CollisionShape::kLand) {
+    CollideTreeWithLand(other, false);
     return;
   }
-
-  if (withLand) {
-    if (CollideWithLand(*this, other)) {
-      root->substepContacts += 1;
-      hitLand += 1;
-    }
-    CollideChildrenWithLand(*this, other);
-    return;
-  }
+  // A cowl makes no contacts.
+  if (IsCowl() || IsGhost(*this) || IsGhost(*other)) return;
 
   if (CollideWithBody(*this, *other)) {
     if (root != nullptr) root->substepContacts += 1;
@@ -215,14 +195,17 @@ void Chip::Collide(Chip* other) {
   }
 }
 
-void Chip::CollideTreeWithLand(Chip* land, StepWorkers* workers) {
+void Chip::CollideTreeWithLand(Chip* land, bool share) {
   if (land == nullptr || land->shape != CollisionShape::kLand) {
     Collide(land);
     return;
   }
   LandWork work;
   GatherLandWork(*this, land, work);
-  if (work.count < kSharedLandSearchMinimum || world == nullptr || world->landMesh == nullptr) workers = nullptr;
+  // The workers are asked for (and made) only for a tree with boxes enough to share.
+  const bool worthSharing = share && work.count >= kSharedLandSearchMinimum && world != nullptr &&
+                            world->landMesh != nullptr;
+  StepWorkers* workers = worthSharing ? world->SharedLoopWorkers() : nullptr;
   if (workers != nullptr) {
     try {
       world->landMesh->ReserveContactSearchWorkers(workers->Threads());
@@ -233,7 +216,7 @@ void Chip::CollideTreeWithLand(Chip* land, StepWorkers* workers) {
   auto search = [&work, land](int worker, int round) {
     const int end = std::min(work.count, (round + 1) * kLandSearchRound);
     for (int i = round * kLandSearchRound; i < end; ++i)
-      work.found[i] = CollideBoxWithLand(*work.boxes[i], land, worker) ? 1 : 0;
+      work.found[i] = CollideWithLand(*work.boxes[i], land, worker) ? 1 : 0;
   };
   const int rounds = (work.count + kLandSearchRound - 1) / kLandSearchRound;
   if (workers != nullptr) {

@@ -238,8 +238,6 @@ void World::SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* chi
 
 void World::SetPairDraws(const std::uint16_t* draws) { t_pairDraws = draws; }
 
-const std::uint16_t* World::PairDraws() { return t_pairDraws; }
-
 void World::SolveJointTree(Chip* chip) {
   float stress = 0.0f;  // one value for the whole loop: a fixed joint leaves the previous slot's
   for (int i = 0; i < chip->childCount; ++i) {

@@ -152,7 +152,6 @@ class World {
   };
   // Where the point pairs solved on the calling thread take their order draws; null: the generator.
   static void SetPairDraws(const std::uint16_t* draws);
-  static const std::uint16_t* PairDraws();
   void PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t largestTask);
   // Integrates the chips of the subtree below chip (chip included) that still miss the integration
   // due now, by step.

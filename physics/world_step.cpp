@@ -226,7 +226,7 @@ void FindContacts(World& world) {
     chip.substepContacts = 0;
     if (!hasLand) continue;
     land->GatherStep(chip.treeCentre, chip.treeRadius);
-    chip.CollideTreeWithLand(landChip, world.SharedLoopWorkers());  // goes on through the whole tree
+    chip.CollideTreeWithLand(landChip, true);  // goes on through the whole tree
   }
   for (int n = 0; n < world.chipCount; ++n) {
     Chip& chip = *world.chips[world.order[n]];
