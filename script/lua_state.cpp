@@ -237,8 +237,12 @@ void CloseLuaState(lua_State* state) {
 }
 
 void ChargeLuaWork(lua_State* state, std::size_t bytes) {
+  ChargeLuaSteps(state, static_cast<std::int64_t>(std::min<std::size_t>(bytes / kBytesPerInstruction, kLuaInstructionBudget)));
+}
+
+void ChargeLuaSteps(lua_State* state, std::int64_t steps) {
   LuaStateContext& context = Context(state);
-  context.steps += static_cast<std::int64_t>(std::min<std::size_t>(bytes / kBytesPerInstruction, kLuaInstructionBudget));
+  context.steps += std::clamp<std::int64_t>(steps, 0, kLuaInstructionBudget + 1);
   if (context.steps > kLuaInstructionBudget) {
     lua_sethook(state, CountHook, LUA_MASKCOUNT, 1);
     luaL_error(state, "the script ran too long");

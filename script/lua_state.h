@@ -74,6 +74,11 @@ void CallLuaEntry(lua_State* state, const char* name, LuaHostError& error);
 // that the script called.
 void ChargeLuaWork(lua_State* state, std::size_t bytes);
 
+// Counts steps of work a library function does in one instruction (pattern attempts, comparisons,
+// moved entries) against the running call's instruction budget, one step for one instruction; past it
+// raises the run-time error. Call it only from a C function that the script called.
+void ChargeLuaSteps(lua_State* state, std::int64_t steps);
+
 // code := the code; text := the message and a line feed, the message cut to fit on a character boundary.
 void SetLuaError(LuaHostError& error, std::int32_t code, std::string_view message);
 inline void SetLuaLoadError(LuaHostError& error, std::string_view message) {
