@@ -103,11 +103,11 @@ bool EditorCommands::OpenVte() {
   const auto path = dialogs_.ChooseFile(FileDialogKind::OpenVte);
   if (!path) return false;
   VteModel model = ReadVteFile(*path);
-  if (model.status == VteStatus::WrongTag) {
-    dialogs_.ShowMessage(kWrongVersionMessage);
+  if (model.status != VteStatus::Ok) {
+    // A wrong tag or a refused file: the box says why, and the model stays as it was.
+    dialogs_.ShowMessage(VteRefusalText(model));
     return false;
   }
-  if (model.status != VteStatus::Ok) return false;  // a read error ends the command; the model stays
   state_.mapStat = model.root;
   state_.nowFocus = model.root;
   state_.chipNum.last = model.chipNum;

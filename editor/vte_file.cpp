@@ -40,18 +40,26 @@ void WriteChipRecord(std::string& out, const ChipStat& c) {
 }
 
 // The fields of the toolkit's input statement: leading blanks skipped, a field ends at a comma or
-// at the line end.
+// at the line end. It counts lines, so that a refusal can say where the file went wrong, and keeps
+// why the last field could not be read.
 class FieldReader {
  public:
   explicit FieldReader(std::string_view text) : text_(text) {}
 
   std::optional<std::string_view> Next() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (pos_ >= text_.size()) return std::nullopt;
+    fieldLine_ = line_;
+    if (pos_ >= text_.size()) {
+      failure_ = VteRefusal::EndsEarly;
+      return std::nullopt;
+    }
     const std::size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
     const std::string_view field = text_.substr(start, pos_ - start);
-    if (pos_ < text_.size()) {
+    if (pos_ >= text_.size()) {
+      ++line_;  // the last line without its line end
+    } else {
+      if (text_[pos_] != ',') ++line_;
       if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
       ++pos_;
     }
@@ -69,42 +77,67 @@ class FieldReader {
     const auto value = Double();
     if (!value) return std::nullopt;
     const double rounded = std::nearbyint(*value);
-    if (!(rounded >= static_cast<double>(low) && rounded <= static_cast<double>(high))) return std::nullopt;
+    if (!(rounded >= static_cast<double>(low) && rounded <= static_cast<double>(high))) {
+      failure_ = VteRefusal::BadNumber;
+      return std::nullopt;
+    }
     return static_cast<long long>(rounded);
   }
+
+  // The line of the last field asked for (of the line after the end when the file ended early).
+  int FieldLine() const { return fieldLine_; }
+  // The next field's line.
+  int Line() const { return line_; }
+  VteRefusal Failure() const { return failure_; }
 
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  int line_ = 1;
+  int fieldLine_ = 1;
+  VteRefusal failure_ = VteRefusal::None;
 };
 
 class VteReader {
  public:
   VteReader(FieldReader& fields, ChipCounter& counter) : fields_(fields), counter_(counter) {}
 
+  VteRefusal Refusal() const { return refusal_; }
+  int Line() const { return line_; }
+
   bool ReadChipRecord(ChipStat& chip, int depth, bool root) {
-    if (depth > kMaxVteDepth || ++chips_ > kMaxVteChips) return false;
+    if (depth > kMaxVteDepth) return Refuse(VteRefusal::TooDeep, fields_.Line());
+    if (++chips_ > kMaxVteChips) return Refuse(VteRefusal::TooManyChips, fields_.Line());
     const auto type = fields_.Integer(-32768, 32767);
-    if (!type) return false;
+    if (!type) return FieldFailed();
     // Types above 10 are read as 10; below the deleted mark they are deleted chips.
     chip.ChipType = static_cast<int>(std::clamp<long long>(*type, kTypeDeleted, 10));
     double* values[] = {&chip.Angle, &chip.Power, &chip.MaxAngle, &chip.MinAngle,
                         &chip.MaxPower, &chip.MinPower, &chip.StepAngle, &chip.StepPower, &chip.Color};
     for (double* value : values) {
       const auto v = fields_.Double();
-      if (!v) return false;
+      if (!v) return FieldFailed();
       *value = *v;
     }
-    const auto childNum = fields_.Integer(-32768, 32767);
+    // The index of the last child, an Integer: beyond it a chip would have more children than it
+    // can count.
+    const auto lastChild = fields_.Double();
+    if (!lastChild) return FieldFailed();
+    const double childNum = std::nearbyint(*lastChild);
+    if (!(childNum <= 32767)) return Refuse(VteRefusal::TooManyChildren, fields_.FieldLine());
+    if (childNum < -32768) return Refuse(VteRefusal::BadNumber, fields_.FieldLine());
     const auto vec = fields_.Integer(-32768, 32767);
+    if (!vec) return FieldFailed();
+    const int vecLine = fields_.FieldLine();
     const auto num = fields_.Integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    if (!childNum || !vec || !num) return false;
+    if (!num) return FieldFailed();
+    const int numLine = fields_.FieldLine();
     chip.Vec = static_cast<int>(*vec);
     chip.Num = static_cast<std::int32_t>(*num);
     for (int i = 0; i < kKeyAmountCount; ++i) {
       const auto angle = fields_.Double();
-      const auto power = fields_.Double();
-      if (!angle || !power) return false;
+      const auto power = angle ? fields_.Double() : std::nullopt;
+      if (!angle || !power) return FieldFailed();
       chip.SetKeyAngle(i, *angle);
       chip.SetKeyPower(i, *power);
     }
@@ -114,10 +147,10 @@ class VteReader {
       chip.Vec = kVecNone;
     } else if (!chip.IsDeleted()) {
       // A live chip needs a side and a number that names its variables in the export.
-      if (chip.Vec < kVecEast || chip.Vec > kVecNorth || chip.Num < 0) return false;
+      if (chip.Vec < kVecEast || chip.Vec > kVecNorth) return Refuse(VteRefusal::BadChip, vecLine);
+      if (chip.Num < 0) return Refuse(VteRefusal::BadChip, numLine);
     }
-    for (long long i = 0; i <= *childNum; ++i) {
-      if (chips_ >= kMaxVteChips) return false;
+    for (int i = 0; i <= static_cast<int>(childNum); ++i) {
       ChipRef child = chip.AddChild(counter_, kTypeDeleted, kVecNone);
       if (!ReadChipRecord(*child, depth + 1, false)) return false;
     }
@@ -125,9 +158,18 @@ class VteReader {
   }
 
  private:
+  bool Refuse(VteRefusal refusal, int line) {
+    refusal_ = refusal;
+    line_ = line;
+    return false;
+  }
+  bool FieldFailed() { return Refuse(fields_.Failure(), fields_.FieldLine()); }
+
   FieldReader& fields_;
   ChipCounter& counter_;
   int chips_ = 0;
+  VteRefusal refusal_ = VteRefusal::None;
+  int line_ = 0;
 };
 
 }  // namespace
@@ -142,37 +184,67 @@ std::string WriteVteText(const ChipStat& root, std::int32_t chipNum) {
 VteModel ReadVteText(std::string_view text) {
   VteModel result;
   FieldReader fields(text);
+  auto refuse = [&result](VteRefusal refusal, int line) {
+    result.refusal = refusal;
+    result.line = line;
+    return result;
+  };
   auto tag = fields.Next();
-  if (!tag) return result;  // an empty file ends before its tag
+  if (!tag) return refuse(VteRefusal::EndsEarly, fields.FieldLine());  // an empty file ends before its tag
   while (!tag->empty() && (tag->back() == ' ' || tag->back() == '\t')) tag->remove_suffix(1);
   if (*tag != kFileTag) {
     result.status = VteStatus::WrongTag;
-    return result;
+    return refuse(VteRefusal::None, 1);
   }
   // Room for one number per chip the file may hold, so the counter cannot wrap.
   const auto chipNum = fields.Integer(0, std::numeric_limits<std::int32_t>::max() - kMaxVteChips - 1);
-  if (!chipNum) return result;
+  if (!chipNum) return refuse(fields.Failure(), fields.FieldLine());
   ChipCounter counter{static_cast<std::int32_t>(*chipNum)};
   ChipRef root = MakeChip(counter, kTypeCore);
   VteReader reader(fields, counter);
-  if (!reader.ReadChipRecord(*root, 0, true)) return result;
+  if (!reader.ReadChipRecord(*root, 0, true)) return refuse(reader.Refusal(), reader.Line());
   result.status = VteStatus::Ok;
+  result.refusal = VteRefusal::None;
   result.root = std::move(root);
   result.chipNum = counter.last;
   return result;
 }
 
 VteModel ReadVteFile(const std::string& path) {
+  VteModel refused;  // Unreadable, CannotOpen
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+  if (!in) return refused;
   std::string text;
   char buffer[65536];
   while (in) {
     in.read(buffer, sizeof buffer);
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxVteFileBytes) return {};
+    if (text.size() > kMaxVteFileBytes) {
+      refused.refusal = VteRefusal::TooLarge;
+      return refused;
+    }
   }
+  if (in.bad()) return refused;
   return ReadVteText(text);
+}
+
+std::string VteRefusalText(const VteModel& model) {
+  if (model.status == VteStatus::WrongTag) return kWrongVersionMessage;
+  std::string why;
+  switch (model.refusal) {
+    case VteRefusal::None: return "";
+    case VteRefusal::CannotOpen: why = "ファイルが開けません。"; break;
+    case VteRefusal::TooLarge: why = "ファイルが" + std::to_string(kMaxVteFileBytes >> 20) + "MBを越えています。"; break;
+    case VteRefusal::EndsEarly: why = "ファイルが途中で終わっています。"; break;
+    case VteRefusal::BadNumber: why = "数値が範囲を越えています。"; break;
+    case VteRefusal::TooManyChildren: why = "子チップが32768個を越えています。"; break;
+    case VteRefusal::TooManyChips: why = "チップが" + std::to_string(kMaxVteChips) + "個を越えています。"; break;
+    case VteRefusal::TooDeep: why = "チップのつながりが" + std::to_string(kMaxVteDepth) + "段を越えています。"; break;
+    case VteRefusal::BadChip: why = "チップの向きか番号が正しくありません。"; break;
+  }
+  std::string text = std::string(kVteRefusedMessage) + "\n";
+  if (model.line > 0) text += std::to_string(model.line) + "行目: ";
+  return text + why;
 }
 
 }  // namespace vte

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,31 +163,61 @@ TEST(EditorCommandsTest, ColourDialogAndDefaultColour) {
   EXPECT_EQ(f.state.mapStat->Color, -1);
 }
 
-TEST(EditorCommandsTest, SaveOpenAndWrongTagKeepTheModel) {
+TEST(EditorCommandsTest, SaveOpenAndRefusedFilesKeepTheModel) {
   EditorFixture f;
   f.commands.SelectTool(kTypeRudder);
   f.ClickMarker(kVecWest);
   const std::string path = TempPath("model.vte");
   f.dialogs.files = {path};
   f.commands.SaveVte();
-  EXPECT_EQ(ReadAll(path).substr(0, 7), "3D0.1\r\n");
+  const std::string saved = ReadAll(path);
+  EXPECT_EQ(saved.substr(0, 7), "3D0.1\r\n");
 
   EditorFixture g;
   const std::string bad = TempPath("bad.vte");
   std::ofstream(bad) << "3D0.2\r\n";
-  const ChipRef before = g.state.mapStat;
   const std::string cut = TempPath("cut.vte");
-  std::ofstream(cut, std::ios::binary) << ReadAll(path).substr(0, 200);
-  g.dialogs.files = {bad, TempPath("missing.vte"), cut, std::nullopt, path};
-  EXPECT_FALSE(g.commands.OpenVte());
-  ASSERT_EQ(g.dialogs.messages.size(), 1u);
-  EXPECT_EQ(g.dialogs.messages[0], kWrongVersionMessage);
-  EXPECT_FALSE(g.commands.OpenVte());  // a file that does not open: silent
-  EXPECT_FALSE(g.commands.OpenVte());  // a file that ends early: nothing of it is kept
-  EXPECT_FALSE(g.commands.OpenVte());  // cancelled
-  EXPECT_EQ(g.state.mapStat, before);
-  EXPECT_EQ(g.dialogs.messages.size(), 1u);
+  std::ofstream(cut, std::ios::binary) << saved.substr(0, saved.find("\r\n", 200) + 2);
+  const std::string missing = TempPath("missing.vte");
+  std::filesystem::remove(missing);
+  g.commands.SelectTool(kTypeJet);
+  g.ClickMarker(kVecNorth);
+  const ChipRef before = g.state.mapStat;
+  const ChipRef focus = g.state.nowFocus;
+  const std::int32_t numbers = g.state.chipNum.last;
+  const std::string cutText = ReadAll(cut);
+  const auto cutLines = std::count(cutText.begin(), cutText.end(), '\n');
+  // Each refused file says why in a box; the model, the selection and the numbering stay.
+  const struct {
+    const char* name;
+    std::optional<std::string> file;
+    std::string message;  // empty: no box
+  } cases[] = {
+      {"wrong tag", bad, kWrongVersionMessage},
+      {"missing", missing, std::string(kVteRefusedMessage) + "\nファイルが開けません。"},
+      {"ends early", cut,
+       std::string(kVteRefusedMessage) + "\n" + std::to_string(cutLines + 1) + "行目: ファイルが途中で終わっています。"},
+      {"cancelled", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.dialogs.messages.clear();
+    g.dialogs.files = {c.file};
+    EXPECT_FALSE(g.commands.OpenVte());
+    if (c.message.empty()) {
+      EXPECT_TRUE(g.dialogs.messages.empty());
+    } else {
+      EXPECT_EQ(g.dialogs.messages, std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(g.state.mapStat, before);
+    EXPECT_EQ(g.state.mapStat->ChildNum, 0);
+    EXPECT_EQ(g.state.nowFocus, focus);
+    EXPECT_EQ(g.state.chipNum.last, numbers);
+  }
+  g.dialogs.messages.clear();
+  g.dialogs.files = {path};
   EXPECT_TRUE(g.commands.OpenVte());
+  EXPECT_TRUE(g.dialogs.messages.empty());
   EXPECT_EQ(g.state.nowFocus, g.state.mapStat);
   EXPECT_EQ(g.state.mapStat->GetChild(0)->ChipType, kTypeRudder);
   EXPECT_EQ(g.state.chipNum.last, 6 + 2);  // the file's 6, one for the core, one for the rudder

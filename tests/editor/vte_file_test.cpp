@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,56 +131,131 @@ TEST(VteFileTest, FieldsReadByTheValRule) {
   }
 }
 
-TEST(VteFileTest, MalformedFilesAreRefusedWhole) {
+// The first n lines of a text, each with its line end.
+std::string FirstLines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
+
+TEST(VteFileTest, MalformedFilesAreRefusedWholeWithTheirReasonAndLine) {
   ChipCounter counter;
   ChipRef core = MakeChip(counter, kTypeCore);
   core->AddChild(counter, kTypeChip, kVecNorth);
-  const std::string text = WriteVteText(*core, 9);
-  const int child = 2 + kVteLinesPerChip;
+  const std::string text = WriteVteText(*core, 9);  // 68 lines: the child's record is lines 36..68
+  const int child = 2 + kVteLinesPerChip;           // index of the child's first line
   const struct {
     const char* name;
     std::string input;
     VteStatus status;
+    VteRefusal refusal;
+    int line;
   } cases[] = {
-      {"wrong tag", Replace(text, 0, "3D0.2"), VteStatus::WrongTag},
-      {"empty", "", VteStatus::Unreadable},
-      {"tag only", "3D0.1\r\n", VteStatus::Unreadable},
-      {"ends inside a chip", text.substr(0, text.size() / 2), VteStatus::Unreadable},
-      {"more children than lines", Replace(text, child + 10, " 30000 "), VteStatus::Unreadable},
-      {"child count beyond an integer", Replace(text, 12, " 1e9 "), VteStatus::Unreadable},
-      {"chip number beyond 32 bits", Replace(text, 1, " 3e9 "), VteStatus::Unreadable},
-      {"negative chip number", Replace(text, 1, "-1 "), VteStatus::Unreadable},
-      {"live chip without a side", Replace(text, child + 11, " 7 "), VteStatus::Unreadable},
-      {"live chip with a negative number", Replace(text, child + 12, "-6 "), VteStatus::Unreadable},
-      {"deleted chip without a side", Replace(Replace(text, child, "-1 "), child + 11, " 7 "), VteStatus::Ok},
+      {"wrong tag", Replace(text, 0, "3D0.2"), VteStatus::WrongTag, VteRefusal::None, 1},
+      {"empty", "", VteStatus::Unreadable, VteRefusal::EndsEarly, 1},
+      {"tag only", "3D0.1\r\n", VteStatus::Unreadable, VteRefusal::EndsEarly, 2},
+      {"ends inside a chip", FirstLines(text, 50), VteStatus::Unreadable, VteRefusal::EndsEarly, 51},
+      {"ends inside a line", text.substr(0, text.size() - 7), VteStatus::Unreadable, VteRefusal::EndsEarly, 68},
+      {"more children than lines", Replace(text, child + 10, " 30000 "), VteStatus::Unreadable, VteRefusal::EndsEarly, 69},
+      {"child count beyond an integer", Replace(text, 12, " 32767.5 "), VteStatus::Unreadable, VteRefusal::TooManyChildren, 13},
+      {"child count far beyond an integer", Replace(text, 12, " 1e9 "), VteStatus::Unreadable, VteRefusal::TooManyChildren, 13},
+      {"child count far below an integer", Replace(text, 12, "-1e9 "), VteStatus::Unreadable, VteRefusal::BadNumber, 13},
+      {"type beyond an integer", Replace(text, child, " 1e9 "), VteStatus::Unreadable, VteRefusal::BadNumber, 36},
+      {"chip number beyond 32 bits", Replace(text, 1, " 3e9 "), VteStatus::Unreadable, VteRefusal::BadNumber, 2},
+      {"negative chip number", Replace(text, 1, "-1 "), VteStatus::Unreadable, VteRefusal::BadNumber, 2},
+      {"live chip without a side", Replace(text, child + 11, " 7 "), VteStatus::Unreadable, VteRefusal::BadChip, 47},
+      {"live chip with a negative number", Replace(text, child + 12, "-6 "), VteStatus::Unreadable, VteRefusal::BadChip, 48},
+      {"deleted chip without a side", Replace(Replace(text, child, "-1 "), child + 11, " 7 "), VteStatus::Ok,
+       VteRefusal::None, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const VteModel model = ReadVteText(c.input);
     EXPECT_EQ(model.status, c.status);
+    EXPECT_EQ(model.refusal, c.refusal);
+    EXPECT_EQ(model.line, c.line);
     EXPECT_EQ(model.root != nullptr, c.status == VteStatus::Ok);
   }
 }
 
-TEST(VteFileTest, DepthAndCountAreBounded) {
-  // Every chip of a chain has one child: the depth bound stops the read, not the stack.
-  std::ostringstream chain;
-  chain << "3D0.1\r\n 1 \r\n";
-  const int chips = kMaxVteDepth + 5;
-  for (int i = 0; i < chips; ++i) {
-    chain << " 0 \r\n";
-    for (int v = 0; v < 8; ++v) chain << " 0 \r\n";
-    chain << "-1 \r\n" << (i + 1 < chips ? " 0 " : "-1 ") << "\r\n 3 \r\n " << i + 1 << " \r\n";
-    for (int k = 0; k < 20; ++k) chain << " 0 \r\n";
+// One chip's 33 lines: its type, child count and number, every other value 0, on the north side.
+void AddRecord(std::string& out, int type, int lastChild, int num) {
+  out += " " + std::to_string(type) + " \r\n";
+  for (int v = 0; v < 8; ++v) out += " 0 \r\n";
+  out += "-1 \r\n";
+  out += (lastChild < 0 ? "" : " ") + std::to_string(lastChild) + " \r\n 3 \r\n " + std::to_string(num) + " \r\n";
+  for (int k = 0; k < 20; ++k) out += " 0 \r\n";
+}
+
+// A core with a chain of chips, each the only child of the one before.
+std::string ChainFile(int chain) {
+  std::string out = "3D0.1\r\n 1 \r\n";
+  for (int i = 0; i <= chain; ++i) AddRecord(out, i == 0 ? kTypeCore : kTypeChip, i < chain ? 0 : -1, i + 1);
+  return out;
+}
+
+// A core with one chip per entry of fans, each with that many chips on it.
+std::string FanFile(const std::vector<int>& fans) {
+  std::string out = "3D0.1\r\n 1 \r\n";
+  int num = 1;
+  AddRecord(out, kTypeCore, static_cast<int>(fans.size()) - 1, num++);
+  for (int fan : fans) {
+    AddRecord(out, kTypeChip, fan - 1, num++);
+    for (int i = 0; i < fan; ++i) AddRecord(out, kTypeChip, -1, num++);
   }
-  EXPECT_EQ(ReadVteText(chain.str()).status, VteStatus::Unreadable);
-  // A root that claims far more children than the file holds.
-  std::ostringstream wide;
-  wide << "3D0.1\r\n 1 \r\n 9 \r\n";
-  for (int v = 0; v < 9; ++v) wide << " 0 \r\n";
-  wide << " 32767 \r\n-1 \r\n 1 \r\n";
-  for (int k = 0; k < 20; ++k) wide << " 0 \r\n";
-  EXPECT_EQ(ReadVteText(wide.str()).status, VteStatus::Unreadable);
+  return out;
+}
+
+TEST(VteFileTest, DepthAndCountAreBounded) {
+  // The depth bound stops the read, not the stack: the chip one level too deep is refused at its
+  // first line.
+  EXPECT_EQ(ReadVteText(ChainFile(kMaxVteDepth)).status, VteStatus::Ok);
+  const VteModel deep = ReadVteText(ChainFile(kMaxVteDepth + 5));
+  EXPECT_EQ(deep.status, VteStatus::Unreadable);
+  EXPECT_EQ(deep.refusal, VteRefusal::TooDeep);
+  EXPECT_EQ(deep.line, 3 + (kMaxVteDepth + 1) * kVteLinesPerChip);
+  // As many chips as a file may hold, and one more (the last one is refused at its first line).
+  EXPECT_EQ(ReadVteText(FanFile({32768, kMaxVteChips - 32768 - 3})).status, VteStatus::Ok);
+  const VteModel many = ReadVteText(FanFile({32768, kMaxVteChips - 32768 - 2}));
+  EXPECT_EQ(many.status, VteStatus::Unreadable);
+  EXPECT_EQ(many.refusal, VteRefusal::TooManyChips);
+  EXPECT_EQ(many.line, 3 + kMaxVteChips * kVteLinesPerChip);
+}
+
+TEST(VteFileTest, RefusalTextSaysWhyAndWhere) {
+  VteModel model;
+  model.status = VteStatus::WrongTag;
+  EXPECT_EQ(VteRefusalText(model), kWrongVersionMessage);
+  model.status = VteStatus::Unreadable;
+  model.refusal = VteRefusal::TooManyChildren;
+  model.line = 13;
+  EXPECT_EQ(VteRefusalText(model), "ファイルを読み込めません。\n13行目: 子チップが32768個を越えています。");
+  model.refusal = VteRefusal::TooLarge;
+  model.line = 0;
+  EXPECT_EQ(VteRefusalText(model), "ファイルを読み込めません。\nファイルが32MBを越えています。");
+}
+
+TEST(VteFileTest, FilesThatCannotBeReadWhole) {
+  const std::string folder = ::testing::TempDir();
+  const struct {
+    const char* name;
+    std::string path;
+    VteRefusal refusal;
+  } cases[] = {
+      {"missing", folder + "/no such file.vte", VteRefusal::CannotOpen},
+      {"a folder", folder, VteRefusal::CannotOpen},
+      {"too large", folder + "/large.vte", VteRefusal::TooLarge},
+  };
+  std::ofstream(cases[2].path, std::ios::binary) << "3D0.1\r\n";
+  std::filesystem::resize_file(cases[2].path, kMaxVteFileBytes + 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VteModel model = ReadVteFile(c.path);
+    EXPECT_EQ(model.status, VteStatus::Unreadable);
+    EXPECT_EQ(model.refusal, c.refusal);
+    EXPECT_EQ(model.line, 0);
+  }
+  std::filesystem::remove(cases[2].path);
 }
 
 }  // namespace
