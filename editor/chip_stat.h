@@ -11,7 +11,8 @@
 
 namespace vte {
 
-// Chip types of the editor. 8 and 10 have no tool and no mesh; they only come from files.
+// Chip types of the editor. 8 and 10 have no tool and no shape of their own (the view draws a
+// placeholder); they only come from files.
 enum : int {
   kTypeDeleted = -1,
   kTypeChip = 0,
@@ -43,7 +44,8 @@ struct ChipCounter {
 std::int16_t RoundToInteger(double value);
 
 // A colour value 0x00BBGGRR split into its components (the value is taken as a 32-bit integer,
-// rounded half to even and saturated, as the toolkit's bit operations take it).
+// rounded half to even and saturated, as the toolkit's bit operations take it). Each component is
+// masked to a byte, so a value beyond 0xFFFFFF from a file keeps only its low 24 bits.
 struct Rgb {
   int red = 0;
   int green = 0;

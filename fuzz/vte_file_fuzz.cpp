@@ -1,5 +1,6 @@
 // Fuzz harness of the editor file reader: a file of any bytes is read; a file that reads is written
-// back, must read again to the same text, and is exported in both styles.
+// back, must read again to the same text, and is exported in both styles; a file that is refused
+// has a reason to show.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vte::VteModel model = vte::ReadVteText(std::string_view(reinterpret_cast<const char*>(data), size));
   if (model.status != vte::VteStatus::Ok) {
     if (model.root) std::abort();  // nothing of a failed read is handed out
+    if (vte::VteRefusalText(model).empty()) std::abort();  // and the box says why
     return 0;
   }
   const std::string written = vte::WriteVteText(*model.root, 1);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kHalf = 0.3f;        // half the chip's side
 constexpr float kThickness = 0.03f;  // half the chip's thickness
+constexpr float kPlaceholderHalf = 0.12f;  // well above the thickest chip (the core's 0.045)
 
 void AddQuad(MeshData& mesh, const std::array<std::array<float, 3>, 4>& corners, const std::array<float, 3>& normal) {
   const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
@@ -92,6 +93,7 @@ ChipMeshes MakeChipMeshes() {
   AddBox(t[kTypeRudderFrame], 0, 0.06f, 0, 0.02f, 0.03f, kHalf);
   AddBox(t[kTypeCore], 0, 0, 0, kHalf, kThickness * 1.5f, kHalf);
   AddBox(t[kTypeMarker], 0, 0, 0, kHalf, kThickness, kHalf);
+  for (int type : kPlaceholderTypes) AddBox(t[static_cast<std::size_t>(type)], 0, 0, 0, kPlaceholderHalf, kPlaceholderHalf, kPlaceholderHalf);
   AddBox(m.plainMesh, 0, 0, 0, kHalf, kThickness, kHalf);
   for (MeshData& mesh : t) Finish(mesh);
   Finish(m.plainMesh);
@@ -108,6 +110,7 @@ ChipMeshes MakeChipMeshes() {
   c[kTypeRudderFrame] = {0.4f, 0.5f, 0.8f, 1};
   c[kTypeCore] = {0.95f, 0.85f, 0.3f, 1};
   c[kTypeMarker] = {1, 0, 0, 1};
+  for (int type : kPlaceholderTypes) c[static_cast<std::size_t>(type)] = {0.85f, 0.3f, 0.85f, 1};
   return m;
 }
 

@@ -1,5 +1,6 @@
 // The meshes of the editor view, made by the program: one per chip type (the chip, frame, wheel,
-// jet, trim, trim frame, rudder, rudder frame, core and the placement marker) and the plain chip
+// jet, trim, trim frame, rudder, rudder frame, core and the placement marker), a placeholder for the
+// types that have no shape of their own (8 and 10, which only come from files), and the plain chip
 // square that every chip carries beside its type mesh, so that a click anywhere on the chip's square
 // finds it (frame chips are open in the middle). A chip is 0.6 wide, in its frame's x-z plane.
 #pragma once
@@ -11,7 +12,11 @@
 
 namespace vte {
 
-inline constexpr int kTypeMeshCount = 12;  // indexed by ChipType; 8 and 10 are empty
+inline constexpr int kTypeMeshCount = 12;  // indexed by ChipType
+
+// The types drawn with the placeholder: a cube standing through the chip's plane, so that it shows
+// and is found by a click even where it lies on its parent (type 8 keeps its parent's place).
+inline constexpr int kPlaceholderTypes[] = {8, 10};
 
 struct ChipMeshes {
   std::array<MeshData, kTypeMeshCount> typeMeshes;

@@ -76,6 +76,7 @@ void View3D::MakeSeen(SceneFrame& parent, const ChipStat& chip, const ChipStat* 
   const int type = chip.ChipType;
   const double a = chip.Angle;
   const int vec = chip.Vec;
+  // Type 8 keeps its parent's place and turn.
   if (vec >= kVecEast && vec <= kVecNorth && type != 8) {
     static constexpr float kOffsets[4][3] = {{-kSideOffset, 0, 0}, {kSideOffset, 0, 0}, {0, 0, kSideOffset}, {0, 0, -kSideOffset}};
     const Vector3 offset(kOffsets[vec][0], kOffsets[vec][1], kOffsets[vec][2]);

@@ -115,6 +115,13 @@ TEST(ChipStatTest, ColourSplitsIntoRedGreenBlue) {
   EXPECT_EQ(mixed.red, 0x56);
   EXPECT_EQ(mixed.green, 0x34);
   EXPECT_EQ(mixed.blue, 0x12);
+  // Beyond 0xFFFFFF (and below -1) only the low 24 bits make the colour.
+  const Rgb wide = SplitColor(0x7F123456);
+  EXPECT_EQ(wide.red, 0x56);
+  EXPECT_EQ(wide.green, 0x34);
+  EXPECT_EQ(wide.blue, 0x12);
+  EXPECT_EQ(SplitColor(-2).red, 0xFE);
+  EXPECT_EQ(SplitColor(-2).blue, 0xFF);
   EXPECT_EQ(SplitColor(1e300).red, 255);  // saturated, not undefined
   EXPECT_EQ(SplitColor(std::nan("")).red, 0);
 }

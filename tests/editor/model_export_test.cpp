@@ -77,6 +77,8 @@ TEST(ModelExportTest, BodyLinesOfEachChip) {
       {"rudder frame huge", kTypeRudderFrame, kVecEast, 0, 0, 0, 1e20, -1, "E:Rudderf(power=100000000000000000000){}"},
       {"pasted core", kTypeCore, kVecNorth, 15, 0, 0, 0, -1, "N:Chip(angle=15){}"},
       {"type from a file only", 8, kVecNorth, 0, 0, 0, 0, 0, "N:Chip(color=#0){}"},
+      // A colour value beyond 0xFFFFFF (only from a file) keeps its low 24 bits.
+      {"colour beyond 24 bits", kTypeChip, kVecNorth, 0, 0, 0, 0, 0x7F123456, "N:Chip(color=#563412){}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/recording_device.h"
 #include "tests/editor/editor_fixture.h"
@@ -175,6 +176,55 @@ TEST(View3DTest, DrawsBackgroundAndVisibleMeshes) {
   EXPECT_EQ(device.Draws().back().material.diffuse, (RenderColor{1, 0, 0, 1}));
   f.view.Unload();
   EXPECT_EQ(device.LiveObjectCount(), 0);
+}
+
+// Types 8 and 10 have no shape of their own: a placeholder cube is drawn for them, a click on it
+// selects the chip, and the delete tool removes it. Type 8 keeps its parent's place, so its cube
+// stands out of the parent's middle while the parent's rim still picks the parent.
+TEST(View3DTest, PlaceholderChipsAreDrawnPickedAndDeleted) {
+  ViewFixture f;
+  ChipCounter& n = f.state.chipNum;
+  const ChipRef eight = f.state.mapStat->AddChild(n, 8, kVecEast);
+  const ChipRef ten = f.state.mapStat->AddChild(n, 10, kVecNorth);
+  f.view.ReView(f.state);
+  ExpectNear(f.Centre(eight->Num), {0, 0, 0});
+  ExpectNear(f.Centre(ten->Num), {0, 0, -0.6f});
+
+  RecordingDevice device(kSize, kSize);
+  f.view.Draw(device);
+  const RenderColor placeholder = f.view.Meshes().typeColors[8];
+  EXPECT_EQ(f.view.Meshes().typeColors[10], placeholder);
+  // The core, four markers and the two placeholders, drawn where their chips are.
+  ASSERT_EQ(device.Draws().size(), 7u);
+  std::vector<Vector3> drawnAt;
+  for (const auto& draw : device.Draws())
+    if (draw.material.diffuse == placeholder) drawnAt.emplace_back(draw.world.At(3, 0), draw.world.At(3, 1), draw.world.At(3, 2));
+  ASSERT_EQ(drawnAt.size(), 2u);
+  ExpectNear(drawnAt[0], f.Centre(eight->Num));
+  ExpectNear(drawnAt[1], f.Centre(ten->Num));
+
+  // Picked by the mouse as other chips are: the cube's top over the core, the rim of the core beside it.
+  EXPECT_EQ(f.PickAt({0, 0.12f, 0}), eight->Num);
+  EXPECT_EQ(f.PickAt({0.25f, 0.045f, 0.25f}), kCoreNumber);
+  EXPECT_EQ(f.PickAt(f.Centre(ten->Num)), ten->Num);
+  f.commands.SelectTool(kTypeChip);
+  f.Click({0, 0.12f, 0});
+  EXPECT_EQ(f.state.nowFocus, eight);
+  f.Click(f.Centre(ten->Num));
+  EXPECT_EQ(f.state.nowFocus, ten);
+  ExpectNear(f.Centre(kFirstMarkerNumber + kVecNorth), {0, 0, -1.2f}, kMarkerTilt);  // the markers moved to it
+
+  f.commands.SelectTool(kToolDelete);
+  f.Click(f.Centre(ten->Num));
+  EXPECT_TRUE(ten->IsDeleted());
+  f.commands.SelectTool(kToolDelete);
+  f.Click({0, 0.12f, 0});
+  EXPECT_TRUE(eight->IsDeleted());
+  EXPECT_FALSE(f.state.mapStat->IsDeleted());
+  EXPECT_EQ(f.PickAt({0, 0.045f, 0}), kCoreNumber);
+  f.view.Draw(device);
+  EXPECT_EQ(device.Draws().size(), 7u + 5u);  // the second picture: the core and the markers only
+  f.view.Unload();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
+#include "tests/qt_dialog_answer.h"
 #include "tests/qt_test_app.h"
 
 namespace {
@@ -45,20 +46,6 @@ class IdlePump : public EventPump {
   void ProcessPending() override { QCoreApplication::processEvents(); }
   void WaitForEvents(int) override { QCoreApplication::processEvents(); }
 };
-
-// Answers the next modal dialog that opens with `answer`.
-void AnswerNextDialog(std::function<void(QDialog&)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(*dialog);
-  });
-  timer->start();
-}
 
 void ChooseFileInDialog(const std::filesystem::path& file) {
   AnswerNextDialog([file](QDialog& dialog) {

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -23,12 +24,16 @@
 #include <sstream>
 
 #include "editor/ui/options_dialog.h"
+#include "editor/ui/qt_editor_dialogs.h"
+#include "editor/model_export.h"
+#include "editor/vte_file.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "physics/chip.h"
 #include "platform/render/gl_view.h"
 #include "platform/ui/form_window.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/qt_dialog_answer.h"
 #include "tests/qt_test_app.h"
 
 namespace vte {
@@ -42,6 +47,17 @@ Colour At(const QImage& image, QPoint p) {
   const QColor c = image.pixelColor(p);
   return {c.red(), c.green(), c.blue()};
 }
+
+// Files come from the queue; with `boxes` set, the message boxes are shown for real by the editor's
+// own dialogs as well as recorded.
+class BoxDialogs : public test::FakeDialogs {
+ public:
+  QtEditorDialogs* boxes = nullptr;
+  void ShowMessage(const std::string& text) override {
+    FakeDialogs::ShowMessage(text);
+    if (boxes != nullptr) boxes->ShowMessage(text);
+  }
+};
 
 class EditorWindowTest : public ::testing::Test {
  protected:
@@ -71,7 +87,7 @@ class EditorWindowTest : public ::testing::Test {
   std::string Path(const char* name) const { return QDir(folder_.path()).filePath(name).toStdString(); }
 
   QTemporaryDir folder_;
-  test::FakeDialogs dialogs_;
+  BoxDialogs dialogs_;
   std::unique_ptr<EditorWindow> window_;
 };
 
@@ -178,6 +194,69 @@ TEST_F(EditorWindowTest, BuildSaveAndExportByClicks) {
   EXPECT_EQ(window_->State().mapStat->ChildNum, 0);
   const QImage shot = Screenshot();
   shot.save(QString::fromStdString(std::string(VANTOR_BIN_DIR) + "/../tests/vte3d_model.png"));
+}
+
+// Chips of types 8 and 10 from a file are drawn as placeholders that a click selects and the
+// delete tool removes; a refused file says why in the editor's box and the model stays.
+TEST_F(EditorWindowTest, PlaceholderChipsAndTheRefusalBox) {
+  ChipCounter counter;
+  const ChipRef core = MakeChip(counter, kTypeCore);
+  counter.last = 20;
+  const ChipRef eight = core->AddChild(counter, 8, kVecEast);
+  const ChipRef ten = core->AddChild(counter, 10, kVecNorth);
+  ASSERT_TRUE(WriteTextFile(Path("odd.vte"), WriteVteText(*core, counter.last)));
+  dialogs_.files = {Path("odd.vte")};
+  window_->Window().Action(kCmdOpen)->trigger();
+  ASSERT_EQ(window_->State().mapStat->ChildNum, 1);
+
+  auto placeholderAt = [this](QPoint pixel) {
+    const Colour c = At(Screenshot(), CanvasToWindow(pixel));
+    return c.r > 100 && c.b > 100 && c.g + 50 < c.r;
+  };
+  // Type 8 keeps the core's place: its cube stands out of the core's middle.
+  const auto overCore = window_->View().ProjectToPixel({0, 0.12f, 0}, window_->Canvas().width(), window_->Canvas().height());
+  ASSERT_TRUE(overCore);
+  const QPoint eightPixel(static_cast<int>((*overCore)[0]), static_cast<int>((*overCore)[1]));
+  Screenshot().save(QString::fromStdString(std::string(VANTOR_BIN_DIR) + "/../tests/vte3d_placeholders.png"));
+  EXPECT_TRUE(placeholderAt(eightPixel));
+  EXPECT_TRUE(placeholderAt(PixelOf(ten->Num)));
+
+  QTest::mouseClick(window_->ToolButton(kTypeChip), Qt::LeftButton);
+  QTest::mouseClick(&window_->Canvas(), Qt::LeftButton, {}, eightPixel);
+  EXPECT_EQ(window_->State().nowFocus->Num, eight->Num);
+  QTest::mouseClick(window_->ToolButton(kToolDelete), Qt::LeftButton);
+  const QPoint tenPixel = PixelOf(ten->Num);
+  QTest::mouseClick(&window_->Canvas(), Qt::LeftButton, {}, tenPixel);
+  EXPECT_TRUE(window_->State().mapStat->GetChild(1)->IsDeleted());
+  EXPECT_EQ(window_->State().nowFocus, window_->State().mapStat);
+  EXPECT_FALSE(placeholderAt(tenPixel));
+  EXPECT_TRUE(placeholderAt(eightPixel));
+
+  // A core whose child count is beyond an Integer: the box names the line, nothing else changes.
+  std::string text = WriteVteText(*core, counter.last);
+  const std::size_t childNumLine = text.find("\r\n 1 \r\n-1 \r\n 1 \r\n");  // core: ChildNum 1, Vec -1, Num 1
+  ASSERT_NE(childNumLine, std::string::npos);
+  text.replace(childNumLine + 2, 3, " 40000 ");
+  ASSERT_TRUE(WriteTextFile(Path("wide.vte"), text));
+  QtEditorDialogs boxes(&window_->Window());
+  dialogs_.boxes = &boxes;
+  const ChipRef before = window_->State().mapStat;
+  QString shown, caption;
+  AnswerNextDialog([&](QDialog& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (box != nullptr) {
+      shown = box->text();
+      caption = box->windowTitle();
+    }
+    dialog.accept();
+  });
+  dialogs_.files = {Path("wide.vte")};
+  window_->Window().Action(kCmdOpen)->trigger();
+  EXPECT_EQ(shown.toStdString(), std::string(kVteRefusedMessage) + "\n13行目: 子チップが32768個を越えています。");
+  EXPECT_EQ(caption, kProgramTitle);
+  EXPECT_EQ(window_->State().mapStat, before);
+  EXPECT_EQ(window_->State().nowFocus->Num, kCoreNumber);
+  EXPECT_TRUE(placeholderAt(eightPixel));
 }
 
 TEST_F(EditorWindowTest, OptionsDialogShowsTheStyle) {
