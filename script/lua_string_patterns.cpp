@@ -274,15 +274,20 @@ void InstallLuaPatternFunctions(lua_State* state, int stringTable) {
   const struct {
     const char* name;
     lua_CFunction function;
-  } functions[] = {{"find", Find}, {"match", Match}, {"gmatch", Gmatch}, {"gfind", Gmatch}, {"gsub", Gsub}};
+  } functions[] = {{"find", Find}, {"match", Match}, {"gmatch", Gmatch}, {"gsub", Gsub}};
   for (const auto& entry : functions) {
-    lua_pushstring(state, entry.name);
-    lua_rawget(state, stringTable);
-    const bool present = !lua_isnil(state, -1);
-    lua_pop(state, 1);
-    if (!present) continue;
     lua_pushstring(state, entry.name);
     lua_pushcfunction(state, entry.function);
     lua_rawset(state, stringTable);
   }
+  // gfind, where the library keeps it, is the same function as gmatch.
+  lua_pushliteral(state, "gfind");
+  lua_rawget(state, stringTable);
+  const bool hasGfind = !lua_isnil(state, -1);
+  lua_pop(state, 1);
+  if (!hasGfind) return;
+  lua_pushliteral(state, "gfind");
+  lua_pushliteral(state, "gmatch");
+  lua_rawget(state, stringTable);
+  lua_rawset(state, stringTable);
 }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lua_fixture.h"
+#include "script/lua_pattern_match.h"
 #include "script/lua_sandbox.h"
 #include "script/lua_state.h"
 
@@ -246,6 +248,135 @@ TEST_F(PatternReference, RandomPatternsAndSubjectsGiveTheStockResults) {
   // The sweep reaches the error paths as well as the matches.
   EXPECT_GT(errors, kCases / 10);
   EXPECT_LT(errors, kCases * 9 / 10);
+}
+
+}  // namespace
+
+namespace {
+
+using LuaPatternBudgetTest = LuaHostTest;
+
+// Runs the body as OnFrame in the model host and then in the scenario host; returns both errors.
+std::pair<LuaHostError, LuaHostError> RunInBothHosts(LuaPatternBudgetTest& test, const std::string& body) {
+  const std::string source = "function OnFrame()\n" + body + "\nend";
+  std::pair<LuaHostError, LuaHostError> errors;
+  EXPECT_NE(test.Create(source), nullptr) << g_ScriptError.Text();
+  if (g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
+  errors.first = g_ScriptError;
+  g_SystemScriptText = source;
+  EXPECT_EQ(StartScenario(), 0) << g_SystemError.Text();
+  CallSystemLua("OnFrame");
+  errors.second = g_SystemError;
+  return errors;
+}
+
+TEST_F(LuaPatternBudgetTest, HostilePatternsEndWithTheBudgetErrorInBothHosts) {
+  const char* const cases[] = {
+      "string.find(('a'):rep(1000), '.-.-.-b')",
+      "string.find(('a'):rep(28), ('a?'):rep(28) .. ('a'):rep(28))",
+      "local s = ('a'):rep(600) while true do s:find('.-.-b') end",
+      "local s = ('a'):rep(1e6) s:gsub('a*a*a*a*a*b', '')",
+      "local s = ('a'):rep(1e5) for w in s:gmatch('a*b') do end",
+      "while true do for w in ('ab'):rep(1000):gmatch('%a') do end end",
+      "string.match(('a'):rep(1e5), '(a*)%1b')",
+      "for m in ('('):rep(1e5):gmatch('%b()') do end",
+      "string.gsub(('a'):rep(1e5), 'x*', ('%0'):rep(1e5))",
+      "string.find(('a'):rep(1e6), '[' .. ('b'):rep(4000) .. 'a]*c')",
+      "string.find(('a'):rep(1e5), '%f[' .. ('b'):rep(4000) .. ']')",
+      "local s, p = ('a'):rep(1e6), ('a'):rep(4000) .. 'b' while true do s:find(p, 1, true) end",
+      "string.gsub(('a'):rep(1e5), '.', function(c) return string.match(('a'):rep(100), '.-.-b') end)",
+  };
+  for (const char* body : cases) {
+    SCOPED_TRACE(body);
+    SetUp();
+    const auto [model, scenario] = RunInBothHosts(*this, body);
+    EXPECT_EQ(model.code, kLuaRuntimeError);
+    EXPECT_NE(model.Text().find("the script ran too long"), std::string::npos) << model.Text();
+    EXPECT_EQ(scenario.code, kLuaRuntimeError);
+    EXPECT_NE(scenario.Text().find("the script ran too long"), std::string::npos) << scenario.Text();
+    TearDown();
+  }
+}
+
+TEST_F(LuaPatternBudgetTest, ACaughtBudgetErrorDoesNotLetTheScriptGoOn) {
+  // pcall catches the matcher's error, but every later instruction fails the same way.
+  const auto [model, scenario] = RunInBothHosts(*this, R"(
+    local ok, message = pcall(string.find, ('a'):rep(1000), '.-.-.-b')
+    FREE = 5
+    while true do pcall(string.gsub, 'abc', '%w', 'x') end)");
+  EXPECT_NE(model.Text().find("ran too long"), std::string::npos) << model.Text();
+  EXPECT_NE(scenario.Text().find("ran too long"), std::string::npos) << scenario.Text();
+  EXPECT_EQ(Variable("FREE").value, 0.0f);
+}
+
+TEST_F(LuaPatternBudgetTest, EverydayPatternWorkFitsTheBudgetEasily) {
+  // A frame that scans and rewrites a few kilobytes of text many times over, with the method syntax
+  // and the library table alike, ends without error; the pattern errors a script catches stay its own.
+  const auto [model, scenario] = RunInBothHosts(*this, R"lua(
+    local text = ('name = value; other = 12; '):rep(100)
+    local n = 0
+    for i = 1, 20 do
+      for k, v in text:gmatch('(%w+)%s*=%s*(%w+)') do n = n + 1 end
+      local s, count = string.gsub(text, '%s+', ' ')
+      n = n + count + (text:find('12;', 1, true) or 0) + #(text:match('^%a+') or '')
+    end
+    local ok, message = pcall(string.find, 'abc', '[a')
+    FREE = n
+    if not ok and message == "malformed pattern (missing ']')" then SPEED = 1 end
+    if getmetatable('').__index.find == string.find and string.gfind == string.gmatch then LOW = 3 end)lua");
+  EXPECT_EQ(model.code, 0) << model.Text();
+  EXPECT_EQ(scenario.code, 0) << scenario.Text();
+  EXPECT_EQ(Variable("FREE").value, 20.0f * (200 + 600 + 23 + 4));
+  EXPECT_EQ(Variable("SPEED").value, 1.0f);
+  EXPECT_EQ(Variable("LOW").value, 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+struct DeepMatchJob {
+  std::string subject;
+  std::string pattern;
+  std::ptrdiff_t matched = -1;
+};
+
+int ProtectedDeepMatch(lua_State* state) {
+  auto& job = *static_cast<DeepMatchJob*>(lua_touserdata(state, 1));
+  PatternProgram program;
+  CompilePattern(state, job.pattern.c_str(), job.pattern.size(), program);
+  PatternMatch match = NewPatternMatch(state, job.subject.data(), job.subject.size(), program);
+  StartPatternAttempt(match);
+  const char* end = MatchPatternAt(match, job.subject.data());
+  job.matched = end == nullptr ? -1 : end - job.subject.data();
+  return 0;
+}
+
+// Patterns beyond the length the string functions take still cannot nest the matcher deeper than its
+// bound: past it the match fails with an error, not with a blown stack.
+TEST(PatternMatcher, NestingIsBounded) {
+  lua_State* state = NewLuaState();
+  ASSERT_NE(state, nullptr);
+  struct Case {
+    int items;
+    const char* message;
+  };
+  for (const Case& c : {Case{kPatternMaxDepth - 10, nullptr}, Case{kPatternMaxDepth + 10, "pattern too complex"}}) {
+    SCOPED_TRACE(c.items);
+    DeepMatchJob job;
+    job.subject.assign(c.items, 'a');
+    for (int i = 0; i < c.items; ++i) job.pattern += "a?";
+    const int status = lua_cpcall(state, ProtectedDeepMatch, &job);
+    if (c.message == nullptr) {
+      EXPECT_EQ(status, 0) << lua_tostring(state, -1);
+      EXPECT_EQ(job.matched, c.items);
+    } else {
+      ASSERT_NE(status, 0);
+      EXPECT_STREQ(lua_tostring(state, -1), c.message);
+    }
+    lua_settop(state, 0);
+  }
+  CloseLuaState(state);
 }
 
 }  // namespace
