@@ -14,8 +14,6 @@ namespace {
 
 // Steps gathered before they are handed to the budget in one go.
 constexpr std::int64_t kStepBatch = 1024;
-// Set elements looked at for one step.
-constexpr std::int64_t kSetBytesPerStep = 16;
 // Bytes compared or read for one step.
 constexpr std::int64_t kBytesPerStep = 32;
 
@@ -71,12 +69,9 @@ void Step(PatternMatch& match, std::int64_t steps) {
   if (match.unchargedSteps >= kStepBatch) SettlePatternSteps(match);
 }
 
-std::int64_t SetSteps(const PatternItem& item) {
-  return 1 + (item.setEnd - item.setBegin) / kSetBytesPerStep;
-}
-
+// A step for each byte of the set's text, which is read for every byte tested.
 bool SetHas(PatternMatch& match, const PatternItem& item, int c) {
-  Step(match, SetSteps(item));
+  Step(match, 1 + item.setEnd - item.setBegin);
   return IsSetByte(c, match.program->text, item.setBegin, item.setEnd, item.negated);
 }
 
@@ -344,7 +339,7 @@ std::size_t ReadItem(const char* text, std::size_t length, std::size_t at, Patte
 
 void CompilePattern(lua_State* state, const char* text, std::size_t length, PatternProgram& program) {
   length = strnlen(text, length);
-  ChargeLuaWork(state, length);
+  ChargeLuaSteps(state, 1 + static_cast<std::int64_t>(length));
   program.text = text;
   // Every item but the last takes at least one byte of the text.
   PatternItem* items = program.inlineItems;

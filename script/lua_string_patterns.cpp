@@ -17,9 +17,12 @@
 namespace {
 
 // Replacement-text bytes read for one step of gsub's budget.
-constexpr std::int64_t kReplacementBytesPerStep = 8;
+constexpr std::int64_t kReplacementBytesPerStep = 2;
 // Bytes copied into gsub's result for one step.
 constexpr std::int64_t kCopiedBytesPerStep = 32;
+// Subject bytes a plain find passes over for one step: the C library's search takes up to 6 ns a byte on
+// its worst inputs (a long run of the needle's first bytes).
+constexpr std::int64_t kSearchedBytesPerStep = 4;
 
 // The bytes a find without pattern items looks for as they stand (a pattern is read up to its first zero
 // byte, so is this test).
@@ -75,9 +78,9 @@ int PushCaptures(PatternMatch& match, const char* s, const char* e) {
 int FindPlain(lua_State* state, const char* subject, std::size_t length, std::size_t init, const char* pattern,
               std::size_t patternLength) {
   const char* from = subject + init;
-  const auto* found =
-      static_cast<const char*>(memmem(from, length - init, pattern, patternLength));
-  ChargeLuaWork(state, (found != nullptr ? static_cast<std::size_t>(found - from) : length - init) + patternLength);
+  const auto* found = static_cast<const char*>(memmem(from, length - init, pattern, patternLength));
+  const std::size_t searched = (found != nullptr ? static_cast<std::size_t>(found - from) : length - init) + patternLength;
+  ChargeLuaSteps(state, 1 + static_cast<std::int64_t>(searched) / kSearchedBytesPerStep);
   if (found == nullptr) {
     lua_pushnil(state);
     return 1;
