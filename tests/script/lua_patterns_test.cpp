@@ -150,6 +150,7 @@ TEST_F(PatternReference, CasesGiveTheStockResults) {
       "string.match('abc', 'a)')", "string.find('abc', '%1')", "string.match('abc', '(a)%2')",
       "string.find('abc', '%0')", "string.gsub('abc', '(', 'x')", "string.find(('a'):rep(40), ('(a)'):rep(32))",
       "string.find(('a'):rep(40), ('(a)'):rep(33))", "string.find(('a'):rep(40), ('()'):rep(33))",
+      "string.match('a', 'a?(a)')", "string.match('aab', 'a*(a)b')", "string.match('aab', 'a-(a)(b)')",
       // %b and %f
       "string.match('f(a(b)c)d', '%b()')", "string.match('f(a(b', '%b()')", "string.match('\"x\"y\"', '%b\"\"')",
       "string.gsub('THE (quick) fox', '%f[%a]%a+', 'W')", "string.find('THE (quick) fox', '%f[%a]')",
@@ -216,12 +217,13 @@ TEST_F(PatternReference, RandomPatternsAndSubjectsGiveTheStockResults) {
   const char* const pieces[] = {
       "a", "b", "c", ".", "%a", "%d", "%s", "%w", "%W", "%p", "%z", "%%", "%(", "[ab]", "[^a]", "[a-c]",
       "[%d_]", "[]]", "[^]", "[", "]", "(", ")", "()", "(a*)", "%1", "%2", "%0", "%b()", "%bab", "%f[%a]",
-      "%f[^%w]", "%f", "%b", "*", "+", "-", "?", "^", "$", "%", ".-", "[%a-]", "x", " ",
+      "%f[^%w]", "%f", "%b", "*", "+", "-", "?", "^", "$", "%", ".-", "[%a-]", "x", " ", "[\xe0-\xff]",
+      "\xe9", "%\xc1", "[^%z]", "[_-\xe9]", "(a)", "(.)",
   };
-  const char subjectBytes[] = {'a', 'b', 'c', '(', ')', '_', '1', ' ', '\0', 'x', '%', '.', 'A'};
+  const char subjectBytes[] = {'a', 'b', 'c', '(', ')', '_', '1', ' ', '\0', 'x', '%', '.', 'A', '\xe9', '\xc1', '\xff'};
   const char* const replacements[] = {"x", "%0", "%1", "%2", "%%", "%", "-%1-", "", "%a"};
   SweepRandom random{25};
-  constexpr int kCases = 3000;
+  constexpr int kCases = 4000;
   int errors = 0;
   for (int i = 0; i < kCases; ++i) {
     std::string pattern = random.Next(6) == 0 ? "^" : "";
