@@ -79,10 +79,13 @@ void Hostile(benchmark::State& bench, const char* source) {
   }
   CloseLuaState(state);
 }
+BENCHMARK_CAPTURE(Hostile, empty_loop_for_comparison, "while true do end");
 BENCHMARK_CAPTURE(Hostile, lazy_dots, "string.find(('a'):rep(1000), '.-.-.-b')");
 BENCHMARK_CAPTURE(Hostile, optional_items, "string.find(('a'):rep(28), ('a?'):rep(28) .. ('a'):rep(28))");
 BENCHMARK_CAPTURE(Hostile, gsub_megabyte, "local s = ('a'):rep(1e6) s:gsub('a*a*a*a*a*b', '')");
 BENCHMARK_CAPTURE(Hostile, gmatch_loop, "local s = ('a'):rep(1e5) for w in s:gmatch('a*b') do end");
+BENCHMARK_CAPTURE(Hostile, function_replacement,
+                  "string.gsub(('a'):rep(1e5), '.', function(c) return string.match(('a'):rep(100), '.-.-b') end)");
 BENCHMARK_CAPTURE(Hostile, back_reference, "string.match(('a'):rep(1e5), '(a*)%1b')");
 BENCHMARK_CAPTURE(Hostile, balance, "for m in ('('):rep(1e5):gmatch('%b()') do end");
 BENCHMARK_CAPTURE(Hostile, long_replacement, "string.gsub(('a'):rep(1e5), 'x*', ('%0'):rep(1e5))");
@@ -90,6 +93,7 @@ BENCHMARK_CAPTURE(Hostile, long_set, "string.find(('a'):rep(1e6), '[' .. ('b'):r
 BENCHMARK_CAPTURE(Hostile, long_frontier, "string.find(('a'):rep(1e5), '%f[' .. ('b'):rep(4000) .. ']')");
 BENCHMARK_CAPTURE(Hostile, plain_find_loop,
                   "local s, p = ('a'):rep(1e6), ('a'):rep(4000) .. 'b' while true do s:find(p, 1, true) end");
+BENCHMARK_CAPTURE(Hostile, frame_search, "local s = ('a'):rep(600) while true do s:find('.-.-b') end");
 BENCHMARK_CAPTURE(Hostile, deepest_pattern,
                   "local s, p = ('a'):rep(2000), ('a?'):rep(2048) while true do s:find(p) end");
 

@@ -236,15 +236,18 @@ const char* MatchFrom(PatternMatch& match, const char* s, const PatternItem* ite
   }
 }
 
+// Makes the item the malformed one of the message; returns 0, the end of the list.
+std::size_t Malformed(PatternItem& item, MalformedIndex message) {
+  item = {.op = PatternOp::kMalformed, .first = message};
+  return 0;
+}
+
 // Reads the class that starts at text[at] ('.', a byte, %x or a set) into the item; returns the index
 // after it, or 0 with a malformed item when the class is not closed.
 std::size_t ReadClass(const char* text, std::size_t length, std::size_t at, PatternItem& item) {
   const char c = text[at];
   if (c == '%') {
-    if (at + 1 >= length) {
-      item = {.op = PatternOp::kMalformed, .first = kEndsWithPercent};
-      return 0;
-    }
+    if (at + 1 >= length) return Malformed(item, kEndsWithPercent);
     item.kind = PatternClass::kEscape;
     item.first = static_cast<unsigned char>(text[at + 1]);
     return at + 2;
@@ -256,10 +259,7 @@ std::size_t ReadClass(const char* text, std::size_t length, std::size_t at, Patt
     item.setBegin = static_cast<std::uint16_t>(i);
     // The first byte always belongs to the set (so "[]]" holds ']'); an escaped byte never closes it.
     do {
-      if (i >= length) {
-        item = {.op = PatternOp::kMalformed, .first = kMissingBracket};
-        return 0;
-      }
+      if (i >= length) return Malformed(item, kMissingBracket);
       if (text[i++] == '%' && i < length) ++i;
     } while (i >= length || text[i] != ']');
     item.kind = PatternClass::kSet;
@@ -301,20 +301,14 @@ std::size_t ReadItem(const char* text, std::size_t length, std::size_t at, Patte
       break;
     case '%':
       if (next == 'b') {
-        if (at + 3 >= length) {
-          item = {.op = PatternOp::kMalformed, .first = kUnbalanced};
-          return 0;
-        }
+        if (at + 3 >= length) return Malformed(item, kUnbalanced);
         item.op = PatternOp::kBalance;
         item.first = static_cast<unsigned char>(text[at + 2]);
         item.second = static_cast<unsigned char>(text[at + 3]);
         return at + 4;
       }
       if (next == 'f') {
-        if (at + 2 >= length || text[at + 2] != '[') {
-          item = {.op = PatternOp::kMalformed, .first = kMissingFrontierSet};
-          return 0;
-        }
+        if (at + 2 >= length || text[at + 2] != '[') return Malformed(item, kMissingFrontierSet);
         const std::size_t after = ReadClass(text, length, at + 2, item);
         if (after != 0) item.op = PatternOp::kFrontier;
         return after;
