@@ -75,11 +75,12 @@ int PushCaptures(PatternMatch& match, const char* s, const char* e) {
 }
 
 // find with a pattern taken as plain bytes, from the byte at init.
-int FindPlain(lua_State* state, const char* subject, std::size_t length, std::size_t init, const char* pattern,
-              std::size_t patternLength) {
+int FindPlain(lua_State* state, const char* subject, std::size_t length, std::size_t init,
+              const char* pattern, std::size_t patternLength) {
   const char* from = subject + init;
   const auto* found = static_cast<const char*>(memmem(from, length - init, pattern, patternLength));
-  const std::size_t searched = (found != nullptr ? static_cast<std::size_t>(found - from) : length - init) + patternLength;
+  const std::size_t passed = found != nullptr ? static_cast<std::size_t>(found - from) : length - init;
+  const std::size_t searched = passed + patternLength;
   ChargeLuaSteps(state, 1 + static_cast<std::int64_t>(searched) / kSearchedBytesPerStep);
   if (found == nullptr) {
     lua_pushnil(state);

@@ -1,16 +1,15 @@
 // The scripts' pattern functions against Lua 5.1's own: a plain state with the stock libraries is the
 // reference, and every case must give the same results, captures, positions and error messages in both.
+// Then the budget: hostile patterns end with its error in both hosts, and the matcher's nesting is bounded.
 #include <lua.hpp>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "lua_fixture.h"
 #include "script/lua_pattern_match.h"
-#include "script/lua_sandbox.h"
 #include "script/lua_state.h"
 
 namespace {
@@ -220,7 +219,8 @@ TEST_F(PatternReference, RandomPatternsAndSubjectsGiveTheStockResults) {
       "%f[^%w]", "%f", "%b", "*", "+", "-", "?", "^", "$", "%", ".-", "[%a-]", "x", " ", "[\xe0-\xff]",
       "\xe9", "%\xc1", "[^%z]", "[_-\xe9]", "(a)", "(.)",
   };
-  const char subjectBytes[] = {'a', 'b', 'c', '(', ')', '_', '1', ' ', '\0', 'x', '%', '.', 'A', '\xe9', '\xc1', '\xff'};
+  const char subjectBytes[] = {'a', 'b', 'c', '(', ')', '_', '1', ' ', '\0',
+                               'x', '%', '.', 'A', '\xe9', '\xc1', '\xff'};
   const char* const replacements[] = {"x", "%0", "%1", "%2", "%%", "%", "-%1-", "", "%a"};
   SweepRandom random{25};
   constexpr int kCases = 4000;
