@@ -193,7 +193,7 @@ TEST_F(PatternReference, CasesGiveTheStockResults) {
   }
 }
 
-TEST_F(PatternReference, TheRefusedLongPatternIsOurOnlyDifference) {
+TEST_F(PatternReference, PatternsUpToTheLengthLimitMatchAsStockAndLongerOnesAreRefused) {
   EXPECT_NE(Outcome(ours_, "RESULT = Show(pcall(string.find, 'a', ('a?'):rep(2049)))", true).find("pattern too long"),
             std::string::npos);
   // The longest pattern allowed, nested as deep as it goes, matches as the stock one does.
@@ -201,6 +201,26 @@ TEST_F(PatternReference, TheRefusedLongPatternIsOurOnlyDifference) {
   ExpectSame("string.match(('a'):rep(40), ('(a?)'):rep(32) .. ('a?'):rep(1980))");
   ExpectSame("string.find(('a'):rep(3000), ('a*'):rep(2048))");
   ExpectSame("string.find(('a'):rep(3000), ('a-'):rep(2047) .. '$')");
+}
+
+// Stock Lua converts such numbers with a plain cast (2^32 replacements became 0, a start of 1e300 became
+// the first byte); ours hold them at the ends of the range.
+TEST_F(PatternReference, PositionsAndCountsBeyondTheIntegerRangeAreHeldAtItsEnds) {
+  const struct {
+    const char* expression;
+    const char* result;
+  } cases[] = {
+      {"string.gsub('aaa', 'a', 'b', 2^32)", "boolean:true string:bbb number:3"},
+      {"string.gsub('aaa', 'a', 'b', -2^63)", "boolean:true string:aaa number:0"},
+      {"string.find('aaa', 'a', 1e300)", "boolean:true nil:nil"},
+      {"string.find('aaa', 'a', -1e300)", "boolean:true number:1 number:1"},
+      {"string.match('aaa', 'a', 0/0)", "boolean:true string:a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Outcome(ours_, std::string("RESULT = Show(pcall(function() return ") + c.expression + " end))", true),
+              c.result)
+        << c.expression;
+  }
 }
 
 // A small generator of its own, so the sweep is the same on every machine and library.
