@@ -8,6 +8,7 @@
 #include "base/float_to_int.h"
 #include "base/random.h"
 #include "script/lua_state.h"
+#include "script/lua_string_patterns.h"
 
 namespace {
 
@@ -97,19 +98,6 @@ int SafeStringRep(lua_State* state) {
   ChargeLuaWork(state, static_cast<std::size_t>(count) * length);
   lua_pushinteger(state, FloatToInt<lua_Integer>(count));
   lua_replace(state, 2);
-  return CallOriginal(state);
-}
-
-// string.find, match, gmatch, gfind, gsub: the pattern is the second argument.
-int PatternGuard(lua_State* state) {
-  std::size_t length = 0;
-  if (lua_type(state, 2) == LUA_TSTRING || lua_type(state, 2) == LUA_TNUMBER) {
-    lua_tolstring(state, 2, &length);
-    if (length > kLuaMaxPatternLength) luaL_argerror(state, 2, "pattern too long");
-  }
-  std::size_t subject = 0;
-  if (lua_type(state, 1) == LUA_TSTRING) lua_tolstring(state, 1, &subject);
-  ChargeLuaWork(state, subject);
   return CallOriginal(state);
 }
 
@@ -233,13 +221,7 @@ void ApplyLuaSandbox(lua_State* state) {
   lua_pushnil(state);
   SetField(state, string, "dump");
   WrapField(state, string, "rep", SafeStringRep);
-  for (const char* name : {"find", "match", "gmatch", "gfind", "gsub"}) {
-    lua_pushstring(state, name);
-    lua_rawget(state, string);
-    const bool present = !lua_isnil(state, -1);
-    lua_pop(state, 1);
-    if (present) WrapField(state, string, name, PatternGuard);
-  }
+  InstallLuaPatternFunctions(state, string);
   lua_pop(state, 1);
 
   PushLibrary(state, "math");
