@@ -62,10 +62,11 @@ class HostileSender {
   std::vector<std::uint8_t> ConnectRequest() {
     std::vector<std::uint8_t> bytes(sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect));
     ENetProtocolHeader header{};
-    header.peerID = htons(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+    header.peerID = htons(static_cast<std::uint16_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
     header.sentTime = htons(static_cast<std::uint16_t>(random_()));
     ENetProtocolConnect connect{};
-    connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    connect.header.command =
+        static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
     connect.header.channelID = 0xFF;
     connect.header.reliableSequenceNumber = htons(1);
     connect.outgoingPeerID = htons(static_cast<std::uint16_t>(random_() % 64));
