@@ -15,10 +15,38 @@
 #include <random>
 #include <vector>
 
+#include "platform/network/peer_wire.h"
+
+// A connection request of the peer protocol, as a joiner's first datagram, with `connectId`.
+inline std::vector<std::uint8_t> ConnectRequestBytes(std::uint32_t connectId) {
+  std::vector<std::uint8_t> bytes(sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect));
+  ENetProtocolHeader header{};
+  header.peerID = htons(static_cast<std::uint16_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+  header.sentTime = htons(static_cast<std::uint16_t>(connectId));
+  ENetProtocolConnect connect{};
+  connect.header.command =
+      static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+  connect.header.channelID = 0xFF;
+  connect.header.reliableSequenceNumber = htons(1);
+  connect.outgoingPeerID = htons(static_cast<std::uint16_t>(connectId % 64));
+  connect.incomingSessionID = 0xFF;
+  connect.outgoingSessionID = 0xFF;
+  connect.mtu = htonl(1392);
+  connect.windowSize = htonl(32768);
+  connect.channelCount = htonl(peer_wire::kChannelCount);
+  connect.packetThrottleInterval = htonl(5000);
+  connect.packetThrottleAcceleration = htonl(2);
+  connect.packetThrottleDeceleration = htonl(2);
+  connect.connectID = connectId;
+  connect.data = htonl(peer_wire::kJoinTag);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + sizeof header, &connect, sizeof connect);
+  return bytes;
+}
+
 class HostileSender {
  public:
   static constexpr std::size_t kLargestDatagram = 65507;  // the most an IPv4 UDP datagram carries
-  static constexpr std::uint32_t kJoinTag = 0x564A4E31;    // what a joiner's connection request says
 
   // A UDP socket bound to `localAddress` (any port). Every 127.x.y.z address is the loopback device
   // on Linux, so senders bound to different ones count as different machines.
@@ -59,31 +87,7 @@ class HostileSender {
 
   // A well-formed connection request of the peer protocol with a fresh connect id: the host begins a
   // handshake for it that nobody finishes.
-  std::vector<std::uint8_t> ConnectRequest() {
-    std::vector<std::uint8_t> bytes(sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect));
-    ENetProtocolHeader header{};
-    header.peerID = htons(static_cast<std::uint16_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
-    header.sentTime = htons(static_cast<std::uint16_t>(random_()));
-    ENetProtocolConnect connect{};
-    connect.header.command =
-        static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
-    connect.header.channelID = 0xFF;
-    connect.header.reliableSequenceNumber = htons(1);
-    connect.outgoingPeerID = htons(static_cast<std::uint16_t>(random_() % 64));
-    connect.incomingSessionID = 0xFF;
-    connect.outgoingSessionID = 0xFF;
-    connect.mtu = htonl(1392);
-    connect.windowSize = htonl(32768);
-    connect.channelCount = htonl(3);
-    connect.packetThrottleInterval = htonl(5000);
-    connect.packetThrottleAcceleration = htonl(2);
-    connect.packetThrottleDeceleration = htonl(2);
-    connect.connectID = static_cast<enet_uint32>(random_());
-    connect.data = htonl(kJoinTag);
-    std::memcpy(bytes.data(), &header, sizeof header);
-    std::memcpy(bytes.data() + sizeof header, &connect, sizeof connect);
-    return bytes;
-  }
+  std::vector<std::uint8_t> ConnectRequest() { return ConnectRequestBytes(static_cast<std::uint32_t>(random_())); }
 
   // Headers cut short: one byte, a header that announces a send time it lacks, and a connection
   // request that stops inside its command.

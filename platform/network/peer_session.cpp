@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <span>
 #include <thread>
 
+#include "platform/network/datagram_screen.h"
 #include "platform/network/peer_wire.h"
 
 namespace {
@@ -456,23 +456,17 @@ struct PeerSessionAccess {
   // request that is malformed or that the pending bounds refuse. A datagram for a link is left to ENet,
   // which checks it against the link's address and session.
   bool ScreenDatagram(const std::uint8_t* data, std::size_t size, const ENetAddress& from) {
-    constexpr std::size_t kShortHeader = offsetof(ENetProtocolHeader, sentTime);
-    if (size < kShortHeader) return Refuse(s.malformed_);
-    enet_uint16 field = 0;
-    std::memcpy(&field, data, sizeof field);
-    field = ENET_NET_TO_HOST_16(field);
-    const std::size_t headerSize =
-        (field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : kShortHeader;
-    if (size < headerSize) return Refuse(s.malformed_);
-    const unsigned peerId = field & ~static_cast<unsigned>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
-    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return true;
-    // A connection request: one CONNECT command, uncompressed (the session sets no compressor).
-    if ((field & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0 || size < headerSize + sizeof(ENetProtocolConnect) ||
-        (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
-      return Refuse(s.malformed_);
-    enet_uint32 connectId = 0;
-    std::memcpy(&connectId, data + headerSize + offsetof(ENetProtocolConnect, connectID), sizeof connectId);
-    return AdmitRequest(from, connectId);
+    const DatagramClaim claim = ClassifyDatagram(data, size);
+    switch (claim.kind) {
+      case DatagramKind::kForLink:
+        return true;
+      case DatagramKind::kConnectRequest:
+        return AdmitRequest(from, claim.connectId);
+      case DatagramKind::kTooShort:
+      case DatagramKind::kBadConnectRequest:
+        break;
+    }
+    return Refuse(s.malformed_);
   }
 
   bool Refuse(std::atomic<std::uint64_t>& counter) {

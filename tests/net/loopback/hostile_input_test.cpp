@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/network/peer_session.h"
+#include "platform/network/peer_wire.h"
 #include "tests/net/peer_fixture.h"
 #include "tools/hostile_datagrams.h"
 
@@ -86,12 +87,12 @@ class SilentLinks {
   SilentLinks(const char* address, std::uint16_t port, int count) {
     ENetAddress local{};
     enet_address_set_host_ip(&local, address);
-    host_ = enet_host_create(&local, static_cast<std::size_t>(count), 3, 0, 0);
+    host_ = enet_host_create(&local, static_cast<std::size_t>(count), peer_wire::kChannelCount, 0, 0);
     if (host_ == nullptr) return;
     ENetAddress session{};
     enet_address_set_host_ip(&session, "127.0.0.1");
     session.port = port;
-    for (int i = 0; i < count; ++i) enet_host_connect(host_, &session, 3, HostileSender::kJoinTag);
+    for (int i = 0; i < count; ++i) enet_host_connect(host_, &session, peer_wire::kChannelCount, peer_wire::kJoinTag);
     thread_ = std::thread([this] {
       ENetEvent event;
       while (!stop_.load())
