@@ -68,7 +68,8 @@ void NetworkDialog::Refresh() {
   const bool inSession = localId != 0 && !session.connectPending.load();
   // In a session the radio buttons follow the local player's role first, so that a player that has
   // become the host by migration shows what a host shows.
-  if (inSession) v.SetChecked(localId == session.hostId.load() ? NetDialogControl::kHost : NetDialogControl::kConnect, true);
+  if (inSession)
+    v.SetChecked(localId == session.hostId.load() ? NetDialogControl::kHost : NetDialogControl::kConnect, true);
   if (!v.Checked(NetDialogControl::kHost) && !v.Checked(NetDialogControl::kConnect))
     v.SetChecked(NetDialogControl::kHost, true);
   const bool hosting = v.Checked(NetDialogControl::kHost);

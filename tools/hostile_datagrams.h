@@ -21,7 +21,8 @@
 inline std::vector<std::uint8_t> ConnectRequestBytes(std::uint32_t connectId) {
   std::vector<std::uint8_t> bytes(sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect));
   ENetProtocolHeader header{};
-  header.peerID = htons(static_cast<std::uint16_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+  header.peerID =
+      htons(static_cast<std::uint16_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
   header.sentTime = htons(static_cast<std::uint16_t>(connectId));
   ENetProtocolConnect connect{};
   connect.header.command =

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     }
   }
   if (port <= 0 || port > 65535 || addresses < 1 || addresses > 250) {
-    std::fprintf(stderr, "usage: vantor_net_hostile --port P [--seconds S] [--connects N] [--junk N] [--addresses K]\n");
+    std::fprintf(stderr,
+                 "usage: vantor_net_hostile --port P [--seconds S] [--connects N] [--junk N] [--addresses K]\n");
     return 2;
   }
   const auto target = static_cast<std::uint16_t>(port);

@@ -18,7 +18,8 @@ addresses="${5:-1}"
 tool="$build/bin/vantor_net_peer_tool"
 hostile="$build/bin/vantor_net_hostile_tool"
 [ -x "$tool" ] || { echo "no $tool: build the target vantor_net_peer_tool first" >&2; exit 2; }
-[ "$connects" = 0 ] || [ -x "$hostile" ] || { echo "no $hostile: build the target vantor_net_hostile_tool first" >&2; exit 2; }
+[ "$connects" = 0 ] || [ -x "$hostile" ] ||
+  { echo "no $hostile: build the target vantor_net_hostile_tool first" >&2; exit 2; }
 out=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$out"' EXIT
 
@@ -60,7 +61,8 @@ done
 awk '$1 == "stats" { for (k = 2; k <= NF; ++k) { split($k, kv, "="); s[kv[1]] += kv[2] } ++n }
      END { if (n) printf "mean of %d peers: wire out %.0f B/s, wire in %.0f B/s, state latency %.2f ms\n", n,
            s["wire_out_per_s"] / n, s["wire_in_per_s"] / n, s["latency_avg_ms"] / n }' "$out"/p*.txt
-joins=$(cat "$out"/p*.txt | awk '$1 == "joined" { n++; s += $2; if ($2 > m) m = $2 } END { if (n) printf "%d joins: mean %.0f ms, longest %d ms", n, s / n, m }')
+joins=$(cat "$out"/p*.txt | awk '$1 == "joined" { n++; s += $2; if ($2 > m) m = $2 }
+  END { if (n) printf "%d joins: mean %.0f ms, longest %d ms", n, s / n, m }')
 echo "${joins:-no joins}"
 if [ -f "$out/hostile.txt" ]; then
   echo "hostile sender ($connects forged requests/s from $addresses address(es)): $(cat "$out/hostile.txt")"

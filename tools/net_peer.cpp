@@ -241,7 +241,8 @@ int main(int argc, char** argv) {
   const PeerDropCounts dropped = net.session.Peer().Dropped();
   std::printf(
       "stats sent=%ld received=%ld bytes_per_s=%.0f wire_out_per_s=%.0f wire_in_per_s=%.0f latency_avg_ms=%.2f "
-      "latency_max_ms=%.0f peak_rss_kb=%ld socket_errors=%llu malformed=%llu refused_joins=%llu dropped_messages=%llu\n",
+      "latency_max_ms=%.0f peak_rss_kb=%ld socket_errors=%llu malformed=%llu refused_joins=%llu "
+      "dropped_messages=%llu\n",
       sent, received, bytesReceived / span, net.session.Peer().WireBytesSent() / span,
       net.session.Peer().WireBytesReceived() / span, latencyCount ? latencySum / latencyCount : 0.0, latencyMax,
       PeakRssKb(), static_cast<unsigned long long>(dropped.socketErrors),

@@ -45,10 +45,12 @@ TEST(HostileInputTest, BadDatagramsLeaveTheSessionPlayingAndOpenToJoins) {
   HostileSender junk;
   ASSERT_TRUE(junk.Ok());
   Datagrams random;
-  for (std::size_t size : {1u, 2u, 3u, 4u, 12u, 48u, 100u, 512u, 1400u, 4096u}) random.push_back(junk.RandomBytes(size));
+  for (std::size_t size : {1u, 2u, 3u, 4u, 12u, 48u, 100u, 512u, 1400u, 4096u})
+    random.push_back(junk.RandomBytes(size));
   const std::vector<std::pair<std::string, Datagrams>> cases = {
       {"4097 bytes", {junk.RandomBytes(4097)}},
-      {"64 KB", {junk.RandomBytes(HostileSender::kLargestDatagram), std::vector<std::uint8_t>(HostileSender::kLargestDatagram)}},
+      {"64 KB",
+       {junk.RandomBytes(HostileSender::kLargestDatagram), std::vector<std::uint8_t>(HostileSender::kLargestDatagram)}},
       {"random bytes", random},
       {"truncated headers", junk.TruncatedHeaders()},
   };
