@@ -1,5 +1,6 @@
 // Fuzzes what arrives from other players: every input is taken as an application message from a player
-// who owns a slot, then drawn from, and is also decoded as each of the peer layer's control messages.
+// who owns a slot, then drawn from, is also decoded as each of the peer layer's control messages, and is
+// screened as a datagram at the session's socket.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "net/net_play.h"
 #include "net/remote_vehicle_pose.h"
 #include "platform/time/clock.h"
+#include "platform/network/datagram_screen.h"
 #include "platform/network/peer_wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   peer_wire::Decode(data, size, peerHello);
   peer_wire::DecodeRefuse(data, size, reason);
   peer_wire::DecodeLeft(data, size, id);
+  ClassifyDatagram(data, size);
   return 0;
 }

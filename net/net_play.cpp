@@ -62,8 +62,9 @@ bool VehicleStateIsValid(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-void TakeVehicleState(NetPlay& net, const NetPlayer& sender, std::uint32_t size, const std::uint8_t* data) {
-  if (!VehicleStateIsValid(data, size)) return;
+// False for a malformed state.
+bool TakeVehicleState(NetPlay& net, const NetPlayer& sender, std::uint32_t size, const std::uint8_t* data) {
+  if (!VehicleStateIsValid(data, size)) return false;
   RemoteSlots& players = *net.remotePlayers;
   for (int i = 0; i < kRemoteSlotCount; ++i) {
     RemotePlayer& latest = players.latest[i];
@@ -77,8 +78,9 @@ void TakeVehicleState(NetPlay& net, const NetPlayer& sender, std::uint32_t size,
     latest.size = size;
     latest.arrivalTime = net.clock.Milliseconds();
     previous.size = old;
-    return;
+    return true;
   }
+  return true;
 }
 
 // The text at offset 2 up to its terminator, or to the end of a message that has none.
@@ -90,34 +92,60 @@ std::string_view ChatText(std::uint32_t size, const std::uint8_t* data) {
   return std::string_view(text, length < kChatTextMax ? length : kChatTextMax);
 }
 
+// The fewest bytes of a message of `type` that the receive path reads; 0 for an unknown type.
+std::uint32_t LeastSize(NetMessageType type) {
+  switch (type) {
+    case NetMessageType::kVehicleState:
+    case NetMessageType::kClearSlot:
+      return 2;
+    case NetMessageType::kChatMessage:
+      return 3;
+    case NetMessageType::kPingRequest:
+      return 6;
+    case NetMessageType::kPingReply:
+      return 10;
+    case NetMessageType::kPingReport:
+      return 14;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int OnNetReceive(NetPlay& net, NetPlayer* sender, std::uint32_t size, const std::uint8_t* data) {
-  if (sender == nullptr || sender->id == 0 || data == nullptr || size < 2) return 0;
+  if (sender == nullptr || sender->id == 0 || data == nullptr || size < 2) {
+    ++net.droppedMessages;
+    return 0;
+  }
   const auto type = static_cast<NetMessageType>(LoadU16(data));
+  const std::uint32_t least = LeastSize(type);
+  if (least == 0 || size < least) {
+    ++net.droppedMessages;
+    return 0;
+  }
   switch (type) {
     case NetMessageType::kVehicleState:
-      TakeVehicleState(net, *sender, size, data);
+      if (!TakeVehicleState(net, *sender, size, data)) ++net.droppedMessages;
       break;
     case NetMessageType::kChatMessage:
-      if (size >= 3) net.AddChatLine(sender->name, ChatText(size, data));
+      net.AddChatLine(sender->name, ChatText(size, data));
       break;
     case NetMessageType::kPingRequest:
-      if (size >= 6 && net.dialogExists.load()) {
+      if (net.dialogExists.load()) {
         std::uint8_t reply[kPingMessageSize];
         BuildPing(NetMessageType::kPingReply, LoadU32(data + 2), net.clock.Milliseconds(), 0, reply);
         net.session.SendTo(sender->id, reply, sizeof reply);
       }
       break;
     case NetMessageType::kPingReply:
-      if (size >= 10 && net.dialogExists.load()) {
+      if (net.dialogExists.load()) {
         std::uint8_t report[kPingMessageSize];
         BuildPing(NetMessageType::kPingReport, LoadU32(data + 2), LoadU32(data + 6), net.clock.Milliseconds(), report);
         net.session.SendTo(sender->id, report, sizeof report);
       }
       break;
     case NetMessageType::kPingReport:
-      if (size >= 14 && net.dialogExists.load()) {
+      if (net.dialogExists.load()) {
         char text[64];
         std::snprintf(text, sizeof text, "%d %d %d %d", static_cast<std::int32_t>(LoadU32(data + 2)),
                       static_cast<std::int32_t>(LoadU32(data + 6)), static_cast<std::int32_t>(LoadU32(data + 10)),
@@ -165,7 +193,7 @@ int RefreshPlayerList(NetPlay& net) {
         continue;
       }
       const SplitName split = SplitPlayerName(names[i]);
-      const std::string shown = FitPlayerName(split.name, sizeof slot.name - 1);
+      const std::string shown = FitPlayerName(BlankControlCharacters(split.name), sizeof slot.name - 1);
       slot.id = ids[i];
       std::memset(slot.name, 0, sizeof slot.name);
       std::memcpy(slot.name, shown.data(), shown.size());

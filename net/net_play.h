@@ -39,6 +39,8 @@ class NetPlay {
   ChatLog chat;
   // Chat and ping messages count only while the dialog exists.
   std::atomic<bool> dialogExists{false};
+  // Received messages dropped as malformed (too short, a bad vehicle state, an unknown type).
+  std::atomic<std::uint64_t> droppedMessages{0};
   std::uint32_t lastStateSend = 0;
   std::uint32_t lastNetStatus = 0;
 
@@ -64,7 +66,7 @@ class NetPlay {
 };
 
 // The receive callback (network thread, session lock held). Every size and index is checked: a
-// malformed message is dropped whole and changes nothing. Returns 0.
+// malformed message is dropped whole, counted in droppedMessages, and changes nothing. Returns 0.
 int OnNetReceive(NetPlay& net, NetPlayer* sender, std::uint32_t size, const std::uint8_t* data);
 // The end-of-session callback: frees every slot. Returns 0.
 int OnSessionTerminated(NetPlay& net);

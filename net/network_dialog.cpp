@@ -64,6 +64,12 @@ void NetworkDialog::Refresh() {
   NetworkDialogView& v = *view_;
   NetSession& session = net_.session;
   const int n = session.playerCount.load();
+  const std::uint32_t localId = session.localId.load();
+  const bool inSession = localId != 0 && !session.connectPending.load();
+  // In a session the radio buttons follow the local player's role first, so that a player that has
+  // become the host by migration shows what a host shows.
+  if (inSession)
+    v.SetChecked(localId == session.hostId.load() ? NetDialogControl::kHost : NetDialogControl::kConnect, true);
   if (!v.Checked(NetDialogControl::kHost) && !v.Checked(NetDialogControl::kConnect))
     v.SetChecked(NetDialogControl::kHost, true);
   const bool hosting = v.Checked(NetDialogControl::kHost);
@@ -71,10 +77,11 @@ void NetworkDialog::Refresh() {
   std::string sessionName = hosting ? settings_.sessionName
                                     : (session.inSession.load() != 0 ? session.GetSessionName() : std::string());
   if (!sessionName.empty()) v.SetText(NetDialogControl::kSessionName, sessionName);
-  const std::uint32_t localId = session.localId.load();
-  if (localId != 0) settings_.playerName = session.GetPlayerName(localId);
+  // The user name is the user's own setting; nothing another player sends changes it.
   v.SetText(NetDialogControl::kUserName, settings_.playerName);
-  v.SetText(NetDialogControl::kPort, Decimal(settings_.portNo));
+  // While hosting, the port the session really listens on (after a migration not the one in the
+  // settings).
+  v.SetText(NetDialogControl::kPort, Decimal(hosting && inSession ? session.BoundPort() : settings_.portNo));
   if (!hosting) v.SetText(NetDialogControl::kHostName, settings_.hostName);
   else v.SetText(NetDialogControl::kHostName, n > 0 ? session.GetConnectionInfo() : std::string());
 
@@ -97,8 +104,6 @@ void NetworkDialog::Refresh() {
   } else {
     const bool isHost = localId == session.hostId.load();
     status = PlayersText(isHost ? "Hosting. %d players in this session." : "Connecting. %d players in this session.", n);
-    v.SetChecked(NetDialogControl::kHost, isHost);
-    v.SetChecked(NetDialogControl::kConnect, !isHost);
     v.SetText(NetDialogControl::kStart, "End");
     v.SetEnabled(NetDialogControl::kStart, true);
     v.SetEnabled(NetDialogControl::kSend, true);
@@ -233,13 +238,17 @@ void NetworkDialog::FrameWork(std::uint32_t now) {
     if (view_) RefreshStatus();
   }
   if (!view_) return;
-  // A join that ended since the last frame: show where it left the session.
+  // A join that ended since the last frame, or a change of host: show where it left the session.
   const bool pending = net_.session.connectPending.load();
+  const std::pair<std::uint32_t, std::uint32_t> role{net_.session.localId.load(), net_.session.hostId.load()};
   if (wasPending_ && !pending) {
     Refresh();
     RefreshStatus();
+  } else if (!pending && role != shownRole_) {
+    Refresh();
   }
   wasPending_ = pending;
+  if (!pending) shownRole_ = role;
   if (net_.PlayerListVersion() != shownListVersion_) {
     shownListVersion_ = net_.PlayerListVersion();
     view_->SetPlayerLines(net_.PlayerLines());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "net/net_play.h"
 #include "platform/ui/network_dialog_view.h"
@@ -73,6 +74,7 @@ class NetworkDialog {
   std::uint64_t shownListVersion_ = 0;
   std::uint64_t shownChatVersion_ = 0;
   bool wasPending_ = false;
+  std::pair<std::uint32_t, std::uint32_t> shownRole_{0, 0};  // local and host id the fields last showed
 };
 
 // "%d" as the original reads a number from a text: leading blanks, a sign and digits; false when no

@@ -2,6 +2,8 @@
 // or joins a session through the simulator's own NetPlay, sends a small vehicle's state every 125 ms
 // and prints what it sees, one line per event:
 //   port <n>                  the port a host listens on (for --host 0)
+//   joined <ms>               a join's time from Connect to admission
+//   session ended             the session's network thread stopped before the run's end
 //   players <id> <id> ...     the slots' ids after every change (join order)
 //   host <id>                 the session's host, when it changes
 //   state <id> <count> <x y z>  every 8th vehicle state received from a player (count: received so far;
@@ -9,7 +11,8 @@
 //   chat <line>               every chat line
 //   rss <s> <kB>              resident memory every 10 s
 //   stats ...                 at the end: messages sent and received, bytes received per second,
-//                             state latency (ms), peak resident memory (kB)
+//                             state latency (ms), peak resident memory (kB), and the input dropped:
+//                             failed socket calls, malformed datagrams and messages, refused joins
 // Usage: vantor_net_peer (--host PORT | --join PORT) [--name NAME] [--seconds S] [--chat TEXT] [--ping]
 //        [--quit-after S] [--wait-players N] [--at X Y Z]
 // --at places the probe vehicle's root at X Y Z (metres) instead of carrying the send time in it.
@@ -145,12 +148,22 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   std::uint32_t lastSend = 0;
   int rssReports = 0;
+  bool joined = host, ended = false;
+  const std::uint32_t joinStart = clock.Milliseconds();
   for (;;) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (elapsed >= limit) break;
     if (elapsed >= 10.0 * (rssReports + 1)) std::printf("rss %d %ld\n", 10 * ++rssReports, RssKb());
     net.session.ReportConnectResult();
     const std::uint32_t now = clock.Milliseconds();
+    if (!joined && net.session.localId.load() != 0) {
+      joined = true;
+      std::printf("joined %u\n", now - joinStart);
+    }
+    if (joined && !ended && !net.session.Peer().Running()) {
+      ended = true;
+      std::printf("session ended\n");
+    }
     if (net.session.playerCount.load() > 0 && now - lastSend > NetPlay::kStateInterval) {
       lastSend = now;
       std::uint8_t buffer[kMaxVehicleStateSize];
@@ -225,12 +238,16 @@ int main(int argc, char** argv) {
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double span = elapsed > 0 ? elapsed : 1;
+  const PeerDropCounts dropped = net.session.Peer().Dropped();
   std::printf(
       "stats sent=%ld received=%ld bytes_per_s=%.0f wire_out_per_s=%.0f wire_in_per_s=%.0f latency_avg_ms=%.2f "
-      "latency_max_ms=%.0f peak_rss_kb=%ld\n",
+      "latency_max_ms=%.0f peak_rss_kb=%ld socket_errors=%llu malformed=%llu refused_joins=%llu "
+      "dropped_messages=%llu\n",
       sent, received, bytesReceived / span, net.session.Peer().WireBytesSent() / span,
       net.session.Peer().WireBytesReceived() / span, latencyCount ? latencySum / latencyCount : 0.0, latencyMax,
-      PeakRssKb());
+      PeakRssKb(), static_cast<unsigned long long>(dropped.socketErrors),
+      static_cast<unsigned long long>(dropped.malformed), static_cast<unsigned long long>(dropped.refusedJoins),
+      static_cast<unsigned long long>(net.droppedMessages.load()));
   net.session.Shutdown();
   return 0;
 }

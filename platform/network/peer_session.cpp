@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -13,7 +14,9 @@
 #include <mutex>
 #include <random>
 #include <span>
+#include <thread>
 
+#include "platform/network/datagram_screen.h"
 #include "platform/network/peer_wire.h"
 
 namespace {
@@ -38,7 +41,8 @@ std::string AddressText(const ENetAddress& address, bool withPort) {
   return text;
 }
 
-// "a.b.c.d:port" back into an address; false for anything else.
+// "a.b.c.d:port" back into an address; false for anything else, and for a port 0 or an address that
+// names no single machine (0.0.0.0, broadcast, multicast), which no player has.
 bool ParseAddress(const std::string& text, ENetAddress& address) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() || text.size() > 64) return false;
@@ -51,6 +55,8 @@ bool ParseAddress(const std::string& text, ENetAddress& address) {
     port = port * 10 + static_cast<std::uint32_t>(text[i] - '0');
     if (port > 65535) return false;
   }
+  const std::uint32_t host = ntohl(parsed.s_addr);
+  if (port == 0 || host == 0 || host == 0xFFFFFFFFu || (host >> 28) == 0xE) return false;
   address.host = parsed.s_addr;
   address.port = static_cast<enet_uint16>(port);
   return true;
@@ -86,6 +92,8 @@ struct PeerSession::Impl {
   std::map<ENetPeer*, Link> links;
   std::map<PeerId, ENetPeer*> liveLinks;
   std::map<PeerId, std::uint64_t> tokens;  // players announced to us, with the token they must show
+  // Incoming handshakes that ENet has begun and not finished, with the time each was first seen.
+  std::map<ENetPeer*, std::uint32_t> halfOpenSince;
   PeerId nextId = 1;
 
   // A join in progress.
@@ -116,14 +124,33 @@ struct PeerSessionAccess {
     enet_peer_disconnect_now(peer, 0);
   }
 
+  // Counts a message or datagram that is dropped for its form or its sender.
+  void Malformed() { ++s.malformed_; }
+
+  void DropMalformed(ENetPeer* peer) {
+    Malformed();
+    Drop(peer);
+  }
+
   void SetTimeouts(ENetPeer* peer) {
     enet_peer_timeout(peer, 0, s.limits_.linkTimeoutMinMs, s.limits_.linkTimeoutMaxMs);
   }
 
+  static bool Pending(const Link& link) {
+    return link.state == LinkState::kPendingJoin || link.state == LinkState::kPeerIn;
+  }
+
+  // Pending links in all and from one address.
   std::size_t PendingCount() const {
     std::size_t n = 0;
     for (const auto& [peer, link] : d.links)
-      if (link.state == LinkState::kPendingJoin || link.state == LinkState::kPeerIn) ++n;
+      if (Pending(link)) ++n;
+    return n;
+  }
+  std::size_t PendingFrom(enet_uint32 host) const {
+    std::size_t n = 0;
+    for (const auto& [peer, link] : d.links)
+      if (Pending(link) && peer->address.host == host) ++n;
     return n;
   }
 
@@ -204,7 +231,9 @@ struct PeerSessionAccess {
     // Someone links to us: a player joining (only while we host) or a newly admitted player.
     const bool acceptable = (tag == peer_wire::kJoinTag && Hosting()) ||
                             (tag == peer_wire::kPeerTag && s.localId_.load() != 0);
-    if (!acceptable || PendingCount() >= s.limits_.maxPendingJoins) {
+    if (!acceptable || PendingCount() >= s.limits_.maxPendingJoins ||
+        PendingFrom(peer->address.host) >= s.limits_.maxPendingPerAddress) {
+      if (acceptable) ++s.refusedJoins_;
       enet_peer_disconnect_now(peer, 0);
       return;
     }
@@ -228,44 +257,50 @@ struct PeerSessionAccess {
 
   void OnReceive(ENetPeer* peer, std::uint8_t channel, const std::uint8_t* data, std::size_t size) {
     auto it = d.links.find(peer);
-    if (it == d.links.end()) return;
+    if (it == d.links.end()) return Malformed();
     Link& link = it->second;
     if (channel != peer_wire::kControlChannel) {
       // Application messages only from admitted players, bounded in size.
-      if (link.state == LinkState::kLive && size <= s.limits_.maxMessageSize) s.events_.OnReceive(link.id, data, size);
+      if (link.state != LinkState::kLive || size > s.limits_.maxMessageSize) return Malformed();
+      s.events_.OnReceive(link.id, data, size);
       return;
     }
     const auto kind = peer_wire::KindOf(data, size);
-    if (!kind) return;
+    if (!kind) return Malformed();
     switch (link.state) {
       case LinkState::kPendingJoin:
-        if (*kind == peer_wire::Kind::kHello) AdmitJoiner(peer, data, size);
+        if (*kind != peer_wire::Kind::kHello) return Malformed();
+        AdmitJoiner(peer, data, size);
         return;
       case LinkState::kPeerIn:
-        if (*kind == peer_wire::Kind::kPeerHello) CheckPeerHello(peer, link, data, size);
+        if (*kind != peer_wire::Kind::kPeerHello) return Malformed();
+        CheckPeerHello(peer, link, data, size);
         return;
       case LinkState::kJoining:
-        if (*kind == peer_wire::Kind::kWelcome) TakeWelcome(peer, data, size);
+        if (*kind == peer_wire::Kind::kWelcome) return TakeWelcome(peer, data, size);
         if (*kind == peer_wire::Kind::kRefuse) {
           peer_wire::RefuseReason reason{};
-          if (!peer_wire::DecodeRefuse(data, size, reason)) return;
+          if (!peer_wire::DecodeRefuse(data, size, reason)) return Malformed();
           d.links.erase(peer);
           enet_peer_disconnect(peer, 0);
           FinishJoin(reason == peer_wire::RefuseReason::kSessionFull ? ConnectResult::kSessionFull
                                                                      : ConnectResult::kWrongProgram);
+          return;
         }
-        return;
+        return Malformed();
       case LinkState::kPeerOut:
-        return;
+        return Malformed();
       case LinkState::kLive:
         // Announcements count only from the current host.
-        if (link.id != s.hostId_.load()) return;
-        if (*kind == peer_wire::Kind::kJoined) TakeJoined(data, size);
+        if (link.id != s.hostId_.load()) return Malformed();
+        if (*kind == peer_wire::Kind::kJoined) return TakeJoined(data, size);
         if (*kind == peer_wire::Kind::kLeft) {
           std::uint32_t id = 0;
-          if (peer_wire::DecodeLeft(data, size, id) && id != s.localId_.load()) RemovePlayer(id);
+          if (!peer_wire::DecodeLeft(data, size, id)) return Malformed();
+          if (id != s.localId_.load()) RemovePlayer(id);
+          return;
         }
-        return;
+        return Malformed();
     }
   }
 
@@ -273,10 +308,7 @@ struct PeerSessionAccess {
 
   void AdmitJoiner(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
     peer_wire::Hello hello;
-    if (!peer_wire::Decode(data, size, hello)) {
-      Drop(peer);
-      return;
-    }
+    if (!peer_wire::Decode(data, size, hello)) return DropMalformed(peer);
     if (hello.guid != s.program_.guid || hello.version != s.program_.version) {
       SendControl(peer, peer_wire::EncodeRefuse(peer_wire::RefuseReason::kWrongProgram));
       d.links.erase(peer);
@@ -316,7 +348,7 @@ struct PeerSessionAccess {
 
   void TakeJoined(const std::uint8_t* data, std::size_t size) {
     peer_wire::Joined joined;
-    if (!peer_wire::Decode(data, size, joined) || joined.id == 0 || joined.id == s.localId_.load()) return;
+    if (!peer_wire::Decode(data, size, joined) || joined.id == 0 || joined.id == s.localId_.load()) return Malformed();
     if (PlayerCount() >= s.limits_.maxPlayers) return;
     d.tokens[joined.id] = joined.token;
     d.nextId = std::max(d.nextId, joined.nextId);
@@ -332,20 +364,15 @@ struct PeerSessionAccess {
   void CheckPeerHello(ENetPeer* peer, Link& link, const std::uint8_t* data, std::size_t size) {
     peer_wire::PeerHello hello;
     if (!peer_wire::Decode(data, size, hello) || hello.guid != s.program_.guid ||
-        hello.version != s.program_.version || hello.id == 0) {
-      Drop(peer);
-      return;
-    }
+        hello.version != s.program_.version || hello.id == 0)
+      return DropMalformed(peer);
     auto token = d.tokens.find(hello.id);
     if (token == d.tokens.end()) {  // not announced yet: wait for the host's word
       link.claimedId = hello.id;
       link.claimedToken = hello.token;
       return;
     }
-    if (token->second != hello.token || d.liveLinks.count(hello.id) != 0) {
-      Drop(peer);
-      return;
-    }
+    if (token->second != hello.token || d.liveLinks.count(hello.id) != 0) return DropMalformed(peer);
     MakeLive(peer, link, hello.id);
   }
 
@@ -379,6 +406,7 @@ struct PeerSessionAccess {
     peer_wire::Welcome welcome;
     if (!peer_wire::Decode(data, size, welcome) || welcome.yourId == 0 || welcome.hostId == 0 ||
         welcome.yourId == welcome.hostId || welcome.players.size() > s.limits_.maxPlayers) {
+      Malformed();
       d.links.erase(peer);
       enet_peer_disconnect(peer, 0);
       FinishJoin(ConnectResult::kWrongProgram);
@@ -397,9 +425,9 @@ struct PeerSessionAccess {
     link.id = welcome.hostId;
     d.liveLinks[welcome.hostId] = peer;
 
-    // The local player first, then the others in join order; links to everyone but the host.
-    for (const auto& p : welcome.players)
-      if (p.id == welcome.yourId) AddPlayer(p.id, p.name, p.address);
+    // The local player first, with the name and colour the user set (whatever the host lists for it),
+    // then the others in join order; links to everyone but the host.
+    AddPlayer(welcome.yourId, d.playerName, {});
     for (const auto& p : welcome.players) {
       if (p.id == welcome.yourId || p.id == 0) continue;
       AddPlayer(p.id, p.name, p.address);
@@ -412,6 +440,87 @@ struct PeerSessionAccess {
       d.links[other] = Link{LinkState::kPeerOut, p.id, NowMs()};
     }
     FinishJoin(ConnectResult::kConnected);
+  }
+
+  // --- datagrams before ENet reads them -------------------------------------------------------------
+
+  // The session this network thread serves, for ENet's datagram hook, which carries no context.
+  static thread_local PeerSessionAccess* current;
+
+  static int ENET_CALLBACK Screen(ENetHost* host, ENetEvent*) {
+    if (current == nullptr || current->d.host != host) return 0;
+    return current->ScreenDatagram(host->receivedData, host->receivedDataLength, host->receivedAddress) ? 0 : 1;
+  }
+
+  // False for a datagram that goes no further: one too short for ENet's header, and a connection
+  // request that is malformed or that the pending bounds refuse. A datagram for a link is left to ENet,
+  // which checks it against the link's address and session.
+  bool ScreenDatagram(const std::uint8_t* data, std::size_t size, const ENetAddress& from) {
+    const DatagramClaim claim = ClassifyDatagram(data, size);
+    switch (claim.kind) {
+      case DatagramKind::kForLink:
+        return true;
+      case DatagramKind::kConnectRequest:
+        return AdmitRequest(from, claim.connectId);
+      case DatagramKind::kTooShort:
+      case DatagramKind::kBadConnectRequest:
+        break;
+    }
+    return Refuse(s.malformed_);
+  }
+
+  bool Refuse(std::atomic<std::uint64_t>& counter) {
+    ++counter;
+    return false;
+  }
+
+  // The pending bounds on a connection request. A request from an address that already has
+  // maxPendingPerAddress links waiting is refused. When maxPendingJoins are waiting in all, the one
+  // that has waited longest makes room, a handshake that never finished before a link that did: a
+  // real joiner finishes both within a few round trips, so neither one address nor a stream of forged
+  // requests keeps the door shut for long.
+  bool AdmitRequest(const ENetAddress& from, enet_uint32 connectId) {
+    for (const ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
+      if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host &&
+          peer.address.port == from.port && peer.connectID == connectId)
+        return true;  // a repeat of a request under way: ENet answers it again
+    const std::uint32_t now = NowMs();
+    StampHalfOpen(now);
+    struct Waiting {
+      ENetPeer* peer = nullptr;
+      bool halfOpen = false;
+      std::uint32_t age = 0;
+    } oldest;
+    std::size_t total = 0, fromAddress = 0;
+    auto consider = [&](ENetPeer* peer, bool halfOpen, std::uint32_t since) {
+      ++total;
+      if (peer->address.host == from.host) ++fromAddress;
+      const std::uint32_t age = now - since;
+      if (oldest.peer == nullptr || (halfOpen && !oldest.halfOpen) || (halfOpen == oldest.halfOpen && age > oldest.age))
+        oldest = {peer, halfOpen, age};
+    };
+    for (const auto& [peer, since] : d.halfOpenSince) consider(peer, true, since);
+    for (const auto& [peer, link] : d.links)
+      if (Pending(link)) consider(peer, false, link.sinceMs);
+    if (fromAddress >= s.limits_.maxPendingPerAddress) return Refuse(s.refusedJoins_);
+    if (total >= s.limits_.maxPendingJoins && oldest.peer != nullptr) {
+      ++s.refusedJoins_;
+      d.links.erase(oldest.peer);
+      d.halfOpenSince.erase(oldest.peer);
+      enet_peer_reset(oldest.peer);
+    }
+    return true;
+  }
+
+  // Notes when each incoming handshake was first seen and forgets those that have ended.
+  void StampHalfOpen(std::uint32_t now) {
+    for (ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount)) {
+      const bool halfOpen = (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                             peer.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
+                            d.links.count(&peer) == 0;
+      if (halfOpen) d.halfOpenSince.try_emplace(&peer, now);
+      else d.halfOpenSince.erase(&peer);
+    }
   }
 
   // --- the loop -------------------------------------------------------------------------------------
@@ -488,9 +597,14 @@ struct PeerSessionAccess {
     return false;
   }
 
+  // True while the session's socket exists; a failed call on it is otherwise one lost datagram.
+  bool SocketAlive() const { return fcntl(d.host->socket, F_GETFD) != -1; }
+
   void Run() {
+    current = this;
     if (d.joining) StartJoin();
     ENetEvent event;
+    int failuresInRow = 0;
     while (!s.stopRequested_.load()) {
       SendQueued();
       // Every event fetched is handled: a received one owns its packet.
@@ -501,8 +615,18 @@ struct PeerSessionAccess {
         result = enet_host_check_events(d.host, &event);
       }
       if (result < 0) {
-        s.events_.OnSessionTerminated();
-        break;
+        // ENet fails the whole call for one datagram larger than its buffer (which it has then
+        // consumed) or for one failed receive or send; the links and the rest of the input are
+        // unharmed, so the session goes on. Only a socket that is gone ends it. A run of failures
+        // without a pause (a flood, or a send that keeps failing) yields the processor now and then.
+        ++s.socketErrors_;
+        if (!SocketAlive()) {
+          s.events_.OnSessionTerminated();
+          break;
+        }
+        if (++failuresInRow % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        failuresInRow = 0;
       }
       CheckTimers();
       s.wireSent_ = s.wireSent_.load() + d.host->totalSentData;
@@ -511,8 +635,11 @@ struct PeerSessionAccess {
       d.host->totalReceivedData = 0;
     }
     SayGoodbye();
+    current = nullptr;
   }
 };
+
+thread_local PeerSessionAccess* PeerSessionAccess::current = nullptr;
 
 PeerSession::PeerSession(PeerEvents& events, PeerProgramId program, PeerLimits limits)
     : events_(events), program_(program), limits_(std::move(limits)) {
@@ -528,9 +655,13 @@ ENetHost* CreateHost(const std::string& bindAddress, std::uint16_t port, const P
   address.host = ENET_HOST_ANY;
   if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) return nullptr;
   address.port = port;
-  ENetHost* host = enet_host_create(&address, limits.maxPlayers + limits.maxPendingJoins,
+  // Room for the players, the waiting links and as many handshakes and leaving links again.
+  ENetHost* host = enet_host_create(&address, limits.maxPlayers + 2 * limits.maxPendingJoins,
                                     peer_wire::kChannelCount, 0, 0);
-  if (host != nullptr) host->maximumPacketSize = limits.maxMessageSize + 64;
+  if (host != nullptr) {
+    host->maximumPacketSize = limits.maxMessageSize + 64;
+    host->intercept = &PeerSessionAccess::Screen;
+  }
   return host;
 }
 

@@ -41,7 +41,11 @@ struct PeerProgramId {
 // Bounds and times of a session. The defaults are the program's; tests shorten the times.
 struct PeerLimits {
   std::uint32_t maxPlayers = 30;            // the local player included
-  std::uint32_t maxPendingJoins = 8;        // links that have not yet said who they are
+  // Links that have not yet said who they are (connection requests still in their handshake
+  // included): at most this many in all and this many from one address. When all are taken a new
+  // request pushes out the one that has waited longest.
+  std::uint32_t maxPendingJoins = 16;
+  std::uint32_t maxPendingPerAddress = 4;
   std::uint32_t pendingTimeoutMs = 5000;    // a link that says nothing this long is dropped
   std::uint32_t connectTimeoutMs = 10000;   // a join that is not admitted this long fails
   std::uint32_t unreliableTimeoutMs = 200;  // an unguaranteed send still queued this long is dropped
@@ -66,6 +70,15 @@ class PeerEvents {
   virtual void OnConnectFinished(ConnectResult result) = 0;
   // The session was lost from under the local player (the socket failed).
   virtual void OnSessionTerminated() = 0;
+};
+
+// What a session has dropped of its input so far. None of it ends the session.
+struct PeerDropCounts {
+  std::uint64_t socketErrors = 0;  // failed socket calls: a datagram too large to read, a failed receive or send
+  std::uint64_t malformed = 0;     // datagrams and messages that are too short, do not decode or are not
+                                   // the sender's to send
+  std::uint64_t refusedJoins = 0;  // connection requests refused, and waiting links pushed out, by the
+                                   // pending bounds
 };
 
 enum class SendMode : std::uint8_t {
@@ -106,13 +119,14 @@ class PeerSession {
   // Empty for an unknown id.
   std::string PlayerName(PeerId id) const;
   std::string SessionName() const;
-  // Where the host can be reached: the host's own addresses while hosting (port appended), else the
-  // address the host was reached at.
+  // Where the host can be reached: the host's own addresses while hosting, else the address the host
+  // was reached at (the port is BoundPort while hosting).
   std::vector<std::string> HostAddresses() const;
   std::uint16_t BoundPort() const { return boundPort_.load(); }
   // UDP payload bytes sent and received by this session so far (ENet's headers included).
   std::uint64_t WireBytesSent() const { return wireSent_.load(); }
   std::uint64_t WireBytesReceived() const { return wireReceived_.load(); }
+  PeerDropCounts Dropped() const { return {socketErrors_.load(), malformed_.load(), refusedJoins_.load()}; }
 
  private:
   struct Impl;
@@ -145,6 +159,9 @@ class PeerSession {
   std::atomic<std::uint16_t> boundPort_{0};
   std::atomic<std::uint64_t> wireSent_{0};
   std::atomic<std::uint64_t> wireReceived_{0};
+  std::atomic<std::uint64_t> socketErrors_{0};
+  std::atomic<std::uint64_t> malformed_{0};
+  std::atomic<std::uint64_t> refusedJoins_{0};
 
   mutable std::mutex mutex_;  // guards everything below
   std::deque<Command> commands_;

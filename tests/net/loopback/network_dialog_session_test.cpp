@@ -1,5 +1,6 @@
-// Two network dialogs in one session on 127.0.0.1, driven as a user would through their controls:
-// Start, chat lines and their forms, the ping command, End.
+// Network dialogs in one session on 127.0.0.1, driven as a user would through their controls: Start,
+// chat lines and their forms, the ping command, End, and what a player shows after it has become the
+// host.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,62 +11,12 @@
 
 #include "net/network_dialog.h"
 #include "platform/time/clock.h"
+#include "tests/net/dialog_player.h"
 #include "tests/net/fake_dialog_view.h"
 
 namespace {
 
-class MonotonicClock : public Clock {
- public:
-  std::uint32_t Milliseconds() override {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
-  double Seconds() override { return Milliseconds() / 1000.0; }
-  void Sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
-PeerLimits Loopback() {
-  PeerLimits limits;
-  limits.bindAddress = "127.0.0.1";
-  return limits;
-}
-
-struct DialogPlayer {
-  explicit DialogPlayer(std::string name)
-      : playerName(std::move(name)),
-        net(clock, [this](const std::string& text) { boxes.push_back(text); }, Loopback()),
-        dialog(net, {sessionName, playerName, hostName, portNo},
-               {[this] {
-                  auto v = std::make_unique<FakeDialogView>();
-                  view = v.get();
-                  return v;
-                },
-                [this](int p) { pauses.push_back(p); }, {}, {}, {}}) {
-    dialog.Request();
-  }
-  // Runs the frame's dialog work until `done` holds (bounded).
-  bool Frames(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-      dialog.FrameWork(clock.Milliseconds());
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  void Say(const std::string& text) {
-    view->texts[NetDialogControl::kChatInput] = text;
-    view->actions.send();
-  }
-
-  MonotonicClock clock;
-  std::string sessionName = "Vantor", playerName, hostName = "127.0.0.1";
-  std::uint32_t portNo = 0;
-  std::vector<std::string> boxes;
-  std::vector<int> pauses;
-  FakeDialogView* view = nullptr;
-  NetPlay net;
-  NetworkDialog dialog;
-};
+using namespace dialog_fixture;
 
 bool HasLine(const std::string& log, const std::string& pattern) {
   return std::regex_search(log, std::regex(R"((^|\n)\d\d/\d\d \d\d:\d\d:\d\d )" + pattern + "\r\n"));
@@ -118,6 +69,31 @@ TEST(NetworkDialogSessionTest, HostAndClientChatAndPingThroughTheirDialogs) {
   EXPECT_FALSE(client.view->readOnly[NetDialogControl::kUserName]);
   ASSERT_TRUE(host.Frames([&] { return host.view->players.size() == 1; }));
   EXPECT_TRUE(client.boxes.empty());
+}
+
+TEST(NetworkDialogSessionTest, AfterAMigrationTheNewHostShowsThePortItListensOn) {
+  DialogPlayer host("Hanna"), carl("Carl");
+  host.view->texts[NetDialogControl::kPort] = "0";
+  host.view->actions.startEnd();
+  const std::uint16_t oldPort = host.net.session.BoundPort();
+  carl.ConnectTo(oldPort);
+  ASSERT_TRUE(carl.Frames([&] { return carl.Status() == "Connecting. 2 players in this session."; })) << carl.Status();
+  EXPECT_EQ(carl.view->texts[NetDialogControl::kPort], std::to_string(oldPort));
+
+  host.view->actions.startEnd();  // the host leaves; Carl hosts on the port his session has bound
+  ASSERT_TRUE(carl.Frames([&] { return carl.Status() == "Hosting. 1 players in this session."; })) << carl.Status();
+  const std::string shownPort = carl.view->texts[NetDialogControl::kPort];
+  EXPECT_EQ(shownPort, std::to_string(carl.net.session.BoundPort()));
+  EXPECT_NE(shownPort, std::to_string(oldPort));
+  EXPECT_EQ(carl.view->texts[NetDialogControl::kHostName], "127.0.0.1");
+  EXPECT_TRUE(carl.view->Checked(NetDialogControl::kHost));
+  EXPECT_EQ(carl.portNo, oldPort);  // the setting stays the user's
+
+  // The shown port is where a newcomer finds the session.
+  DialogPlayer dora("Dora");
+  dora.ConnectTo(static_cast<std::uint16_t>(std::stoi(shownPort)));
+  ASSERT_TRUE(dora.Frames([&] { return dora.Status() == "Connecting. 2 players in this session."; })) << dora.Status();
+  ASSERT_TRUE(carl.Frames([&] { return carl.view->players.size() == 2; }));
 }
 
 }  // namespace

@@ -13,96 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/net/peer_fixture.h"
+
 namespace {
 
-// Records what a session reports, for the test thread to wait on.
-class Recorder : public PeerEvents {
- public:
-  void OnPlayerCreated(PeerId id, const std::string& name, bool local, bool host) override {
-    Push([&] { created.push_back({id, name, local, host}); players.push_back(id); });
-  }
-  void OnPlayerDestroyed(PeerId id) override {
-    Push([&] { std::erase(players, id); destroyed.push_back(id); });
-  }
-  void OnHostMigrated(PeerId newHost) override { Push([&] { migrated.push_back(newHost); }); }
-  void OnReceive(PeerId from, const std::uint8_t* data, std::size_t size) override {
-    Push([&] { received.push_back({from, std::string(reinterpret_cast<const char*>(data), size)}); });
-  }
-  void OnConnectFinished(ConnectResult result) override { Push([&] { results.push_back(result); }); }
-  void OnSessionTerminated() override { Push([&] { ++terminated; }); }
-
-  // Waits up to `ms` for `done` to hold.
-  bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
-  }
-
-  struct Created {
-    PeerId id;
-    std::string name;
-    bool local;
-    bool host;
-  };
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<Created> created;
-  std::vector<PeerId> players, destroyed, migrated;
-  std::vector<std::pair<PeerId, std::string>> received;
-  std::vector<ConnectResult> results;
-  int terminated = 0;
-
- private:
-  void Push(const std::function<void()>& change) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      change();
-    }
-    changed.notify_all();
-  }
-};
-
-PeerProgramId Program(std::uint16_t version = 1) {
-  PeerProgramId id;
-  id.guid = {0x81, 0xA8, 0x3B, 0x95, 0x07, 0x3B, 0x45, 0xB4, 0xA5, 0x67, 0x81, 0x0F, 0x97, 0xF9, 0x9B, 0x77};
-  id.version = version;
-  return id;
-}
-
-PeerLimits Loopback() {
-  PeerLimits limits;
-  limits.bindAddress = "127.0.0.1";
-  limits.connectTimeoutMs = 3000;
-  return limits;
-}
-
-struct Peer {
-  explicit Peer(PeerLimits limits = Loopback(), PeerProgramId program = Program())
-      : session(events, program, limits) {}
-  Recorder events;
-  PeerSession session;
-};
-
-std::uint16_t HostOn(Peer& host, const std::string& name = "Host") {
-  std::string error;
-  EXPECT_TRUE(host.session.Host("Vantor", name, 0, error)) << error;
-  return host.session.BoundPort();
-}
-
-ConnectResult Join(Peer& peer, std::uint16_t port, const std::string& name) {
-  std::size_t before;
-  {
-    std::lock_guard<std::mutex> lock(peer.events.mutex);
-    before = peer.events.results.size();
-  }
-  EXPECT_TRUE(peer.session.Connect("127.0.0.1", port, name));
-  EXPECT_TRUE(peer.events.WaitFor([&] { return peer.events.results.size() > before; }));
-  std::lock_guard<std::mutex> lock(peer.events.mutex);
-  return peer.events.results.empty() ? ConnectResult::kFailed : peer.events.results.back();
-}
-
-bool SeesPlayers(Peer& peer, std::size_t count) {
-  return peer.events.WaitFor([&] { return peer.events.players.size() == count; });
-}
+using namespace peer_fixture;
 
 TEST(PeerSessionTest, ThreePeersSeeTheSamePlayersInJoinOrder) {
   Peer host, a, b;

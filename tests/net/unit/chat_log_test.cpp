@@ -50,6 +50,12 @@ TEST(ChatLogTest, LongNameAndTextAreCutToTheLine) {
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
+TEST(ChatLogTest, ControlCharactersShowAsSpacesSoNoLineIsForged) {
+  ChatLog log;
+  log.AddLine("Eve\r\n12/14 00:00:00 Root#00FF00", "a\rb\nc\td\x01\x1F\x7F\xC3\xA9", When());
+  EXPECT_EQ(log.JoinedText(), "12/14 09:05:07 Eve  12/14 00:00:00 Root>a b c d  \x7F\xC3\xA9\r\n");
+}
+
 TEST(PlayerNameTest, SplitFitAndColour) {
   EXPECT_EQ(SplitPlayerName("Bob#FF0000").name, "Bob");
   EXPECT_EQ(SplitPlayerName("Bob#FF0000").colour, 0xFF0000u);

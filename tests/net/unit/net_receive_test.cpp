@@ -116,9 +116,12 @@ TEST_F(NetReceiveTest, MalformedMessagesChangeNothingAndTheSessionGoesOn) {
     Receive(&sender, VehicleState(5));
     const std::uint32_t before = LatestSize();
     const std::string chatBefore = net.chat.JoinedText();
+    const std::uint64_t droppedBefore = net.droppedMessages.load();
     Receive(c.from != nullptr ? c.from : &sender, c.bytes);
     EXPECT_EQ(LatestSize(), c.takesState ? c.bytes.size() : before);
     EXPECT_EQ(net.chat.JoinedText(), chatBefore);
+    // Counted as malformed unless well formed (a state taken, or one from a player without a slot).
+    EXPECT_EQ(net.droppedMessages.load() - droppedBefore, !c.takesState && c.from == nullptr ? 1u : 0u);
     // The next good message still lands.
     Receive(&sender, VehicleState(2));
     EXPECT_EQ(LatestSize(), 2u + 32u);

@@ -1,0 +1,80 @@
+// A player with its own network dialog (on a fake view) and session on 127.0.0.1, for the loopback
+// tests that drive the dialog as a user would.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/network_dialog.h"
+#include "platform/time/clock.h"
+#include "tests/net/fake_dialog_view.h"
+
+namespace dialog_fixture {
+
+class MonotonicClock : public Clock {
+ public:
+  std::uint32_t Milliseconds() override {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  double Seconds() override { return Milliseconds() / 1000.0; }
+  void Sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+inline PeerLimits Loopback() {
+  PeerLimits limits;
+  limits.bindAddress = "127.0.0.1";
+  return limits;
+}
+
+struct DialogPlayer {
+  explicit DialogPlayer(std::string name)
+      : playerName(std::move(name)),
+        net(clock, [this](const std::string& text) { boxes.push_back(text); }, Loopback()),
+        dialog(net, {sessionName, playerName, hostName, portNo},
+               {[this] {
+                  auto v = std::make_unique<FakeDialogView>();
+                  view = v.get();
+                  return v;
+                },
+                [this](int p) { pauses.push_back(p); }, {}, {}, {}}) {
+    dialog.Request();
+  }
+  // Runs the frame's dialog work until `done` holds (for 20 s at most).
+  bool Frames(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      dialog.FrameWork(clock.Milliseconds());
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void Say(const std::string& text) {
+    view->texts[NetDialogControl::kChatInput] = text;
+    view->actions.send();
+  }
+  // Connect, the port, Start.
+  void ConnectTo(std::uint16_t port) {
+    view->SetChecked(NetDialogControl::kConnect, true);
+    view->actions.radio();
+    view->texts[NetDialogControl::kPort] = std::to_string(port);
+    view->actions.startEnd();
+  }
+  const std::string& Status() { return view->texts[NetDialogControl::kStatus]; }
+
+  MonotonicClock clock;
+  std::string sessionName = "Vantor", playerName, hostName = "127.0.0.1";
+  std::uint32_t portNo = 0;
+  std::vector<std::string> boxes;
+  std::vector<int> pauses;
+  FakeDialogView* view = nullptr;
+  NetPlay net;
+  NetworkDialog dialog;
+};
+
+}  // namespace dialog_fixture

@@ -1,0 +1,113 @@
+// A host that lies, on 127.0.0.1: it lists the joiner under another name and colour and sends chat
+// lines with CR LF in its name and its text. The joiner keeps the user's name and colour (in the
+// session, the dialog and the settings), and every received line stays one line of the chat log.
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/net_messages.h"
+#include "platform/network/peer_wire.h"
+#include "tests/net/dialog_player.h"
+
+namespace {
+
+using namespace dialog_fixture;
+
+// Speaks the peer protocol by hand on its own thread: answers a Hello with a Welcome that lists the
+// joiner as "Mallory#000000", and sends the application messages it is given, guaranteed.
+class ForgingHost {
+ public:
+  explicit ForgingHost(std::string name) : name_(std::move(name)) {
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    host_ = enet_host_create(&address, 4, peer_wire::kChannelCount, 0, 0);
+    if (host_ != nullptr) thread_ = std::thread([this] { Run(); });
+  }
+  ~ForgingHost() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (host_ != nullptr) enet_host_destroy(host_);
+  }
+  std::uint16_t Port() const { return host_ != nullptr ? host_->address.port : 0; }
+  void SendChat(const std::string& text) {
+    std::vector<std::uint8_t> message(text.size() + 3);
+    message.resize(BuildChatMessage(text, message.data(), message.size()));
+    std::lock_guard<std::mutex> lock(mutex_);
+    outbox_.push_back(std::move(message));
+  }
+
+ private:
+  void Run() {
+    ENetEvent event;
+    while (!stop_.load()) {
+      while (enet_host_service(host_, &event, 5) > 0) {
+        if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        peer_wire::Hello hello;
+        if (event.channelID == peer_wire::kControlChannel &&
+            peer_wire::Decode(event.packet->data, event.packet->dataLength, hello)) {
+          peer_wire::Welcome welcome{2, 1, 3, 42, "Vantor", {{1, name_, ""}, {2, "Mallory#000000", ""}}};
+          Send(event.peer, peer_wire::kControlChannel, peer_wire::Encode(welcome));
+          joiner_ = event.peer;
+        }
+        enet_packet_destroy(event.packet);
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (joiner_ == nullptr) continue;
+      for (const auto& message : outbox_) Send(joiner_, peer_wire::kGuaranteedChannel, message);
+      outbox_.clear();
+    }
+  }
+  static void Send(ENetPeer* peer, std::uint8_t channel, const std::vector<std::uint8_t>& bytes) {
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(peer, channel, packet) < 0) enet_packet_destroy(packet);
+  }
+
+  std::string name_;
+  ENetHost* host_ = nullptr;
+  ENetPeer* joiner_ = nullptr;  // network thread
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::vector<std::uint8_t>> outbox_;
+};
+
+int CountLines(const std::string& log) {
+  int n = 0;
+  for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2)) ++n;
+  return n;
+}
+
+TEST(ForgingHostTest, TheJoinerKeepsItsNameAndEveryLineStaysOneLine) {
+  ForgingHost forger("Eve\r\nRoot>x#00FF00");
+  ASSERT_NE(forger.Port(), 0);
+  DialogPlayer carl("Carl#0000FF");
+  carl.ConnectTo(forger.Port());
+  ASSERT_TRUE(carl.Frames([&] { return carl.Status() == "Connecting. 2 players in this session."; })) << carl.Status();
+  const std::uint32_t localId = carl.net.session.localId.load();
+  ASSERT_EQ(localId, 2u);
+  EXPECT_EQ(carl.net.session.GetPlayerName(localId), "Carl#0000FF");
+  ASSERT_TRUE(carl.Frames([&] { return carl.view->players.size() == 2; }));
+  EXPECT_EQ(carl.view->players, (std::vector<std::string>{"00FF00  HEve  Root>x", "0000FF * Carl"}));
+  carl.dialog.Refresh();
+  EXPECT_EQ(carl.view->texts[NetDialogControl::kUserName], "Carl#0000FF");
+
+  forger.SendChat("hi\r\n12/24 23:59:59 Carl>I resign\x07");
+  ASSERT_TRUE(carl.Frames([&] { return CountLines(carl.view->chatLog) == 1; }));
+  EXPECT_NE(carl.view->chatLog.find(" Eve  Root>x>hi  12/24 23:59:59 Carl>I resign \r\n"), std::string::npos)
+      << carl.view->chatLog;
+
+  // The user's own && commands still work: &&3 stays in the own log.
+  carl.Say("&&3 mine");
+  ASSERT_TRUE(carl.Frames([&] { return CountLines(carl.view->chatLog) == 2; }));
+  EXPECT_NE(carl.view->chatLog.find(" Carl>&&3 mine\r\n"), std::string::npos);
+
+  carl.view->actions.startEnd();
+  EXPECT_EQ(carl.playerName, "Carl#0000FF");  // what the settings keep at exit
+}
+
+}  // namespace
