@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 
+#include "base/bounded_file.h"
 #include "editor/number_text.h"
 
 namespace vte {
@@ -163,15 +163,8 @@ VteModel ReadVteText(std::string_view text) {
 }
 
 VteModel ReadVteFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
   std::string text;
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxVteFileBytes) return {};
-  }
+  if (ReadFileBounded(path, kMaxVteFileBytes, text) != FileRead::kOk) return {};
   return ReadVteText(text);
 }
 
