@@ -58,9 +58,11 @@ void CSimApplication::ShowModelError(int code) {
   GetUi().ShowMessage(GetModelErrorText(code, g_ModelLine), "", MessageIcon::Error);
 }
 
+void CSimApplication::QueueModelLoad(const std::string& path) { menuShell_->pendingLoads.Add(path); }
+
 void CSimApplication::LoadModelFiles(const std::vector<std::string>& files) {
   if (GetUi().ModalDepth() > 0) {
-    menuShell_->pendingLoads.insert(menuShell_->pendingLoads.end(), files.begin(), files.end());
+    for (const std::string& file : files) menuShell_->pendingLoads.Add(file);
     return;
   }
   for (const std::string& file : files) {

@@ -315,3 +315,35 @@ TEST_F(MenuRequestsTest, OpenGameSelectsCourseOneAndLoadsTheLandItNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sender asking for one model thousands of times gets one load; asking for many models, or while a
+// modal box stays open, it fills the bounded queue and the rest is dropped.
+TEST_F(MenuRequestsTest, LoadRequestsWaitInABoundedQueueAndABurstLoadsOnce) {
+  const std::string broken = Write("broken.txt", "BODY {\n").string();  // each load shows one message
+  for (int i = 0; i < 3000; ++i) app->QueueModelLoad(broken);
+  app->UpdateFrame();
+  EXPECT_EQ(ui.texts.size(), 1u);
+
+  const std::string other = Write("other.txt", "BODY {\n").string();
+  {
+    Ui::ModalScope box(ui);
+    for (int i = 0; i < 3000; ++i) app->QueueModelLoad(i % 2 == 0 ? broken : other);
+    const std::vector<std::string> files = {(kModels / "plane.txt").string()};
+    WindowEvent drop{WindowMessage::DropFiles};
+    drop.files = &files;
+    app->HandleMessage(drop);
+    EXPECT_EQ(app->Menus().pendingLoads.paths.size(), LoadQueue::kMaxWaiting);
+    // Once full, each request for the other file than the last queued is refused, and so is the drop.
+    EXPECT_EQ(app->Menus().pendingLoads.refused, (3000u - LoadQueue::kMaxWaiting) / 2 + 1u);
+  }
+  app->UpdateFrame();
+  EXPECT_EQ(ui.texts.size(), 1u + LoadQueue::kMaxWaiting);
+  EXPECT_TRUE(app->Menus().pendingLoads.empty());
+  EXPECT_EQ(app->Menus().pendingLoads.refused, 0u);
+  EXPECT_EQ(LoadQueueNote(0), "");
+  EXPECT_NE(LoadQueueNote(5).find("5 model load request(s) dropped"), std::string::npos);
+}
+
+}  // namespace
