@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "app/frame_state.h"
@@ -17,7 +19,9 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "model/model_error.h"
 #include "tests/app/app_test_fixture.h"
+#include "tests/base/scratch_folder.h"
 
 namespace {
 
@@ -317,6 +321,21 @@ TEST_F(MenuRequestsTest, OpenGameSelectsCourseOneAndLoadsTheLandItNames) {
 }  // namespace
 
 namespace {
+
+// A FIFO or a folder dropped on the window is refused at once with the model error message; the program
+// does not wait for a writer.
+TEST_F(MenuRequestsTest, ADroppedFifoOrFolderIsRefusedAtOnce) {
+  const std::filesystem::path fifo = folder / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> files = {fifo.string(), folder.string()};
+  WindowEvent drop{WindowMessage::DropFiles};
+  drop.files = &files;
+  ReturnsPromptly(fifo, [&] { return app->HandleMessage(drop); });
+  ASSERT_EQ(ui.texts.size(), 2u);
+  EXPECT_EQ(ui.texts[0], GetModelErrorText(kModelCannotOpen, 0));
+  EXPECT_EQ(ui.texts[1], GetModelErrorText(kModelCannotOpen, 0));
+  EXPECT_EQ(g_ModelName, "Basic.txt");
+}
 
 // A sender asking for one model thousands of times gets one load; asking for many models, or while a
 // modal box stays open, it fills the bounded queue and the rest is dropped.
