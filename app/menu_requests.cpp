@@ -1,5 +1,6 @@
 #include "app/menu_requests.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -138,11 +139,12 @@ void ReloadChips(CSimApplication& app, InputState& input) {
 }  // namespace
 
 bool PerformMenuRequests(CSimApplication& app, InputState& input) {
-  if (!app.Menus().pendingLoads.empty()) {
-    std::vector<std::string> files;
-    files.swap(app.Menus().pendingLoads);
-    app.LoadModelFiles(files);
+  LoadQueue& waiting = app.Menus().pendingLoads;
+  if (waiting.refused != 0) {
+    std::fputs(LoadQueueNote(waiting.refused).c_str(), stderr);
+    waiting.refused = 0;
   }
+  if (!waiting.empty()) app.LoadModelFiles(waiting.Take());
   if (input.requestConfigDisplay != 0) {
     input.requestConfigDisplay = 0;
     app.Pause(1);

@@ -1,11 +1,12 @@
-// What the menus keep between frames: the two modeless dialogs, the load channel, the files dropped or
-// sent while a modal box was open, and the text of the model last built.
+// What the menus keep between frames: the two modeless dialogs, the load channel, the files sent or
+// dropped while a modal box was open, and the text of the model last built.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/load_queue.h"
 #include "app/model_data_dialog.h"
 #include "app/setting_dialog.h"
 #include "platform/ui/load_channel.h"
@@ -14,8 +15,9 @@ struct MenuShell {
   ModelessSlot<ModelDataDialog> modelData;
   ModelessSlot<SettingDialog> setting;
   std::unique_ptr<LoadChannel> loadChannel;
-  // Model files that arrived inside a modal loop; loaded at the next frame, in order.
-  std::vector<std::string> pendingLoads;
+  // Model files sent through the load channel or dropped inside a modal loop; loaded at the next frame,
+  // in order.
+  LoadQueue pendingLoads;
   // The text of the model last built: a file that builds without chips is refused and this comes back.
   std::string modelText;
 };

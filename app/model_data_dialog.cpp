@@ -6,15 +6,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
 #include "app/sim_application.h"
+#include "base/bounded_file.h"
 #include "physics/chip.h"
 #include "physics/world.h"
 
 std::string ModelDataText(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const int fd = OpenRegularFile(path);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fd >= 0 ? fdopen(fd, "rb") : nullptr, &std::fclose);
+  if (fd >= 0 && !file) close(fd);
   std::string text;
   if (!file) return text;
   char buffer[kModelDataLineMax + 1];

@@ -2,10 +2,9 @@
 #include "app/model_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/menu_shell.h"
+#include "base/bounded_file.h"
 #include "app/scene_placement.h"
 #include "app/sim_application.h"
 #include "model/model_chips.h"
@@ -14,12 +13,8 @@
 #include "physics/chip.h"
 
 std::string ReadModelText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::string text(kMaxModelFileBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  if (text.size() > kMaxModelFileBytes) return {};
+  std::string text;
+  if (ReadFileBounded(path, kMaxModelFileBytes, text) != FileRead::kOk) return {};
   return text;
 }
 
@@ -63,9 +58,11 @@ void CSimApplication::ShowModelError(int code) {
   GetUi().ShowMessage(GetModelErrorText(code, g_ModelLine), "", MessageIcon::Error);
 }
 
+void CSimApplication::QueueModelLoad(const std::string& path) { menuShell_->pendingLoads.Add(path); }
+
 void CSimApplication::LoadModelFiles(const std::vector<std::string>& files) {
   if (GetUi().ModalDepth() > 0) {
-    menuShell_->pendingLoads.insert(menuShell_->pendingLoads.end(), files.begin(), files.end());
+    for (const std::string& file : files) menuShell_->pendingLoads.Add(file);
     return;
   }
   for (const std::string& file : files) {

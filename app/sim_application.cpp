@@ -180,7 +180,7 @@ HResult CSimApplication::SetUpScene() {
     window->setWindowIcon(QPixmap::fromImage(ProgramIcon()));
     if (showSplash != 0) window->ShowSplash(SplashPicture());
     QCoreApplication::processEvents();
-    menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { LoadModelFiles({path}); });
+    menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { QueueModelLoad(path); });
     menuShell_->loadChannel->Listen({});
     const ShowFlags& flags = settings.showFlags;
     const std::pair<std::uint16_t, bool> marks[] = {

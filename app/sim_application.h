@@ -106,9 +106,11 @@ class CSimApplication : public CAppFramework {
   int RebuildModel(const std::string& path);
   // The model reader's message for a code, in an error box without caption.
   void ShowModelError(int code);
-  // Dropped or sent model files, loaded one after the other (the last stays), each faulty one with its
-  // own message; inside a modal box they wait for the next frame.
+  // Dropped model files (or those that waited for the frame), loaded one after the other (the last
+  // stays), each faulty one with its own message; inside a modal box they wait for the next frame.
   void LoadModelFiles(const std::vector<std::string>& files);
+  // A model file sent through the load channel: it waits for the next frame (see load_queue.h).
+  void QueueModelLoad(const std::string& path);
   // The menus' dialogs, load channel and waiting files.
   MenuShell& Menus() { return *menuShell_; }
 

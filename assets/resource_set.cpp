@@ -8,6 +8,8 @@
 #include "assets/resource_names.h"
 #include "assets/textures.h"
 #include "assets/x_writer.h"
+#include "base/bounded_file.h"
+#include "base/file_replace.h"
 
 #include <fstream>
 #include <iterator>
@@ -78,22 +80,11 @@ std::vector<ResourceFile> BuildResourceSet() {
 }
 
 bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (old == bytes) return false;
-    }
-  }
-  // Write beside the target and rename, so that a reader never sees half a file.
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + temp.string());
-  }
-  std::filesystem::rename(temp, path);
+  // A file larger than the new bytes differs from them without being read to its end.
+  std::string old;
+  if (ReadFileBounded(path, bytes.size(), old) == FileRead::kOk && old == bytes) return false;
+  // Written beside the target and renamed, so that a reader never sees half a file.
+  if (ReplaceFile(path, bytes) != FileWrite::kOk) throw std::runtime_error("cannot write " + path.string());
   return true;
 }
 

@@ -1,19 +1,18 @@
-// The settings file of the editor, on QSettings in INI form.
+// The settings file of the editor, an INI file kept by the platform's settings store.
 #include "editor/editor_options.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 
 #include "editor/number_text.h"
+#include "platform/settings/settings_store.h"
 
 namespace vte {
 
 namespace {
 constexpr const char* kKey = "OPTION/CODESTYLE";
-constexpr const char* kMissing = "ERROR";
 }  // namespace
 
 int CodeStyleFromText(std::string_view text) {
@@ -35,18 +34,16 @@ std::string UserConfigFolder() {
 
 int ReadCodeStyle(const std::string& iniPath) {
   if (!QFileInfo::exists(QString::fromStdString(iniPath))) return 1;
-  QSettings settings(QString::fromStdString(iniPath), QSettings::IniFormat);
-  const QString text = settings.value(kKey, kMissing).toString();
-  if (text == kMissing) return 1;
-  return CodeStyleFromText(text.toStdString());
+  const SettingsStore settings(iniPath);
+  std::string text;
+  if (!settings.ReadText(kKey, text)) return 1;
+  return CodeStyleFromText(text);
 }
 
 bool WriteCodeStyle(const std::string& iniPath, int style) {
-  QDir().mkpath(QFileInfo(QString::fromStdString(iniPath)).absolutePath());
-  QSettings settings(QString::fromStdString(iniPath), QSettings::IniFormat);
-  settings.setValue(kKey, QString::number(style));
-  settings.sync();
-  return settings.status() == QSettings::NoError;
+  SettingsStore settings(iniPath);
+  settings.WriteText(kKey, std::to_string(style));
+  return settings.Sync();
 }
 
 }  // namespace vte

@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 
+#include "base/file_replace.h"
 #include "editor/number_text.h"
 
 namespace vte {
@@ -164,11 +164,7 @@ class Exporter {
 ExportedModel ExportModel(const ChipStat& root, int codeStyle) { return Exporter(codeStyle).Run(root); }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return ReplaceFile(path, text) == FileWrite::kOk;
 }
 
 }  // namespace vte

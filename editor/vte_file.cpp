@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 
+#include "base/bounded_file.h"
 #include "editor/number_text.h"
 
 namespace vte {
@@ -212,19 +212,16 @@ VteModel ReadVteText(std::string_view text) {
 
 VteModel ReadVteFile(const std::string& path) {
   VteModel refused;  // Unreadable, CannotOpen
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return refused;
   std::string text;
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxVteFileBytes) {
+  switch (ReadFileBounded(path, kMaxVteFileBytes, text)) {
+    case FileRead::kOk:
+      break;
+    case FileRead::kTooLarge:
       refused.refusal = VteRefusal::TooLarge;
       return refused;
-    }
+    case FileRead::kCannotOpen:
+      return refused;
   }
-  if (in.bad()) return refused;
   return ReadVteText(text);
 }
 

@@ -1,7 +1,7 @@
 // The game file reader.
 #include "model/game_file.h"
 
-#include "model/bounded_file.h"
+#include "base/bounded_file.h"
 
 #include <cstdio>
 #include <memory>

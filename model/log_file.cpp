@@ -1,7 +1,8 @@
 // The log file writer and reader.
 #include "model/log_file.h"
 
-#include "model/bounded_file.h"
+#include "base/bounded_file.h"
+#include "base/file_replace.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,8 +25,6 @@ namespace {
 // Logs newer than this carry the view-target line and the three zero lines.
 constexpr double kVersionWithViewTarget = 1.2;
 
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
 std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::size_t limit) {
   std::string bytes;
   if (ReadFileBounded(path, limit, bytes) != FileRead::kOk) return std::nullopt;
@@ -33,10 +32,7 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::siz
 }
 
 bool WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-  FilePtr file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-  return std::fclose(file.release()) == 0;
+  return ReplaceFile(path, bytes) == FileWrite::kOk;
 }
 
 std::string_view Trim(std::string_view text) {

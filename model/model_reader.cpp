@@ -4,7 +4,7 @@
 // and the tables.
 #include "model/model_reader.h"
 
-#include "model/bounded_file.h"
+#include "base/bounded_file.h"
 
 #include <array>
 #include <cstdio>

@@ -11,6 +11,7 @@
 #include "model/file_numbers.h"
 #include "model/model_chips.h"
 #include "model/model_variables.h"
+#include "base/file_replace.h"
 #include "base/float_to_int.h"
 
 namespace {
@@ -248,8 +249,5 @@ std::string WriteModelText() {
 
 int SaveModelFile(const char* path) {
   const std::string text = WriteModelText();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path ? std::fopen(path, "w") : nullptr, &std::fclose);
-  if (!file) return 1;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return written && std::fclose(file.release()) == 0 ? 0 : 1;
+  return path != nullptr && ReplaceFile(path, text) == FileWrite::kOk ? 0 : 1;
 }

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
+#include "base/bounded_file.h"
 #include "model/model_variables.h"
 #include "physics/world.h"
 #include "script/line_pen.h"
@@ -26,19 +26,15 @@ std::string ReadError(const std::filesystem::path& path, const char* what) {
 }  // namespace
 
 int LoadSystemScriptFile(const std::filesystem::path& path, std::string* why) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (why != nullptr) *why = ReadError(path, "the file does not open");
-    return 1;
+  // CR LF pairs become LF, so a file of up to twice the limit may still fit; a longer one cannot.
+  std::string raw;
+  switch (ReadFileBounded(path, 2 * kMaxScenarioBytes + 1, raw)) {
+    case FileRead::kOk: break;
+    case FileRead::kCannotOpen:
+      if (why != nullptr) *why = ReadError(path, "the file does not open");
+      return 1;
+    case FileRead::kTooLarge: break;  // the bytes read are too many even with every pair halved
   }
-  // One byte past the limit tells a file that is too long from one that just fits.
-  std::string raw(kMaxScenarioBytes + 1, '\0');
-  file.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-  if (file.bad()) {
-    if (why != nullptr) *why = ReadError(path, "the file cannot be read");
-    return 1;
-  }
-  raw.resize(static_cast<std::size_t>(file.gcount()));
   std::string text;
   text.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {

@@ -2,8 +2,8 @@
 #include "platform/media/image_loader.h"
 
 #include <cstring>
-#include <fstream>
 
+#include "base/bounded_file.h"
 #include "platform/media/jpeg_decoder.h"
 #include "platform/media/png_decoder.h"
 
@@ -29,30 +29,13 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, Image& image, std::string&
 
 bool ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& error) {
+  switch (ReadFileBounded(path, maxBytes, bytes)) {
+    case FileRead::kOk: return true;
+    case FileRead::kCannotOpen: error = "cannot open " + path.string(); break;
+    case FileRead::kTooLarge: error = path.string() + " is too large"; break;
+  }
   bytes.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  if (static_cast<std::uintmax_t>(size) > maxBytes) {
-    error = path.string() + " is too large";
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    bytes.clear();
-    error = "cannot read " + path.string();
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool LoadImageFile(const std::filesystem::path& path, Image& image, std::string& error) {

@@ -1,14 +1,51 @@
 // The settings file on QSettings (INI format) and the value functions over it.
 #include "platform/settings/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
+#include <atomic>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 
+#include "base/bounded_file.h"
+#include "base/file_replace.h"
+
 namespace {
+
+// A settings file larger than this is not ours: it is refused as unreadable.
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
+// QSettings takes a file whose size and time are those it last saw for one it has already read. Each
+// new copy gets a time of its own, so that QSettings reads it again (and puts its own changes on top).
+std::atomic<long> g_CopyGeneration{0};
+
+bool WriteCopy(const std::string& path, const std::string& bytes) {
+  if (ReplaceFile(path, bytes) != FileWrite::kOk) return false;
+  const timespec time{1000000000 + g_CopyGeneration.fetch_add(1), 0};
+  const timespec times[2] = {time, time};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// Whether the user's file may be written: a regular file (not a link) we may write, or no file yet in
+// a folder we may write (made here when missing, as QSettings did).
+bool MayWrite(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
+  if (errno != ENOENT) return false;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -31,20 +68,50 @@ bool ParseNumber(const std::string& text, uint32_t& bits) {
 
 }  // namespace
 
-SettingsStore::SettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("Vantor3D"), QStringLiteral("Voret"))) {}
+std::string UserIniFolder() {
+  // Qt keeps this folder without a getter. A QSettings for an organisation that exists nowhere names
+  // its file inside it, and finds no file to read.
+  static std::atomic<int> probes{0};
+  const QString organisation = QStringLiteral("vantor-folder-probe-%1-%2").arg(getpid()).arg(probes.fetch_add(1));
+  const QSettings probe(QSettings::IniFormat, QSettings::UserScope, organisation, QStringLiteral("probe"));
+  return QFileInfo(QFileInfo(probe.fileName()).absolutePath()).absolutePath().toStdString();
+}
+
+SettingsStore::SettingsStore() : SettingsStore(UserIniFolder() + "/Vantor3D/Voret.ini") {}
 
 SettingsStore::SettingsStore(const std::string& iniPath)
-    : settings_(std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat)) {}
+    : path_(iniPath), folder_(std::make_unique<QTemporaryDir>()) {
+  copyPath_ = folder_->filePath(QStringLiteral("settings.ini")).toStdString();
+  readable_ = folder_->isValid() && Refresh();
+  if (!readable_) fileBytes_.clear();  // nothing of the user's file reaches the copy
+  settings_ = std::make_unique<QSettings>(QString::fromStdString(copyPath_), QSettings::IniFormat);
+}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() { Sync(); }
 
-// QSettings reports a file it could not parse as a format error and one it could not read as an
-// access error.
-bool SettingsStore::CanRead() const { return settings_->status() == QSettings::NoError; }
+bool SettingsStore::Refresh() {
+  std::string bytes;
+  switch (ReadFileBounded(path_, kMaxSettingsBytes, bytes)) {
+    case FileRead::kOk: break;
+    case FileRead::kTooLarge: return false;
+    case FileRead::kCannotOpen: {
+      // No file yet is an empty one; a name that is there but cannot be read (not a regular file, a
+      // dangling link, no permission) is refused.
+      struct stat info {};
+      if (lstat(path_.c_str(), &info) == 0 || errno != ENOENT) return false;
+      bytes.clear();
+      break;
+    }
+  }
+  if (settings_ && bytes == fileBytes_) return true;
+  fileBytes_ = std::move(bytes);
+  return WriteCopy(copyPath_, fileBytes_);
+}
 
-bool SettingsStore::CanWrite() const { return CanRead() && settings_->isWritable(); }
+// QSettings reports a file it could not parse as a format error.
+bool SettingsStore::CanRead() const { return readable_ && settings_->status() == QSettings::NoError; }
+
+bool SettingsStore::CanWrite() const { return CanRead() && MayWrite(path_); }
 
 bool SettingsStore::ReadText(std::string_view name, std::string& text) const {
   const QVariant value = settings_->value(ToQString(name));
@@ -61,11 +128,22 @@ void SettingsStore::WriteText(std::string_view name, std::string_view text) {
 void SettingsStore::Remove(std::string_view name) { settings_->remove(ToQString(name)); }
 
 bool SettingsStore::Sync() {
+  if (!CanRead() || !Refresh()) return false;
   settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  if (settings_->status() != QSettings::NoError) return false;
+  std::string bytes;
+  if (ReadFileBounded(copyPath_, kMaxSettingsBytes, bytes) != FileRead::kOk) {
+    // QSettings writes no copy while there is nothing to write.
+    if (std::filesystem::exists(copyPath_)) return false;
+    bytes.clear();
+  }
+  if (bytes == fileBytes_) return true;
+  if (!CanWrite() || ReplaceFile(path_, bytes) != FileWrite::kOk) return false;
+  fileBytes_ = std::move(bytes);
+  return true;
 }
 
-std::string SettingsStore::FilePath() const { return settings_->fileName().toStdString(); }
+std::string SettingsStore::FilePath() const { return path_; }
 
 void ReadRegInt(const SettingsStore& store, std::string_view name, uint32_t& value, uint32_t fallback) {
   std::string text;

@@ -2,6 +2,10 @@
 // under. Values sit at the top level of an INI file (~/.config/Vantor3D/Voret.ini) and are read and
 // written with the four value functions below, which keep the registry functions' contract: a failed
 // read stores the caller's default, a write reports failure but changes nothing else.
+//
+// QSettings parses and writes the INI text, but on a private copy of the file: the user's file itself
+// is read only when it is a regular file (a FIFO there would stop the start-up for ever) and written
+// only through ReplaceFile (base/file_replace.h), never through a link at its name.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +15,7 @@
 #include <string_view>
 
 class QSettings;
+class QTemporaryDir;
 
 class SettingsStore {
  public:
@@ -18,12 +23,14 @@ class SettingsStore {
   SettingsStore();
   // A settings file at an explicit path (the editor's "vte.ini", tests).
   explicit SettingsStore(const std::string& iniPath);
+  // Writes pending changes, as Sync does.
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // CanRead is false for a file that is not INI or cannot be read: readers then keep their defaults.
-  // CanWrite is false besides for a file or folder that is not ours to write: writers write nothing.
+  // CanRead is false for a file that is not INI, cannot be read or is not a regular file: readers then
+  // keep their defaults. CanWrite is false besides for a file or folder that is not ours to write, and
+  // for a name that is a link: writers write nothing.
   bool CanRead() const;
   bool CanWrite() const;
 
@@ -31,14 +38,27 @@ class SettingsStore {
   bool ReadText(std::string_view name, std::string& text) const;
   void WriteText(std::string_view name, std::string_view text);
   void Remove(std::string_view name);
-  // Writes pending changes to the file; false when that failed.
+  // Writes pending changes to the file; false when that failed. Values another program wrote to the
+  // file since it was read are kept, unless this store changed the same ones.
   bool Sync();
 
   std::string FilePath() const;
 
  private:
-  std::unique_ptr<QSettings> settings_;
+  // Reads the user's file into the copy when it changed since it was last read; false when it cannot
+  // be read.
+  bool Refresh();
+
+  std::string path_;
+  std::unique_ptr<QTemporaryDir> folder_;  // holds the private copy
+  std::string copyPath_;
+  std::unique_ptr<QSettings> settings_;    // on the copy
+  bool readable_ = true;
+  std::string fileBytes_;  // the user's file as last read or written
 };
+
+// Qt's folder for the user's INI files ($XDG_CONFIG_HOME or ~/.config, or what QSettings::setPath set).
+std::string UserIniFolder();
 
 // A number: up to 32 bits, written in decimal. A stored value that is not a whole number that fits in
 // 32 bits (signed or unsigned) is treated as missing. The bit pattern is what is kept: a stored -1

@@ -18,6 +18,7 @@
 #include "app/frame_input.h"
 #include "app/frame_network.h"
 #include "app/sim_application.h"
+#include "model/log_replay.h"
 #include "platform/time/clock.h"
 #include "platform/render/recording_device.h"
 #include "platform/sound/recording_midi_out.h"
@@ -115,7 +116,13 @@ class CountedNetwork : public FrameNetwork {
 
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override { TestApplication(); }
+  void SetUp() override {
+    TestApplication();
+    // A recording or a loaded log of an earlier test is not this test's.
+    g_ReplayState = 0;
+    g_ReplayFrame = g_ReplayFrameCount = 0;
+    g_LogCommand = 0;
+  }
   void TearDown() override {
     app.reset();
     std::filesystem::current_path(kBin);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "app/frame_state.h"
@@ -17,7 +19,9 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "model/model_error.h"
 #include "tests/app/app_test_fixture.h"
+#include "tests/base/scratch_folder.h"
 
 namespace {
 
@@ -312,6 +316,53 @@ TEST_F(MenuRequestsTest, OpenGameSelectsCourseOneAndLoadsTheLandItNames) {
   EXPECT_EQ(g_LandName, "Land.x");
   EXPECT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(app->PauseCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO or a folder dropped on the window is refused at once with the model error message; the program
+// does not wait for a writer.
+TEST_F(MenuRequestsTest, ADroppedFifoOrFolderIsRefusedAtOnce) {
+  const std::filesystem::path fifo = folder / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> files = {fifo.string(), folder.string()};
+  WindowEvent drop{WindowMessage::DropFiles};
+  drop.files = &files;
+  ReturnsPromptly(fifo, [&] { return app->HandleMessage(drop); });
+  ASSERT_EQ(ui.texts.size(), 2u);
+  EXPECT_EQ(ui.texts[0], GetModelErrorText(kModelCannotOpen, 0));
+  EXPECT_EQ(ui.texts[1], GetModelErrorText(kModelCannotOpen, 0));
+  EXPECT_EQ(g_ModelName, "Basic.txt");
+}
+
+// A sender asking for one model thousands of times gets one load; asking for many models, or while a
+// modal box stays open, it fills the bounded queue and the rest is dropped.
+TEST_F(MenuRequestsTest, LoadRequestsWaitInABoundedQueueAndABurstLoadsOnce) {
+  const std::string broken = Write("broken.txt", "BODY {\n").string();  // each load shows one message
+  for (int i = 0; i < 3000; ++i) app->QueueModelLoad(broken);
+  app->UpdateFrame();
+  EXPECT_EQ(ui.texts.size(), 1u);
+
+  const std::string other = Write("other.txt", "BODY {\n").string();
+  {
+    Ui::ModalScope box(ui);
+    for (int i = 0; i < 3000; ++i) app->QueueModelLoad(i % 2 == 0 ? broken : other);
+    const std::vector<std::string> files = {(kModels / "plane.txt").string()};
+    WindowEvent drop{WindowMessage::DropFiles};
+    drop.files = &files;
+    app->HandleMessage(drop);
+    EXPECT_EQ(app->Menus().pendingLoads.paths.size(), LoadQueue::kMaxWaiting);
+    // Once full, each request for the other file than the last queued is refused, and so is the drop.
+    EXPECT_EQ(app->Menus().pendingLoads.refused, (3000u - LoadQueue::kMaxWaiting) / 2 + 1u);
+  }
+  app->UpdateFrame();
+  EXPECT_EQ(ui.texts.size(), 1u + LoadQueue::kMaxWaiting);
+  EXPECT_TRUE(app->Menus().pendingLoads.empty());
+  EXPECT_EQ(app->Menus().pendingLoads.refused, 0u);
+  EXPECT_EQ(LoadQueueNote(0), "");
+  EXPECT_NE(LoadQueueNote(5).find("5 model load request(s) dropped"), std::string::npos);
 }
 
 }  // namespace

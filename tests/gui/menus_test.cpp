@@ -164,7 +164,11 @@ TEST_F(MenusGui, TheSenderToolLoadsAModel) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   QElapsedTimer waited;
   waited.start();
-  while (g_ModelName != "plane.txt" && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // The request is read from the socket and the model loads at the next frame.
+  while (g_ModelName != "plane.txt" && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Frames(1);
+  }
   EXPECT_EQ(g_ModelName, "plane.txt");
 }
 

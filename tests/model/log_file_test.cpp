@@ -161,6 +161,17 @@ TEST_F(LogFileTest, FailedLoadsKeepTheLoadedScene) {
   EXPECT_EQ(g_World.chips[0], core);
 }
 
+// The copy of the model is not written through a link at its name: the load fails and the file the
+// link points to keeps its text.
+TEST_F(LogFileTest, TheModelCopyIsNotWrittenThroughALink) {
+  const std::filesystem::path victim = folder_ / "victim.txt";
+  std::ofstream(victim) << "victim";
+  std::filesystem::create_symlink(victim, folder_ / kLogModelFileName);
+  EXPECT_FALSE(LoadLog(model_test::DataPath("logs/golden.vtl"), folder_));
+  EXPECT_EQ(ReadFile(victim), "victim");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / kLogModelFileName));
+}
+
 TEST_F(LogFileTest, FileValuesThatWouldReachOutsideAreRefused) {
   // A body kind no chip has keeps the built one; a land that is a path is not taken.
   const std::string text =

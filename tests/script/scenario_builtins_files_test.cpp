@@ -4,12 +4,14 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "recording_script_shell.h"
 #include "scenario_fixture.h"
+#include "tests/base/scratch_folder.h"
 
 namespace {
 
@@ -68,6 +70,25 @@ TEST_F(ScenarioFilesTest, SaveWritesPlainNamesIntoTheCurrentFolderOnly) {
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(Result("_SAVE", {5.0}), 0.0);  // no name: nothing
   EXPECT_EQ(FilesIn(root_ / "current"), 1);
+}
+
+// A name that is a link or a FIFO is not written: the link's target keeps its text and the call does
+// not wait for a reader.
+TEST_F(ScenarioFilesTest, SaveWritesNothingThroughALinkOrIntoAFifo) {
+  Write(root_ / "elsewhere" / "victim.txt", "victim");
+  fs::create_symlink(root_ / "elsewhere" / "victim.txt", root_ / "current" / "link.txt");
+  const fs::path fifo = root_ / "current" / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* name : {"link.txt", "fifo.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReturnsPromptly(fifo, [&] { return Result("_SAVE", {std::string(name)}); }), 0.0);
+  }
+  std::ifstream victim(root_ / "elsewhere" / "victim.txt");
+  std::string text;
+  std::getline(victim, text);
+  EXPECT_EQ(text, "victim");
+  EXPECT_TRUE(fs::is_symlink(root_ / "current" / "link.txt"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(ScenarioFilesTest, LoadLandSearchesTheThreeFoldersForPlainNames) {

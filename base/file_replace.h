@@ -1,0 +1,13 @@
+// Writing a whole file so that it is never left half written. The bytes go to a new file in the same
+// folder (created exclusively, never through a link), which is flushed to the disk and then renamed over
+// the name; a failed write removes the new file and leaves the old one as it was. A name that exists and
+// is not a regular file (a link, a FIFO, a folder, a device) is refused and left untouched. Every writer
+// of user files (models, logs and their model copy, settings, the editor's files) writes here.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+enum class FileWrite { kOk, kNotRegular, kCannotWrite };
+
+FileWrite ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
