@@ -135,7 +135,7 @@ TEST(LobbyRecordTest, RecordNamesTheProgramsOwnFolder) {
   std::filesystem::remove(ini);
 }
 
-TEST(ReadDecimalTest, ReadsAsTheOriginalsPercentD) {
+TEST(ReadDecimalTest, ReadsLeadingBlanksSignAndDigitsLikePercentD) {
   const struct {
     const char* text;
     bool ok;
