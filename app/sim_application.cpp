@@ -198,6 +198,7 @@ HResult CSimApplication::SetUpScene() {
   if (settings.soundOn == 1) sound_->Open();
   g_Tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
+  UpdateRegulationMenu();  // the Regulation items are checked from the start, as the flags are
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
   InitGameCourses();
   InitRings();
