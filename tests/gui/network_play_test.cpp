@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <chrono>
@@ -161,10 +162,21 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   EXPECT_NEAR(std::stof(m[3].str()), core.y, 0.05f);
   EXPECT_NEAR(std::stof(m[4].str()), core.z, 0.05f);
 
-  // End: the session closes; the dialog stays for the next time.
+  // The player list shows both players.
+  auto* players = dialog->findChild<QListWidget*>();
+  ASSERT_NE(players, nullptr);
+  EXPECT_EQ(players->count(), 2);
+
+  // End: the session closes, its players leave the list; the dialog stays for the next time.
   Find<QPushButton>(*dialog, "End")->click();
   EXPECT_EQ(net.session.playerCount.load(), 0);
   EXPECT_EQ(dialog->Text(NetDialogControl::kStatus, 255), "Push 'Start' to Hosting or Connecting");
+  frame();
+  EXPECT_EQ(players->count(), 0);
+  {
+    std::lock_guard<std::mutex> guard(net.session.lock);
+    for (const RemotePlayer& slot : net.remotePlayers->latest) EXPECT_EQ(slot.id, 0u);
+  }
   app.CloseDevice();
 }
 
