@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -26,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/network_dialog_window.h"
+#include "platform/ui/qt_ui.h"
 #include "tests/qt_test_app.h"
 
 namespace {
@@ -111,10 +114,16 @@ std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
   return {};
 }
 
-// Clicks inside the dialog at a point given in dialog units (1.5 px across, 1.625 px down, below the
-// 24-pixel menu bar), the way the window lays out its controls.
+// Clicks inside the dialog at a point given in dialog units, the way the window lays out its controls:
+// the units and the menu bar's height are read from a dialog made here, with the same fonts as the
+// simulators' own (356 by 242 units below the menu bar).
 void ClickDialog(const std::string& dialog, int x, int y) {
-  const int px = static_cast<int>(x * 1.5), py = static_cast<int>(y * 1.625) + 24;
+  TestApplication();
+  QtUi ui;
+  NetworkDialogWindow layout(ui);
+  const int top = layout.findChild<QMenuBar*>()->height();
+  const double unitX = layout.width() / 356.0, unitY = (layout.height() - top) / 242.0;
+  const int px = static_cast<int>(x * unitX), py = static_cast<int>(y * unitY) + top;
   Shell("xdotool mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
   Sleep(150);
 }
