@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/gui/shell_command.h"
+
 extern char** environ;
 
 namespace {
@@ -28,16 +30,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kDeadline = std::chrono::seconds(90);
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);

@@ -29,21 +29,12 @@
 
 #include "platform/ui/network_dialog_window.h"
 #include "platform/ui/qt_ui.h"
+#include "tests/gui/shell_command.h"
 #include "tests/qt_test_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
