@@ -109,6 +109,8 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   const std::uint16_t bound = app.Network()->Net().session.BoundPort();
   ASSERT_NE(bound, 0);
   EXPECT_EQ(dialog->Text(NetDialogControl::kStatus, 255), "Hosting. 1 players in this session.");
+  // While hosting, the Host Name field shows the host's own address.
+  EXPECT_EQ(dialog->Text(NetDialogControl::kHostName, 255), "127.0.0.1");
 
   // A player joins and holds its car at (30, 4, -20).
   PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF0000", "--seconds", "20", "--at", "30", "4", "-20"});

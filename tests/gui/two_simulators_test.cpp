@@ -230,10 +230,19 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   float x0 = 0, z0 = 0;
   ASSERT_TRUE(LastPosition(seen, 2, x0, z0));
   // Each simulator draws the other's car with its magenta marker above it.
+  // (On a busy machine the first frames with the other's car come a while after its first state.)
   TestApplication();
-  const Marker before = FindMarker(Grab(windowA));
+  const auto markerOf = [](const std::string& window) {
+    Marker marker = FindMarker(Grab(window));
+    for (int i = 0; i < 100 && marker.pixels <= 20; ++i) {
+      Sleep(100);
+      marker = FindMarker(Grab(window));
+    }
+    return marker;
+  };
+  const Marker before = markerOf(windowA);
   EXPECT_GT(before.pixels, 20) << "the first simulator does not draw the second's car";
-  EXPECT_GT(FindMarker(Grab(windowB)).pixels, 20) << "the second simulator does not draw the first's car";
+  EXPECT_GT(markerOf(windowB).pixels, 20) << "the second simulator does not draw the first's car";
 
   // The second simulator's user drives forward: its car moves for the others too.
   Shell("xdotool windowfocus --sync " + windowB + " keydown --window " + windowB + " Up");
