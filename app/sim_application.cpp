@@ -38,6 +38,7 @@
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "model/rings.h"
+#include "net/lobby_registration.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -157,7 +158,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
         GetClock(), GetUi(), settings, [this](int pause) { Pause(pause); }, g_World, settingsStore_,
-        ProgramFolder() / "vantor", NetworkLimits(sim.networkBindAddress)});
+        RunningProgramPath(), NetworkLimits(sim.networkBindAddress)});
     frameHooks.serveNetworkDialog = [this](std::uint32_t now) {
       // The menu's Network command: the dialog is made or shown now.
       if (g_NetDialogRequest != 0) {
@@ -198,6 +199,7 @@ HResult CSimApplication::SetUpScene() {
   if (settings.soundOn == 1) sound_->Open();
   g_Tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
+  UpdateRegulationMenu();  // the Regulation items are checked from the start, as the flags are
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
   InitGameCourses();
   InitRings();

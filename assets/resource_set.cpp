@@ -29,6 +29,11 @@ local lastX, lastZ = 0, 0
 -- A move longer than this in one frame is a warp or a placement, not driving.
 local kLongestStep = 5
 
+-- The panel's first text line. Scenario line n is drawn at the top right, 15 (n + 1) + 30 pixels down;
+-- above line 8 the HUD writes its own texts there: the course name, the replay time and REC/PLAY
+-- (45 to 65 pixels down), the course timer and its result code (down to about 145).
+local kPanelLine = 8
+
 local function StartTrip()
   trip = 0
   lastX, lastZ = _X(0), _Z(0)
@@ -57,12 +62,12 @@ function OnFrame()
 
   local speed = math.sqrt(_VX(0) ^ 2 + _VY(0) ^ 2 + _VZ(0) ^ 2)
   if showKmh then
-    out(0, "Speed ", speed * 3.6, " km/h")
+    out(kPanelLine, "Speed ", speed * 3.6, " km/h")
   else
-    out(0, "Speed ", speed, " m/s")
+    out(kPanelLine, "Speed ", speed, " m/s")
   end
-  out(1, "Trip ", trip, " m")
-  out(2, "Time ", _TICKS() / 30, " s")
+  out(kPanelLine + 1, "Trip ", trip, " m")
+  out(kPanelLine + 2, "Time ", _TICKS() / 30, " s")
 end
 )";
 }

@@ -165,10 +165,12 @@ std::int32_t ReplayKeyInput(int k, std::int32_t liveInput) {
 void AdvanceReplayFrame() {
   if (g_ReplayState <= kReplayIdle) return;
   ++g_ReplayFrame;
-  if (g_ReplayFrame >= kMaxReplayFrames) {
+  // A playback at its last frame plays again, also one of the full 5400 frames; only a recording ends
+  // at the table's end.
+  if (g_ReplayState == kReplayPlaying && g_ReplayFrame >= g_ReplayFrameCount) {
+    g_LogCommand = kLogCommandPlay;
+  } else if (g_ReplayFrame >= kMaxReplayFrames) {
     g_ReplayFrameCount = kMaxReplayFrames - 1;
     g_ReplayState = kReplayIdle;
-  } else if (g_ReplayState == kReplayPlaying && g_ReplayFrame >= g_ReplayFrameCount) {
-    g_LogCommand = kLogCommandPlay;
   }
 }

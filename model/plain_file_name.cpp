@@ -2,5 +2,5 @@
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.size() > kMaxPlainFileName || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }

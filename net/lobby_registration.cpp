@@ -9,6 +9,12 @@ constexpr const char* kKeys[] = {"Lobby/ApplicationName", "Lobby/Guid", "Lobby/F
                                  "Lobby/CurrentDirectory", "Lobby/CommandLine"};
 }  // namespace
 
+std::filesystem::path RunningProgramPath() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
 void RegisterLobbyApp(SettingsStore& store, const std::filesystem::path& programPath) {
   if (!programPath.has_parent_path() || !programPath.has_filename()) return;
   const std::string folder = programPath.parent_path().string();

@@ -7,7 +7,11 @@
 
 class SettingsStore;
 
-// Writes the record for the program at `programPath`. A path without a folder writes nothing.
+// The full path of the running program's file (empty when it cannot be found).
+std::filesystem::path RunningProgramPath();
+
+// Writes the record for the program at `programPath` (RunningProgramPath() for this program). A path
+// without a folder writes nothing.
 void RegisterLobbyApp(SettingsStore& store, const std::filesystem::path& programPath);
 // Removes the record.
 void UnregisterLobbyApp(SettingsStore& store);

@@ -23,7 +23,8 @@ constexpr std::size_t kNetPlayerNameMax = sizeof(NetPlayer::name) - 1;
 std::string FitPlayerName(std::string_view name, std::size_t maxBytes);
 
 // The user's part (before the last '#') and the colour 0xRRGGBB after it; white without a '#'.
-// Hexadecimal digits are read as far as they go (at most 8), as the original's "%x" reading does.
+// Hexadecimal digits are read as far as they go (at most 8), as a C "%x" conversion reads them, so a
+// name with trailing text after its colour still keeps that colour.
 struct SplitName {
   std::string name;
   std::uint32_t colour = 0xFFFFFF;

@@ -122,6 +122,8 @@ void NetworkDialog::StartEnd() {
   if (session.playerCount.load() > 0) {
     if (services_.pauseApplication) services_.pauseApplication(1);
     session.Restart();
+    // The session ended without a player leaving it one by one: the slots and the list are emptied.
+    RefreshPlayerList(net_);
     if (services_.pauseApplication) services_.pauseApplication(0);
     v.SetEnabled(NetDialogControl::kHost, true);
     v.SetEnabled(NetDialogControl::kConnect, true);

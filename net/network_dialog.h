@@ -77,6 +77,7 @@ class NetworkDialog {
   std::pair<std::uint32_t, std::uint32_t> shownRole_{0, 0};  // local and host id the fields last showed
 };
 
-// "%d" as the original reads a number from a text: leading blanks, a sign and digits; false when no
-// digit follows. The value wraps as a 32-bit number.
+// Reads the port field as a C "%d" conversion does, so that whatever a user or a stored setting puts
+// there gives the same port: leading blanks, a sign and digits, the rest ignored; false (value
+// unchanged) when no digit follows. The value wraps as a 32-bit number.
 bool ReadDecimal(const std::string& text, std::uint32_t& value);

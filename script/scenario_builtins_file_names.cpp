@@ -41,11 +41,6 @@ struct Search {
 };
 }  // namespace
 
-bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxPlainFileName || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 std::optional<fs::path> SearchFile(const fs::path& folder, std::string_view name) {
   if (!IsPlainFileName(name) || folder.empty()) return std::nullopt;
   Search search{std::string(name)};

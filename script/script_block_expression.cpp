@@ -16,6 +16,13 @@ bool TakeSecond(ScriptBlockRun& run, char c) {
   return true;
 }
 
+// Reads the token after a factor whose value is `value`. A number or a string token sets run.value
+// when it is read; the factor keeps its own value all the same (so IF 1 "{" tests 1, not the string).
+void NextTokenKeeping(ScriptBlockRun& run, double value) {
+  ScriptNextToken(run);
+  run.value = value;
+}
+
 // Counts one level of factor nesting for as long as it lives.
 struct DepthGuard {
   explicit DepthGuard(ScriptBlockRun& r) : run(r) { ++run.depth; }
@@ -111,15 +118,14 @@ void ScriptParseFactor(ScriptBlockRun& run) {
       return;
     }
     const int symbol = ScriptFindSymbol(run, run.tokenText, true);
-    run.value = symbol >= 0 ? run.symbols[static_cast<std::size_t>(symbol)].value : 0.0;
-    ScriptNextToken(run);
+    NextTokenKeeping(run, symbol >= 0 ? run.symbols[static_cast<std::size_t>(symbol)].value : 0.0);
   } else if (run.tokenKind == kScriptTokenNumber) {
-    ScriptNextToken(run);  // the number's value stays in run.value
+    NextTokenKeeping(run, run.value);  // the number's value, read with the token
   } else if (IsToken(run, '(')) {
     ScriptNextToken(run);
     ScriptParseExpression(run);
     if (IsToken(run, ')')) {
-      ScriptNextToken(run);
+      NextTokenKeeping(run, run.value);
     } else {
       ScriptReportError(run, kScriptMissingClose);
     }
@@ -168,6 +174,5 @@ void ScriptCallBuiltin(ScriptBlockRun& run, int index) {
     ScriptReportError(run, kScriptMissingComma);
     return;
   }
-  run.value = ScriptInvokeBuiltin(builtin, run.context, args[0], args[1], args[2]);
-  ScriptNextToken(run);  // the ")"
+  NextTokenKeeping(run, ScriptInvokeBuiltin(builtin, run.context, args[0], args[1], args[2]));  // the ")"
 }

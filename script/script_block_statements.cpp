@@ -55,12 +55,13 @@ void ExecuteGoto(ScriptBlockRun& run) {
   ScriptSeek(run, FloatToInt<int>(run.symbols[static_cast<std::size_t>(label)].value));
 }
 
-// if := "IF" expression "{". A false condition skips to the first "}" after it, so IF blocks do not
-// nest: the inner block's brace ends the skip.
+// if := "IF" expression "{". Only the token's text is tested, so a string "{" opens the block as well.
+// A false condition skips to the first "}" after it, so IF blocks do not nest: the inner block's brace
+// ends the skip.
 void ExecuteIf(ScriptBlockRun& run) {
   ScriptNextToken(run);
   ScriptParseExpression(run);
-  if (run.tokenText != "{" || run.tokenKind == kScriptTokenString) {
+  if (run.tokenText != "{") {
     ScriptReportError(run, kScriptSyntax);
     return;
   }

@@ -55,7 +55,8 @@ bool Climbs(const std::vector<std::string>& parts) {
   return std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p == ".." || p == "."; });
 }
 
-// "C:" and similar drive prefixes of names written on the original system.
+// "C:" and similar drive prefixes: model and land files made on Windows may name their media with a
+// drive, which means nothing here.
 bool HasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':'; }
 
 bool IsAbsoluteName(std::string_view name) {

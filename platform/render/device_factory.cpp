@@ -4,12 +4,19 @@
 #include "platform/render/gl_view.h"
 #include "platform/ui/main_window.h"
 #include "platform/render/recording_device.h"
+#include "platform/ui/qt_ui.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
 bool GlDeviceFactory::Available(std::string* reason) {
+  // The frames are shown in an OpenGL view, which a platform without windows cannot make (even where
+  // it can make a context for the device).
+  if (!QtPlatformShowsWindows()) {
+    if (reason) *reason = "the platform shows no windows";
+    return false;
+  }
   // A device of one pixel proves that a context with everything we need can be made.
   return GlDevice::Create(1, 1, reason) != nullptr;
 }

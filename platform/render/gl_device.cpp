@@ -103,10 +103,14 @@ void ConvertVertices(VertexFormat format, const void* source, int count, std::ui
 GlDevice::GlDevice() = default;
 
 GlDevice::~GlDevice() {
-  if (!context_) return;
-  MakeCurrent();
-  for (auto& [id, name] : textures_) gl_->glDeleteTextures(1, &name);
-  for (auto& [id, buffer] : buffers_) gl_->glDeleteBuffers(1, &buffer.name);
+  // A device whose Init failed part-way may have a context that was never created, no surface, no
+  // functions and no back buffer: only what was made is released, with the context current.
+  if (!context_ || !context_->isValid() || !surface_ || !context_->makeCurrent(surface_.get())) return;
+  if (gl_ != nullptr) {
+    for (auto& [id, name] : textures_) gl_->glDeleteTextures(1, &name);
+    for (auto& [id, buffer] : buffers_) gl_->glDeleteBuffers(1, &buffer.name);
+  }
+  resolve_.reset();
   back_.reset();
   front_.reset();
   context_->doneCurrent();

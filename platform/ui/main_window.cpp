@@ -23,11 +23,12 @@ MainWindow::MainWindow(WindowEventHandler& handler, QWidget* view, std::span<con
   view_->setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(100, 100);
   BuildMenu(menu);
-  view_->installEventFilter(this);
   settleTimer_.setSingleShot(true);
   connect(&settleTimer_, &QTimer::timeout, this, [this] { SizeSettled(); });
   setAcceptDrops(true);
-  // Accelerators see every key of the program before Qt's shortcuts do.
+  // One filter on the application sees every event of the program once: the view's resizes, and every
+  // key before Qt's shortcuts do (for the accelerators). A second filter on the view would see the
+  // view's keys twice, and a toggle pressed there would run twice.
   qApp->installEventFilter(this);
 }
 
@@ -237,19 +238,32 @@ bool MainWindow::event(QEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::Resize) ViewResized();
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+      event->type() == QEvent::KeyRelease) {
     HandleAcceleratorKey(watched, event);
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 bool MainWindow::HandleAcceleratorKey(QObject* watched, QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  // A press that ran a command and that the view then ignored travels on to the view's parents as the
+  // same event; it must not run the command again, also when the command moved the focus (the switch
+  // to full screen shows the window anew). The next key's events come as other objects.
+  if (event->type() == QEvent::KeyRelease) {
+    commandPress_ = nullptr;
+    return false;
+  }
+  if (event->type() == QEvent::ShortcutOverride) {
+    commandPress_ = nullptr;
+  } else if (event == commandPress_ && key->timestamp() == commandPressTime_) {
+    return false;
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
   // A key event travels from the focus widget up to its parents; act on its first delivery only.
   QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
   if (widget != first) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
   std::uint8_t modifiers = kModNone;
   if (key->modifiers() & Qt::ControlModifier) modifiers |= kModCtrl;
   if (key->modifiers() & Qt::AltModifier) modifiers |= kModAlt;
@@ -264,6 +278,8 @@ bool MainWindow::HandleAcceleratorKey(QObject* watched, QEvent* event) {
     event->accept();
     return false;
   }
+  commandPress_ = event;
+  commandPressTime_ = key->timestamp();
   Send(WindowMessage::Command, command);
   return false;
 }

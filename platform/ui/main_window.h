@@ -81,4 +81,7 @@ class MainWindow : public QMainWindow {
   bool switching_ = false;  // inside a mode switch: the window hides and shows without meaning it
   int openMenus_ = 0;
   QLabel* splash_ = nullptr;
+  // The key press that ran the last accelerator command (compared only, never read), and its time.
+  const QEvent* commandPress_ = nullptr;
+  quint64 commandPressTime_ = 0;
 };

@@ -1,5 +1,5 @@
-// The "Network" dialog's widgets, laid out at the dialog's own positions (dialog units of an 8-point
-// font: 1.5 pixels across, 1.625 down).
+// The "Network" dialog's widgets, laid out at the dialog's own positions in dialog units of its font
+// (platform/ui/dialog_layout.h), below its menu bar.
 #include "platform/ui/network_dialog_window.h"
 
 #include <QButtonGroup>
@@ -18,24 +18,13 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "platform/ui/dialog_layout.h"
 #include "platform/ui/ui.h"
 
 namespace {
 
-constexpr double kUnitX = 1.5;
-constexpr double kUnitY = 1.625;
-constexpr int kMenuHeight = 24;
-
-QRect Units(int x, int y, int w, int h) {
-  return QRect(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY) + kMenuHeight, static_cast<int>(w * kUnitX),
-               static_cast<int>(h * kUnitY));
-}
-
-template <typename W>
-W* Place(W* widget, int x, int y, int w, int h) {
-  widget->setGeometry(Units(x, y, w, h));
-  return widget;
-}
+constexpr int kDialogWidth = 356;  // units
+constexpr int kDialogHeight = 242;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -77,45 +66,47 @@ NetworkDialogWindow::NetworkDialogWindow(Ui& ui, QWidget* parent) : QDialog(pare
   setWindowTitle("Network");
   setModal(false);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setFixedSize(static_cast<int>(356 * kUnitX), static_cast<int>(242 * kUnitY) + kMenuHeight);
 
   auto* menuBar = new QMenuBar(this);
-  menuBar->setGeometry(0, 0, width(), kMenuHeight);
   QMenu* lobby = menuBar->addMenu("Lobby");
   connect(lobby->addAction("Register"), &QAction::triggered, this, [this] { Call(actions_.registerLobby); });
   connect(lobby->addAction("UnRegister"), &QAction::triggered, this, [this] { Call(actions_.unregisterLobby); });
 
-  Place(new QGroupBox("Online", this), 7, 2, 342, 119);
-  Place(new QGroupBox(this), 14, 9, 328, 19);
-  host_ = Place(new QRadioButton("Host", this), 20, 16, 31, 10);
-  connect_ = Place(new QRadioButton("Connect", this), 60, 16, 43, 10);
+  DialogLayout layout;
+  layout.Place(new QGroupBox("Online", this), 7, 2, 342, 119);
+  layout.Place(new QGroupBox(this), 14, 9, 328, 19);
+  host_ = layout.Place(new QRadioButton("Host", this), 20, 16, 31, 10);
+  connect_ = layout.Place(new QRadioButton("Connect", this), 60, 16, 43, 10);
   auto* radios = new QButtonGroup(this);
   radios->addButton(host_);
   radios->addButton(connect_);
-  pause_ = Place(new QCheckBox("Pause", this), 300, 16, 35, 10);
-  Place(new QLabel("Session Name", this), 14, 36, 45, 8);
-  sessionName_ = Place(new QLineEdit(this), 65, 33, 128, 14);
-  Place(new QLabel("User Name", this), 14, 52, 36, 8);
-  userName_ = Place(new QLineEdit(this), 65, 50, 101, 14);
-  color_ = Place(new QPushButton("Color", this), 169, 50, 25, 14);
-  Place(new QLabel("Host Name", this), 14, 68, 36, 8);
-  hostName_ = Place(new QLineEdit(this), 65, 67, 129, 14);
-  Place(new QLabel("Port#", this), 15, 84, 20, 8);
-  port_ = Place(new QLineEdit(this), 65, 83, 129, 14);
-  players_ = Place(new QListWidget(this), 198, 32, 144, 65);
+  pause_ = layout.Place(new QCheckBox("Pause", this), 300, 16, 35, 10);
+  layout.Place(new QLabel("Session Name", this), 14, 36, 45, 8);
+  sessionName_ = layout.Place(new QLineEdit(this), 65, 33, 128, 14);
+  layout.Place(new QLabel("User Name", this), 14, 52, 36, 8);
+  userName_ = layout.Place(new QLineEdit(this), 65, 50, 101, 14);
+  color_ = layout.Place(new QPushButton("Color", this), 169, 50, 25, 14);
+  layout.Place(new QLabel("Host Name", this), 14, 68, 36, 8);
+  hostName_ = layout.Place(new QLineEdit(this), 65, 67, 129, 14);
+  layout.Place(new QLabel("Port#", this), 15, 84, 20, 8);
+  port_ = layout.Place(new QLineEdit(this), 65, 83, 129, 14);
+  players_ = layout.Place(new QListWidget(this), 198, 32, 144, 65);
   players_->setSelectionMode(QAbstractItemView::NoSelection);
   players_->setItemDelegate(new PlayerLineDelegate(players_));
-  status_ = Place(new QLabel(this), 15, 104, 272, 8);
-  start_ = Place(new QPushButton("Start", this), 289, 101, 53, 14);
-  Place(new QGroupBox("Chat", this), 7, 123, 342, 112);
-  chatLog_ = Place(new QPlainTextEdit(this), 14, 133, 328, 78);
+  status_ = layout.Place(new QLabel(this), 15, 104, 272, 8);
+  start_ = layout.Place(new QPushButton("Start", this), 289, 101, 53, 14);
+  layout.Place(new QGroupBox("Chat", this), 7, 123, 342, 112);
+  chatLog_ = layout.Place(new QPlainTextEdit(this), 14, 133, 328, 78);
   chatLog_->setReadOnly(true);
-  chatInput_ = Place(new QLineEdit(this), 14, 216, 270, 14);
+  chatInput_ = layout.Place(new QLineEdit(this), 14, 216, 270, 14);
   chatInput_->setMaxLength(255);
-  send_ = Place(new QPushButton("Send", this), 289, 216, 53, 14);
+  send_ = layout.Place(new QPushButton("Send", this), 289, 216, 53, 14);
   send_->setDefault(true);
   for (QPushButton* b : {color_, start_}) b->setAutoDefault(false);
   for (QLineEdit* e : {sessionName_, userName_, hostName_, port_}) e->setMaxLength(255);
+  const int top = menuBar->sizeHint().height();
+  setFixedSize(layout.Apply(*this, top, kDialogWidth, kDialogHeight));
+  menuBar->setGeometry(0, 0, width(), top);
 
   connect(start_, &QPushButton::clicked, this, [this] { Call(actions_.startEnd); });
   connect(send_, &QPushButton::clicked, this, [this] { Call(actions_.send); });

@@ -5,17 +5,25 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <iostream>
+
 namespace {
 
 QString FromBytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace
+
+bool QtPlatformShowsWindows() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
 
 void QtUi::RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
   QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
@@ -24,6 +32,12 @@ void QtUi::RunMessageBox(const std::string& text, const std::string& caption, Me
     case MessageIcon::Error: qtIcon = QMessageBox::Critical; break;
     case MessageIcon::Warning: qtIcon = QMessageBox::Warning; break;
     case MessageIcon::Information: qtIcon = QMessageBox::Information; break;
+  }
+  if (!QtPlatformShowsWindows()) {
+    // Nobody could answer a box there, and the program would wait for ever: the message goes to the
+    // standard error stream instead, as if OK had been pressed.
+    std::cerr << caption << ": " << text << std::endl;
+    return;
   }
   // Texts are bytes from files and scripts; they are shown as UTF-8.
   QMessageBox box(qtIcon, FromBytes(caption), FromBytes(text), QMessageBox::Ok, owner_);

@@ -22,5 +22,9 @@ class QtUi : public Ui {
   QWidget* owner_;
 };
 
+// False on Qt's platforms whose windows nobody sees (offscreen, minimal): there a message box goes to
+// the standard error stream, and no OpenGL view can be shown.
+bool QtPlatformShowsWindows();
+
 // The Qt name filter of a file dialog's filters: "Text(*.txt or *.vtd) (*.txt *.vtd);;All files(*.*) (*)".
 QString QtNameFilter(const std::vector<std::pair<std::string, std::string>>& filters);

@@ -6,13 +6,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/hud.h"
 #include "app/scenario_commands.h"
 #include "app/scene_placement.h"
 #include "app/sim_application.h"
+#include "model/log_replay.h"
 #include "model/model_reader.h"
 #include "model/model_variables.h"
 #include "platform/render/recording_device.h"
@@ -50,6 +54,14 @@ class AppScriptsTest : public ::testing::Test {
   IdlePump pump;
 };
 
+// The scenario line that starts with "Speed ", or -1.
+int SpeedLine() {
+  for (int i = 0; i < kHudTextLines; ++i) {
+    if (g_SystemTextLines.Line(i).substr(0, 6) == "Speed ") return i;
+  }
+  return -1;
+}
+
 TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
   CSimApplication app(Services(), kBin);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
@@ -57,14 +69,96 @@ TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
   EXPECT_TRUE(ScenarioRunning());
   ASSERT_EQ(app.DrawFrame(), kOk);  // the frame drawing calls the scenario's OnFrame
   EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
-  EXPECT_EQ(g_SystemTextLines.Line(0).substr(0, 6), "Speed ");
-  EXPECT_EQ(g_SystemTextLines.Line(0).substr(g_SystemTextLines.Line(0).size() - 4), "km/h");
-  EXPECT_EQ(g_SystemTextLines.Line(1), "Trip 0.00 m");
+  const int speed = SpeedLine();
+  ASSERT_GE(speed, 0);
+  ASSERT_LT(speed + 2, kHudTextLines);
+  EXPECT_EQ(g_SystemTextLines.Line(speed).substr(g_SystemTextLines.Line(speed).size() - 4), "km/h");
+  EXPECT_EQ(g_SystemTextLines.Line(speed + 1), "Trip 0.00 m");
+  EXPECT_EQ(g_SystemTextLines.Line(speed + 2).substr(0, 5), "Time ");
   CallScenarioEntry("OnMode");
   CallScenarioEntry("OnFrame");
-  EXPECT_EQ(g_SystemTextLines.Line(0).substr(g_SystemTextLines.Line(0).size() - 3), "m/s");
+  EXPECT_EQ(g_SystemTextLines.Line(speed).substr(g_SystemTextLines.Line(speed).size() - 3), "m/s");
   app.CloseDevice();
   EXPECT_EQ(g_SystemLua, nullptr);
+}
+
+// The HUD's texts measured with the application's own fonts, each kept as the rectangle it covers.
+class MeasuredHudText : public HudText {
+ public:
+  explicit MeasuredHudText(CSimApplication& app) : app_(app) {}
+  TextSize Measure(HudFont font, std::string_view text) override {
+    return font == HudFont::Large ? app_.largeFont->MeasureText(text) : app_.smallFont->MeasureText(text);
+  }
+  void Draw(HudFont font, float x, float y, std::uint32_t, std::string_view text) override {
+    if (text.empty()) return;
+    const TextSize size = Measure(font, text);
+    drawn.push_back({std::string(text), x, y, x + static_cast<float>(size.width), y + static_cast<float>(size.height)});
+  }
+  struct Box {
+    std::string text;
+    float left, top, right, bottom;
+    bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+  };
+  std::vector<Box> drawn;
+
+ private:
+  CSimApplication& app_;
+};
+
+// With a course, a replay or both, the HUD writes its course name, timer, result code, replay time and
+// REC/PLAY at the top right, where the scenario's lines are drawn too: the trip panel stays clear of them.
+TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
+  CSimApplication app(Services(), kBin);
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  ASSERT_EQ(app.DrawFrame(), kOk);
+  ASSERT_GE(SpeedLine(), 0);
+
+  struct Situation {
+    const char* name;
+    int course, courseTime, countdown, nextCheckpoint, replayState, replayFrame;
+  };
+  const Situation situations[] = {
+      {"replay without a course", 0, 0, 0, 0, kReplayPlaying, 300},
+      {"recording without a course", 0, 0, 0, 0, kReplayRecording, 12345},
+      {"course not yet started, playing", 1, -5, 0, 0, kReplayPlaying, 300},
+      {"course countdown, recording", 1, 10, 75, 0, kReplayRecording, 300},
+      {"course running", 1, 754, 0, 1, 0, 0},
+      {"course finished, playing", 1, 99999, 0, 3, kReplayPlaying, 300},
+  };
+  int checked = 0;
+  for (const Situation& s : situations) {
+    SCOPED_TRACE(s.name);
+    app.drawHooks.renderHud = [&](const HudState& frame) {
+      HudState state = frame;
+      state.show.showMessage = state.show.showRegulation = 1;
+      state.currentCourse = s.course;
+      state.courseName = s.course != 0 ? "The longest course name of the hills" : "";
+      state.courseTime = s.courseTime;
+      state.countdown = s.countdown;
+      state.nextCheckpoint = s.nextCheckpoint;
+      state.checkpointCount = 4;
+      state.replayState = s.replayState;
+      state.replayFrame = s.replayFrame;
+      MeasuredHudText text(app);
+      HudMemory memory;
+      RenderHud(text, state, memory);
+      std::vector<MeasuredHudText::Box> panel, hud;
+      for (const MeasuredHudText::Box& box : text.drawn) {
+        const bool scenario = std::find(state.scenarioLines.begin(), state.scenarioLines.end(), box.text) !=
+                              state.scenarioLines.end();
+        (scenario ? panel : hud).push_back(box);
+      }
+      ASSERT_GE(panel.size(), 3u * 5u);  // three lines, outlined
+      ASSERT_FALSE(hud.empty());
+      for (const auto& p : panel) {
+        for (const auto& h : hud) EXPECT_FALSE(p.Meets(h)) << "\"" << p.text << "\" over \"" << h.text << "\"";
+      }
+      ++checked;
+    };
+    ASSERT_EQ(app.DrawFrame(), kOk);
+  }
+  EXPECT_EQ(checked, 6);
+  app.CloseDevice();
 }
 
 TEST_F(AppScriptsTest, StartUpFailsWithoutTheScenarioFile) {

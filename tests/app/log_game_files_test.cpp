@@ -50,6 +50,11 @@ class LogGameFilesTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::remove_all(data_);
     InitGameCourses();
+    // The logs leave recorded frames behind: the next test starts with none.
+    EndReplay();
+    g_ReplayFrameCount = 0;
+    g_ReplayFrame = 0;
+    g_LogCommand = kLogCommandNone;
   }
 
   // Records a few frames of the start model and saves them.

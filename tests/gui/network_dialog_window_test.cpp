@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
+#include <QStyle>
+
+#include <vector>
 
 #include "platform/ui/qt_ui.h"
 #include "tests/qt_test_app.h"
@@ -90,6 +95,57 @@ TEST(NetworkDialogWindowTest, ControlsCaptionsAndActions) {
   EXPECT_FALSE(window.isVisible());
   window.Show();
   EXPECT_TRUE(window.isVisible());
+}
+
+// The captions in the program's font: every label, check box, radio button and push button is wide
+// enough for its text (and a label high enough), and the controls keep apart as they are laid out.
+TEST(NetworkDialogWindowTest, EveryCaptionShowsWhole) {
+  TestApplication();
+  QtUi ui;
+  NetworkDialogWindow window(ui);
+  window.Show();
+  ASSERT_TRUE(Exposed(window));
+  // The status line with its longest texts.
+  for (const char* status : {"Push 'Start' to Hosting or Connecting", "Connecting. 30 players in this session."}) {
+    window.SetText(NetDialogControl::kStatus, status);
+    QLabel* line = Find<QLabel>(window, status);
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(line->width(), QFontMetrics(line->font()).horizontalAdvance(line->text())) << status;
+  }
+  int labels = 0, buttons = 0;
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    const QFontMetrics metrics(label->font());
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
+    EXPECT_GE(label->height(), metrics.height());
+    ++labels;
+  }
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (button->text().isEmpty() || button->parentWidget() != &window) continue;
+    SCOPED_TRACE(button->text().toStdString());
+    const QFontMetrics metrics(button->font());
+    if (qobject_cast<QPushButton*>(button) != nullptr) {
+      const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+      EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 2 * margin);
+    } else {
+      EXPECT_GE(button->width(), button->sizeHint().width());  // indicator, spacing and text
+    }
+    ++buttons;
+  }
+  EXPECT_EQ(labels, 5);   // four captions and the status line
+  EXPECT_EQ(buttons, 6);  // Host, Connect, Pause, Color, Start, Send
+  // No two controls (other than the frames around them) overlap.
+  std::vector<QWidget*> controls;
+  for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (qobject_cast<QGroupBox*>(w) == nullptr && qobject_cast<QMenuBar*>(w) == nullptr && w->isVisible())
+      controls.push_back(w);
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << controls[i]->metaObject()->className() << " and " << controls[j]->metaObject()->className();
+    }
+  }
 }
 
 TEST(NetworkDialogWindowTest, PlayerListDrawsACircleInEachPlayersColour) {

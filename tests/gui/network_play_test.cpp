@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <chrono>
@@ -108,6 +109,8 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   const std::uint16_t bound = app.Network()->Net().session.BoundPort();
   ASSERT_NE(bound, 0);
   EXPECT_EQ(dialog->Text(NetDialogControl::kStatus, 255), "Hosting. 1 players in this session.");
+  // While hosting, the Host Name field shows the host's own address.
+  EXPECT_EQ(dialog->Text(NetDialogControl::kHostName, 255), "127.0.0.1");
 
   // A player joins and holds its car at (30, 4, -20).
   PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF0000", "--seconds", "20", "--at", "30", "4", "-20"});
@@ -161,10 +164,21 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   EXPECT_NEAR(std::stof(m[3].str()), core.y, 0.05f);
   EXPECT_NEAR(std::stof(m[4].str()), core.z, 0.05f);
 
-  // End: the session closes; the dialog stays for the next time.
+  // The player list shows both players.
+  auto* players = dialog->findChild<QListWidget*>();
+  ASSERT_NE(players, nullptr);
+  EXPECT_EQ(players->count(), 2);
+
+  // End: the session closes, its players leave the list; the dialog stays for the next time.
   Find<QPushButton>(*dialog, "End")->click();
   EXPECT_EQ(net.session.playerCount.load(), 0);
   EXPECT_EQ(dialog->Text(NetDialogControl::kStatus, 255), "Push 'Start' to Hosting or Connecting");
+  frame();
+  EXPECT_EQ(players->count(), 0);
+  {
+    std::lock_guard<std::mutex> guard(net.session.lock);
+    for (const RemotePlayer& slot : net.remotePlayers->latest) EXPECT_EQ(slot.id, 0u);
+  }
   app.CloseDevice();
 }
 

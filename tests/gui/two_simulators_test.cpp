@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -26,21 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/network_dialog_window.h"
+#include "platform/ui/qt_ui.h"
+#include "tests/gui/shell_command.h"
 #include "tests/qt_test_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -111,10 +105,16 @@ std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
   return {};
 }
 
-// Clicks inside the dialog at a point given in dialog units (1.5 px across, 1.625 px down, below the
-// 24-pixel menu bar), the way the window lays out its controls.
+// Clicks inside the dialog at a point given in dialog units, the way the window lays out its controls:
+// the units and the menu bar's height are read from a dialog made here, with the same fonts as the
+// simulators' own (356 by 242 units below the menu bar).
 void ClickDialog(const std::string& dialog, int x, int y) {
-  const int px = static_cast<int>(x * 1.5), py = static_cast<int>(y * 1.625) + 24;
+  TestApplication();
+  QtUi ui;
+  NetworkDialogWindow layout(ui);
+  const int top = layout.findChild<QMenuBar*>()->height();
+  const double unitX = layout.width() / 356.0, unitY = (layout.height() - top) / 242.0;
+  const int px = static_cast<int>(x * unitX), py = static_cast<int>(y * unitY) + top;
   Shell("xdotool mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
   Sleep(150);
 }
@@ -230,10 +230,19 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   float x0 = 0, z0 = 0;
   ASSERT_TRUE(LastPosition(seen, 2, x0, z0));
   // Each simulator draws the other's car with its magenta marker above it.
+  // (On a busy machine the first frames with the other's car come a while after its first state.)
   TestApplication();
-  const Marker before = FindMarker(Grab(windowA));
+  const auto markerOf = [](const std::string& window) {
+    Marker marker = FindMarker(Grab(window));
+    for (int i = 0; i < 100 && marker.pixels <= 20; ++i) {
+      Sleep(100);
+      marker = FindMarker(Grab(window));
+    }
+    return marker;
+  };
+  const Marker before = markerOf(windowA);
   EXPECT_GT(before.pixels, 20) << "the first simulator does not draw the second's car";
-  EXPECT_GT(FindMarker(Grab(windowB)).pixels, 20) << "the second simulator does not draw the first's car";
+  EXPECT_GT(markerOf(windowB).pixels, 20) << "the second simulator does not draw the first's car";
 
   // The second simulator's user drives forward: its car moves for the others too.
   Shell("xdotool windowfocus --sync " + windowB + " keydown --window " + windowB + " Up");

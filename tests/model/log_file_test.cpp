@@ -181,6 +181,8 @@ TEST_F(LogFileTest, FileValuesThatWouldReachOutsideAreRefused) {
   EXPECT_EQ(g_LogLandName, "");
   ASSERT_TRUE(Load(Replaced(golden_, "\nLand.x\n", "\nMy Land.x\n")));
   EXPECT_EQ(g_LogLandName, "My Land.x");  // the whole line: names with blanks survive
+  ASSERT_TRUE(Load(Replaced(golden_, "\nLand.x\n", "\nRace:2.x\n")));
+  EXPECT_EQ(g_LogLandName, "Race:2.x");  // a land file the user chose, whatever its name, reads back
   EXPECT_EQ(LogLandPath("Land.x", "/r", "/d"), std::filesystem::path("/r/Land.x"));
   EXPECT_EQ(LogLandPath("Hills.x", "/r", "/d"), std::filesystem::path("/d/Hills.x"));
 }

@@ -123,6 +123,30 @@ TEST_F(LogReplayTest, RecordingStopsAt5400FramesKeeping5399) {
   EXPECT_EQ(g_ReplayFrameCount, kMaxReplayFrames - 1);
 }
 
+TEST_F(LogReplayTest, PlaybackOfAnyLengthUpToTheFull5400FramesPlaysAgain) {
+  int viewTarget = 0;
+  g_LogCommand = kLogCommandRecord;
+  RunLogCommand(viewTarget);
+  for (const int frames : {1, kMaxReplayFrames - 1, kMaxReplayFrames}) {
+    SCOPED_TRACE(frames);
+    g_ReplayState = kReplayIdle;
+    g_ReplayFrameCount = frames;  // a loaded log holds up to 5400 frames
+    g_LogCommand = kLogCommandPlay;
+    RunLogCommand(viewTarget);
+    ASSERT_EQ(g_ReplayState, kReplayPlaying);
+    for (int f = 0; f < frames - 1; ++f) AdvanceReplayFrame();
+    EXPECT_EQ(g_LogCommand, kLogCommandNone);
+    AdvanceReplayFrame();  // the last frame played: Play again
+    EXPECT_EQ(g_ReplayState, kReplayPlaying);
+    EXPECT_EQ(g_LogCommand, kLogCommandPlay);
+    EXPECT_EQ(g_ReplayFrameCount, frames);
+    RunLogCommand(viewTarget);
+    EXPECT_EQ(g_ReplayState, kReplayPlaying);
+    EXPECT_EQ(g_ReplayFrame, 0);
+    EndReplay();
+  }
+}
+
 TEST_F(LogReplayTest, PlayWithoutRecordedStartDoesNothing) {
   // Nothing recorded: Play is dropped.
   g_LogCommand = kLogCommandPlay;

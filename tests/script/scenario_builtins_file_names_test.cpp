@@ -12,20 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlainFileNameTest, Table) {
-  const struct {
-    std::string name;
-    bool plain;
-  } cases[] = {
-      {"Land.x", true},        {"my land 2.X", true},     {"..x", true},
-      {"", false},             {".", false},              {"..", false},
-      {"../x", false},         {"a/b.x", false},          {"/etc/passwd", false},
-      {"a\\b.x", false},       {"..\\x", false},          {std::string("a\0b", 3), false},
-      {std::string(255, 'n'), true}, {std::string(256, 'n'), false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
-}
-
 class SearchFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>  // program_invocation_name
+
 #include <filesystem>
 
 #include "net/lobby_registration.h"
@@ -135,7 +137,28 @@ TEST(LobbyRecordTest, RecordNamesTheProgramsOwnFolder) {
   std::filesystem::remove(ini);
 }
 
-TEST(ReadDecimalTest, ReadsAsTheOriginalsPercentD) {
+TEST(LobbyRecordTest, RecordNamesTheRunningProgramsOwnFile) {
+  // This test program is the running program: its file, whatever it is called, is the one recorded.
+  const std::filesystem::path running = RunningProgramPath();
+  ASSERT_FALSE(running.empty());
+  EXPECT_EQ(running.filename().string(), std::string(program_invocation_short_name));
+  EXPECT_TRUE(std::filesystem::equivalent(running, std::filesystem::path(program_invocation_name)));
+  const std::filesystem::path ini = std::filesystem::path(::testing::TempDir()) / "lobby_running_test.ini";
+  std::filesystem::remove(ini);
+  {
+    SettingsStore store(ini.string());
+    RegisterLobbyApp(store, running);
+    std::string text;
+    ASSERT_TRUE(store.ReadText("Lobby/File", text));
+    EXPECT_EQ(text, program_invocation_short_name);
+    EXPECT_NE(text, "vantor");
+    ASSERT_TRUE(store.ReadText("Lobby/Path", text));
+    EXPECT_EQ(text, running.parent_path().string());
+  }
+  std::filesystem::remove(ini);
+}
+
+TEST(ReadDecimalTest, ReadsLeadingBlanksSignAndDigitsLikePercentD) {
   const struct {
     const char* text;
     bool ok;
