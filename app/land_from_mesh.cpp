@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "base/float_to_int.h"
+#include "physics/land_crowding.h"
 
 namespace {
 
@@ -19,6 +23,13 @@ void Add(std::uint32_t& sum, float value) { Add(sum, std::bit_cast<std::uint32_t
 std::string TooMany(const char* what, std::size_t count, std::int32_t limit) {
   return "The land has too many " + std::string(what) + " (" + std::to_string(count) + "; at most " +
          std::to_string(limit) + ").";
+}
+
+std::string CrowdedMessage(const LandCrowding& crowding) {
+  auto metres = [](float v) { return std::to_string(FloatToInt<long long>(std::round(v))); };
+  return "The land has too many faces in one place (" + std::to_string(crowding.faces) +
+         " meet one square metre near x " + metres(crowding.x) + ", z " + metres(crowding.z) + "; at most " +
+         std::to_string(kMaxFacesPerSquareMetre) + ").";
 }
 
 // For each face, the material of the first subset that holds it, or -1.
@@ -93,6 +104,12 @@ LandBuild BuildLandFromMesh(const MeshData& data, std::string& error) {
     // The surface values are set first: building counts the faces that can collide.
     if (!build.mesh->BuildTriangles()) {
       error = "The land has a face with a vertex that does not exist.";
+      return {};
+    }
+    // Faces piled up in one place would make every search and drawing near them crawl.
+    const LandCrowding crowding = MostCrowdedSquare(build.mesh->triangles);
+    if (crowding.faces > kMaxFacesPerSquareMetre) {
+      error = CrowdedMessage(crowding);
       return {};
     }
     build.sum = static_cast<std::int32_t>(sum);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/land_loader.h"
 #include "app/scene_placement.h"
 #include "app/sim_application.h"
 #include "model/model_chips.h"
@@ -21,6 +22,7 @@
 #include "model/model_reset.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
+#include "physics/land_crowding.h"
 #include "tests/qt_test_app.h"
 
 namespace {
@@ -61,6 +63,36 @@ std::string BigModel() {
   return text;
 }
 
+// Lands as crowded as a land that loads may be (kMaxFacesPerSquareMetre faces meeting one square
+// metre), under the start model: a flat ground square of 200 m (two faces) and either a pile of copies
+// of one triangle of `size` metres lying on it, or a patch of `patch` metres of cells of `cell` metres.
+std::string PiledLand(int copies, float size) {
+  const std::string h = std::to_string(size * 0.5f);
+  std::string text = "xof 0303txt 0032\nMesh Piled {\n 7;\n -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;, -" +
+                     h + ";0.01;-" + h + ";, " + h + ";0.01;-" + h + ";, 0;0.01;" + h + ";;\n " +
+                     std::to_string(copies + 2) + ";\n 3;0,3,2;,\n 3;0,2,1;";
+  for (int i = 0; i < copies; ++i) text += ",\n 3;4,6,5;";
+  return text + ";\n}\n";
+}
+
+std::string DenseLand(float patch, float cell) {
+  const int n = static_cast<int>(patch / cell);
+  const int row = n + 1;
+  std::string text = "xof 0303txt 0032\nMesh Dense {\n " + std::to_string(4 + row * row) +
+                     ";\n -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x)
+      text += ",\n " + std::to_string((x - n / 2) * cell) + ";0.01;" + std::to_string((z - n / 2) * cell) + ";";
+  text += ";\n " + std::to_string(2 + 2 * n * n) + ";\n 3;0,3,2;,\n 3;0,2,1;";
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      const int a = 4 + z * row + x, b = a + 1, c = a + row, d = c + 1;
+      text += ",\n 3;" + std::to_string(a) + "," + std::to_string(c) + "," + std::to_string(d) + ";,\n 3;" +
+              std::to_string(a) + "," + std::to_string(d) + "," + std::to_string(b) + ";";
+    }
+  return text + ";\n}\n";
+}
+
 std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool bigModel) {
   TestApplication();
   auto app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui, nullptr, &pump},
@@ -81,13 +113,24 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool b
   return app;
 }
 
-void RunFrames(benchmark::State& state, bool bigModel) {
+// `land`, when not empty, is the text of a land loaded in place of the start land.
+void RunFrames(benchmark::State& state, bool bigModel, const std::string& land = {}) {
   IdlePump pump;
   PrintingUi ui;
   std::unique_ptr<CSimApplication> app = StartApp(pump, ui, bigModel);
   if (!app) {
     state.SkipWithError("the application did not start (no display, or the model did not load)");
     return;
+  }
+  if (!land.empty()) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_land.x";
+    std::ofstream(file) << land;
+    std::string error;
+    if (!LoadLandMesh(g_World, file, error, app->Device())) {
+      state.SkipWithError(("the land did not load: " + error).c_str());
+      return;
+    }
+    app->PlaceModels(0.0f, 0.0f, 0.0f);
   }
   if (bigModel && g_ChipCount != kMaxModelChips) state.SkipWithError("the big model has the wrong chip count");
   RenderDevice& device = *app->Device();
@@ -122,6 +165,10 @@ void RunFrames(benchmark::State& state, bool bigModel) {
 }
 
 void StartScene(benchmark::State& state) { RunFrames(state, false); }
+void PiledSmallScene(benchmark::State& state) { RunFrames(state, false, PiledLand(kMaxFacesPerSquareMetre - 2, 1.0f)); }
+void PiledLargeScene(benchmark::State& state) { RunFrames(state, false, PiledLand(kMaxFacesPerSquareMetre - 2, 10.0f)); }
+// Cells of 12.5 cm: 200 faces meet one square metre.
+void DenseScene(benchmark::State& state) { RunFrames(state, false, DenseLand(12.0f, 0.125f)); }
 void BigModelScene(benchmark::State& state) { RunFrames(state, true); }
 
 int Iterations(int standard) {
@@ -135,6 +182,18 @@ int Iterations(int standard) {
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Frame/start_scene", StartScene)
       ->Iterations(Iterations(300))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Frame/crowded_land/piled_1m", PiledSmallScene)
+      ->Iterations(Iterations(150))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Frame/crowded_land/piled_10m", PiledLargeScene)
+      ->Iterations(Iterations(150))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Frame/crowded_land/dense", DenseScene)
+      ->Iterations(Iterations(150))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Frame/511_chips", BigModelScene)

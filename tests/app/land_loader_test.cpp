@@ -17,6 +17,7 @@
 #include "app/land_ray.h"
 #include "assets/land.h"
 #include "app/scene_meshes.h"
+#include "physics/land_crowding.h"
 #include "physics/land_mesh.h"
 #include "platform/render/recording_device.h"
 
@@ -51,6 +52,15 @@ std::string Square(float size, const std::string& emissive) {
   return "xof 0303txt 0032\nMesh Square {\n  4;\n  0.0;0.0;0.0;, " + s + ";0.0;0.0;, " + s + ";0.0;" + s +
          ";, 0.0;0.0;" + s + ";;\n  2;\n  3;0,1,2;,\n  3;0,2,3;;\n  MeshMaterialList { 1; 2; 0,0;;\n" +
          "    Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; " + emissive + ";; }\n  }\n}\n";
+}
+
+// A ground square of 200 m (two faces) with `piled` copies of one triangle of 1 m lying on it at
+// (3, -2): the pile and the ground meet one square metre `piled` + 2 times.
+std::string PiledLand(int piled) {
+  std::string text = "xof 0303txt 0032\nMesh Piled {\n 7;\n -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;,"
+                     " 3;0.01;-2;, 3;0.01;-1;, 4;0.01;-2;;\n " + std::to_string(piled + 2) + ";\n 3;0,3,2;,\n 3;0,2,1;";
+  for (int i = 0; i < piled; ++i) text += ",\n 3;4,5,6;";
+  return text + ";\n}\n";
 }
 
 class LandLoaderTest : public ::testing::Test {
@@ -260,6 +270,37 @@ TEST_F(LandLoaderTest, AFailedLoadKeepsTheLandLoadedBefore) {
   // The kept land still answers the queries.
   EXPECT_EQ(world_.landMesh->TopHeight(5.0f, 5.0f), 3.0f);
   EXPECT_EQ(g_LandMesh->Data().materials[3].diffuse[3], 0.5f);
+}
+
+// Faces piled up in one place are refused with the limit named, and the land loaded before stays; a
+// pile that reaches the limit exactly still loads.
+TEST_F(LandLoaderTest, ALandWhoseFacesCrowdOnePlaceIsRefused) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const LandMesh* land = world_.landMesh;
+  const std::int32_t sum = g_LandSum;
+  const std::string limit = std::to_string(kMaxFacesPerSquareMetre);
+  struct Case {
+    int piled;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kMaxFacesPerSquareMetre - 1, "The land has too many faces in one place (" +
+                                        std::to_string(kMaxFacesPerSquareMetre + 1) +
+                                        " meet one square metre near x 3, z -2; at most " + limit + ")."},
+      {200000, "The land has too many faces in one place (200002 meet one square metre near x 3, z -2; at most " +
+                   limit + ")."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.piled);
+    EXPECT_FALSE(Load(Write("Piled.x", PiledLand(c.piled))));
+    EXPECT_EQ(error_, c.message);
+    EXPECT_EQ(world_.landMesh, land);
+    EXPECT_EQ(g_LandTriangleCount, 6);
+    EXPECT_EQ(g_LandSum, sum);
+  }
+  ASSERT_TRUE(Load(Write("Piled.x", PiledLand(kMaxFacesPerSquareMetre - 2)))) << error_;
+  EXPECT_EQ(g_LandTriangleCount, kMaxFacesPerSquareMetre);
+  EXPECT_EQ(world_.landMesh->TopHeight(3.25f, -1.75f), 0.01f);
 }
 
 TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {

@@ -1,0 +1,158 @@
+// The most crowded square of a land: what ordinary lands count, what piled-up faces count, and the sweep
+// against a plain count over every square that could hold the most.
+#include "physics/land_crowding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "physics/land_mesh.h"
+
+namespace {
+
+// A flat grid of n x n square cells of `cell` metres from (x0, z0), two faces a cell.
+void AddGrid(std::vector<Vector3>& positions, std::vector<std::uint32_t>& indices, int n, float cell,
+             float x0 = 0.0f, float z0 = 0.0f, float y = 0.0f) {
+  const auto base = static_cast<std::uint32_t>(positions.size());
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x) positions.push_back({x0 + x * cell, y, z0 + z * cell});
+  const auto row = static_cast<std::uint32_t>(n + 1);
+  for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(n); ++z)
+    for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(n); ++x) {
+      const std::uint32_t a = base + z * row + x, b = a + 1, c = a + row, d = c + 1;
+      indices.insert(indices.end(), {a, c, d, a, d, b});
+    }
+}
+
+// `copies` faces on one triangle of `size` metres at (x, z), each a little higher than the last.
+void AddStack(std::vector<Vector3>& positions, std::vector<std::uint32_t>& indices, int copies, float size,
+              float x = 0.0f, float z = 0.0f) {
+  for (int k = 0; k < copies; ++k) {
+    const auto base = static_cast<std::uint32_t>(positions.size());
+    const float y = 0.001f * static_cast<float>(k);
+    positions.insert(positions.end(), {{x, y, z}, {x, y, z + size}, {x + size, y, z}});
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+  }
+}
+
+std::int32_t Crowding(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices) {
+  const auto mesh = LandMesh::FromArrays(positions, indices);
+  EXPECT_NE(mesh, nullptr);
+  return mesh == nullptr ? 0 : MostCrowdedSquare(mesh->triangles).faces;
+}
+
+TEST(LandCrowdingTest, OrdinaryLandsStayBelowTheLimitAndPiledFacesDoNot) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3> positions;
+    std::vector<std::uint32_t> indices;
+    std::int32_t expected;
+  };
+  std::vector<Case> cases;
+  auto add = [&cases](const char* name, auto build, std::int32_t expected) {
+    Case c{name, {}, {}, expected};
+    build(c.positions, c.indices);
+    cases.push_back(std::move(c));
+  };
+  // A square of side 1 meets at most 3 x 3 cells of 1 m (closed boxes touch), 2 faces each.
+  add("1 m cells", [](auto& p, auto& i) { AddGrid(p, i, 20, 1.0f); }, 18);
+  // 12.5 cm cells: 10 x 10 cells touched by a square of 1 m placed on cell lines.
+  add("12.5 cm cells", [](auto& p, auto& i) { AddGrid(p, i, 32, 0.125f); }, 200);
+  add("nothing", [](auto&, auto&) {}, 0);
+  // Two storeys one above the other count together.
+  add("two storeys", [](auto& p, auto& i) { AddGrid(p, i, 10, 1.0f); AddGrid(p, i, 10, 1.0f, 0, 0, 3); }, 36);
+  add("a pile of 5000 copies on a ground of 2 faces",
+      [](auto& p, auto& i) { AddGrid(p, i, 1, 100.0f, -50, -50); AddStack(p, i, 5000, 1.0f); }, 5002);
+  add("a pile of tiny faces", [](auto& p, auto& i) { AddStack(p, i, 2000, 0.001f, 7, -3); }, 2000);
+  add("two piles 0.9 m apart meet one square", [](auto& p, auto& i) {
+    AddStack(p, i, 600, 0.1f);
+    AddStack(p, i, 700, 0.1f, 1.0f, 0.0f);
+  }, 1300);
+  add("two piles 3 m apart do not", [](auto& p, auto& i) {
+    AddStack(p, i, 600, 0.1f);
+    AddStack(p, i, 700, 0.1f, 3.0f, 0.0f);
+  }, 700);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Crowding(c.positions, c.indices), c.expected);
+  }
+  // A wall of 1 m faces 40 m high, seen from the square beside it.
+  std::vector<Vector3> positions;
+  std::vector<std::uint32_t> indices;
+  for (int row = 0; row < 40; ++row) {
+    for (int column = 0; column < 10; ++column) {
+      const auto base = static_cast<std::uint32_t>(positions.size());
+      const float x = static_cast<float>(column), y = static_cast<float>(row);
+      positions.insert(positions.end(), {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}});
+      indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+  }
+  EXPECT_LE(Crowding(positions, indices), kMaxFacesPerSquareMetre);
+}
+
+TEST(LandCrowdingTest, TheSquareFoundHoldsThePile) {
+  std::vector<Vector3> positions;
+  std::vector<std::uint32_t> indices;
+  AddGrid(positions, indices, 50, 2.0f, -50.0f, -50.0f);
+  AddStack(positions, indices, 300, 0.5f, 12.25f, -30.25f);
+  const auto mesh = LandMesh::FromArrays(positions, indices);
+  ASSERT_NE(mesh, nullptr);
+  const LandCrowding most = MostCrowdedSquare(mesh->triangles);
+  EXPECT_GE(most.faces, 300);
+  EXPECT_LE(most.faces, 300 + 8);
+  // One face of the pile says where it is.
+  EXPECT_NEAR(most.x, 12.4f, 0.1f);
+  EXPECT_NEAR(most.z, -30.1f, 0.1f);
+}
+
+// Faces of random boxes, with degenerate ones that must not count: the sweep gives what a count over
+// every candidate square gives (some square holding the most has its right side on some box's left
+// side and its upper side on some box's lower side).
+TEST(LandCrowdingTest, TheSweepCountsWhatEverySquareCounts) {
+  std::uint64_t state = 12345;
+  auto uniform = [&state](float lo, float hi) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return lo + (hi - lo) * static_cast<float>(state >> 40) / static_cast<float>(1 << 24);
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Vector3> positions;
+    std::vector<std::uint32_t> indices;
+    const int faces = 50 + round * 10;
+    for (int k = 0; k < faces; ++k) {
+      const auto base = static_cast<std::uint32_t>(positions.size());
+      const Vector3 a(uniform(-4, 4), uniform(-1, 1), uniform(-4, 4));
+      const float reach = round % 2 == 0 ? 0.5f : 3.0f;
+      const Vector3 b = a + Vector3(uniform(-reach, reach), uniform(-1, 1), uniform(-reach, reach));
+      // Every seventh face is a line, and so degenerate.
+      const Vector3 c = k % 7 == 0 ? a + (b - a) * 0.5f : a + Vector3(uniform(-reach, reach), 0.3f, uniform(-reach, reach));
+      positions.insert(positions.end(), {a, b, c});
+      indices.insert(indices.end(), {base, base + 1, base + 2});
+    }
+    const auto mesh = LandMesh::FromArrays(positions, indices);
+    ASSERT_NE(mesh, nullptr);
+    std::int32_t plain = 0;
+    for (const LandTriangle& corner : mesh->triangles) {
+      for (const LandTriangle& lower : mesh->triangles) {
+        if (corner.degenerate != 0 || lower.degenerate != 0) continue;
+        const double x0 = double{corner.centroid.x} - corner.halfExtents.x - kCrowdingSquareSide;
+        const double z0 = double{lower.centroid.z} - lower.halfExtents.z - kCrowdingSquareSide;
+        std::int32_t count = 0;
+        for (const LandTriangle& t : mesh->triangles) {
+          if (t.degenerate != 0) continue;
+          const bool meetsX = double{t.centroid.x} + t.halfExtents.x >= x0 &&
+                              double{t.centroid.x} - t.halfExtents.x <= x0 + kCrowdingSquareSide;
+          const bool meetsZ = double{t.centroid.z} + t.halfExtents.z >= z0 &&
+                              double{t.centroid.z} - t.halfExtents.z <= z0 + kCrowdingSquareSide;
+          count += meetsX && meetsZ ? 1 : 0;
+        }
+        plain = std::max(plain, count);
+      }
+    }
+    EXPECT_EQ(MostCrowdedSquare(mesh->triangles).faces, plain);
+  }
+}
+
+}  // namespace
