@@ -25,11 +25,18 @@ std::string TooMany(const char* what, std::size_t count, std::int32_t limit) {
          std::to_string(limit) + ").";
 }
 
+std::string Metres(float v) { return std::to_string(FloatToInt<long long>(std::round(v))); }
+
 std::string CrowdedMessage(const LandCrowding& crowding) {
-  auto metres = [](float v) { return std::to_string(FloatToInt<long long>(std::round(v))); };
   return "The land has too many faces in one place (" + std::to_string(crowding.faces) +
-         " meet one square metre near x " + metres(crowding.x) + ", z " + metres(crowding.z) + "; at most " +
+         " meet one square metre near x " + Metres(crowding.x) + ", z " + Metres(crowding.z) + "; at most " +
          std::to_string(kMaxFacesPerSquareMetre) + ").";
+}
+
+std::string LayersMessage(const LandLayers& layers) {
+  return "The land has too many faces over one another (" + std::to_string(layers.faces) + " layers near x " +
+         Metres(layers.x) + ", y " + Metres(layers.y) + ", z " + Metres(layers.z) + "; at most " +
+         std::to_string(kMaxLandLayers) + ").";
 }
 
 // For each face, the material of the first subset that holds it, or -1.
@@ -110,6 +117,12 @@ LandBuild BuildLandFromMesh(const MeshData& data, std::string& error) {
     const LandCrowding crowding = MostCrowdedSquare(build.mesh->triangles);
     if (crowding.faces > kMaxFacesPerSquareMetre) {
       error = CrowdedMessage(crowding);
+      return {};
+    }
+    // Large faces over one another would make every frame draw them all.
+    const LandLayers layers = MostLayers(build.mesh->triangles);
+    if (layers.faces > kMaxLandLayers) {
+      error = LayersMessage(layers);
       return {};
     }
     build.sum = static_cast<std::int32_t>(sum);

@@ -64,8 +64,9 @@ std::string BigModel() {
 }
 
 // Lands as crowded as a land that loads may be (kMaxFacesPerSquareMetre faces meeting one square
-// metre), under the start model: a flat ground square of 200 m (two faces) and either a pile of copies
-// of one triangle of `size` metres lying on it, or a patch of `patch` metres of cells of `cell` metres.
+// metre, or kMaxLandLayers faces over one another), under the start model: a flat ground square of
+// 200 m (two faces) and either a pile of copies of one triangle of `size` metres lying on it, faces
+// side by side, or a patch of `patch` metres of cells of `cell` metres.
 std::string PiledLand(int copies, float size) {
   const std::string h = std::to_string(size * 0.5f);
   std::string text = "xof 0303txt 0032\nMesh Piled {\n 7;\n -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;, -" +
@@ -73,6 +74,21 @@ std::string PiledLand(int copies, float size) {
                      std::to_string(copies + 2) + ";\n 3;0,3,2;,\n 3;0,2,1;";
   for (int i = 0; i < copies; ++i) text += ",\n 3;4,6,5;";
   return text + ";\n}\n";
+}
+
+// The same ground with `faces` triangles of 1/16 m side by side over the square metre under the model.
+std::string SpreadLand(int faces) {
+  std::string vertices = " -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
+  std::string indices = " 3;0,3,2;,\n 3;0,2,1;";
+  for (int k = 0; k < faces; ++k) {
+    const double x = -0.5 + (k % 16) / 16.0, z = -0.5 + (k / 16) / 16.0, s = 1.0 / 16.0;
+    const int base = 4 + 3 * k;
+    vertices += ",\n " + std::to_string(x) + ";0.01;" + std::to_string(z) + ";, " + std::to_string(x) + ";0.01;" +
+                std::to_string(z + s) + ";, " + std::to_string(x + s) + ";0.01;" + std::to_string(z) + ";";
+    indices += ",\n 3;" + std::to_string(base) + "," + std::to_string(base + 1) + "," + std::to_string(base + 2) + ";";
+  }
+  return "xof 0303txt 0032\nMesh Spread {\n " + std::to_string(4 + 3 * faces) + ";\n" + vertices + ";\n " +
+         std::to_string(faces + 2) + ";\n" + indices + ";\n}\n";
 }
 
 std::string DenseLand(float patch, float cell) {
@@ -165,8 +181,10 @@ void RunFrames(benchmark::State& state, bool bigModel, const std::string& land =
 }
 
 void StartScene(benchmark::State& state) { RunFrames(state, false); }
-void PiledSmallScene(benchmark::State& state) { RunFrames(state, false, PiledLand(kMaxFacesPerSquareMetre - 2, 1.0f)); }
-void PiledLargeScene(benchmark::State& state) { RunFrames(state, false, PiledLand(kMaxFacesPerSquareMetre - 2, 10.0f)); }
+void SpreadScene(benchmark::State& state) { RunFrames(state, false, SpreadLand(kMaxFacesPerSquareMetre - 2)); }
+// As many copies of a 10 m triangle as a land that loads may have over one another.
+void LayeredScene(benchmark::State& state) { RunFrames(state, false, PiledLand(kMaxLandLayers - 2, 10.0f)); }
+
 // Cells of 12.5 cm: 200 faces meet one square metre.
 void DenseScene(benchmark::State& state) { RunFrames(state, false, DenseLand(12.0f, 0.125f)); }
 void BigModelScene(benchmark::State& state) { RunFrames(state, true); }
@@ -184,11 +202,11 @@ int main(int argc, char** argv) {
       ->Iterations(Iterations(300))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Frame/crowded_land/piled_1m", PiledSmallScene)
+  benchmark::RegisterBenchmark("Frame/crowded_land/square_metre", SpreadScene)
       ->Iterations(Iterations(150))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Frame/crowded_land/piled_10m", PiledLargeScene)
+  benchmark::RegisterBenchmark("Frame/crowded_land/layered_10m", LayeredScene)
       ->Iterations(Iterations(150))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);

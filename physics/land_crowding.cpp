@@ -59,18 +59,26 @@ class MaxTree {
   std::vector<std::int32_t> added_;
 };
 
-}  // namespace
+// The box of a face in some plane.
+struct Box {
+  double x0, x1, z0, z1;
+  std::int32_t face;
+};
 
-LandCrowding MostCrowdedSquare(std::span<const LandTriangle> triangles) {
-  const double half = kCrowdingSquareSide * 0.5;
-  std::size_t faces = 0;
-  for (const LandTriangle& t : triangles) faces += t.degenerate == 0 ? 1 : 0;
+struct Most {
+  std::int32_t count = 0;
+  std::int32_t face = -1;
+};
+
+// The most boxes holding one point. Closed boxes count those that only touch; otherwise the boxes are
+// open (those that only touch, and boxes of no area, do not count together), which is the same as
+// counting half-open boxes [x0, x1) x [z0, z1) with the empty ones left out.
+Most MostOverlapping(const std::vector<Box>& boxes, bool closed) {
   std::vector<double> zs;
-  zs.reserve(2 * faces);
-  for (const LandTriangle& t : triangles) {
-    if (t.degenerate != 0) continue;
-    zs.push_back(double{t.centroid.z} - t.halfExtents.z - half);
-    zs.push_back(double{t.centroid.z} + t.halfExtents.z + half);
+  zs.reserve(2 * boxes.size());
+  for (const Box& b : boxes) {
+    zs.push_back(b.z0);
+    zs.push_back(b.z1);
   }
   std::sort(zs.begin(), zs.end());
   zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
@@ -79,31 +87,81 @@ LandCrowding MostCrowdedSquare(std::span<const LandTriangle> triangles) {
   };
 
   std::vector<Event> events;
-  events.reserve(2 * faces);
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    const LandTriangle& t = triangles[i];
-    if (t.degenerate != 0) continue;
-    const auto face = static_cast<std::int32_t>(i);
-    const std::int32_t lo = zIndex(double{t.centroid.z} - t.halfExtents.z - half);
-    const std::int32_t hi = zIndex(double{t.centroid.z} + t.halfExtents.z + half);
-    events.push_back({double{t.centroid.x} - t.halfExtents.x - half, +1, lo, hi, face});
-    events.push_back({double{t.centroid.x} + t.halfExtents.x + half, -1, lo, hi, face});
+  events.reserve(2 * boxes.size());
+  for (const Box& b : boxes) {
+    if (!closed && !(b.x0 < b.x1 && b.z0 < b.z1)) continue;
+    const std::int32_t lo = zIndex(b.z0);
+    // A half-open interval ends before the leaf that begins at its upper end.
+    const std::int32_t hi = zIndex(b.z1) - (closed ? 0 : 1);
+    events.push_back({b.x0, +1, lo, hi, b.face});
+    events.push_back({b.x1, -1, lo, hi, b.face});
   }
-  // Boxes are closed: at one x, those that begin there count together with those that end there.
-  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+  // At one x, closed boxes that begin there count together with those that end there; half-open ones
+  // do not.
+  std::sort(events.begin(), events.end(), [closed](const Event& a, const Event& b) {
     if (a.x != b.x) return a.x < b.x;
-    return a.delta != b.delta ? a.delta > b.delta : a.face < b.face;
+    if (a.delta != b.delta) return closed ? a.delta > b.delta : a.delta < b.delta;
+    return a.face < b.face;
   });
 
-  LandCrowding most;
+  Most most;
   MaxTree counts(zs.size());
   for (const Event& e : events) {
     counts.Add(static_cast<std::size_t>(e.lo), static_cast<std::size_t>(e.hi), e.delta);
-    if (e.delta > 0 && counts.Max() > most.faces) {
-      most.faces = counts.Max();
-      most.x = triangles[static_cast<std::size_t>(e.face)].centroid.x;
-      most.z = triangles[static_cast<std::size_t>(e.face)].centroid.z;
+    if (e.delta > 0 && counts.Max() > most.count) {
+      most.count = counts.Max();
+      most.face = e.face;
     }
   }
   return most;
+}
+
+// Whether a face's normal points more along y than along x or z.
+bool FacesUpOrDown(const Vector3& n) {
+  const float y = std::fabs(n.y);
+  return y >= std::fabs(n.x) && y >= std::fabs(n.z);
+}
+
+}  // namespace
+
+LandCrowding MostCrowdedSquare(std::span<const LandTriangle> triangles) {
+  const double half = kCrowdingSquareSide * 0.5;
+  std::vector<Box> boxes;
+  boxes.reserve(triangles.size());
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const LandTriangle& t = triangles[i];
+    if (t.degenerate != 0) continue;
+    const double x = t.centroid.x, z = t.centroid.z;
+    boxes.push_back({x - t.halfExtents.x - half, x + t.halfExtents.x + half, z - t.halfExtents.z - half,
+                     z + t.halfExtents.z + half, static_cast<std::int32_t>(i)});
+  }
+  const Most most = MostOverlapping(boxes, true);
+  LandCrowding crowding;
+  crowding.faces = most.count;
+  if (most.face >= 0) {
+    crowding.x = triangles[static_cast<std::size_t>(most.face)].centroid.x;
+    crowding.z = triangles[static_cast<std::size_t>(most.face)].centroid.z;
+  }
+  return crowding;
+}
+
+LandLayers MostLayers(std::span<const LandTriangle> triangles) {
+  std::vector<Box> boxes;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const LandTriangle& t = triangles[i];
+    if (t.degenerate != 0 || !FacesUpOrDown(t.normal)) continue;
+    // The face's own box (the gathers' box, centred on the centroid, is larger), less the margin.
+    const float xs[3] = {t.p0.x, t.p1.x, t.p2.x};
+    const float zs[3] = {t.p0.z, t.p1.z, t.p2.z};
+    boxes.push_back({*std::min_element(xs, xs + 3) + kLayerMargin, *std::max_element(xs, xs + 3) - kLayerMargin,
+                     *std::min_element(zs, zs + 3) + kLayerMargin, *std::max_element(zs, zs + 3) - kLayerMargin,
+                     static_cast<std::int32_t>(i)});
+  }
+  const Most most = MostOverlapping(boxes, false);
+  LandLayers layers;
+  if (most.face >= 0) {
+    const Vector3& c = triangles[static_cast<std::size_t>(most.face)].centroid;
+    layers = {most.count, c.x, c.y, c.z};
+  }
+  return layers;
 }

@@ -26,3 +26,27 @@ struct LandCrowding {
 // one axis-aligned square of side kCrowdingSquareSide anywhere, and where.
 // Exact, in n log n time and linear memory for n faces.
 LandCrowding MostCrowdedSquare(std::span<const LandTriangle> triangles);
+
+// How many faces lie over one another: drawing a face costs its area on the screen, so a pile of
+// large faces seen from above costs as many times the area as it has layers. The faces that face up
+// or down more than sideways (ground, roofs, ramps) are counted by their horizontal boxes. Ground counts
+// 2 (two faces a cell), a bridge or a cave over ground a few more; walls and the program's bushes
+// (crossed upright quads) are not counted, as rows of them seen from the side would be.
+// Most layers a land may have; the land loader refuses a land above it.
+inline constexpr std::int32_t kMaxLandLayers = 32;
+
+// Face boxes are made smaller by this on every side before they are counted (metres), so that
+// neighbouring faces whose shared corners differ by rounding do not count as over one another.
+inline constexpr double kLayerMargin = 0.001;
+
+struct LandLayers {
+  std::int32_t faces = 0;  // the most faces over one point
+  float x = 0.0f;          // the centroid of one of them
+  float y = 0.0f;
+  float z = 0.0f;
+};
+
+// The most faces (not degenerate, facing up or down more than sideways) whose open horizontal bounding
+// boxes, less kLayerMargin, hold one point, and where. Boxes that only touch, and boxes of faces
+// seen edge on, do not count together. In n log n time and linear memory.
+LandLayers MostLayers(std::span<const LandTriangle> triangles);

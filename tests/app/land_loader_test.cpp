@@ -54,13 +54,31 @@ std::string Square(float size, const std::string& emissive) {
          "    Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; " + emissive + ";; }\n  }\n}\n";
 }
 
-// A ground square of 200 m (two faces) with `piled` copies of one triangle of 1 m lying on it at
-// (3, -2): the pile and the ground meet one square metre `piled` + 2 times.
-std::string PiledLand(int piled) {
+// A ground square of 200 m (two faces) with `piled` copies of one triangle of `size` metres lying on it
+// at (3, -2): the pile and the ground meet one square metre `piled` + 2 times, in as many layers.
+std::string PiledLand(int piled, int size = 1) {
+  const std::string x = std::to_string(3 + size), z = std::to_string(-2 + size);
   std::string text = "xof 0303txt 0032\nMesh Piled {\n 7;\n -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;,"
-                     " 3;0.01;-2;, 3;0.01;-1;, 4;0.01;-2;;\n " + std::to_string(piled + 2) + ";\n 3;0,3,2;,\n 3;0,2,1;";
+                     " 3;0.01;-2;, 3;0.01;" + z + ";, " + x + ";0.01;-2;;\n " + std::to_string(piled + 2) +
+                     ";\n 3;0,3,2;,\n 3;0,2,1;";
   for (int i = 0; i < piled; ++i) text += ",\n 3;4,5,6;";
   return text + ";\n}\n";
+}
+
+// The same ground with `faces` triangles of 1/16 m side by side over the square metre at (3, -2):
+// they all meet it, in no more than three layers.
+std::string SpreadLand(int faces) {
+  std::string vertices = " -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
+  std::string indices = " 3;0,3,2;,\n 3;0,2,1;";
+  for (int k = 0; k < faces; ++k) {
+    const double x = 3.0 + (k % 16) / 16.0, z = -2.0 + (k / 16) / 16.0, s = 1.0 / 16.0;
+    const int base = 4 + 3 * k;
+    vertices += ",\n " + std::to_string(x) + ";0.01;" + std::to_string(z) + ";, " + std::to_string(x) + ";0.01;" +
+                std::to_string(z + s) + ";, " + std::to_string(x + s) + ";0.01;" + std::to_string(z) + ";";
+    indices += ",\n 3;" + std::to_string(base) + "," + std::to_string(base + 1) + "," + std::to_string(base + 2) + ";";
+  }
+  return "xof 0303txt 0032\nMesh Spread {\n " + std::to_string(4 + 3 * faces) + ";\n" + vertices + ";\n " +
+         std::to_string(faces + 2) + ";\n" + indices + ";\n}\n";
 }
 
 class LandLoaderTest : public ::testing::Test {
@@ -298,9 +316,27 @@ TEST_F(LandLoaderTest, ALandWhoseFacesCrowdOnePlaceIsRefused) {
     EXPECT_EQ(g_LandTriangleCount, 6);
     EXPECT_EQ(g_LandSum, sum);
   }
-  ASSERT_TRUE(Load(Write("Piled.x", PiledLand(kMaxFacesPerSquareMetre - 2)))) << error_;
+  ASSERT_TRUE(Load(Write("Spread.x", SpreadLand(kMaxFacesPerSquareMetre - 2)))) << error_;
   EXPECT_EQ(g_LandTriangleCount, kMaxFacesPerSquareMetre);
-  EXPECT_EQ(world_.landMesh->TopHeight(3.25f, -1.75f), 0.01f);
+  EXPECT_EQ(world_.landMesh->TopHeight(3.26f, -1.74f), 0.01f);
+  EXPECT_EQ(MostCrowdedSquare(world_.landMesh->triangles).faces, kMaxFacesPerSquareMetre);
+}
+
+// Large faces over one another are refused with the limit named, and the land loaded before stays; a
+// pile that reaches the limit exactly still loads.
+TEST_F(LandLoaderTest, ALandWithTooManyFacesOverOneAnotherIsRefused) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const LandMesh* land = world_.landMesh;
+  const std::int32_t sum = g_LandSum;
+  EXPECT_FALSE(Load(Write("Piled.x", PiledLand(kMaxLandLayers - 1, 10))));
+  // The pile's last face says where: its centroid.
+  EXPECT_EQ(error_, "The land has too many faces over one another (" + std::to_string(kMaxLandLayers + 1) +
+                        " layers near x 6, y 0, z 1; at most " + std::to_string(kMaxLandLayers) + ").");
+  EXPECT_EQ(world_.landMesh, land);
+  EXPECT_EQ(g_LandTriangleCount, 6);
+  EXPECT_EQ(g_LandSum, sum);
+  ASSERT_TRUE(Load(Write("Piled.x", PiledLand(kMaxLandLayers - 2, 10)))) << error_;
+  EXPECT_EQ(g_LandTriangleCount, kMaxLandLayers);
 }
 
 TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,83 @@ TEST(LandCrowdingTest, OrdinaryLandsStayBelowTheLimitAndPiledFacesDoNot) {
   EXPECT_LE(Crowding(positions, indices), kMaxFacesPerSquareMetre);
 }
 
+// Quads of 1 m in a vertical wall along (cos a, 0, sin a) from the origin, `rows` high and `columns` long.
+void AddWall(std::vector<Vector3>& positions, std::vector<std::uint32_t>& indices, int rows, int columns,
+             float angle) {
+  const Vector3 along(std::cos(angle), 0.0f, std::sin(angle));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const auto base = static_cast<std::uint32_t>(positions.size());
+      const Vector3 a = along * static_cast<float>(column) + Vector3(0, static_cast<float>(row), 0);
+      const Vector3 up(0, 1, 0);
+      positions.insert(positions.end(), {a, a + along, a + along + up, a + up});
+      indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+  }
+}
+
+std::int32_t Layers(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices) {
+  const auto mesh = LandMesh::FromArrays(positions, indices);
+  EXPECT_NE(mesh, nullptr);
+  return mesh == nullptr ? 0 : MostLayers(mesh->triangles).faces;
+}
+
+TEST(LandCrowdingTest, LayersCountFacesOverOneAnotherSeenFromAbove) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3> positions;
+    std::vector<std::uint32_t> indices;
+    std::int32_t expected;
+  };
+  std::vector<Case> cases;
+  auto add = [&cases](const char* name, auto build, std::int32_t expected) {
+    Case c{name, {}, {}, expected};
+    build(c.positions, c.indices);
+    cases.push_back(std::move(c));
+  };
+  // Neighbouring cells only touch; the two faces of a cell share its box.
+  add("1 m cells", [](auto& p, auto& i) { AddGrid(p, i, 20, 1.0f); }, 2);
+  add("12.5 cm cells", [](auto& p, auto& i) { AddGrid(p, i, 32, 0.125f); }, 2);
+  add("nothing", [](auto&, auto&) {}, 0);
+  add("two storeys", [](auto& p, auto& i) { AddGrid(p, i, 10, 1.0f); AddGrid(p, i, 10, 1.0f, 0, 0, 3); }, 4);
+  add("a pile of 40 copies on a ground of 2 faces",
+      [](auto& p, auto& i) { AddGrid(p, i, 1, 100.0f, -50, -50); AddStack(p, i, 40, 10.0f); }, 42);
+  add("two piles side by side",
+      [](auto& p, auto& i) { AddStack(p, i, 30, 1.0f); AddStack(p, i, 20, 1.0f, 1.0f, 0.0f); }, 30);
+  add("a pile of faces tilted a little", [](auto& p, auto& i) {
+    for (int k = 0; k < 100; ++k) {
+      const auto base = static_cast<std::uint32_t>(p.size());
+      p.insert(p.end(), {{0, 0, 0}, {10, 0, 0}, {0, 0.001f * static_cast<float>(k + 1), 10}});
+      i.insert(i.end(), {base, base + 1, base + 2});
+    }
+  }, 100);
+  add("a wall 40 m high", [](auto& p, auto& i) { AddWall(p, i, 40, 10, 0.0f); }, 0);
+  add("a wall 40 m high turned by 30 degrees", [](auto& p, auto& i) { AddWall(p, i, 40, 10, 0.5236f); }, 0);
+  add("a wall turned by 45 degrees", [](auto& p, auto& i) { AddWall(p, i, 40, 10, 0.7854f); }, 0);
+  // Upright faces are not counted, even piled.
+  add("a pile of 40 walls", [](auto& p, auto& i) {
+    for (int k = 0; k < 40; ++k) AddWall(p, i, 10, 10, 0.001f * static_cast<float>(k));
+  }, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Layers(c.positions, c.indices), c.expected);
+  }
+}
+
+TEST(LandCrowdingTest, TheLayersFoundAreWhereThePileIs) {
+  std::vector<Vector3> positions;
+  std::vector<std::uint32_t> indices;
+  AddGrid(positions, indices, 50, 2.0f, -50.0f, -50.0f);
+  AddStack(positions, indices, 50, 3.0f, 12.0f, -30.0f);
+  const auto mesh = LandMesh::FromArrays(positions, indices);
+  ASSERT_NE(mesh, nullptr);
+  const LandLayers most = MostLayers(mesh->triangles);
+  EXPECT_EQ(most.faces, 50 + 2);
+  EXPECT_NEAR(most.x, 13.0f, 0.01f);
+  EXPECT_NEAR(most.z, -29.0f, 0.01f);
+  EXPECT_NEAR(most.y, 0.049f, 0.001f);
+}
+
 TEST(LandCrowdingTest, TheSquareFoundHoldsThePile) {
   std::vector<Vector3> positions;
   std::vector<std::uint32_t> indices;
@@ -107,9 +185,9 @@ TEST(LandCrowdingTest, TheSquareFoundHoldsThePile) {
   EXPECT_NEAR(most.z, -30.1f, 0.1f);
 }
 
-// Faces of random boxes, with degenerate ones that must not count: the sweep gives what a count over
-// every candidate square gives (some square holding the most has its right side on some box's left
-// side and its upper side on some box's lower side).
+// Faces of random boxes, with degenerate ones that must not count: the sweeps give what a count over
+// every candidate square or point gives (some square holding the most has its right side on some box's
+// left side and its upper side on some box's lower side).
 TEST(LandCrowdingTest, TheSweepCountsWhatEverySquareCounts) {
   std::uint64_t state = 12345;
   auto uniform = [&state](float lo, float hi) {
@@ -152,6 +230,31 @@ TEST(LandCrowdingTest, TheSweepCountsWhatEverySquareCounts) {
       }
     }
     EXPECT_EQ(MostCrowdedSquare(mesh->triangles).faces, plain);
+
+    // Layers: the most open boxes over one point is reached at a lower corner of some box.
+    auto counted = [](const LandTriangle& t) {
+      const float y = std::fabs(t.normal.y);
+      return t.degenerate == 0 && y >= std::fabs(t.normal.x) && y >= std::fabs(t.normal.z);
+    };
+    auto low = [](float a, float b, float c) { return std::min({a, b, c}) + kLayerMargin; };
+    auto high = [](float a, float b, float c) { return std::max({a, b, c}) - kLayerMargin; };
+    std::int32_t layers = 0;
+    for (const LandTriangle& corner : mesh->triangles) {
+      for (const LandTriangle& lower : mesh->triangles) {
+        if (!counted(corner) || !counted(lower)) continue;
+        const double px = low(corner.p0.x, corner.p1.x, corner.p2.x), pz = low(lower.p0.z, lower.p1.z, lower.p2.z);
+        std::int32_t count = 0;
+        for (const LandTriangle& t : mesh->triangles) {
+          if (!counted(t)) continue;
+          count += low(t.p0.x, t.p1.x, t.p2.x) <= px && px < high(t.p0.x, t.p1.x, t.p2.x) &&
+                           low(t.p0.z, t.p1.z, t.p2.z) <= pz && pz < high(t.p0.z, t.p1.z, t.p2.z)
+                       ? 1
+                       : 0;
+        }
+        layers = std::max(layers, count);
+      }
+    }
+    EXPECT_EQ(MostLayers(mesh->triangles).faces, layers);
   }
 }
 
