@@ -7,6 +7,7 @@
 
 #include "base/float_to_int.h"
 #include "base/random.h"
+#include "script/lua_library_charges.h"
 #include "script/lua_state.h"
 
 namespace {
@@ -255,4 +256,5 @@ void ApplyLuaSandbox(lua_State* state) {
   lua_pushcfunction(state, TableSetN);
   SetField(state, table, "setn");
   lua_pop(state, 1);
+  ApplyLuaLibraryCharges(state);
 }

@@ -80,6 +80,7 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes);
 void ChargeLuaSteps(lua_State* state, std::int64_t steps);
 
 // code := the code; text := the message and a line feed, the message cut to fit on a character boundary.
+// Bytes of the message that are not well-formed UTF-8, and NULs, become U+FFFD each.
 void SetLuaError(LuaHostError& error, std::int32_t code, std::string_view message);
 inline void SetLuaLoadError(LuaHostError& error, std::string_view message) {
   SetLuaError(error, kLuaLoadFailed, message);

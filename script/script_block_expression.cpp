@@ -105,7 +105,7 @@ void ScriptParseFactor(ScriptBlockRun& run) {
     return;
   }
   if (run.tokenKind == kScriptTokenIdentifier) {
-    const int builtin = ScriptFindBuiltin(run.builtins, run.tokenText);
+    const int builtin = ScriptLookUpBuiltin(run, run.tokenText);
     if (builtin >= 0) {
       ScriptCallBuiltin(run, builtin);
       return;
@@ -168,6 +168,7 @@ void ScriptCallBuiltin(ScriptBlockRun& run, int index) {
     ScriptReportError(run, kScriptMissingComma);
     return;
   }
+  ScriptChargeWork(run, kScriptCallWork);
   run.value = ScriptInvokeBuiltin(builtin, run.context, args[0], args[1], args[2]);
   ScriptNextToken(run);  // the ")"
 }

@@ -1,0 +1,13 @@
+// Charges the library functions that do more than a constant amount of work in one call to the running
+// call's instruction budget, in proportion to the work: entries a table function moves, sorts, joins or
+// walks, bytes a string function builds or scans, values a function takes or returns, and the memory a
+// full collection walks. A loop of such calls then ends with the budget's "ran too long" error like any
+// other loop. Every charge is counted from the arguments and results, never read from a clock, so a
+// recorded run replays the same. The pattern functions and string.rep charge for themselves.
+#pragma once
+
+struct lua_State;
+
+// Replaces the functions in the opened base, string and table libraries by charging wrappers (the
+// sandbox's own replacements included). Raises Lua errors (memory): call it in protected mode.
+void ApplyLuaLibraryCharges(lua_State* state);
