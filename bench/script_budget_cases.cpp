@@ -50,14 +50,15 @@ std::string ScriptTermsLoop(int terms) {
   return text + " GOTO L";
 }
 
-// 255 symbols of the longest name, differing only in their last character, then a loop reading the last.
+// 200 symbols of 200-character names that differ only in their last two characters, then a loop
+// reading the last one made; within the 65,535 bytes of a model's script.
 std::string ScriptLongNamesLoop() {
   std::string text;
-  const std::string stem(kScriptTokenLength - 2, 'N');
-  for (int i = 0; i < 250; ++i) text += stem + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26) + "=1 ";
-  const std::string last = stem + static_cast<char>('A' + 249 / 26) + static_cast<char>('A' + 249 % 26);
+  const std::string stem(198, 'N');
+  auto name = [&stem](int i) { return stem + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26); };
+  for (int i = 0; i < 200; ++i) text += name(i) + "=1 ";
   text += "LABEL L ";
-  for (int i = 0; i < 100; ++i) text += "B=" + last + "+" + last + " ";
+  for (int i = 0; i < 40; ++i) text += "B=" + name(199) + "+" + name(199) + " ";
   return text + "GOTO L";
 }
 
@@ -120,7 +121,7 @@ std::vector<Case> Cases() {
   both("error text that is not UTF-8", "error(('\\255\\128'):rep(200), 0)");
   cases.push_back({"30,000 terms and GOTO back", Host::kScript, ScriptTermsLoop(30000)});
   cases.push_back({"1+1 and GOTO back", Host::kScript, "LABEL L A = 1+1 GOTO L"});
-  cases.push_back({"250 longest names, read in a loop", Host::kScript, ScriptLongNamesLoop()});
+  cases.push_back({"200 long names, read in a loop", Host::kScript, ScriptLongNamesLoop()});
   return cases;
 }
 

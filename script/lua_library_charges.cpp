@@ -36,14 +36,28 @@ std::int64_t Position(lua_State* state, int index, std::int64_t fallback) {
 }
 
 // The library function this wrapper stands for, called with the wrapper's arguments; returns the count
-// of its results, which are the top values of the stack.
+// of its results, which are then the whole stack. The function may have interned long strings, which
+// count without raising the error: a budget spent in it is raised here.
 int CallWrapped(lua_State* state) {
   const int arguments = lua_gettop(state);
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
   lua_call(state, arguments, LUA_MULTRET);
-  // The function may have compared or interned long strings, which count without raising the error.
   ChargeLuaSteps(state, 0);
+  return lua_gettop(state);
+}
+
+// CallWrapped for a function that compares strings: once the budget is spent their order is no longer
+// exact, and the function may fail on that (a sort finds its order invalid). The budget's error is
+// raised in place of any error of the function's own.
+int CallWrappedComparing(lua_State* state) {
+  const int arguments = lua_gettop(state);
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  const int status = lua_pcall(state, arguments, LUA_MULTRET, 0);
+  ChargeLuaSteps(state, 0);
+  if (status == LUA_ERRMEM) lua_newuserdata(state, kLuaMemoryLimit + 1);  // raised again as Lua's memory error
+  if (status != 0) lua_error(state);
   return lua_gettop(state);
 }
 
@@ -90,7 +104,7 @@ int TableSort(lua_State* state) {
     const auto levels = static_cast<std::int64_t>(std::ceil(std::log2(static_cast<double>(n))));
     ChargeLuaSteps(state, n * levels * kStepsPerComparison);
   }
-  return CallWrapped(state);
+  return CallWrappedComparing(state);
 }
 
 // table.concat (t [, sep [, i [, j]]]): each entry joined and each byte of the result, once it is built.
