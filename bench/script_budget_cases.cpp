@@ -92,6 +92,9 @@ std::vector<Case> Cases() {
   both("concat of 16 KB entries with a long separator in a loop",
        "local t = {} for i = 1, 64 do t[i] = ('x'):rep(2^14) end local sep = ('y'):rep(2^14) "
        "while true do table.concat(t, sep) end");
+  both("maxn and foreachi with a library function, 100,000 entries, in a loop",
+       "local t = {} for i = 1, 100000 do t[i] = i end while true do table.maxn(t) table.foreachi(t, type) end");
+  both("loadstring of a 256 KB text in a loop", "local s = ('x=1 '):rep(2^16) while true do loadstring(s) end");
   both("format %s of a 1 MB text in a loop", "local s = ('a'):rep(2^20) while true do string.format('%s', s) end");
   both("upper, lower, reverse of 1 MB in a loop",
        "local s = ('a'):rep(2^20) while true do s:upper() s:lower() s:reverse() end");
@@ -103,6 +106,10 @@ std::vector<Case> Cases() {
        "local t = {} for i = 1, 7000 do t[i] = i end while true do select('#', unpack(t)) end");
   both("tostring and tonumber of long texts in a loop",
        "local s = (' '):rep(2^21)..'1' while true do tonumber(s) tostring(s) end");
+  both("a long text of a number in arithmetic, in a loop",
+       "local s = '1'..(' '):rep(2^21) while true do local x = s + 1 end");
+  both("the same in a coroutine",
+       "local s = '1'..(' '):rep(2^21) coroutine.wrap(function() while true do local x = s + 1 end end)()");
   both("collectgarbage with 3 MB held, in a loop",
        "local t = {} for i = 1, 50000 do t[i] = {} end while true do collectgarbage() end");
   // The interpreter's own operators.
@@ -110,6 +117,16 @@ std::vector<Case> Cases() {
        "local a = ('a'):rep(1.5 * 2^20) local b = ('a'):rep(1.5 * 2^20 - 1)..'b' while true do local x = a < b end");
   both("<= of one 2 MB text with itself in a loop", "local a = ('a'):rep(2^21) while true do local x = a <= a end");
   both("< of a text of 2 MB of NULs with itself", "local a = ('\\0'):rep(2^21) while true do local x = a < a end");
+  both(".. of 150 numbers in one instruction, in a loop",
+       "local n = 1.2345678901234 while true do local x = " + [] {
+         std::string e = "n";
+         for (int i = 1; i < 150; ++i) e += "..n";
+         return e;
+       }() + " end");
+  both("concat of 7,000 numbers and format of 7,000 numbers in a loop",
+       "local t = {} for i = 1, 7000 do t[i] = i + 0.123456789 end local f = ('%.14g'):rep(7000) "
+       "while true do table.concat(t) string.format(f, unpack(t)) end");
+  both("format %q of a 256 KB text in a loop", "local s = ('\\0'):rep(2^18) while true do string.format('%q', s) end");
   both(".. of long texts in a loop", "local a = ('a'):rep(2^19) while true do local x = a .. a end");
   // 7,000 strings of one length whose hashes are the same (they differ only in bytes the hash does not
   // read), kept across calls; then each call makes the last of them again and again, which compares

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -107,12 +108,27 @@ int TableSort(lua_State* state) {
   return CallWrappedComparing(state);
 }
 
-// table.concat (t [, sep [, i [, j]]]): each entry joined and each byte of the result, once it is built.
+// table.concat (t [, sep [, i [, j]]]): each entry joined, counted before the call up to the first
+// entry that would fail it (so that a failing call is charged too), and each byte of the result.
 int TableConcat(lua_State* state) {
-  const std::int64_t first = Position(state, 3, 1);
-  const std::int64_t last = Position(state, 4, Length(state, 1));
+  if (lua_type(state, 1) == LUA_TTABLE) {
+    const std::int64_t first = Position(state, 3, 1);
+    const std::int64_t last = Position(state, 4, Length(state, 1));
+    std::int64_t steps = 0;
+    for (std::int64_t i = first; i <= last && i >= INT_MIN && i <= INT_MAX; ++i) {
+      lua_rawgeti(state, 1, static_cast<int>(i));
+      const int type = lua_type(state, -1);
+      lua_pop(state, 1);
+      if (type != LUA_TNUMBER && type != LUA_TSTRING) break;
+      steps += kStepsPerEntry;
+      if (steps >= 1 << 16) {
+        ChargeLuaSteps(state, steps);
+        steps = 0;
+      }
+    }
+    ChargeLuaSteps(state, steps);
+  }
   const int results = CallWrapped(state);
-  ChargeLuaSteps(state, std::max<std::int64_t>(last - first + 1, 0) * kStepsPerEntry);
   ChargeBytes(state, Length(state, -1), kCopiedBytesPerStep);
   return results;
 }
@@ -168,16 +184,25 @@ int TableForeachi(lua_State* state) {
   return 0;
 }
 
-// Functions that handle each byte of their text arguments: upper, lower, reverse, tonumber, print.
+// Functions that handle each byte of their text arguments: upper, lower, reverse, print. (tonumber
+// is charged where the interpreter reads the number.)
 int ChargeArgumentBytes(lua_State* state) {
   ChargeBytes(state, TextBytes(state, 1), kScannedBytesPerStep);
   return CallWrapped(state);
 }
 
-// Functions whose work is copying the bytes of their results: format, sub.
-int ChargeResultBytes(lua_State* state) {
+// string.format (format, ...): each byte of the result, which %q writes one at a time (each item
+// written with the C library is charged as the interpreter writes it).
+int StringFormat(lua_State* state) {
   const int results = CallWrapped(state);
-  ChargeBytes(state, TextBytes(state, lua_gettop(state) - results + 1), kCopiedBytesPerStep);
+  ChargeBytes(state, TextBytes(state, 1), kScannedBytesPerStep);
+  return results;
+}
+
+// string.sub (s, i [, j]): the bytes of its result are copied.
+int StringSub(lua_State* state) {
+  const int results = CallWrapped(state);
+  ChargeBytes(state, TextBytes(state, 1), kCopiedBytesPerStep);
   return results;
 }
 
@@ -197,11 +222,82 @@ int CollectGarbage(lua_State* state) {
   return CallWrapped(state);
 }
 
-// loadstring (text [, chunk name]): compiling reads every byte.
-constexpr std::int64_t kCompiledBytesPerStep = 4;
+// loadstring (text [, chunk name]): compiling a text of short statements takes about ten
+// instructions' time for each of its bytes.
+constexpr std::int64_t kStepsPerCompiledByte = 10;
 int LoadString(lua_State* state) {
-  if (lua_type(state, 1) == LUA_TSTRING) ChargeLuaSteps(state, Length(state, 1) / kCompiledBytesPerStep);
+  if (lua_type(state, 1) == LUA_TSTRING) ChargeLuaSteps(state, Length(state, 1) * kStepsPerCompiledByte);
   return CallWrapped(state);
+}
+
+// coroutine.resume (co, ...): the coroutine is the running thread while it runs, so that the
+// interpreter's own string work stops it at once when the budget is spent.
+int CoroutineResume(lua_State* state) {
+  lua_State* thread = lua_tothread(state, 1);
+  const int arguments = lua_gettop(state);
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  lua_State* outer = thread != nullptr ? SwapRunningLuaThread(state, thread) : nullptr;
+  const int status = lua_pcall(state, arguments, LUA_MULTRET, 0);  // raises only for a bad argument
+  if (thread != nullptr) SwapRunningLuaThread(state, outer);
+  if (status == LUA_ERRMEM) lua_newuserdata(state, kLuaMemoryLimit + 1);  // raised again as Lua's memory error
+  if (status != 0) lua_error(state);
+  return lua_gettop(state);
+}
+
+// The function that coroutine.wrap gives: resumes its coroutine (upvalue 2) through the resume above
+// (upvalue 1); gives the results, or raises the coroutine's error with the caller's position.
+int WrappedCoroutine(lua_State* state) {
+  const int arguments = lua_gettop(state);
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_pushvalue(state, lua_upvalueindex(2));
+  lua_insert(state, 1);
+  lua_insert(state, 1);
+  lua_call(state, arguments + 1, LUA_MULTRET);
+  if (lua_toboolean(state, 1)) return lua_gettop(state) - 1;
+  lua_settop(state, 2);
+  if (lua_isstring(state, 2)) {
+    luaL_where(state, 1);
+    lua_insert(state, 2);
+    lua_concat(state, 2);
+  }
+  return lua_error(state);
+}
+
+// coroutine.wrap (f): a coroutine made by coroutine.create (upvalue 1), resumed by WrappedCoroutine.
+int CoroutineWrap(lua_State* state) {
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_pushvalue(state, 1);
+  lua_call(state, 1, 1);
+  lua_pushvalue(state, lua_upvalueindex(2));
+  lua_insert(state, -2);
+  lua_pushcclosure(state, WrappedCoroutine, 2);
+  return 1;
+}
+
+// Puts the tracked resume and wrap into the coroutine library.
+void TrackCoroutines(lua_State* state) {
+  lua_pushliteral(state, "coroutine");
+  lua_rawget(state, LUA_GLOBALSINDEX);
+  if (!lua_istable(state, -1)) {
+    lua_pop(state, 1);
+    return;
+  }
+  const int library = lua_gettop(state);
+  lua_pushliteral(state, "resume");
+  lua_rawget(state, library);
+  lua_pushcclosure(state, CoroutineResume, 1);
+  lua_pushliteral(state, "resume");
+  lua_pushvalue(state, -2);
+  lua_rawset(state, library);
+  lua_pushliteral(state, "create");
+  lua_rawget(state, library);
+  lua_insert(state, -2);  // create, resume: the upvalues of wrap
+  lua_pushcclosure(state, CoroutineWrap, 2);
+  lua_pushliteral(state, "wrap");
+  lua_insert(state, -2);
+  lua_rawset(state, library);
+  lua_pop(state, 1);
 }
 
 struct Charge {
@@ -222,13 +318,12 @@ constexpr Charge kCharges[] = {
     {"string", "upper", ChargeArgumentBytes},
     {"string", "lower", ChargeArgumentBytes},
     {"string", "reverse", ChargeArgumentBytes},
-    {"string", "format", ChargeResultBytes},
-    {"string", "sub", ChargeResultBytes},
+    {"string", "format", StringFormat},
+    {"string", "sub", StringSub},
     {"string", "byte", ChargeValueCount},
     {"string", "char", ChargeValueCount},
     {nullptr, "unpack", ChargeValueCount},
     {nullptr, "select", ChargeValueCount},
-    {nullptr, "tonumber", ChargeArgumentBytes},
     {nullptr, "print", ChargeArgumentBytes},
     {nullptr, "collectgarbage", CollectGarbage},
     {nullptr, "loadstring", LoadString},
@@ -265,4 +360,5 @@ void ApplyLuaLibraryCharges(lua_State* state) {
     lua_rawset(state, -3);
     lua_pop(state, 1);
   }
+  TrackCoroutines(state);
 }

@@ -3,7 +3,9 @@
 // walks, bytes a string function builds or scans, values a function takes or returns, and the memory a
 // full collection walks. A loop of such calls then ends with the budget's "ran too long" error like any
 // other loop. Every charge is counted from the arguments and results, never read from a clock, so a
-// recorded run replays the same. The pattern functions and string.rep charge for themselves.
+// recorded run replays the same. The pattern functions and string.rep charge for themselves. The
+// coroutine functions tell the state which thread runs, so that the interpreter's own work over long
+// strings (lua_state.cpp) stops the right one.
 #pragma once
 
 struct lua_State;

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,7 @@ struct LuaStateContext {
   std::size_t allocated = 0;  // since the run or call started
   std::int64_t steps = 0;
   int callDepth = 0;  // entry calls and runs in progress in this state
+  lua_State* runningThread = nullptr;  // the state or the coroutine that runs, while a call is in progress
 };
 
 // The budget of the run or entry call in progress on this thread, if any: the string comparisons of
@@ -157,12 +159,15 @@ int ProtectedPrepare(lua_State* state) {
 // a model's top level inside it).
 class CallScope {
  public:
-  explicit CallScope(lua_State* state) : state_(state), outer_(t_runningBudget) {
+  explicit CallScope(lua_State* state)
+      : state_(state), outer_(t_runningBudget), outerThread_(Context(state).runningThread) {
     ++Context(state).callDepth;
+    Context(state).runningThread = state;
     t_runningBudget = &Context(state);
   }
   ~CallScope() {
     --Context(state_).callDepth;
+    Context(state_).runningThread = outerThread_;
     t_runningBudget = outer_;
   }
   CallScope(const CallScope&) = delete;
@@ -171,6 +176,7 @@ class CallScope {
  private:
   lua_State* state_;
   LuaStateContext* outer_;
+  lua_State* outerThread_;
 };
 
 struct EntryJob {
@@ -309,29 +315,79 @@ void ChargeLuaSteps(lua_State* state, std::int64_t steps) {
   }
 }
 
-// The interpreter's own string work, which no library function wraps: Lua is linked with its calls of
-// strcoll (the order of two strings, for <, <=, >, >= and table.sort) and memcmp (the comparison of a
-// new string with those of the same hash when it is interned) renamed to these two. Each counts the
-// bytes it may read against the running budget, outside any budget exactly as the C library. A spent
-// budget is raised by the instruction hook at its next look, within kHookInterval instructions; until
-// then an order comparison answers at once, without reading the strings (the script is about to fail,
-// and a pcall cannot get it past the error).
-extern "C" int vantor_lua_strcoll(const char* left, const char* right) {
+// The interpreter's own work over whole strings inside one instruction, which no library function
+// wraps: Lua is linked with its calls of strcoll (the order of two strings, for <, <=, >, >= and
+// table.sort), memcmp (the comparison of a new string with those of the same hash as it is interned),
+// sprintf (a number written as text) and strtod and strtoul (a number read from text) renamed to the
+// functions below. Each counts its work against the running call's budget and cannot raise the error
+// where it is: it stops the running thread at its next instruction instead. Outside any call they are
+// the C library's functions.
+namespace {
+
+// Counts steps against the running budget; true when the budget is spent, and then the thread that
+// runs fails at its next instruction.
+bool ChargeRunning(std::int64_t steps) {
   LuaStateContext* context = t_runningBudget;
-  if (context == nullptr) return std::strcoll(left, right);
-  if (context->steps > kLuaInstructionBudget) return 1;
-  // The order depends on the locale, whose comparison may take several steps for each byte: a step for
-  // each byte of the shorter string bounds it.
-  const std::size_t bytes = std::min(std::strlen(left), std::strlen(right)) + 1;
-  context->steps += static_cast<std::int64_t>(std::min<std::size_t>(bytes, kLuaInstructionBudget));
+  if (context == nullptr) return false;
+  context->steps += std::clamp<std::int64_t>(steps, 0, kLuaInstructionBudget + 1);
+  if (context->steps <= kLuaInstructionBudget) return false;
+  if (context->runningThread != nullptr) lua_sethook(context->runningThread, CountHook, LUA_MASKCOUNT, 1);
+  return true;
+}
+
+std::int64_t Steps(std::size_t bytes, std::size_t bytesPerStep) {
+  return static_cast<std::int64_t>(std::min<std::size_t>(bytes / bytesPerStep, kLuaInstructionBudget + 1));
+}
+
+// Writing one number as text costs about as much as 64 instructions.
+constexpr std::int64_t kStepsPerFormattedItem = 64;
+// Reading a number skips the white space around it byte by byte.
+constexpr std::size_t kReadBytesPerStep = 2;
+
+}  // namespace
+
+// The order depends on the locale, whose comparison may take several steps for each byte: a step for
+// each byte of the shorter string bounds it. Once the budget is spent the answer comes at once, without
+// reading the strings: the script fails at its next instruction, and a pcall cannot get it past that.
+extern "C" int vantor_lua_strcoll(const char* left, const char* right) {
+  if (t_runningBudget == nullptr) return std::strcoll(left, right);
+  if (t_runningBudget->steps > kLuaInstructionBudget) return 1;
+  if (ChargeRunning(Steps(std::min(std::strlen(left), std::strlen(right)) + 1, 1))) return 1;
   return std::strcoll(left, right);
 }
 
 extern "C" int vantor_lua_memcmp(const void* left, const void* right, std::size_t bytes) {
-  LuaStateContext* context = t_runningBudget;
-  if (context != nullptr)
-    context->steps += static_cast<std::int64_t>(std::min<std::size_t>(bytes / kBytesPerInstruction, kLuaInstructionBudget));
+  ChargeRunning(Steps(bytes, kBytesPerInstruction));
   return std::memcmp(left, right, bytes);
+}
+
+// The fortified sprintf's arguments: size is that of the buffer, or SIZE_MAX when not known.
+extern "C" int vantor_lua_sprintf_chk(char* out, int, std::size_t size, const char* format, ...) {
+  ChargeRunning(kStepsPerFormattedItem);
+  va_list arguments;
+  va_start(arguments, format);
+  const int written = size == SIZE_MAX ? std::vsprintf(out, format, arguments)
+                                       : std::vsnprintf(out, size, format, arguments);
+  va_end(arguments);
+  return written;
+}
+
+// The reading and the white space around the number (which Lua skips itself) cover the whole string.
+extern "C" double vantor_lua_strtod(const char* text, char** end) {
+  ChargeRunning(Steps(std::strlen(text), kReadBytesPerStep));
+  return std::strtod(text, end);
+}
+
+extern "C" unsigned long vantor_lua_strtoul(const char* text, char** end, int base) {
+  ChargeRunning(Steps(std::strlen(text), kReadBytesPerStep));
+  return std::strtoul(text, end, base);
+}
+
+lua_State* SwapRunningLuaThread(lua_State* state, lua_State* thread) {
+  lua_State*& running = Context(state).runningThread;
+  lua_State* outer = running;
+  running = thread;
+  return outer;
 }
 
 bool PrepareLuaState(lua_State* state, std::span<const LuaGlobalFunction> functions, LuaHostError& error) {

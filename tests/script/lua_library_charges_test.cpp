@@ -40,6 +40,12 @@ const Case kHostileLoops[] = {
     {"<= of a text with itself", "local a = ('a'):rep(2^20)", "local x = a <= a"},
     {"< of a text of NULs", "local a = ('\\0'):rep(2^20)", "local x = a < a"},
     {".. of a long text made again", "local a = ('a'):rep(2^19) local b = a .. a", "local x = a .. a"},
+    {".. of many numbers", "local n = 1.25", "local x = n..n..n..n..n..n..n..n..n..n..n..n..n..n..n..n"},
+    {"format of many numbers", "local t = {} for i = 1, 7000 do t[i] = i + 0.5 end local f = ('%g'):rep(7000)",
+     "string.format(f, unpack(t))"},
+    {"a long number text in arithmetic", "local s = '1' .. (' '):rep(2^20)", "local x = s + 1"},
+    {"a long text compared in a coroutine", "local a = ('a'):rep(2^20) local co = coroutine.wrap(function() "
+     "while true do local x = a < a coroutine.yield() end end)", "co()"},
 };
 
 std::string Loop(const Case& c) {
@@ -125,7 +131,17 @@ TEST_F(LuaLibraryChargesTest, ChargedFunctionsGiveTheirUsualResults) {
       ok = ok and select("#", unpack({1, 2, 3})) == 3 and select(2, "a", "b", "c") == "b"
       ok = ok and tonumber("  12  ") == 12 and tonumber("ff", 16) == 255 and tonumber("x") == nil
       ok = ok and collectgarbage("count") > 0 and loadstring("return 4")() == 4
-      ok = ok and ("a" < "b") and not ("b" <= "a") and ("x" .. "y") == "xy"
+      ok = ok and ("a" < "b") and not ("b" <= "a") and ("x" .. "y") == "xy" and "10" + 1 == 11
+      local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end)
+      local r1, v1 = coroutine.resume(co, 1, 2)
+      local r2, v2 = coroutine.resume(co, 5)
+      local r3, v3 = coroutine.resume(co)
+      ok = ok and r1 and v1 == 3 and r2 and v2 == 10 and not r3 and v3 == "cannot resume dead coroutine"
+      local gen = coroutine.wrap(function(a) coroutine.yield(a, a + 1) error("stop") end)
+      local g1, g2 = gen(4)
+      local okCall, message = pcall(gen)
+      ok = ok and g1 == 4 and g2 == 5 and not okCall and string.find(message, "^%[string \"test.txt\"%]:%d+: stop$")
+      ok = ok and not pcall(coroutine.wrap, 1) and not pcall(coroutine.resume, 1)
       FREE = ok and 1 or 0
     end)"),
             nullptr)
