@@ -4,7 +4,7 @@
 // Each case runs in a child process of its own, killed when it runs past the limit (default 30 s), so
 // that a case that is not bounded shows as such instead of holding the run. Then the cost of the
 // ordinary scripts: the start scenario and the example models, microseconds per call.
-//   build/bench/script_budget_cases [seconds per case] [case name filter]
+//   build/bench/script_budget_cases [seconds per case] [case name filter, or "ordinary" for those only]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   if (LoadModelText(kModelText, false) != kModelOk) return 1;
   std::printf("| case | host | seconds | error |\n|---|---|---|---|\n");
   for (const Case& c : Cases()) {
-    if (!filter.empty() && std::string(c.name).find(filter) == std::string::npos) continue;
+    if (filter == "ordinary" || (!filter.empty() && std::string(c.name).find(filter) == std::string::npos)) continue;
     int fds[2];
     if (pipe(fds) != 0) return 1;
     std::fflush(stdout);
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
                                        : "-|no answer (status " + std::to_string(status) + ")";
     std::printf("| %s | %s | %s |\n", c.name, HostName(c.host), result.c_str());
   }
-  if (!filter.empty()) return 0;
+  if (!filter.empty() && filter != "ordinary") return 0;
 
   const std::string dataDir = VANTOR_TEST_DATA_DIR "/models/";
   std::printf("\n| ordinary script | microseconds per frame call |\n|---|---|\n");

@@ -339,6 +339,8 @@ std::int64_t Steps(std::size_t bytes, std::size_t bytesPerStep) {
   return static_cast<std::int64_t>(std::min<std::size_t>(bytes / bytesPerStep, kLuaInstructionBudget + 1));
 }
 
+// One call of strcoll: Lua compares strings with NULs in them piece by piece, a call for each piece.
+constexpr std::int64_t kStepsPerComparisonCall = 16;
 // Writing one number as text costs about as much as 64 instructions.
 constexpr std::int64_t kStepsPerFormattedItem = 64;
 // Reading a number skips the white space around it byte by byte.
@@ -352,7 +354,7 @@ constexpr std::size_t kReadBytesPerStep = 2;
 extern "C" int vantor_lua_strcoll(const char* left, const char* right) {
   if (t_runningBudget == nullptr) return std::strcoll(left, right);
   if (t_runningBudget->steps > kLuaInstructionBudget) return 1;
-  if (ChargeRunning(Steps(std::min(std::strlen(left), std::strlen(right)) + 1, 1))) return 1;
+  if (ChargeRunning(kStepsPerComparisonCall + Steps(std::min(std::strlen(left), std::strlen(right)), 1))) return 1;
   return std::strcoll(left, right);
 }
 
