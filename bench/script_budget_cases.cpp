@@ -71,6 +71,9 @@ std::vector<Case> Cases() {
   // For scale: the budget spent on the cheapest and on ordinary instructions.
   both("empty loop", "while true do end");
   both("arithmetic and a table in a loop", "local t = {} local i = 0 while true do i = i + 1 t[i % 100 + 1] = i * 2 end");
+  both("new tables in a loop", "while true do local t = {} end");
+  both("pcall of sort over a new table with a metatable, in a loop",
+       "while true do pcall(table.sort, setmetatable({}, {__index = function() return 1 end})) end");
   // Patterns: each attempt and backtrack happens inside one call.
   both("find .-.-.-b over 1,000 a", "string.find(('a'):rep(1000), '.-.-.-b')");
   both("find (a?)^28 a^28 over 28 a", "string.find(('a'):rep(28), ('a?'):rep(28)..('a'):rep(28))");

@@ -42,8 +42,15 @@ LuaStateContext& Context(lua_State* state) {
   return *static_cast<LuaStateContext*>(data);
 }
 
+void CountHook(lua_State* state, lua_Debug*);
+
+// Steps charged for each block allocated or grown: with the collection it makes necessary, a small
+// object costs far more time than an instruction, and a loop of few instructions can make millions.
+constexpr std::int64_t kStepsPerAllocation = 16;
+
 // Lua's allocator contract: nsize 0 frees; growing may fail (Lua then raises its memory error);
-// shrinking never fails.
+// shrinking never fails. A budget spent by an allocation cannot be raised here: the thread that runs
+// fails at its next instruction.
 void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t newSize) {
   auto& context = *static_cast<LuaStateContext*>(data);
   if (newSize == 0) {
@@ -56,6 +63,9 @@ void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t n
     if (growth > kLuaMemoryLimit - context.used) return nullptr;
     if (growth > kLuaAllocationBudget - std::min(context.allocated, kLuaAllocationBudget)) return nullptr;
     context.allocated += growth;
+    context.steps += kStepsPerAllocation;
+    if (context.steps > kLuaInstructionBudget && context.runningThread != nullptr)
+      lua_sethook(context.runningThread, CountHook, LUA_MASKCOUNT, 1);
   }
   void* moved = std::realloc(block, newSize);
   if (moved == nullptr) return newSize <= oldSize ? block : nullptr;
