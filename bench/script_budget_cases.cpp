@@ -118,6 +118,8 @@ std::vector<Case> Cases() {
   // The interpreter's own operators.
   both("< of two 1.5 MB texts in a loop",
        "local a = ('a'):rep(1.5 * 2^20) local b = ('a'):rep(1.5 * 2^20 - 1)..'b' while true do local x = a < b end");
+  both("< of a short text and a 2 MB text in a loop",
+       "local a, b = 'a', ('a'):rep(2^21) while true do local x = a < b local y = b < a end");
   both("<= of one 2 MB text with itself in a loop", "local a = ('a'):rep(2^21) while true do local x = a <= a end");
   both("< of a text of 2 MB of NULs with itself", "local a = ('\\0'):rep(2^21) while true do local x = a < a end");
   both(".. of 150 numbers in one instruction, in a loop",

@@ -364,7 +364,9 @@ constexpr std::size_t kReadBytesPerStep = 2;
 extern "C" int vantor_lua_strcoll(const char* left, const char* right) {
   if (t_runningBudget == nullptr) return std::strcoll(left, right);
   if (t_runningBudget->steps > kLuaInstructionBudget) return 1;
-  if (ChargeRunning(kStepsPerComparisonCall + Steps(std::min(std::strlen(left), std::strlen(right)), 1))) return 1;
+  std::size_t shorter = 0;  // the length of the shorter string, without reading the longer past it
+  while (left[shorter] != '\0' && right[shorter] != '\0') ++shorter;
+  if (ChargeRunning(kStepsPerComparisonCall + Steps(shorter, 1))) return 1;
   return std::strcoll(left, right);
 }
 

@@ -38,6 +38,7 @@ const Case kHostileLoops[] = {
     {"loadstring of a long text", "local s = ('x = 1 '):rep(20000)", "loadstring(s)"},
     {"< of long texts", "local a = ('a'):rep(2^20) local b = ('a'):rep(2^20 - 1) .. 'b'", "local x = a < b"},
     {"<= of a text with itself", "local a = ('a'):rep(2^20)", "local x = a <= a"},
+    {"< of a short text and a long one", "local a, b = 'a', ('a'):rep(2^20)", "local x = a < b local y = b < a"},
     {"< of a text of NULs", "local a = ('\\0'):rep(2^20)", "local x = a < a"},
     {".. of a long text made again", "local a = ('a'):rep(2^19) local b = a .. a", "local x = a .. a"},
     {".. of many numbers", "local n = 1.25", "local x = n..n..n..n..n..n..n..n..n..n..n..n..n..n..n..n"},
