@@ -98,6 +98,9 @@ std::vector<Case> Cases() {
   both("maxn and foreachi with a library function, 100,000 entries, in a loop",
        "local t = {} for i = 1, 100000 do t[i] = i end while true do table.maxn(t) table.foreachi(t, type) end");
   both("loadstring of a 256 KB text in a loop", "local s = ('x=1 '):rep(2^16) while true do loadstring(s) end");
+  both("load of a 256 KB text from a reader in a loop",
+       "local s = ('x=1 '):rep(2^16) while true do local given = false "
+       "load(function() if given then return nil end given = true return s end) end");
   both("format %s of a 1 MB text in a loop", "local s = ('a'):rep(2^20) while true do string.format('%s', s) end");
   both("upper, lower, reverse of 1 MB in a loop",
        "local s = ('a'):rep(2^20) while true do s:upper() s:lower() s:reverse() end");

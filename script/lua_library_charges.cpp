@@ -222,11 +222,9 @@ int CollectGarbage(lua_State* state) {
   return CallWrapped(state);
 }
 
-// loadstring (text [, chunk name]): compiling a text of short statements takes about ten
-// instructions' time for each of its bytes.
-constexpr std::int64_t kStepsPerCompiledByte = 10;
+// loadstring (text [, chunk name]): each byte compiled (load charges the pieces its reader gives).
 int LoadString(lua_State* state) {
-  if (lua_type(state, 1) == LUA_TSTRING) ChargeLuaSteps(state, Length(state, 1) * kStepsPerCompiledByte);
+  if (lua_type(state, 1) == LUA_TSTRING) ChargeLuaSteps(state, Length(state, 1) * kLuaStepsPerCompiledByte);
   return CallWrapped(state);
 }
 

@@ -8,7 +8,13 @@
 // strings (lua_state.cpp) stops the right one.
 #pragma once
 
+#include <cstdint>
+
 struct lua_State;
+
+// Steps charged for each byte of source that load or loadstring compiles: a text of short statements
+// takes about ten instructions' time for each of its bytes.
+inline constexpr std::int64_t kLuaStepsPerCompiledByte = 10;
 
 // Replaces the functions in the opened base, string and table libraries by charging wrappers (the
 // sandbox's own replacements included). Raises Lua errors (memory): call it in protected mode.

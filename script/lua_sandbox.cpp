@@ -63,6 +63,7 @@ const char* LoadReader(lua_State* state, void* firstPiece, std::size_t* size) {
   if (!lua_isstring(state, -1)) luaL_error(state, "reader function must return a string");
   lua_replace(state, kLoadPieceSlot);
   const char* piece = lua_tolstring(state, kLoadPieceSlot, size);
+  ChargeLuaSteps(state, static_cast<std::int64_t>(*size) * kLuaStepsPerCompiledByte);
   bool& first = *static_cast<bool*>(firstPiece);
   if (first && *size > 0) {
     first = false;

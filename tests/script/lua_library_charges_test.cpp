@@ -36,6 +36,8 @@ const Case kHostileLoops[] = {
     {"tonumber of a long text", "local s = (' '):rep(2^20) .. '1'", "tonumber(s)"},
     {"collectgarbage", "local t = {} for i = 1, 20000 do t[i] = {} end", "collectgarbage()"},
     {"loadstring of a long text", "local s = ('x = 1 '):rep(20000)", "loadstring(s)"},
+    {"load of a long text", "local s = ('x = 1 '):rep(20000)",
+     "local given = false load(function() if given then return nil end given = true return s end)"},
     {"< of long texts", "local a = ('a'):rep(2^20) local b = ('a'):rep(2^20 - 1) .. 'b'", "local x = a < b"},
     {"<= of a text with itself", "local a = ('a'):rep(2^20)", "local x = a <= a"},
     {"< of a short text and a long one", "local a, b = 'a', ('a'):rep(2^20)", "local x = a < b local y = b < a"},
