@@ -49,15 +49,19 @@ void TimerShade(HudText& out, float x, float y, std::string_view text) {
   out.Draw(HudFont::Small, x, y + 1, kGrey, text);
 }
 
-// A script text line: '&' first asks for the script font without the '&'; any byte of 128 or above
-// needs the script font for the whole line; every other line is in the small font.
+// The small font has glyphs for ASCII only: a text with any byte of 128 or above needs the script font.
+HudFont FontFor(std::string_view text) {
+  const bool ascii = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return ascii ? HudFont::Small : HudFont::Script;
+}
+
+// A script text line: '&' first asks for the script font without the '&'; every other line is in the
+// font its bytes need.
 void TextLine(HudText& out, float x, float y, std::string_view line) {
   line = Cut(line);
-  HudFont font = HudFont::Small;
+  HudFont font = FontFor(line);
   if (!line.empty() && line.front() == '&') {
     line.remove_prefix(1);
-    font = HudFont::Script;
-  } else if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     font = HudFont::Script;
   }
   if (font == HudFont::Script) {
@@ -73,13 +77,13 @@ float HalfWidth(HudText& out, HudFont font, std::string_view text) {
 
 void DrawMessages(HudText& out, const HudState& s) {
   const std::string modelError = ModelErrorLine(s);
-  if (!modelError.empty()) out.Draw(HudFont::Small, 16, 0, kRed, modelError);
+  if (!modelError.empty()) out.Draw(FontFor(modelError), 16, 0, kRed, modelError);
   const float x0 = std::trunc(static_cast<float>(s.width - kScenarioColumn));
   for (int i = 1; i <= kHudTextLines; ++i) {
     TextLine(out, x0 + 16, static_cast<float>(15 * i + 30), s.scenarioLines[i - 1]);
   }
   const std::string scenarioError = ScenarioErrorLine(s);
-  if (!scenarioError.empty()) out.Draw(HudFont::Small, 24, 0, kRed, scenarioError);
+  if (!scenarioError.empty()) out.Draw(FontFor(scenarioError), 24, 0, kRed, scenarioError);
   for (int i = 1; i <= kHudTextLines; ++i) TextLine(out, 16, static_cast<float>(15 * i), s.modelLines[i - 1]);
 }
 

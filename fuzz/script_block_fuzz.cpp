@@ -1,7 +1,7 @@
 // Fuzz harness of the SCRIPT-block interpreter: any bytes run as a model's script over a small model
 // with two variables and the program's SCRIPT built-in table, against a shell that does nothing. The run
-// must end (the statement budget), stay inside the text and keep every PRINT line and error text within
-// its bounds.
+// must end (the statement and work budgets), stay inside the text and keep every PRINT line and error
+// text within its bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxModelScriptLength) return 0;
   g_ModelScriptText.assign(reinterpret_cast<const char*>(data), size);
   const int code = RunModelScript(shell);
-  if (code < 0 || code > kScriptTooDeep || code != g_ScriptError.code) std::abort();
+  if (code < 0 || code > kScriptWorkLimit || code != g_ScriptError.code) std::abort();
   if (g_ScriptErrorPos < 0 || g_ScriptErrorPos > static_cast<int>(size)) std::abort();
   if (std::memchr(g_ScriptError.text.data(), '\0', g_ScriptError.text.size()) == nullptr) std::abort();
   for (const auto& line : g_ScriptTextLines.lines)

@@ -7,6 +7,7 @@
 
 #include "base/float_to_int.h"
 #include "base/random.h"
+#include "script/lua_library_charges.h"
 #include "script/lua_state.h"
 #include "script/lua_string_patterns.h"
 
@@ -63,6 +64,7 @@ const char* LoadReader(lua_State* state, void* firstPiece, std::size_t* size) {
   if (!lua_isstring(state, -1)) luaL_error(state, "reader function must return a string");
   lua_replace(state, kLoadPieceSlot);
   const char* piece = lua_tolstring(state, kLoadPieceSlot, size);
+  ChargeLuaSteps(state, static_cast<std::int64_t>(*size) * kLuaStepsPerCompiledByte);
   bool& first = *static_cast<bool*>(firstPiece);
   if (first && *size > 0) {
     first = false;
@@ -237,4 +239,5 @@ void ApplyLuaSandbox(lua_State* state) {
   lua_pushcfunction(state, TableSetN);
   SetField(state, table, "setn");
   lua_pop(state, 1);
+  ApplyLuaLibraryCharges(state);
 }

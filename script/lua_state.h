@@ -79,7 +79,13 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes);
 // raises the run-time error. Call it only from a C function that the script called.
 void ChargeLuaSteps(lua_State* state, std::int64_t steps);
 
+// Makes thread (a coroutine of the state, or the state itself) the one that runs, for the interpreter's
+// own work to stop it at once when it spends the budget; returns the one before. The coroutine
+// functions call it around each resume.
+lua_State* SwapRunningLuaThread(lua_State* state, lua_State* thread);
+
 // code := the code; text := the message and a line feed, the message cut to fit on a character boundary.
+// Bytes of the message that are not well-formed UTF-8, and NULs, become U+FFFD each.
 void SetLuaError(LuaHostError& error, std::int32_t code, std::string_view message);
 inline void SetLuaLoadError(LuaHostError& error, std::string_view message) {
   SetLuaError(error, kLuaLoadFailed, message);

@@ -26,6 +26,7 @@ std::string ScriptErrorMessage(int code, std::string_view tokenText) {
     case kScriptMissingComma: return "Non ','";
     case kScriptStatementLimit: return "Statement limit ScriptError";
     case kScriptTooDeep: return "Expression depth ScriptError";
+    case kScriptWorkLimit: return "Work limit ScriptError";
     default: return {};
   }
 }

@@ -112,7 +112,7 @@ void ScriptParseFactor(ScriptBlockRun& run) {
     return;
   }
   if (run.tokenKind == kScriptTokenIdentifier) {
-    const int builtin = ScriptFindBuiltin(run.builtins, run.tokenText);
+    const int builtin = ScriptLookUpBuiltin(run, run.tokenText);
     if (builtin >= 0) {
       ScriptCallBuiltin(run, builtin);
       return;
@@ -174,5 +174,6 @@ void ScriptCallBuiltin(ScriptBlockRun& run, int index) {
     ScriptReportError(run, kScriptMissingComma);
     return;
   }
+  ScriptChargeWork(run, kScriptCallWork);
   NextTokenKeeping(run, ScriptInvokeBuiltin(builtin, run.context, args[0], args[1], args[2]));  // the ")"
 }

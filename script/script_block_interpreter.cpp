@@ -19,6 +19,7 @@ int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const Sc
   run.tokenStart = 0;
   run.value = 0.0;
   run.statements = 0;
+  run.work = 0;
   run.depth = 0;
   ScriptLoadSymbols(run);
   ScriptSeek(run, 0);

@@ -52,6 +52,7 @@ void ReadString(ScriptBlockRun& run) {
   while (run.pos < size) {
     const char c = run.text[static_cast<std::size_t>(run.pos)];
     if (c == '\0') break;  // the end of the text, read next as such
+    ScriptChargeWork(run, 1);
     ++run.pos;
     if (c == '"' || c == '\n') break;
     Keep(run, static_cast<unsigned char>(c));
@@ -63,6 +64,7 @@ void ReadString(ScriptBlockRun& run) {
 }  // namespace
 
 void ScriptNextChar(ScriptBlockRun& run) {
+  ScriptChargeWork(run, 1);
   const int size = static_cast<int>(run.text.size());
   if (run.pos >= size) {
     run.pos = size + 1;  // one past the NUL, as if it had been read
@@ -77,6 +79,7 @@ void ScriptNextChar(ScriptBlockRun& run) {
 }
 
 void ScriptNextToken(ScriptBlockRun& run) {
+  ScriptChargeWork(run, kScriptTokenWork);
   run.tokenStart = run.pos > 0 ? run.pos - 1 : 0;
   run.tokenText.clear();
   while (run.ch == ' ') ScriptNextChar(run);

@@ -22,11 +22,20 @@ inline constexpr int kScriptErrorTextLength = 255;
 // Statements one run may execute. A script whose jumps never reach its end stops here with an error
 // instead of holding the frame; an ordinary script runs a few hundred statements a frame.
 inline constexpr int kScriptStatementBudget = 100000;
+// Work one run may do, in steps of about a nanosecond or two: a character read, a symbol or built-in
+// table entry looked at, a few bytes of a name compared, a built-in called. A statement can hold
+// thousands of terms, so the statement budget alone does not bound a run's time; this does, at about a
+// tenth of a second of the worst work. An ordinary script uses a few thousand steps a frame.
+inline constexpr std::int64_t kScriptWorkBudget = 100'000'000;
+// Steps of reading one token beside its characters (and of converting a number).
+inline constexpr std::int64_t kScriptTokenWork = 8;
+// Steps of one built-in call and of one PRINT item (the call's own work and the number's formatting).
+inline constexpr std::int64_t kScriptCallWork = 64;
 // Nesting of factors (parentheses, negations, calls inside arguments). The parser recurses once per
 // level, so this bounds its stack.
 inline constexpr int kScriptMaxDepth = 100;
 
-// Error codes of a run; 1 to 8 are the language's own, 9 and 10 the bounds above.
+// Error codes of a run; 1 to 8 are the language's own, 9 to 11 the bounds above.
 enum ScriptErrorCode : int {
   kScriptOk = 0,
   kScriptDivideByZero = 1,
@@ -39,6 +48,7 @@ enum ScriptErrorCode : int {
   kScriptMissingComma = 8,
   kScriptStatementLimit = 9,
   kScriptTooDeep = 10,
+  kScriptWorkLimit = 11,
 };
 
 // Token kinds; any other kind is the code of a one-character token.
@@ -81,11 +91,18 @@ struct ScriptBlockRun {
   std::array<ScriptSymbol, kScriptSymbolCount> symbols;
   ScriptBlockError error;
   int statements = 0;  // executed in this run, against kScriptStatementBudget
+  std::int64_t work = 0;  // steps of work done in this run, against kScriptWorkBudget
   int depth = 0;       // current factor nesting
 };
 
 // Records an error when the run has none yet: the first error of a run wins.
 void ScriptReportError(ScriptBlockRun& run, int code);
+
+// Counts steps of work against the run's budget; past it records the work-limit error.
+inline void ScriptChargeWork(ScriptBlockRun& run, std::int64_t steps) {
+  run.work += steps;
+  if (run.work > kScriptWorkBudget) ScriptReportError(run, kScriptWorkLimit);
+}
 
 // The language's message for an error code (the memory error's text names the current token).
 std::string ScriptErrorMessage(int code, std::string_view tokenText);

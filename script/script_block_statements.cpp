@@ -34,6 +34,7 @@ void ExecutePrint(ScriptBlockRun& run) {
       ScriptNextToken(run);
     } else {
       ScriptParseExpression(run);
+      ScriptChargeWork(run, kScriptCallWork);
       text += FormatScriptNumber(run.value);  // "%.2f" in the "C" locale
     }
     if (text.size() > kScriptLineLength) text.resize(kScriptLineLength);  // a longer line is cut
@@ -97,7 +98,7 @@ void ExecuteWordStatement(ScriptBlockRun& run) {
     ExecuteGoto(run);
   } else if (IsWord(run, "IF")) {
     ExecuteIf(run);
-  } else if (const int builtin = ScriptFindBuiltin(run.builtins, run.tokenText); builtin >= 0) {
+  } else if (const int builtin = ScriptLookUpBuiltin(run, run.tokenText); builtin >= 0) {
     ScriptCallBuiltin(run, builtin);
     // The token after a call is taken with it: a call statement is followed by a separator.
     if (run.error.code == kScriptOk) ScriptNextToken(run);

@@ -37,15 +37,23 @@ void ScriptLoadSymbols(ScriptBlockRun& run) {
 
 int ScriptFindSymbol(ScriptBlockRun& run, std::string_view name, bool create) {
   int free = -1;
+  // Each entry looked at is a step, and a name read or compared a step for each 16 of its bytes more.
+  std::int64_t steps = 0;
   for (int i = 0; i < kScriptSymbolCount; ++i) {
     const ScriptSymbol& symbol = run.symbols[static_cast<std::size_t>(i)];
+    steps += 1 + static_cast<std::int64_t>(symbol.name[0] == '\0' ? 0 : symbol.Name().size() / 16);
     // A model variable with an empty name holds its entry without being findable.
     if (symbol.name[0] == '\0' && symbol.kind != kScriptSymbolModelVariable) {
       if (free < 0) free = i;
-    } else if (symbol.Name() == name) {
-      return i;
+    } else if (const std::string_view entry = symbol.Name(); entry.size() == name.size()) {
+      steps += static_cast<std::int64_t>(entry.size() / 16);
+      if (entry == name) {
+        ScriptChargeWork(run, steps);
+        return i;
+      }
     }
   }
+  ScriptChargeWork(run, steps);
   if (!create) {
     ScriptReportError(run, kScriptLabelNotFound);
     return -1;
@@ -59,6 +67,13 @@ int ScriptFindSymbol(ScriptBlockRun& run, std::string_view name, bool create) {
   symbol.value = 0.0;
   symbol.kind = kScriptSymbolPlain;
   return free;
+}
+
+int ScriptLookUpBuiltin(ScriptBlockRun& run, std::string_view name) {
+  const int index = ScriptFindBuiltin(run.builtins, name);
+  const std::size_t looked = index >= 0 ? static_cast<std::size_t>(index) + 1 : run.builtins.size();
+  ScriptChargeWork(run, static_cast<std::int64_t>(looked + name.size() / 16));
+  return index;
 }
 
 void ScriptAssign(ScriptBlockRun& run, int symbol, double value) {

@@ -14,6 +14,10 @@ void ScriptLoadSymbols(ScriptBlockRun& run);
 // kind 0) when create is set, and is error 5 otherwise; with the table full it is error 6. Errors give -1.
 int ScriptFindSymbol(ScriptBlockRun& run, std::string_view name, bool create);
 
+// Index of the run's built-in of this name, or -1 (ScriptFindBuiltin), counting the entries looked at
+// against the run's work budget.
+int ScriptLookUpBuiltin(ScriptBlockRun& run, std::string_view name);
+
 // Stores a value in a symbol. For a model variable the variable takes the value clamped to its range,
 // is marked changed, and every variable is pushed into its chip parameters; the symbol keeps the value
 // as given.

@@ -114,6 +114,22 @@ TEST(Hud, ErrorLinesNameTheEngineAndCode) {
     ASSERT_EQ(line.size(), 1u);
     EXPECT_EQ(line[0], (DrawnText{HudFont::Small, 16, 0, kRed, c.expected}));
   }
+  // The small font has no glyphs past ASCII: an error text with other characters (the U+FFFD that stands
+  // for a byte that was not UTF-8) is drawn in the script font, as the script lines are.
+  for (const bool scenario : {false, true}) {
+    HudState s = Quiet();
+    s.show.showMessage = 1;
+    s.modelScriptKind = kScriptKindLua;
+    const std::string text = "bad \xEF\xBF\xBD byte";
+    (scenario ? s.scenarioErrorCode : s.modelErrorCode) = 1;
+    (scenario ? s.scenarioErrorText : s.modelErrorText) = text;
+    const std::string line = (scenario ? "Scenario runtime error  " : "Lua runtime error  ") + text;
+    FakeText out;
+    HudMemory memory;
+    RenderHud(out, s, memory);
+    ASSERT_EQ(out.Of(line).size(), 1u);
+    EXPECT_EQ(out.Of(line)[0], (DrawnText{HudFont::Script, scenario ? 24.0f : 16.0f, 0, kRed, line}));
+  }
   HudState s = Quiet();
   s.scenarioErrorCode = 4;
   s.scenarioErrorText = "too much";

@@ -234,6 +234,42 @@ TEST_F(ScriptBlockTest, EndlessLoopStopsAtTheBudget) {
   EXPECT_EQ(Run("X = 1"), 0);
 }
 
+TEST_F(ScriptBlockTest, WorkWithinStatementsStopsAtTheWorkBudget) {
+  // Few statements, each of much work: a line of 30,000 terms run again and again, a long name looked
+  // up among 200 others, a false IF skipping a long block, built-in calls with many arguments.
+  std::string terms = "LABEL L X = 1";
+  for (int i = 1; i < 30000; ++i) terms += "+1";
+  std::string names;
+  const std::string stem(198, 'N');
+  for (int i = 0; i < 200; ++i) names += stem + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26) + "=1 ";
+  const std::string last = stem + "HR";
+  names += "LABEL L Y = " + last + "+" + last + " GOTO L";
+  std::string skipped = "LABEL L IF 0 {";
+  for (int i = 0; i < 3000; ++i) skipped += " X = 1";
+  skipped += " } GOTO L";
+  std::string calls = "LABEL L X = _ADD(1";
+  for (int i = 0; i < 3000; ++i) calls += ", _ONE()";
+  calls += ") GOTO L";
+  for (const std::string& text : {terms + " GOTO L", names, skipped, calls}) {
+    SCOPED_TRACE(text.substr(0, 60));
+    SetUp();
+    EXPECT_EQ(Run(text), kScriptWorkLimit);
+    EXPECT_STREQ(run_->error.text.data(), "Work limit ScriptError");
+    EXPECT_LT(run_->statements, kScriptStatementBudget);
+    // Counted in steps, not time: the same run stops after the same work, at the same place.
+    const int pos = run_->error.pos;
+    const std::int64_t work = run_->work;
+    EXPECT_EQ(Run(text), kScriptWorkLimit);
+    EXPECT_EQ(run_->error.pos, pos);
+    EXPECT_EQ(run_->work, work);
+  }
+  // One pass over the long line is well within the budget and gives its sum.
+  SetUp();
+  EXPECT_EQ(Run(terms), 0);
+  EXPECT_DOUBLE_EQ(Symbol("X"), 30000.0);
+  EXPECT_LT(run_->work, kScriptWorkBudget / 50);
+}
+
 TEST_F(ScriptBlockTest, DeepNestingStopsWithAnError) {
   EXPECT_EQ(Run("X = " + std::string(5000, '(') + "1"), kScriptTooDeep);
   EXPECT_EQ(Run("X = " + std::string(5000, '-') + "1"), kScriptTooDeep);
