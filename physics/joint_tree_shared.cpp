@@ -16,6 +16,7 @@
 #include <new>
 
 #include "base/random.h"
+#include "physics/draw_source.h"
 #include "physics/step_workers.h"
 #include "physics/world.h"
 
@@ -135,9 +136,8 @@ void World::SolveRootTree(Chip* root) {
     if (r < branches) {
       const JointTask& t = jointTasks_[static_cast<std::size_t>(r)];
       if (makeUp) IntegrateDue(*t.top, step);
-      SetPairDraws(draws + t.firstDraw);
-      SolveJointTree(t.top);
-      SetPairDraws(nullptr);
+      DrawSource branchDraws(draws + t.firstDraw);
+      SolveJointTree(t.top, branchDraws);
       return;
     }
     const std::size_t begin = static_cast<std::size_t>(r - branches) * kTopChipsRound;
@@ -151,7 +151,6 @@ void World::SolveRootTree(Chip* root) {
   };
   workers->Run(branches + topRounds, round);
 
-  SetPairDraws(draws);
-  SolveJointTree(root);
-  SetPairDraws(nullptr);
+  DrawSource rootDraws(draws);
+  SolveJointTree(root, rootDraws);
 }

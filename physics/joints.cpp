@@ -8,15 +8,11 @@
 // is fixed to, and no solver reads the cowl's zero inverse mass as a body.
 #include <cmath>
 
-#include "base/random.h"
 #include "base/scalar_math.h"
+#include "physics/draw_source.h"
 #include "physics/world.h"
 
 namespace {
-
-// While set, the point pairs solved on this thread take their order draws from here, one after the
-// other, instead of from the generator (see joint_tree_shared.cpp).
-thread_local const std::uint16_t* t_pairDraws = nullptr;
 
 // The body that takes a joint's impulses on the parent side: the chip itself, or for a cowl its
 // nearest ancestor that is not a cowl (the cowl itself when there is none).
@@ -154,10 +150,10 @@ float World::SolvePointJoint(Chip* a, const Vector3& anchorA, Chip* b, const Vec
 }
 
 float World::SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                            const Vector3& axis) {
+                            const Vector3& axis, DrawSource& draws) {
   // Two points one unit apart along the axis leave the child free to turn only about it. The order
   // of the two solves is drawn, one number per call.
-  const int draw = t_pairDraws != nullptr ? *t_pairDraws++ : Rand();
+  const int draw = draws.Next();
   const bool plusFirst = (draw & 1) != 0;
   const float sign = plusFirst ? 1.0f : -1.0f;
   float sum = SolvePointJoint(parent, anchorParent + axis * sign, child, anchorChild + axis * sign);
@@ -167,6 +163,12 @@ float World::SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* chi
 
 float World::SolveAxleJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                             const Vector3& axis, float brake) {
+  DrawSource draws;
+  return SolveAxle(parent, anchorParent, child, anchorChild, axis, brake, draws);
+}
+
+float World::SolveAxle(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                       const Vector3& axis, float brake, DrawSource& draws) {
   Chip& body = *DynamicBody(parent);
   const Vector3 a = axis.TransformCoord(parent->rotation);
   const Vector3 wp = body.angularVelocity;
@@ -176,17 +178,19 @@ float World::SolveAxleJoint(Chip* parent, const Vector3& anchorParent, Chip* chi
   if (s.Length() < brakeImpulse.Length()) brakeImpulse = s;
   body.angularMomentum -= brakeImpulse;
   child->angularMomentum += brakeImpulse;
-  return SolvePointPair(parent, anchorParent, child, anchorChild, axis);
+  return SolvePointPair(parent, anchorParent, child, anchorChild, axis, draws);
 }
 
 float World::SolveHingeJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                              const Vector3& axis, float angle, float spring, float damper) {
   const HingeReference reference = MakeHingeReference(axis, angle);
-  return SolveHinge(parent, anchorParent, child, anchorChild, axis, reference, spring, damper);
+  DrawSource draws;
+  return SolveHinge(parent, anchorParent, child, anchorChild, axis, reference, spring, damper, draws);
 }
 
 float World::SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                        const Vector3& axis, const HingeReference& reference, float spring, float damper) {
+                        const Vector3& axis, const HingeReference& reference, float spring, float damper,
+                        DrawSource& draws) {
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
   constexpr float kGain = 10.0f / g_JointIterations * 30.0f / g_FramesPerSecond * 10.0f / g_Substeps;
   float ks = spring * kGain;
@@ -223,7 +227,7 @@ float World::SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, 
   child->angularMomentum += d;
 
   // The spring and damper impulse does not count as stress.
-  return SolvePointPair(parent, anchorParent, child, anchorChild, axis);
+  return SolvePointPair(parent, anchorParent, child, anchorChild, axis, draws);
 }
 
 void World::SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
@@ -236,9 +240,12 @@ void World::SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* chi
   child->UpdateMatrices();
 }
 
-void World::SetPairDraws(const std::uint16_t* draws) { t_pairDraws = draws; }
-
 void World::SolveJointTree(Chip* chip) {
+  DrawSource draws;
+  SolveJointTree(chip, draws);
+}
+
+void World::SolveJointTree(Chip* chip, DrawSource& draws) {
   float stress = 0.0f;  // one value for the whole loop: a fixed joint leaves the previous slot's
   for (int i = 0; i < chip->childCount; ++i) {
     const int k = jointOrderToggle ? i : chip->childCount - 1 - i;
@@ -247,22 +254,22 @@ void World::SolveJointTree(Chip* chip) {
     if (child == nullptr) continue;
     if (child->solvedAheadDraws >= 0) {
       // Solved ahead on another thread with the draws that come here in order: passed over.
-      t_pairDraws += child->solvedAheadDraws;
+      draws.Skip(child->solvedAheadDraws);
       child->solvedAheadDraws = -1;
     } else {
-      SolveJointTree(child);
+      SolveJointTree(child, draws);
     }
 
     switch (slot.kind) {
       case JointKind::kAxle:
-        stress = SolveAxleJoint(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.brake) * 0.4f;
+        stress = SolveAxle(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.brake, draws) * 0.4f;
         break;
       case JointKind::kHinge:
         // The reference vectors change only with the axis or the angle (a script may set the angle).
         if (!slot.hingeReference.MadeFrom(slot.axis, slot.angle))
           slot.hingeReference = MakeHingeReference(slot.axis, slot.angle);
         stress = SolveHinge(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.hingeReference,
-                            slot.spring, slot.damper) *
+                            slot.spring, slot.damper, draws) *
                  0.8333333f;
         break;
       case JointKind::kFixed:

@@ -13,6 +13,7 @@
 #include "physics/chip.h"
 #include "base/vector3.h"
 
+class DrawSource;
 class LandMesh;
 class StepWorkers;
 
@@ -150,8 +151,8 @@ class World {
     Chip* top;
     std::int32_t firstDraw;
   };
-  // Where the point pairs solved on the calling thread take their order draws; null: the generator.
-  static void SetPairDraws(const std::uint16_t* draws);
+  // SolveJointTree with the point pairs' order draws taken from `draws`.
+  void SolveJointTree(Chip* chip, DrawSource& draws);
   void PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t largestTask);
   // Integrates the chips of the subtree below chip (chip included) that still miss the integration
   // due now, by step.
@@ -194,10 +195,13 @@ class World {
                      const Vector3& anchorChild, const Vector3& axis, float angle);
   void BreakDriftedJoint(Chip* child);
   float SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                       const Vector3& axis);
+                       const Vector3& axis, DrawSource& draws);
+  float SolveAxle(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                  const Vector3& axis, float brake, DrawSource& draws);
   // SolveHingeJoint with the joint's reference vectors already made.
   float SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                   const Vector3& axis, const HingeReference& reference, float spring, float damper);
+                   const Vector3& axis, const HingeReference& reference, float spring, float damper,
+                   DrawSource& draws);
 };
 
 // The reference vectors of a hinge with this axis (unit, in the parent's frame) and angle (degrees).
