@@ -15,6 +15,7 @@
 #include "base/quaternion.h"
 #include "base/vector3.h"
 
+class EffectOutlet;
 class World;
 struct Chip;
 
@@ -214,9 +215,6 @@ struct Chip {
   // integration its tree's solve makes up at the next iteration (see joint_tree_shared.cpp).
   std::uint32_t integratedStamp = 0;
   std::uint32_t integrateLaterStamp = 0;
-  std::uint64_t slidingContacts = 0;  // contacts (bit k: entry k) whose dust waits for ShedSlidingDust
-  static_assert(kMaxContacts <= 64, "slidingContacts has a bit per contact entry");
-  std::uint8_t splashPending = 0;  // a splash waits for ShedPendingSplash
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];
@@ -295,10 +293,9 @@ struct Chip {
   // impulse at the centre, also kept in externalImpulse; nothing while the Air regulation is off or
   // for a cowl.
   void ApplyAirAndWater();
-  // The same, with a splash (which draws from the generator) left for ShedPendingSplash while
-  // splashLater is set: what a step worker can do while other chips meet the air.
-  void ApplyAirAndWaterApart(bool splashLater);
-  void ShedPendingSplash();
+  // The same, with a splash (which draws from the generator) handed to `effects`: a step worker's
+  // outlet holds it for the calling thread.
+  void ApplyAirAndWater(EffectOutlet& effects);
 
   // What UpdateTreeMass gathers over a subtree in one walk, parents before children: every sum and the
   // radius take the chips in the same order as four separate walks would.
@@ -322,11 +319,9 @@ struct Chip {
   // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
   void ResolveContacts();
   // The same, with the largest normal impulse kept in `largest` instead of the root's largestImpulse,
-  // and while dustLater is set, the sliding contacts marked for ShedSlidingDust instead of shedding dust
-  // (which draws from the generator): what a step worker can do while other chips resolve.
-  void ResolveContactsApart(float& largest, bool dustLater);
-  // The dust of the contacts that ResolveContactsApart marked, as ResolveContacts would have shed it.
-  void ShedSlidingDust();
+  // and the dust of the sliding contacts (which draws from the generator) handed to `effects`: a step
+  // worker's outlet holds it for the calling thread.
+  void ResolveContacts(float& largest, EffectOutlet& effects);
   // Adds a contact to the list. A full list keeps its deepest contacts: the new one takes the place of
   // the shallowest entry when it is deeper, and is dropped otherwise. The entry's impulse records stay.
   void AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,

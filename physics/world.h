@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "physics/chip.h"
+#include "physics/step_scratch.h"
 #include "base/vector3.h"
 
 class DrawSource;
@@ -162,23 +163,8 @@ class World {
   std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
   std::vector<JointTask> jointTasks_;
   std::vector<Chip*> topChips_;  // the chips of the tree being solved that no branch holds
-  // What one worker's round of a shared loop leaves for the calling thread: the largest contact
-  // impulse per root as it went, and the chips with dust or a splash waiting, by their place in the
-  // step's order. Room for one entry per chip is made before the loop, so the workers never allocate.
-  struct RootLargest {
-    Chip* root;
-    float largest;
-  };
-  struct alignas(64) WorkerScratch {
-    std::vector<RootLargest> largest;
-    std::vector<std::int32_t> waiting;
-  };
-  // Readies a scratch per thread of workers; false when there is no memory for them.
-  bool PrepareWorkerScratch(const StepWorkers& workers);
-  // The chips the workers left waiting, in the step's order.
-  const std::vector<std::int32_t>& WaitingChips();
-  std::vector<WorkerScratch> workerScratch_;
-  std::vector<std::int32_t> waitingChips_;
+  // The records per chip that the shared loops leave for the calling thread.
+  StepScratch stepScratch_;
   // The integration due now: it moves on after the joint solves of every iteration. While
   // makeUpIntegration_ is set (every iteration but a sub-step's first), a tree whose
   // integrateLaterStamp is the due stamp has its chips integrated before it is solved.

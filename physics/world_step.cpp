@@ -11,6 +11,7 @@
 
 #include "physics/bullet_smoke.h"
 #include "base/check.h"
+#include "physics/effect_outlet.h"
 #include "physics/effect_pools.h"
 #include "physics/geometry.h"
 #include "physics/land_mesh.h"
@@ -292,66 +293,43 @@ void World::IntegrateChips(bool later) {
   RunOverOrder(*workers, chipCount, integrate);
 }
 
-bool World::PrepareWorkerScratch(const StepWorkers& workers) {
-  try {
-    if (static_cast<int>(workerScratch_.size()) < workers.Threads())
-      workerScratch_.resize(static_cast<std::size_t>(workers.Threads()));
-    for (WorkerScratch& scratch : workerScratch_) {
-      scratch.largest.reserve(static_cast<std::size_t>(chipCount));
-      scratch.waiting.reserve(static_cast<std::size_t>(chipCount));
-      scratch.largest.clear();
-      scratch.waiting.clear();
-    }
-    waitingChips_.reserve(static_cast<std::size_t>(chipCount));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-const std::vector<std::int32_t>& World::WaitingChips() {
-  waitingChips_.clear();
-  for (const WorkerScratch& scratch : workerScratch_)
-    waitingChips_.insert(waitingChips_.end(), scratch.waiting.begin(), scratch.waiting.end());
-  std::sort(waitingChips_.begin(), waitingChips_.end());
-  return waitingChips_;
-}
-
 void World::ResolveChipContacts() {
   StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
-  if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
+  if (workers == nullptr) {
     for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
     return;
   }
-  RunOverOrder(*workers, chipCount, [this](int worker, int n) {
-    WorkerScratch& scratch = workerScratch_[static_cast<std::size_t>(worker)];
+  RunOverOrder(*workers, chipCount, [this](int, int n) {
     Chip& chip = *chips[order[n]];
-    if (scratch.largest.empty() || scratch.largest.back().root != chip.root)
-      scratch.largest.push_back({chip.root, 0.0f});
-    chip.ResolveContactsApart(scratch.largest.back().largest, true);
-    if (chip.slidingContacts != 0) scratch.waiting.push_back(n);
+    float largest = 0.0f;
+    chip.ResolveContacts(largest, stepScratch_);
+    if (largest > 0.0f) stepScratch_.Of(chip).largestImpulse = largest;
   });
-  // A maximum does not depend on the order it is taken in.
-  for (const WorkerScratch& scratch : workerScratch_)
-    for (const RootLargest& entry : scratch.largest)
-      if (entry.largest > entry.root->largestImpulse) entry.root->largestImpulse = entry.largest;
-  for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedSlidingDust();
+  // A maximum does not depend on the order it is taken in; the dust comes in the step's order.
+  EmitEffects effects;
+  for (int n = 0; n < chipCount; ++n) {
+    Chip& chip = *chips[order[n]];
+    ChipScratch& record = stepScratch_.Of(chip);
+    if (record.largestImpulse > chip.root->largestImpulse) chip.root->largestImpulse = record.largestImpulse;
+    record.largestImpulse = 0.0f;
+    stepScratch_.ReleaseEffects(chip, effects);
+  }
 }
 
 void World::ApplyChipAirAndWater() {
   StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
-  if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
+  if (workers == nullptr) {
     for (int n = 0; n < chipCount; ++n)
       if (!chips[order[n]]->fixed) chips[order[n]]->ApplyAirAndWater();
     return;
   }
-  RunOverOrder(*workers, chipCount, [this](int worker, int n) {
+  RunOverOrder(*workers, chipCount, [this](int, int n) {
     Chip& chip = *chips[order[n]];
-    if (chip.fixed) return;
-    chip.ApplyAirAndWaterApart(true);
-    if (chip.splashPending != 0) workerScratch_[static_cast<std::size_t>(worker)].waiting.push_back(n);
+    if (!chip.fixed) chip.ApplyAirAndWater(stepScratch_);
   });
-  for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedPendingSplash();
+  // The splashes in the step's order.
+  EmitEffects effects;
+  for (int n = 0; n < chipCount; ++n) stepScratch_.ReleaseEffects(*chips[order[n]], effects);
 }
 
 void World::Step(bool noModelAir) {
