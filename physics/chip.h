@@ -202,19 +202,6 @@ struct Chip {
   float armEnergy = 0.0f;
   float armEnergyMax = 250000.0f;
   float stressAverage = 0.0f;  // running average of the stress on the chip's own joint
-  // Scratch of the shared joint solve (joint_tree_shared.cpp): the chips and the order draws of the
-  // subtree below this chip, and, while 0 or more, that the subtree was solved ahead and its draws are
-  // passed over.
-  std::int32_t subtreeChips = 0;
-  std::int32_t subtreeDraws = 0;
-  std::int32_t solvedAheadDraws = -1;
-  // On a root: the sub-step and the count of joint breaks its subtree counts were made at.
-  std::uint32_t countedStamp = 0;
-  std::uint32_t countedBreaks = 0;
-  // The joint iteration whose integration the chip has had, and on a root, the iteration whose
-  // integration its tree's solve makes up at the next iteration (see joint_tree_shared.cpp).
-  std::uint32_t integratedStamp = 0;
-  std::uint32_t integrateLaterStamp = 0;
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];
@@ -313,9 +300,6 @@ struct Chip {
   // and adds them to the contact lists of both; against the land it goes on into the children. A null
   // other, or the land while no land mesh is loaded, finds nothing.
   void Collide(Chip* other);
-  // Collide(land) on this chip and the tree below it; while `share` is set, the land searches of a big
-  // tree's boxes are shared among the world's step workers: the same contacts and counts.
-  void CollideTreeWithLand(Chip* land, bool share);
   // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
   void ResolveContacts();
   // The same, with the largest normal impulse kept in `largest` instead of the root's largestImpulse,

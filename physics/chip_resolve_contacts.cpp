@@ -197,6 +197,7 @@ void RedoSlidingDust(const Chip& chip, std::uint64_t contacts, EffectOutlet& out
   for (int k = 0; k < count; ++k) {
     if ((contacts >> k & 1u) == 0) continue;
     ContactTerms t;
-    if (TermsOf(chip, chip.contacts[k], depthSum, t)) out.Dust(chip, k, {DustMeasure(t), -t.normalImpulse, t.tangent});
+    if (TermsOf(chip, chip.contacts[k], depthSum, t))
+      out.Dust(chip, k, {DustMeasure(t), -t.normalImpulse, t.tangent});
   }
 }
