@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <new>
 
-#include "base/check.h"
 #include "base/random.h"
 #include "physics/world.h"
 
@@ -24,18 +23,6 @@ void AddSubtree(Chip& chip, std::vector<Chip*>& list) {
 }
 
 }  // namespace
-
-JointPlan::JointPlan() : chips_(static_cast<std::size_t>(World::kMaxChips)) {}
-
-JointPlan::ChipCounts& JointPlan::Of(const Chip& chip) {
-  VANTOR_CHECK(chip.index >= 0 && static_cast<std::size_t>(chip.index) < chips_.size());
-  return chips_[static_cast<std::size_t>(chip.index)];
-}
-
-const JointPlan::ChipCounts& JointPlan::Of(const Chip& chip) const {
-  VANTOR_CHECK(chip.index >= 0 && static_cast<std::size_t>(chip.index) < chips_.size());
-  return chips_[static_cast<std::size_t>(chip.index)];
-}
 
 std::int32_t JointPlan::TreeChips(const Chip& chip) const { return Of(chip).subtreeChips; }
 

@@ -5,14 +5,14 @@
 // whose branches it passes over.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "base/check.h"
 #include "physics/draw_source.h"
-
-struct Chip;
-class World;
+#include "physics/world.h"
 
 class JointPlan {
  public:
@@ -21,9 +21,6 @@ class JointPlan {
     Chip* top;
     std::int32_t firstDraw;
   };
-
-  // Counts for every chip a world can hold.
-  JointPlan();
 
   // Counts the chips and order draws of every subtree of root's tree, unless the counts were made at
   // this stamp and joint break count (a root's counts stay good while neither changes).
@@ -52,12 +49,18 @@ class JointPlan {
     std::uint32_t countedStamp = 0;      // on a root: the stamp and break count its counts were made at
     std::uint32_t countedBreaks = 0;
   };
-  ChipCounts& Of(const Chip& chip);
-  const ChipCounts& Of(const Chip& chip) const;
+  ChipCounts& Of(const Chip& chip) {
+    VANTOR_CHECK(static_cast<std::uint32_t>(chip.index) < static_cast<std::uint32_t>(World::kMaxChips));
+    return chips_[static_cast<std::size_t>(chip.index)];
+  }
+  const ChipCounts& Of(const Chip& chip) const {
+    VANTOR_CHECK(static_cast<std::uint32_t>(chip.index) < static_cast<std::uint32_t>(World::kMaxChips));
+    return chips_[static_cast<std::size_t>(chip.index)];
+  }
   void CountSubtrees(Chip& chip);
   void Plan(Chip& chip, std::int32_t firstDraw, std::int32_t largestBranch, bool jointOrderToggle);
 
-  std::vector<ChipCounts> chips_;
+  std::array<ChipCounts, World::kMaxChips> chips_;  // counts for every chip a world can hold
   std::vector<std::uint16_t> draws_;  // the order draws of the tree being solved, in order
   std::vector<Branch> branches_;
   std::vector<Chip*> topChips_;  // the chips of the tree being solved that no branch holds

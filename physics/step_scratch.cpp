@@ -1,17 +1,9 @@
 // The step workers' records per chip.
 #include "physics/step_scratch.h"
 
-#include "base/check.h"
 #include "physics/world.h"
 
 static_assert(Chip::kMaxContacts <= 64, "slidContacts has a bit per contact entry");
-
-StepScratch::StepScratch() : chips_(static_cast<std::size_t>(World::kMaxChips)) {}
-
-ChipScratch& StepScratch::Of(const Chip& chip) {
-  VANTOR_CHECK(chip.index >= 0 && static_cast<std::size_t>(chip.index) < chips_.size());
-  return chips_[static_cast<std::size_t>(chip.index)];
-}
 
 void StepScratch::Dust(const Chip& chip, int contact, const SlidingDust&) {
   Of(chip).slidContacts |= std::uint64_t{1} << contact;

@@ -5,10 +5,12 @@
 // it was handed, so the records need no lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
+#include "base/check.h"
 #include "physics/effect_outlet.h"
+#include "physics/world.h"
 
 struct ChipScratch {
   // The joint iteration whose integration the chip has had, and on a root, the iteration whose
@@ -24,10 +26,10 @@ struct ChipScratch {
 // As an outlet, it keeps each effect in its chip's record until ReleaseEffects.
 class StepScratch final : public EffectOutlet {
  public:
-  // Records for every chip a world can hold.
-  StepScratch();
-
-  ChipScratch& Of(const Chip& chip);
+  ChipScratch& Of(const Chip& chip) {
+    VANTOR_CHECK(static_cast<std::uint32_t>(chip.index) < static_cast<std::uint32_t>(World::kMaxChips));
+    return chips_[static_cast<std::size_t>(chip.index)];
+  }
 
   void Dust(const Chip& chip, int contact, const SlidingDust& dust) override;
   void Splash(const Chip& chip) override;
@@ -35,5 +37,5 @@ class StepScratch final : public EffectOutlet {
   void ReleaseEffects(const Chip& chip, EffectOutlet& out);
 
  private:
-  std::vector<ChipScratch> chips_;
+  std::array<ChipScratch, World::kMaxChips> chips_;  // a record for every chip a world can hold
 };
