@@ -15,6 +15,7 @@
 #include "base/quaternion.h"
 #include "base/vector3.h"
 
+class EffectOutlet;
 class World;
 struct Chip;
 
@@ -201,22 +202,6 @@ struct Chip {
   float armEnergy = 0.0f;
   float armEnergyMax = 250000.0f;
   float stressAverage = 0.0f;  // running average of the stress on the chip's own joint
-  // Scratch of the shared joint solve (joint_tree_shared.cpp): the chips and the order draws of the
-  // subtree below this chip, and, while 0 or more, that the subtree was solved ahead and its draws are
-  // passed over.
-  std::int32_t subtreeChips = 0;
-  std::int32_t subtreeDraws = 0;
-  std::int32_t solvedAheadDraws = -1;
-  // On a root: the sub-step and the count of joint breaks its subtree counts were made at.
-  std::uint32_t countedStamp = 0;
-  std::uint32_t countedBreaks = 0;
-  // The joint iteration whose integration the chip has had, and on a root, the iteration whose
-  // integration its tree's solve makes up at the next iteration (see joint_tree_shared.cpp).
-  std::uint32_t integratedStamp = 0;
-  std::uint32_t integrateLaterStamp = 0;
-  std::uint64_t slidingContacts = 0;  // contacts (bit k: entry k) whose dust waits for ShedSlidingDust
-  static_assert(kMaxContacts <= 64, "slidingContacts has a bit per contact entry");
-  std::uint8_t splashPending = 0;  // a splash waits for ShedPendingSplash
 
   // Joint slots to the children.
   JointSlot joints[kMaxJoints];
@@ -295,10 +280,9 @@ struct Chip {
   // impulse at the centre, also kept in externalImpulse; nothing while the Air regulation is off or
   // for a cowl.
   void ApplyAirAndWater();
-  // The same, with a splash (which draws from the generator) left for ShedPendingSplash while
-  // splashLater is set: what a step worker can do while other chips meet the air.
-  void ApplyAirAndWaterApart(bool splashLater);
-  void ShedPendingSplash();
+  // The same, with a splash (which draws from the generator) handed to `effects`: a step worker's
+  // outlet holds it for the calling thread.
+  void ApplyAirAndWater(EffectOutlet& effects);
 
   // What UpdateTreeMass gathers over a subtree in one walk, parents before children: every sum and the
   // radius take the chips in the same order as four separate walks would.
@@ -316,17 +300,12 @@ struct Chip {
   // and adds them to the contact lists of both; against the land it goes on into the children. A null
   // other, or the land while no land mesh is loaded, finds nothing.
   void Collide(Chip* other);
-  // Collide(land) on this chip and the tree below it; while `share` is set, the land searches of a big
-  // tree's boxes are shared among the world's step workers: the same contacts and counts.
-  void CollideTreeWithLand(Chip* land, bool share);
   // Turns this chip's contact list into impulses, dust and the push-out of the sub-step.
   void ResolveContacts();
   // The same, with the largest normal impulse kept in `largest` instead of the root's largestImpulse,
-  // and while dustLater is set, the sliding contacts marked for ShedSlidingDust instead of shedding dust
-  // (which draws from the generator): what a step worker can do while other chips resolve.
-  void ResolveContactsApart(float& largest, bool dustLater);
-  // The dust of the contacts that ResolveContactsApart marked, as ResolveContacts would have shed it.
-  void ShedSlidingDust();
+  // and the dust of the sliding contacts (which draws from the generator) handed to `effects`: a step
+  // worker's outlet holds it for the calling thread.
+  void ResolveContacts(float& largest, EffectOutlet& effects);
   // Adds a contact to the list. A full list keeps its deepest contacts: the new one takes the place of
   // the shallowest entry when it is deeper, and is dropped otherwise. The entry's impulse records stay.
   void AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,

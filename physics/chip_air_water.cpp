@@ -2,6 +2,7 @@
 // spin damping under water; face drag, lift near the water, slow-motion drag and spin damping in the
 // air, thinned with altitude. All of it is gathered into one impulse at the body's centre.
 #include "physics/chip.h"
+#include "physics/effect_outlet.h"
 #include "physics/effect_pools.h"
 #include "base/float_to_int.h"
 #include "base/random.h"
@@ -53,7 +54,7 @@ float FacingCosine(const Vector3& face, const Vector3& motion) {
 
 // A splash at p, more likely the faster the body moves (speed s): one draw, and a second and the
 // splash itself when it comes.
-void Splash(const Vector3& p, const Vector3& v, float s) {
+void MakeSplash(const Vector3& p, const Vector3& v, float s) {
   const int chance = Rand() % 200 + 2;
   if (chance < FloatToInt<int>(s)) {
     const int draw = Rand() % 100;
@@ -67,18 +68,17 @@ void Splash(const Vector3& p, const Vector3& v, float s) {
 
 }  // namespace
 
-void Chip::ApplyAirAndWater() { ApplyAirAndWaterApart(false); }
-
-void Chip::ShedPendingSplash() {
-  if (splashPending == 0) return;
-  splashPending = 0;
-  // The state the splash is made from is what the air forces saw: they change only the momenta.
-  const Vector3 v = velocity;
-  Splash(position, v, v.Length());
+void Chip::ApplyAirAndWater() {
+  EmitEffects effects;
+  ApplyAirAndWater(effects);
 }
 
-void Chip::ApplyAirAndWaterApart(bool splashLater) {
-  splashPending = 0;
+void EmitEffects::Splash(const Chip& chip) {
+  const Vector3 v = chip.velocity;
+  MakeSplash(chip.position, v, v.Length());
+}
+
+void Chip::ApplyAirAndWater(EffectOutlet& effects) {
   Vector3 e;
   externalImpulse = e;
   if (g_Regulation.air == 0 || IsCowl()) return;
@@ -114,12 +114,7 @@ void Chip::ApplyAirAndWaterApart(bool splashLater) {
   }
 
   // Splashes while the centre is near the surface, more often the faster the body moves.
-  if (p.y >= w - kSplashBand && p.y <= w + kSplashBand) {
-    if (splashLater)
-      splashPending = 1;
-    else
-      Splash(p, v, s);
-  }
+  if (p.y >= w - kSplashBand && p.y <= w + kSplashBand) effects.Splash(*this);
 
   if (p.y <= w) {
     // Far below the surface a tree is pulled toward its centre of mass, harder the deeper it is.

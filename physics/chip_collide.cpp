@@ -2,10 +2,10 @@
 // contact lists, where the contact resolution of the same sub-step turns them into impulses. Model chips
 // are never paired with each other; the world step decides which pairs meet.
 #include <algorithm>
-#include <new>
 
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
+#include "physics/step_sharing.h"
 #include "physics/step_workers.h"
 #include "physics/world.h"
 
@@ -138,6 +138,23 @@ void GatherLandWork(Chip& chip, Chip* land, LandWork& work) {
     if (chip.joints[k].child != nullptr) GatherLandWork(*chip.joints[k].child, land, work);
 }
 
+// The land searches of the boxes on the list, shared among `workers` when given, then their counts.
+void SearchLandWork(LandWork& work, Chip* land, StepWorkers* workers) {
+  auto search = [&work, land](int worker, int round) {
+    const int end = std::min(work.count, (round + 1) * kLandSearchRound);
+    for (int i = round * kLandSearchRound; i < end; ++i)
+      work.found[i] = CollideWithLand(*work.boxes[i], land, worker) ? 1 : 0;
+  };
+  const int rounds = (work.count + kLandSearchRound - 1) / kLandSearchRound;
+  if (workers != nullptr) {
+    workers->Run(rounds, search);
+  } else {
+    for (int round = 0; round < rounds; ++round) search(0, round);
+  }
+  for (int i = 0; i < work.count; ++i)
+    if (work.found[i] != 0) CountLandContact(*work.boxes[i]);
+}
+
 // A box or cylinder's active points against the other body's bounding sphere, whatever its shape.
 bool CollidePointsWithBody(Chip& chip, Chip& other) {
   bool found = false;
@@ -181,7 +198,9 @@ bool CollideWithBody(Chip& chip, Chip& other) {
 void Chip::Collide(Chip* other) {
   if (other == nullptr || other == this) return;
   if (other->shape == CollisionShape::kLand) {
-    CollideTreeWithLand(other, false);
+    LandWork work;
+    GatherLandWork(*this, other, work);
+    SearchLandWork(work, other, nullptr);
     return;
   }
   // A cowl makes no contacts.
@@ -195,37 +214,15 @@ void Chip::Collide(Chip* other) {
   }
 }
 
-void Chip::CollideTreeWithLand(Chip* land, bool share) {
+void StepSharing::CollideTreeWithLand(Chip& top, Chip* land) {
   if (land == nullptr || land->shape != CollisionShape::kLand) {
-    Collide(land);
+    top.Collide(land);
     return;
   }
   LandWork work;
-  GatherLandWork(*this, land, work);
+  GatherLandWork(top, land, work);
   // The workers are asked for (and made) only for a tree with boxes enough to share.
-  const bool worthSharing = share && work.count >= kSharedLandSearchMinimum && world != nullptr &&
-                            world->landMesh != nullptr;
-  StepWorkers* workers = worthSharing ? world->SharedLoopWorkers() : nullptr;
-  if (workers != nullptr) {
-    try {
-      world->landMesh->ReserveContactSearchWorkers(workers->Threads());
-    } catch (const std::bad_alloc&) {
-      workers = nullptr;  // no scratch for the helpers: the searches run here
-    }
-  }
-  auto search = [&work, land](int worker, int round) {
-    const int end = std::min(work.count, (round + 1) * kLandSearchRound);
-    for (int i = round * kLandSearchRound; i < end; ++i)
-      work.found[i] = CollideWithLand(*work.boxes[i], land, worker) ? 1 : 0;
-  };
-  const int rounds = (work.count + kLandSearchRound - 1) / kLandSearchRound;
-  if (workers != nullptr) {
-    workers->Run(rounds, search);
-  } else {
-    for (int round = 0; round < rounds; ++round) search(0, round);
-  }
-  for (int i = 0; i < work.count; ++i)
-    if (work.found[i] != 0) CountLandContact(*work.boxes[i]);
+  SearchLandWork(work, land, work.count >= kSharedLandSearchMinimum ? LandSearchWorkers() : nullptr);
 }
 
 void Chip::AddContact(const Vector3& point, const Vector3& normal, float depth, Chip* other,

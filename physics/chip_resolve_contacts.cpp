@@ -4,6 +4,7 @@
 // damping of wheels by the surface; dust where a fast body slides hard; and the push-out vector. Each
 // body resolves only its own list: a contact between two bodies is mirrored in both lists.
 #include "physics/chip.h"
+#include "physics/effect_outlet.h"
 #include "base/float_to_int.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -120,13 +121,17 @@ float DepthSum(const Chip& chip, int count) {
 }  // namespace
 
 void Chip::ResolveContacts() {
+  EmitEffects effects;
   float largest = root->largestImpulse;
-  ResolveContactsApart(largest, false);
+  ResolveContacts(largest, effects);
   root->largestImpulse = largest;
 }
 
-void Chip::ResolveContactsApart(float& largest, bool dustLater) {
-  slidingContacts = 0;
+void EmitEffects::Dust(const Chip& chip, int contact, const SlidingDust& dust) {
+  ShedDust(chip, chip.contacts[contact], dust.measure, dust.normalImpulse, dust.tangent);
+}
+
+void Chip::ResolveContacts(float& largest, EffectOutlet& effects) {
   if (IsCowl()) return;
   if (fixed) {
     worldMatrix = rotation.Translate(position);
@@ -170,10 +175,7 @@ void Chip::ResolveContactsApart(float& largest, bool dustLater) {
         RecordFriction(entry, k == 0, stop * t.slide);
         ApplyImpulse(stop, entry.point);
       } else {
-        if (dustLater)
-          slidingContacts |= std::uint64_t{1} << k;
-        else
-          ShedDust(*this, entry, DustMeasure(t), normalImpulse, t.tangent);
+        effects.Dust(*this, k, {DustMeasure(t), normalImpulse, t.tangent});
         const Vector3 sliding = t.tangent * (-kFrictionFactor * t.slide * normalImpulse);
         RecordFriction(entry, k == 0, sliding * t.slide);
         ApplyImpulse(sliding, entry.point);
@@ -189,15 +191,13 @@ void Chip::ResolveContactsApart(float& largest, bool dustLater) {
   pushOut = pushOut - deepestNormal * push;
 }
 
-void Chip::ShedSlidingDust() {
-  if (slidingContacts == 0) return;
-  const int count = contactCount < kMaxContacts ? contactCount : kMaxContacts;
-  const float depthSum = DepthSum(*this, count);
+void RedoSlidingDust(const Chip& chip, std::uint64_t contacts, EffectOutlet& out) {
+  const int count = chip.contactCount < Chip::kMaxContacts ? chip.contactCount : Chip::kMaxContacts;
+  const float depthSum = DepthSum(chip, count);
   for (int k = 0; k < count; ++k) {
-    if ((slidingContacts >> k & 1u) == 0) continue;
+    if ((contacts >> k & 1u) == 0) continue;
     ContactTerms t;
-    if (TermsOf(*this, contacts[k], depthSum, t))
-      ShedDust(*this, contacts[k], DustMeasure(t), -t.normalImpulse, t.tangent);
+    if (TermsOf(chip, chip.contacts[k], depthSum, t))
+      out.Dust(chip, k, {DustMeasure(t), -t.normalImpulse, t.tangent});
   }
-  slidingContacts = 0;
 }

@@ -8,15 +8,13 @@
 // is fixed to, and no solver reads the cowl's zero inverse mass as a body.
 #include <cmath>
 
-#include "base/random.h"
 #include "base/scalar_math.h"
+#include "physics/draw_source.h"
+#include "physics/joint_plan.h"
+#include "physics/step_sharing.h"
 #include "physics/world.h"
 
 namespace {
-
-// While set, the point pairs solved on this thread take their order draws from here, one after the
-// other, instead of from the generator (see joint_tree_shared.cpp).
-thread_local const std::uint16_t* t_pairDraws = nullptr;
 
 // The body that takes a joint's impulses on the parent side: the chip itself, or for a cowl its
 // nearest ancestor that is not a cowl (the cowl itself when there is none).
@@ -153,40 +151,38 @@ float World::SolvePointJoint(Chip* a, const Vector3& anchorA, Chip* b, const Vec
   return impulse.Length();
 }
 
-float World::SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                            const Vector3& axis) {
+namespace {
+
+float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
+                     const Vector3& anchorChild, const Vector3& axis, DrawSource& draws) {
   // Two points one unit apart along the axis leave the child free to turn only about it. The order
   // of the two solves is drawn, one number per call.
-  const int draw = t_pairDraws != nullptr ? *t_pairDraws++ : Rand();
+  const int draw = draws.Next();
   const bool plusFirst = (draw & 1) != 0;
   const float sign = plusFirst ? 1.0f : -1.0f;
-  float sum = SolvePointJoint(parent, anchorParent + axis * sign, child, anchorChild + axis * sign);
-  sum += SolvePointJoint(parent, anchorParent - axis * sign, child, anchorChild - axis * sign);
+  float sum = world.SolvePointJoint(parent, anchorParent + axis * sign, child, anchorChild + axis * sign);
+  sum += world.SolvePointJoint(parent, anchorParent - axis * sign, child, anchorChild - axis * sign);
   return sum;
 }
 
-float World::SolveAxleJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                            const Vector3& axis, float brake) {
+float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                const Vector3& axis, float brake, DrawSource& draws) {
   Chip& body = *DynamicBody(parent);
   const Vector3 a = axis.TransformCoord(parent->rotation);
   const Vector3 wp = body.angularVelocity;
   const Vector3 wc = child->angularVelocity;
   const Vector3 s(a.x * a.x * (wp.x - wc.x), a.y * a.y * (wp.y - wc.y), a.z * a.z * (wp.z - wc.z));
-  Vector3 brakeImpulse = s.NormalizeSafe() * brake * dt;
+  Vector3 brakeImpulse = s.NormalizeSafe() * brake * world.dt;
   if (s.Length() < brakeImpulse.Length()) brakeImpulse = s;
   body.angularMomentum -= brakeImpulse;
   child->angularMomentum += brakeImpulse;
-  return SolvePointPair(parent, anchorParent, child, anchorChild, axis);
+  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis, draws);
 }
 
-float World::SolveHingeJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                             const Vector3& axis, float angle, float spring, float damper) {
-  const HingeReference reference = MakeHingeReference(axis, angle);
-  return SolveHinge(parent, anchorParent, child, anchorChild, axis, reference, spring, damper);
-}
-
-float World::SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                        const Vector3& axis, const HingeReference& reference, float spring, float damper) {
+// SolveHingeJoint with the joint's reference vectors already made.
+float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                 const Vector3& axis, const HingeReference& reference, float spring, float damper,
+                 DrawSource& draws) {
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
   constexpr float kGain = 10.0f / g_JointIterations * 30.0f / g_FramesPerSecond * 10.0f / g_Substeps;
   float ks = spring * kGain;
@@ -215,7 +211,7 @@ float World::SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, 
     m = sp *
         (aC.TransformByMatrix3(child->inertiaWorld).Length() * body.mass +
          aP.TransformByMatrix3(body.inertiaWorld).Length() * child->mass) /
-        totalMass / dt;
+        totalMass / world.dt;
   }
   const Vector3 absAP(Abs(aP.x), Abs(aP.y), Abs(aP.z));
   const Vector3 d = absAP.MulComponents(body.angularMomentum - child->angularMomentum) * kd - aP * m;
@@ -223,7 +219,22 @@ float World::SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, 
   child->angularMomentum += d;
 
   // The spring and damper impulse does not count as stress.
-  return SolvePointPair(parent, anchorParent, child, anchorChild, axis);
+  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis, draws);
+}
+
+}  // namespace
+
+float World::SolveAxleJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                            const Vector3& axis, float brake) {
+  DrawSource draws;
+  return SolveAxle(*this, parent, anchorParent, child, anchorChild, axis, brake, draws);
+}
+
+float World::SolveHingeJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+                             const Vector3& axis, float angle, float spring, float damper) {
+  const HingeReference reference = MakeHingeReference(axis, angle);
+  DrawSource draws;
+  return SolveHinge(*this, parent, anchorParent, child, anchorChild, axis, reference, spring, damper, draws);
 }
 
 void World::SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
@@ -236,37 +247,42 @@ void World::SolveFixedJoint(Chip* parent, const Vector3& anchorParent, Chip* chi
   child->UpdateMatrices();
 }
 
-void World::SetPairDraws(const std::uint16_t* draws) { t_pairDraws = draws; }
-
 void World::SolveJointTree(Chip* chip) {
+  JointWalk walk = sharing_->SerialWalk();
+  WalkJointTree(*this, chip, walk);
+}
+
+void WalkJointTree(World& world, Chip* chip, JointWalk& walk) {
   float stress = 0.0f;  // one value for the whole loop: a fixed joint leaves the previous slot's
   for (int i = 0; i < chip->childCount; ++i) {
-    const int k = jointOrderToggle ? i : chip->childCount - 1 - i;
+    const int k = world.jointOrderToggle ? i : chip->childCount - 1 - i;
     JointSlot& slot = chip->joints[k];
     Chip* child = slot.child;
     if (child == nullptr) continue;
-    if (child->solvedAheadDraws >= 0) {
+    const std::int32_t solvedAhead = walk.plan != nullptr ? walk.plan->TakeSolvedAhead(*child) : -1;
+    if (solvedAhead >= 0) {
       // Solved ahead on another thread with the draws that come here in order: passed over.
-      t_pairDraws += child->solvedAheadDraws;
-      child->solvedAheadDraws = -1;
+      walk.draws.Skip(solvedAhead);
     } else {
-      SolveJointTree(child);
+      WalkJointTree(world, child, walk);
     }
 
     switch (slot.kind) {
       case JointKind::kAxle:
-        stress = SolveAxleJoint(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.brake) * 0.4f;
+        stress = SolveAxle(world, chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.brake,
+                           walk.draws) *
+                 0.4f;
         break;
       case JointKind::kHinge:
         // The reference vectors change only with the axis or the angle (a script may set the angle).
         if (!slot.hingeReference.MadeFrom(slot.axis, slot.angle))
           slot.hingeReference = MakeHingeReference(slot.axis, slot.angle);
-        stress = SolveHinge(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.hingeReference,
-                            slot.spring, slot.damper) *
+        stress = SolveHinge(world, chip, slot.anchorParent, child, slot.anchorChild, slot.axis,
+                            slot.hingeReference, slot.spring, slot.damper, walk.draws) *
                  0.8333333f;
         break;
       case JointKind::kFixed:
-        SolveFixedJoint(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.angle);
+        world.SolveFixedJoint(chip, slot.anchorParent, child, slot.anchorChild, slot.axis, slot.angle);
         break;
       case JointKind::kNone:
         break;
@@ -274,13 +290,13 @@ void World::SolveJointTree(Chip* chip) {
     child->stressAverage = (stress + 4.0f * child->stressAverage) * 0.2f;
 
     const bool breaksAtAll = slot.kind == JointKind::kAxle || slot.kind == JointKind::kHinge;
-    if (!breakable || !breaksAtAll) continue;
+    if (!world.breakable || !breaksAtAll) continue;
     const bool averageRule = slot.kind == JointKind::kHinge && child->bodyKind != BodyKind::kHub &&
                              static_cast<double>(child->stressAverage) >
                                  static_cast<double>(slot.breakThreshold) * 0.3333333333333333;
     if (averageRule || stress > slot.breakThreshold) {
-      jointBreaks_.fetch_add(1, std::memory_order_relaxed);
-      Detach(child);
+      if (walk.breaks != nullptr) walk.breaks->fetch_add(1, std::memory_order_relaxed);
+      world.Detach(child);
       child->state = ChipState::kBroken;
       child->momentum *= 0.1f;
       child->angularMomentum *= 0.1f;

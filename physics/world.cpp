@@ -9,7 +9,7 @@
 #include "physics/effect_pools.h"
 #include "base/matrix3.h"
 #include "base/scalar_math.h"
-#include "physics/step_workers.h"
+#include "physics/step_sharing.h"
 
 World g_World(1.0f / 30.0f, 10);
 
@@ -32,7 +32,10 @@ void ApplyCreationAngles(Chip& chip, float angleX, float angleY, float angleZ, b
 }  // namespace
 
 World::World(float frameTime_, int substeps_)
-    : frameTime(frameTime_), substeps(substeps_), dt(frameTime_ / static_cast<float>(substeps_)) {
+    : frameTime(frameTime_),
+      substeps(substeps_),
+      dt(frameTime_ / static_cast<float>(substeps_)),
+      sharing_(std::make_unique<StepSharing>(*this)) {
   for (int k = 0; k < kMaxChips; ++k) order[k] = k;
 }
 
@@ -44,24 +47,6 @@ std::int32_t World::DefaultStepThreads() {
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
   return cores < 1 ? 1 : cores > kMaxStepThreads ? kMaxStepThreads : cores;
-}
-
-StepWorkers* World::SharedLoopWorkers() {
-  if (stepThreads < 2) {
-    workers_.reset();
-    return nullptr;
-  }
-  if (stepThreads > kMaxStepThreads) stepThreads = kMaxStepThreads;
-  if (workers_ == nullptr || workers_->Threads() != stepThreads) {
-    workers_.reset();
-    try {
-      workers_ = std::make_unique<StepWorkers>(stepThreads);
-    } catch (const std::exception&) {
-      stepThreads = 1;  // no thread to be had: the step runs alone
-      return nullptr;
-    }
-  }
-  return workers_.get();
 }
 
 void World::SetFrameTime(float t) {

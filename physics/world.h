@@ -3,18 +3,18 @@
 // chip in its tables and frees them; chips are never removed one by one.
 // Methods by file: tables, adding, detaching and posing chips in world.cpp; joints and their solvers in
 // joints.cpp; drift correction in joint_drift.cpp; the land chip in world_land.cpp; Step in world_step.cpp.
+// The loops of the step that the step workers share, and what the sharing keeps, are in StepSharing
+// (step_sharing.h).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "physics/chip.h"
 #include "base/vector3.h"
 
 class LandMesh;
-class StepWorkers;
+class StepSharing;
 
 // Constants of the physics, never changed at run time.
 inline constexpr int g_FramesPerSecond = 30;
@@ -87,20 +87,6 @@ class World {
   // Solves every joint below chip, children first; averages the stress and breaks overloaded joints
   // while the world is breakable.
   void SolveJointTree(Chip* chip);
-  // SolveJointTree on a root, with the branches of a big tree solved on the step workers at the same
-  // time: the same results bit for bit (joint_tree_shared.cpp).
-  void SolveRootTree(Chip* root);
-  // The integration that follows the joint solves of an iteration (dt is then the iteration's share
-  // of the sub-step): every model chip, or, while `later` is set, every chip but those of the trees
-  // that were shared out, whose next solve makes it up on the step workers first.
-  void IntegrateChips(bool later);
-  // Every model chip's contact resolution, in the step's order; shared out on the step workers for big
-  // models, with the roots' largest impulses and the dust (which draws from the generator) then
-  // completed here in that order.
-  void ResolveChipContacts();
-  // Every model chip's air and water forces (but the fixed chips'), in the step's order; shared out
-  // for big models like the contact resolution, with the splashes then made here in that order.
-  void ApplyChipAirAndWater();
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
   void CorrectJointDrift(Chip* chip);
@@ -110,11 +96,6 @@ class World {
   // noModelAir is set the model chips get no air or water forces (objects still do). A paused or
   // stopped world only refreshes dt.
   void Step(bool noModelAir);
-
-  // The helpers of the step's independent loops, made when first asked for (again when stepThreads
-  // changed); null while stepThreads is below 2 or when no thread can be started (the step then runs
-  // every loop itself). Big models only: the step hands small loops to no one.
-  StepWorkers* SharedLoopWorkers();
 
   float frameTime;     // seconds per frame
   std::int32_t substeps;
@@ -145,59 +126,12 @@ class World {
   static constexpr std::int32_t kMaxStepThreads = 4;
 
  private:
-  // A branch of a tree solved ahead on a step worker: its top chip and where its order draws start.
-  struct JointTask {
-    Chip* top;
-    std::int32_t firstDraw;
-  };
-  // Where the point pairs solved on the calling thread take their order draws; null: the generator.
-  static void SetPairDraws(const std::uint16_t* draws);
-  void PlanJointTasks(Chip* chip, std::int32_t firstDraw, std::int32_t largestTask);
-  // Integrates the chips of the subtree below chip (chip included) that still miss the integration
-  // due now, by step.
-  void IntegrateDue(Chip& chip, float step);
+  // The step's loops that the step workers share, with everything the sharing keeps between steps.
+  std::unique_ptr<StepSharing> sharing_;
 
-  std::unique_ptr<StepWorkers> workers_;
-  std::vector<std::uint16_t> pairDraws_;  // the order draws of the tree being solved, in order
-  std::vector<JointTask> jointTasks_;
-  std::vector<Chip*> topChips_;  // the chips of the tree being solved that no branch holds
-  // What one worker's round of a shared loop leaves for the calling thread: the largest contact
-  // impulse per root as it went, and the chips with dust or a splash waiting, by their place in the
-  // step's order. Room for one entry per chip is made before the loop, so the workers never allocate.
-  struct RootLargest {
-    Chip* root;
-    float largest;
-  };
-  struct alignas(64) WorkerScratch {
-    std::vector<RootLargest> largest;
-    std::vector<std::int32_t> waiting;
-  };
-  // Readies a scratch per thread of workers; false when there is no memory for them.
-  bool PrepareWorkerScratch(const StepWorkers& workers);
-  // The chips the workers left waiting, in the step's order.
-  const std::vector<std::int32_t>& WaitingChips();
-  std::vector<WorkerScratch> workerScratch_;
-  std::vector<std::int32_t> waitingChips_;
-  // The integration due now: it moves on after the joint solves of every iteration. While
-  // makeUpIntegration_ is set (every iteration but a sub-step's first), a tree whose
-  // integrateLaterStamp is the due stamp has its chips integrated before it is solved.
-  std::uint32_t integrationStamp_ = 1;
-  bool makeUpIntegration_ = false;
-  std::int32_t chipsIntegrateLater_ = 0;  // chips of the trees shared out in the current iteration
-  std::uint32_t breaksBeforeSolves_ = 0;   // jointBreaks_ when the current iteration's solves began
-  // The subtree counts of a root stay good while neither changes: the stamp moves before the joint
-  // iterations of every sub-step (anything may have changed the trees until then), the count with
-  // every joint that breaks in them.
-  std::uint32_t treeCountStamp_ = 1;
-  std::atomic<std::uint32_t> jointBreaks_{0};
   JointSlot* Connect(JointKind kind, Chip* parent, const Vector3& anchorParent, Chip* child,
                      const Vector3& anchorChild, const Vector3& axis, float angle);
   void BreakDriftedJoint(Chip* child);
-  float SolvePointPair(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                       const Vector3& axis);
-  // SolveHingeJoint with the joint's reference vectors already made.
-  float SolveHinge(Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
-                   const Vector3& axis, const HingeReference& reference, float spring, float damper);
 };
 
 // The reference vectors of a hinge with this axis (unit, in the parent's frame) and angle (degrees).

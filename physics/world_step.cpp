@@ -14,7 +14,7 @@
 #include "physics/effect_pools.h"
 #include "physics/geometry.h"
 #include "physics/land_mesh.h"
-#include "physics/step_workers.h"
+#include "physics/step_sharing.h"
 #include "base/random.h"
 #include "physics/world.h"
 
@@ -202,7 +202,7 @@ void ApplyGravity(World& world, Chip& body) {
 
 // Finds the contacts of the sub-step: objects with the land and with each other, trees with the land,
 // and every chip with every object. Two model chips are never paired.
-void FindContacts(World& world) {
+void FindContacts(World& world, StepSharing& sharing) {
   LandMesh* land = world.landMesh;
   Chip* landChip = world.landChip;
   const bool hasLand = land != nullptr && landChip != nullptr;
@@ -226,7 +226,7 @@ void FindContacts(World& world) {
     chip.substepContacts = 0;
     if (!hasLand) continue;
     land->GatherStep(chip.treeCentre, chip.treeRadius);
-    chip.CollideTreeWithLand(landChip, true);  // goes on through the whole tree
+    sharing.CollideTreeWithLand(chip, landChip);  // goes on through the whole tree
   }
   for (int n = 0; n < world.chipCount; ++n) {
     Chip& chip = *world.chips[world.order[n]];
@@ -252,107 +252,7 @@ void PushOut(World& world) {
   }
 }
 
-// Model chips fewer than this integrate, resolve their contacts and meet the air on one thread:
-// sharing would cost more than it saves.
-constexpr int kSharedChipLoopMinimum = 128;
-// Chips in one round of those loops when shared.
-constexpr int kSharedRound = 32;
-
-// Runs perChip(worker, n) for every place n of the step's order, in rounds shared among the workers.
-template <typename PerChip>
-void RunOverOrder(StepWorkers& workers, int chipCount, const PerChip& perChip) {
-  auto round = [chipCount, &perChip](int worker, int r) {
-    const int end = std::min((r + 1) * kSharedRound, chipCount);
-    for (int n = r * kSharedRound; n < end; ++n) perChip(worker, n);
-  };
-  workers.Run((chipCount + kSharedRound - 1) / kSharedRound, round);
-}
-
 }  // namespace
-
-void World::IntegrateChips(bool later) {
-  integrationStamp_ += 1;
-  const std::uint32_t due = integrationStamp_;
-  // Every chip in a tree that was shared out (and none broke off since): nothing to do here.
-  const bool allLater = later && chipsIntegrateLater_ >= chipCount &&
-                        jointBreaks_.load(std::memory_order_relaxed) == breaksBeforeSolves_;
-  chipsIntegrateLater_ = 0;
-  if (allLater) return;
-  const auto integrate = [this, later, due](int, int n) {
-    Chip& chip = *chips[order[n]];
-    if (later && chip.root != nullptr && chip.root->integrateLaterStamp == due) return;
-    chip.Integrate();
-    chip.integratedStamp = due;
-  };
-  StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
-  if (workers == nullptr) {
-    for (int n = 0; n < chipCount; ++n) integrate(0, n);
-    return;
-  }
-  RunOverOrder(*workers, chipCount, integrate);
-}
-
-bool World::PrepareWorkerScratch(const StepWorkers& workers) {
-  try {
-    if (static_cast<int>(workerScratch_.size()) < workers.Threads())
-      workerScratch_.resize(static_cast<std::size_t>(workers.Threads()));
-    for (WorkerScratch& scratch : workerScratch_) {
-      scratch.largest.reserve(static_cast<std::size_t>(chipCount));
-      scratch.waiting.reserve(static_cast<std::size_t>(chipCount));
-      scratch.largest.clear();
-      scratch.waiting.clear();
-    }
-    waitingChips_.reserve(static_cast<std::size_t>(chipCount));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-const std::vector<std::int32_t>& World::WaitingChips() {
-  waitingChips_.clear();
-  for (const WorkerScratch& scratch : workerScratch_)
-    waitingChips_.insert(waitingChips_.end(), scratch.waiting.begin(), scratch.waiting.end());
-  std::sort(waitingChips_.begin(), waitingChips_.end());
-  return waitingChips_;
-}
-
-void World::ResolveChipContacts() {
-  StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
-  if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
-    for (int n = 0; n < chipCount; ++n) chips[order[n]]->ResolveContacts();
-    return;
-  }
-  RunOverOrder(*workers, chipCount, [this](int worker, int n) {
-    WorkerScratch& scratch = workerScratch_[static_cast<std::size_t>(worker)];
-    Chip& chip = *chips[order[n]];
-    if (scratch.largest.empty() || scratch.largest.back().root != chip.root)
-      scratch.largest.push_back({chip.root, 0.0f});
-    chip.ResolveContactsApart(scratch.largest.back().largest, true);
-    if (chip.slidingContacts != 0) scratch.waiting.push_back(n);
-  });
-  // A maximum does not depend on the order it is taken in.
-  for (const WorkerScratch& scratch : workerScratch_)
-    for (const RootLargest& entry : scratch.largest)
-      if (entry.largest > entry.root->largestImpulse) entry.root->largestImpulse = entry.largest;
-  for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedSlidingDust();
-}
-
-void World::ApplyChipAirAndWater() {
-  StepWorkers* workers = chipCount >= kSharedChipLoopMinimum ? SharedLoopWorkers() : nullptr;
-  if (workers == nullptr || !PrepareWorkerScratch(*workers)) {
-    for (int n = 0; n < chipCount; ++n)
-      if (!chips[order[n]]->fixed) chips[order[n]]->ApplyAirAndWater();
-    return;
-  }
-  RunOverOrder(*workers, chipCount, [this](int worker, int n) {
-    Chip& chip = *chips[order[n]];
-    if (chip.fixed) return;
-    chip.ApplyAirAndWaterApart(true);
-    if (chip.splashPending != 0) workerScratch_[static_cast<std::size_t>(worker)].waiting.push_back(n);
-  });
-  for (const std::int32_t n : WaitingChips()) chips[order[n]]->ShedPendingSplash();
-}
 
 void World::Step(bool noModelAir) {
   dt = frameTime / static_cast<float>(substeps);
@@ -391,32 +291,28 @@ void World::Step(bool noModelAir) {
     for (int i = 0; i < objectCount; ++i) ApplyGravity(*this, *objects[i]);
     for (int n = 0; n < chipCount; ++n) ApplyGravity(*this, *chips[order[n]]);
 
-    FindContacts(*this);
+    FindContacts(*this, *sharing_);
 
     for (int i = 0; i < objectCount; ++i)
       if (!objects[i]->fixed) objects[i]->ApplyAirAndWater();
-    if (!noModelAir) ApplyChipAirAndWater();
+    if (!noModelAir) sharing_->ApplyChipAirAndWater();
 
     for (int i = 0; i < objectCount; ++i) objects[i]->ResolveContacts();
-    ResolveChipContacts();
+    sharing_->ResolveChipContacts();
 
     PushOut(*this);
 
-    treeCountStamp_ += 1;
     for (int iteration = 0; iteration < g_JointIterations; ++iteration) {
       dt = h;
-      // A tree shared out in the last iteration has its integration made up by this one's solve.
-      makeUpIntegration_ = iteration > 0;
-      breaksBeforeSolves_ = jointBreaks_.load(std::memory_order_relaxed);
+      sharing_->BeginJointIteration(iteration);
       for (int n = 0; n < chipCount; ++n) {
         Chip& chip = *chips[order[n]];
-        if (IsRoot(chip)) SolveRootTree(&chip);
+        if (IsRoot(chip)) sharing_->SolveRootTree(chip);
       }
       dt = k;
-      IntegrateChips(iteration + 1 < g_JointIterations);
+      sharing_->IntegrateChips();
       dt = h;
     }
-    makeUpIntegration_ = false;
     for (int i = 0; i < objectCount; ++i) objects[i]->Integrate();
   }
 
