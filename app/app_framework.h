@@ -104,7 +104,6 @@ class CAppFramework : public WindowEventHandler {
 
  protected:
   Clock& GetClock() const { return *clock_; }
-  AppTimer& Timer() { return timer_; }
 
  private:
   void ReleaseDevice();

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 constexpr std::uint32_t kSkyAmbient = 0x00B0B0B0;
 
 }  // namespace

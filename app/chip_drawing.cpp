@@ -148,13 +148,17 @@ void DrawBall(RenderDevice& device, const Chip& ball) {
   mesh.Draw(device);
 }
 
-void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, const ChipDrawOptions& options) {
+void SetFlameRenderState(RenderDevice& device) {
   device.SetFlag(RenderFlag::Lighting, true);
   device.SetCullMode(CullMode::None);
   device.SetFlag(RenderFlag::Specular, false);
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetFlag(RenderFlag::DepthWrite, false);
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::One);
+}
+
+void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, const ChipDrawOptions& options) {
+  SetFlameRenderState(device);
 
   const int option = Option(chip);
   if (options.jetRegulation && chip.bodyKind == BodyKind::kJet && chip.power != 0.0f && chip.root != nullptr &&

@@ -38,3 +38,6 @@ void DrawJetEffects(RenderDevice& device, const World& world, const ChipDrawOpti
 void DrawChip(RenderDevice& device, const Chip& chip, float frameTime, const ChipDrawOptions& options);
 void DrawBall(RenderDevice& device, const Chip& ball);
 void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, const ChipDrawOptions& options);
+// The state flames and flashes are drawn in: lit, both faces, added onto the picture without writing
+// depth. The caller sets the blend back to SrcAlpha, InvSrcAlpha afterwards.
+void SetFlameRenderState(RenderDevice& device);

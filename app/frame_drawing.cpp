@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 constexpr float kWaterTileStep = 1200.0f;  // metres between water tiles
 constexpr float kWaterSnap = 60.0f;        // the tiles follow the eye in steps of this
 constexpr float kWaterPerTile = 600.0f;    // fog distance per tile across

@@ -7,6 +7,7 @@
 #include "app/script_published.h"
 #include "app/scene_placement.h"
 #include "app/sound.h"
+#include "base/scalar_math.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
@@ -25,7 +26,6 @@ namespace {
 // Holding Init or Reset for more than this many frames turns the start heading each further frame.
 constexpr std::int32_t kHoldTurnFrames = 15;
 constexpr float kHoldTurnStep = 0.05235988f;  // 3 degrees, radians
-constexpr float kDegreesToRadiansF = 0.017453292f;
 // A Y Force push: 10 m/s upward for the whole tree.
 constexpr float kYForceSpeed = 10.0f;
 // The zoom actions: from 45 degrees, seven steps in and four steps out reach the limits.
@@ -61,7 +61,7 @@ void InitAction(const InputState& input, const FrameUpdateHooks& hooks) {
       f.holdHeading += kHoldTurnStep;
       g_CurrentCourse = 0;
     } else if (g_CurrentCourse > 0 && hooks.courseStartHeading) {
-      f.holdHeading = hooks.courseStartHeading(g_CurrentCourse) * kDegreesToRadiansF;
+      f.holdHeading = hooks.courseStartHeading(g_CurrentCourse) * kDegreesToRadians;
     }
     ++f.holdFrames;
     if (Chip* core = Core()) core->position.y = f.holdHeight;

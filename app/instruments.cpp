@@ -5,6 +5,7 @@
 #include "platform/render/render_matrix.h"
 #include "app/camera.h"
 #include "app/land_loader.h"
+#include "app/scene_meshes.h"
 #include "physics/chip.h"
 #include "base/float_to_int.h"
 #include "base/scalar_math.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr float kRadiansToDegrees = 180.0f / kPi;
-constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 constexpr std::uint32_t kPlateColor = 0x99FFFFFF;
 constexpr std::uint32_t kNeedleShadow = 0x77FFFFFF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::uint32_t kLineAmbient = 0xFFFFFFFF;
-constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 // The near plane of every camera projection: a line at this depth lies on the screen.
 constexpr float kScreenDepth = 1.0f;
 

@@ -8,16 +8,16 @@
 #include <mutex>
 
 #include "app/camera.h"
+#include "app/chip_drawing.h"
 #include "app/scene_meshes.h"
 #include "base/random.h"
+#include "base/scalar_math.h"
 #include "model/model_chips.h"
 #include "net/net_play.h"
 #include "physics/chip.h"
 #include "platform/render/render_matrix.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // The drawing's scratch: made once, so that a frame allocates nothing.
 RemotePose& ScratchPose() {
@@ -171,12 +171,7 @@ void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, bool jetRegulation
       ComputeRemoteJetFlames(latest, net.remotePlayers->previous[slot], flames);
     }
     for (int i = 0; i < flames.count; ++i) {
-      device.SetFlag(RenderFlag::Lighting, true);
-      device.SetCullMode(CullMode::None);
-      device.SetFlag(RenderFlag::Specular, false);
-      device.SetFlag(RenderFlag::AlphaBlend, true);
-      device.SetFlag(RenderFlag::DepthWrite, false);
-      device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::One);
+      SetFlameRenderState(device);
       const float scale = flames.flames[i].scale;
       if (jetRegulation && scale != 0.0f && fire != nullptr && fire->file.Loaded()) {
         const int k = Rand() % 100;

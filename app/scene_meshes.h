@@ -118,6 +118,8 @@ inline constexpr int kLineVertexCount = 100;
 extern BufferId g_LineVertexBuffer;
 // Light 0 as last set.
 extern Light g_Light;
+// The ambient light of the lit scene; passes that change it (lines, sky) set it back to this.
+inline constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 
 // Makes the 35 mesh holders and the sky holder (empty), and empties the HUD texture slots.
 void CreateMeshHolders();

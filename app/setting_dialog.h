@@ -23,7 +23,6 @@ class SettingDialog : public ModelessDialog {
   void SetStep(int step);  // as the user moves the trackbar
   std::string ColorText() const;
   void ChooseColor();      // the Set button
-  bool ColorDialogOpen() const { return colorDialogOpen_; }
 
  private:
   Ui& ui_;

@@ -71,7 +71,6 @@ CSimApplication* g_App = nullptr;
 
 namespace {
 
-constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 constexpr float kNearPlane = 1.0f;
 constexpr float kStartEyeDistance = 5.0f;
 // Where the eye starts, from model 0's core.

@@ -2,14 +2,13 @@
 #include "assets/image.h"
 
 #include "base/float_to_int.h"
+#include "base/scalar_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace assets {
 namespace {
-
-constexpr float kDegToRad = 0.017453292f;
 
 std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(FloatToInt<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
@@ -140,7 +139,7 @@ void Image::FillConvex(const std::vector<float>& xy, const Rgba& c) {
 void DialPoint(float cx, float cy, float angleDeg, float r, float& x, float& y) {
   // Straight down is (0, 1) in picture coordinates; a positive sprite angle turns it clockwise on
   // the screen (towards -x first).
-  const float a = angleDeg * kDegToRad;
+  const float a = angleDeg * kDegreesToRadians;
   x = cx - std::sin(a) * r;
   y = cy + std::cos(a) * r;
 }

@@ -67,8 +67,6 @@ float Terrain(float x, float z) {
 
 }  // namespace
 
-const LandSurfaceInfo& SurfaceInfo(LandSurface s) { return kSurfaces[static_cast<int>(s)]; }
-
 float LandHeight(float x, float z) {
   float h = Terrain(x, z);
   // The road is levelled to the pad's height along its strip.

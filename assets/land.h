@@ -20,8 +20,6 @@ struct LandSurfaceInfo {
   Vec3 emissive;        // spin damping, friction - 1, second friction - 1
 };
 
-const LandSurfaceInfo& SurfaceInfo(LandSurface s);
-
 // Layout of the island, in metres.
 inline constexpr int kLandCells = 96;             // grid cells per side
 inline constexpr float kLandSpacing = 2.5f;       // grid spacing

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/scalar_math.h"
+
 namespace assets {
 
 Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -20,12 +22,8 @@ Vec3 Normalized(Vec3 a) {
 Vec3 Affine::Direction(Vec3 d) const { return row[0] * d.x + row[1] * d.y + row[2] * d.z; }
 Vec3 Affine::Point(Vec3 p) const { return Direction(p) + translation; }
 
-namespace {
-constexpr float kDegToRad = 0.017453292f;
-}
-
 Affine RotationX(float degrees) {
-  const float s = std::sin(degrees * kDegToRad), c = std::cos(degrees * kDegToRad);
+  const float s = std::sin(degrees * kDegreesToRadians), c = std::cos(degrees * kDegreesToRadians);
   Affine m;
   m.row[1] = {0, c, s};
   m.row[2] = {0, -s, c};
@@ -33,7 +31,7 @@ Affine RotationX(float degrees) {
 }
 
 Affine RotationY(float degrees) {
-  const float s = std::sin(degrees * kDegToRad), c = std::cos(degrees * kDegToRad);
+  const float s = std::sin(degrees * kDegreesToRadians), c = std::cos(degrees * kDegreesToRadians);
   Affine m;
   m.row[0] = {c, 0, -s};
   m.row[2] = {s, 0, c};
@@ -41,7 +39,7 @@ Affine RotationY(float degrees) {
 }
 
 Affine RotationZ(float degrees) {
-  const float s = std::sin(degrees * kDegToRad), c = std::cos(degrees * kDegToRad);
+  const float s = std::sin(degrees * kDegreesToRadians), c = std::cos(degrees * kDegreesToRadians);
   Affine m;
   m.row[0] = {c, s, 0};
   m.row[1] = {-s, c, 0};

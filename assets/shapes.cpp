@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/scalar_math.h"
+
 namespace assets {
 namespace {
 
@@ -120,7 +122,7 @@ void AddSphere(Mesh& mesh, Vec3 c, float r, int slices, int stacks, const std::v
                bool inward) {
   const std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
   for (int j = 0; j <= stacks; ++j) {
-    const float polar = 3.14159265f * j / stacks;
+    const float polar = kPi * j / stacks;
     const float sp = std::sin(polar), cp = std::cos(polar);
     for (int i = 0; i <= slices; ++i) {
       const float a = kTwoPi * i / slices;
@@ -196,7 +198,7 @@ void AddBillboard(Mesh& mesh, int material) {
 
 void AddCrossedQuadsY(Mesh& mesh, float y0, float y1, float w, int planes, int material) {
   for (int p = 0; p < planes; ++p) {
-    const float a = 3.14159265f * p / planes;
+    const float a = kPi * p / planes;
     const float cx = std::cos(a) * w, cz = std::sin(a) * w;
     mesh.AddTwoSidedQuad({-cx, y1, -cz}, {cx, y1, cz}, {cx, y0, cz}, {-cx, y0, -cz}, material);
   }

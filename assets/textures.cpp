@@ -3,14 +3,13 @@
 #include "assets/textures.h"
 
 #include "assets/noise.h"
+#include "base/scalar_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace assets {
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // A tiling noise picture between two colours.
 Image NoiseTexture(int size, Rgba a, Rgba b, float cells, int octaves, int seed) {

@@ -6,12 +6,11 @@
 
 #include "physics/chip.h"
 #include "base/float_to_int.h"
+#include "base/scalar_math.h"
 #include "physics/world.h"
 #include "platform/network/byte_io.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // "Rounded": add 0.5, then truncate toward zero.
 int Rounded(float v) { return FloatToInt<int>(v + 0.5f); }

@@ -11,7 +11,7 @@
 
 NetPlay::NetPlay(Clock& clockIn, NetSession::BoxCallback showBox, PeerLimits limits)
     : clock(clockIn),
-      session(std::move(showBox), std::move(limits)),
+      session(clockIn, std::move(showBox), std::move(limits)),
       stateBuffer_(std::make_unique<std::uint8_t[]>(kMaxVehicleStateSize)) {}
 
 NetPlay::~NetPlay() { session.Shutdown(); }

@@ -15,11 +15,11 @@ constexpr std::size_t kSessionNameMax = 255;
 constexpr std::uint32_t kMaxPort = 65535;
 }  // namespace
 
-NetSession::NetSession(BoxCallback showBox, PeerLimits limits)
+NetSession::NetSession(Clock& clock, BoxCallback showBox, PeerLimits limits)
     : showBox_(std::move(showBox)), limits_(std::move(limits)) {
   limits_.maxPlayers = maxPlayers;
   PeerEvents& events = *this;
-  peer_ = std::make_unique<PeerSession>(events, AppProgramId(), limits_);
+  peer_ = std::make_unique<PeerSession>(events, clock, AppProgramId(), limits_);
 }
 
 NetSession::~NetSession() { Shutdown(); }

@@ -37,7 +37,8 @@ class NetSession : private PeerEvents {
   // Shows a warning box with the caption "Vantor Network"; main thread.
   using BoxCallback = std::function<void(const std::string& text)>;
 
-  explicit NetSession(BoxCallback showBox = {}, PeerLimits limits = {});
+  // The clock times the session's time-outs (PeerSession).
+  explicit NetSession(Clock& clock, BoxCallback showBox = {}, PeerLimits limits = {});
   ~NetSession() override;
   NetSession(const NetSession&) = delete;
   NetSession& operator=(const NetSession&) = delete;

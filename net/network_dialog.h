@@ -46,7 +46,6 @@ class NetworkDialog {
 
   // The menu's request: makes the dialog the first time, then shows it and gives it the focus.
   void Request();
-  bool Exists() const { return view_ != nullptr; }
   NetworkDialogView* View() { return view_.get(); }
 
   // The frame update's dialog work (main thread): a finished join's box, the player list and chat log

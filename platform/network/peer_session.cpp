@@ -27,12 +27,6 @@ void InitEnet() {
   std::call_once(g_enetInit, [] { enet_initialize(); });
 }
 
-std::uint32_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<std::uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 std::string AddressText(const ENetAddress& address, bool withPort) {
   char ip[64] = {};
   if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) return {};
@@ -238,7 +232,8 @@ struct PeerSessionAccess {
       return;
     }
     SetTimeouts(peer);
-    d.links[peer] = Link{tag == peer_wire::kJoinTag ? LinkState::kPendingJoin : LinkState::kPeerIn, 0, NowMs()};
+    const LinkState state = tag == peer_wire::kJoinTag ? LinkState::kPendingJoin : LinkState::kPeerIn;
+    d.links[peer] = Link{state, 0, s.clock_.Milliseconds()};
   }
 
   void OnDisconnect(ENetPeer* peer) {
@@ -397,7 +392,7 @@ struct PeerSessionAccess {
       return;
     }
     SetTimeouts(peer);
-    d.links[peer] = Link{LinkState::kJoining, 0, NowMs()};
+    d.links[peer] = Link{LinkState::kJoining, 0, s.clock_.Milliseconds()};
     std::lock_guard<std::mutex> guard(s.mutex_);
     s.hostAddress_ = AddressText(address, false);
   }
@@ -437,7 +432,7 @@ struct PeerSessionAccess {
       ENetPeer* other = enet_host_connect(d.host, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
       if (other == nullptr) continue;
       SetTimeouts(other);
-      d.links[other] = Link{LinkState::kPeerOut, p.id, NowMs()};
+      d.links[other] = Link{LinkState::kPeerOut, p.id, s.clock_.Milliseconds()};
     }
     FinishJoin(ConnectResult::kConnected);
   }
@@ -484,7 +479,7 @@ struct PeerSessionAccess {
       if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host &&
           peer.address.port == from.port && peer.connectID == connectId)
         return true;  // a repeat of a request under way: ENet answers it again
-    const std::uint32_t now = NowMs();
+    const std::uint32_t now = s.clock_.Milliseconds();
     StampHalfOpen(now);
     struct Waiting {
       ENetPeer* peer = nullptr;
@@ -526,7 +521,7 @@ struct PeerSessionAccess {
   // --- the loop -------------------------------------------------------------------------------------
 
   void CheckTimers() {
-    const std::uint32_t now = NowMs();
+    const std::uint32_t now = s.clock_.Milliseconds();
     if (d.joining) {
       if (s.cancelRequested_.load()) {
         FinishJoin(ConnectResult::kCancelled);
@@ -548,7 +543,7 @@ struct PeerSessionAccess {
       std::lock_guard<std::mutex> guard(s.mutex_);
       commands.swap(s.commands_);
     }
-    const std::uint32_t now = NowMs();
+    const std::uint32_t now = s.clock_.Milliseconds();
     for (const auto& c : commands) {
       const bool guaranteed = c.mode == SendMode::kGuaranteed;
       if (!guaranteed && now - c.queuedMs > s.limits_.unreliableTimeoutMs) continue;
@@ -584,9 +579,9 @@ struct PeerSessionAccess {
     for (ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
       if (peer.state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(&peer, 0);
     enet_host_flush(d.host);
-    const std::uint32_t start = NowMs();
+    const std::uint32_t start = s.clock_.Milliseconds();
     ENetEvent event;
-    while (NowMs() - start < 100 && Linked() && enet_host_service(d.host, &event, 5) >= 0) {
+    while (s.clock_.Milliseconds() - start < 100 && Linked() && enet_host_service(d.host, &event, 5) >= 0) {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
   }
@@ -641,8 +636,8 @@ struct PeerSessionAccess {
 
 thread_local PeerSessionAccess* PeerSessionAccess::current = nullptr;
 
-PeerSession::PeerSession(PeerEvents& events, PeerProgramId program, PeerLimits limits)
-    : events_(events), program_(program), limits_(std::move(limits)) {
+PeerSession::PeerSession(PeerEvents& events, Clock& clock, PeerProgramId program, PeerLimits limits)
+    : events_(events), clock_(clock), program_(program), limits_(std::move(limits)) {
   InitEnet();
 }
 
@@ -699,7 +694,7 @@ bool PeerSession::Connect(const std::string& hostName, std::uint16_t port, const
   impl->joinHostName = hostName;
   impl->joinPort = port;
   impl->playerName = playerName;
-  impl->joinStartMs = NowMs();
+  impl->joinStartMs = clock_.Milliseconds();
   if (impl->host == nullptr) {
     events_.OnConnectFinished(ConnectResult::kFailed);
     return true;
@@ -745,7 +740,7 @@ void PeerSession::Send(PeerId to, const std::uint8_t* data, std::size_t size, Se
   if (data == nullptr || size == 0 || size > limits_.maxMessageSize || !running_.load()) return;
   std::lock_guard<std::mutex> guard(mutex_);
   if (commands_.size() >= limits_.maxQueuedSends) return;
-  commands_.push_back(Command{to, mode, NowMs(), std::vector<std::uint8_t>(data, data + size)});
+  commands_.push_back(Command{to, mode, clock_.Milliseconds(), std::vector<std::uint8_t>(data, data + size)});
 }
 
 std::vector<PeerId> PeerSession::Players() const {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/time/clock.h"
+
 // A player's id: given by the host in join order, never reused within a session; 0 names nobody.
 using PeerId = std::uint32_t;
 
@@ -88,7 +90,8 @@ enum class SendMode : std::uint8_t {
 
 class PeerSession {
  public:
-  PeerSession(PeerEvents& events, PeerProgramId program, PeerLimits limits = {});
+  // The clock gives the times of the time-outs; the network thread reads it as well as the caller.
+  PeerSession(PeerEvents& events, Clock& clock, PeerProgramId program, PeerLimits limits = {});
   ~PeerSession();  // Close
   PeerSession(const PeerSession&) = delete;
   PeerSession& operator=(const PeerSession&) = delete;
@@ -146,6 +149,7 @@ class PeerSession {
   void Stop();
 
   PeerEvents& events_;
+  Clock& clock_;
   PeerProgramId program_;
   PeerLimits limits_;
 

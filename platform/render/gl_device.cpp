@@ -235,12 +235,6 @@ void GlDevice::ApplyDefaults() {
 
 unsigned GlDevice::FrontTexture() const { return presented_ && front_ ? front_->texture() : 0; }
 
-std::string GlDevice::Renderer() const {
-  const_cast<GlDevice*>(this)->MakeCurrent();
-  const GLubyte* name = gl_->glGetString(GL_RENDERER);
-  return name ? reinterpret_cast<const char*>(name) : "";
-}
-
 bool GlDevice::Resize(int width, int height) {
   MakeCurrent();
   return MakeTargets(width, height);

@@ -38,8 +38,6 @@ class GlDevice : public RenderDevice {
   // The largest sample count the context offers for the back buffer (0: none); the count in use.
   int MaxSamples() const { return maxSamples_; }
   int Samples() const { return samples_; }
-  // Renderer name, for messages.
-  std::string Renderer() const;
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }

@@ -46,7 +46,6 @@ class HudSprite {
             std::uint32_t argb);
   // Restores the state Begin saved.
   void End();
-  bool Active() const { return device_ != nullptr; }
 
  private:
   RenderDevice* device_ = nullptr;

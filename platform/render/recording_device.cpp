@@ -58,7 +58,6 @@ void RecordingDevice::EndScene() {
 }
 
 void RecordingDevice::Present() {
-  ++presents_;
   Log("Present");
 }
 

@@ -40,13 +40,10 @@ class RecordingDevice : public RenderDevice {
 
   bool Flag(RenderFlag flag) const { return state_.flags[static_cast<int>(flag)]; }
   CullMode Cull() const { return state_.cull; }
-  const Material& CurrentMaterial() const { return state_.material; }
   const RenderMatrix& Transform(TransformKind kind) const { return state_.transforms[static_cast<int>(kind)]; }
   const Light& LightAt(int index) const { return lights_[index]; }
   bool LightEnabled(int index) const { return lightOn_[index]; }
-  TextureId CurrentTexture() const { return state_.texture; }
   const DeviceState& State() const { return state_; }
-  int PresentCount() const { return presents_; }
   int LiveTextures() const { return static_cast<int>(textures_.size()); }
   int LiveBuffers() const { return static_cast<int>(buffers_.size()); }
   const Image* TextureImage(TextureId id) const;
@@ -97,7 +94,6 @@ class RecordingDevice : public RenderDevice {
   int width_;
   int height_;
   bool inScene_ = false;
-  int presents_ = 0;
   DeviceState state_;
   Light lights_[kMaxLights];
   bool lightOn_[kMaxLights] = {};

@@ -62,8 +62,6 @@ class CTextureFont {
   int TextureSize() const { return atlas_.width; }
   float TextScale() const { return textScale_; }
   const GlyphBox& Box(unsigned char c) const { return boxes_[c - kFirstChar]; }
-  const std::string& FaceName() const { return faceName_; }
-  int HeightPoints() const { return heightPoints_; }
   std::uint32_t Flags() const { return flags_; }
   // The family that draws the glyphs: "Arial" is drawn with its metric twin Liberation Sans.
   std::string Family() const;

@@ -21,7 +21,6 @@ class AppTimer {
   // unknown command).
   double Run(TimerCommand command);
   double Run(int command);
-  bool Stopped() const { return stopped_; }
 
  private:
   Clock& clock_;

@@ -25,8 +25,6 @@ class DialogLayout {
   // the dialog's top, and returns the pixel size of an area of `width` by `height` units below `top`.
   QSize Apply(const QWidget& dialog, int top, int width, int height);
 
-  double UnitX() const { return unitX_; }
-  double UnitY() const { return unitY_; }
   // A rectangle in units as pixels, `top` pixels down.
   QRect Pixels(const QRect& units, int top) const;
 

@@ -47,8 +47,6 @@ LoadChannel::LoadChannel(std::function<void(const std::string&)> onLoad) : onLoa
 
 LoadChannel::~LoadChannel() { Close(); }
 
-bool LoadChannel::Listening() const { return server_ && server_->isListening(); }
-
 bool LoadChannel::Listen(const std::filesystem::path& folderIn, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;

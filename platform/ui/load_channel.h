@@ -23,7 +23,6 @@ class LoadChannel {
   // folder is missing or open to other users, or another program already listens there.
   bool Listen(const std::filesystem::path& folder, std::string* why = nullptr);
   void Close();
-  bool Listening() const;
   const std::filesystem::path& SocketPath() const { return socketPath_; }
 
  private:

@@ -10,7 +10,6 @@ class QtUi : public Ui {
  public:
   explicit QtUi(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
-  QWidget* Owner() const { return owner_; }
 
  protected:
   void RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;

@@ -77,8 +77,9 @@ inline PeerLimits Loopback() {
 
 struct Peer {
   explicit Peer(PeerLimits limits = Loopback(), PeerProgramId program = Program())
-      : session(events, program, limits) {}
+      : session(events, clock, program, limits) {}
   Recorder events;
+  SteadyClock clock;
   PeerSession session;
 };
 
