@@ -1,8 +1,9 @@
 // What the hosts change in the opened Lua libraries. Removed: dofile, loadfile, require, module,
 // newproxy and string.dump. Replaced: xpcall (whose handler runs after the failed call, with the
 // instruction budget in force), load and loadstring (which refuse compiled chunks), string.rep (which fails
-// with the memory error before building a string over the memory cap), the pattern functions (which
-// refuse patterns long enough to overflow the C stack in the matcher's recursion), math.random and
+// with the memory error before building a string over the memory cap), the pattern functions (our own
+// matcher, which charges its steps to the budget and refuses patterns over the length limit), the
+// library functions that work in proportion to their arguments (charged for that work), math.random and
 // math.randomseed (the program's one generator, with Lua 5.0's formulas), table.setn (a no-op, as scripts
 // written for Lua 5.0 call it) and collectgarbage (a number or nothing means a full collection, as in
 // Lua 5.0).
