@@ -3,7 +3,7 @@
 // application object owns one; the script hosts are handed it.
 #pragma once
 
-#include "script/script_shell.h"
+#include "script/seam/script_shell.h"
 
 class CSimApplication;
 

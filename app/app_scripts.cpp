@@ -5,10 +5,10 @@
 #include "app/frame_drawing.h"
 #include "app/sim_application.h"
 #include "model/model_reader.h"
-#include "script/lua_model_host.h"
-#include "script/lua_scenario_host.h"
-#include "script/lua_scene_entries.h"
-#include "script/lua_script_shell.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/lua/lua_scene_entries.h"
+#include "script/lua/lua_script_shell.h"
 
 void InstallScriptHosts(ScriptShell& shell) {
   SetLuaScriptShell(&shell);

@@ -12,7 +12,7 @@
 #include "app/chip_drawing.h"
 #include "app/scene_meshes.h"
 #include "physics/regulation.h"
-#include "script/script_shell.h"
+#include "script/seam/script_shell.h"
 #include "base/vector3.h"
 #include "platform/settings/app_settings.h"
 #include "platform/render/hud_sprite.h"

@@ -1,7 +1,7 @@
 // The menu's scenario requests on the scenario's Lua host.
 #include "app/scenario_commands.h"
 
-#include "script/lua_scenario_host.h"
+#include "script/lua/lua_scenario_host.h"
 
 bool OpenScenarioFile(const std::filesystem::path& file) {
   const bool read = LoadSystemScriptFile(file) == 0;

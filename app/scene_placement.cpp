@@ -15,7 +15,7 @@
 #include "base/random.h"
 #include "physics/wind.h"
 #include "physics/world.h"
-#include "script/lua_scene_entries.h"
+#include "script/lua/lua_scene_entries.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "script/script_shell.h"
+#include "script/seam/script_shell.h"
 
 extern ScriptInput g_ScriptInput;
 inline std::int32_t& g_CtrlHeld = g_ScriptInput.ctrlHeld;

@@ -58,7 +58,7 @@
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
 #include "resources/program_pictures.h"
-#include "script/lua_scene_entries.h"
+#include "script/lua/lua_scene_entries.h"
 
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_ResourcesDir;

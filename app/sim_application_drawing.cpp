@@ -25,9 +25,9 @@
 #include "physics/world.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
-#include "script/script_block_interpreter.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/block/script_block_interpreter.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 void CSimApplication::SetUpDrawHooks() {
   drawHooks.updateCamera = [this] { UpdateCamera(); };

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "script/lua_state.h"
+#include "script/lua/lua_state.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 
 #include "assets/resource_set.h"
 #include "model/model_reader.h"
-#include "script/lua_model_host.h"
-#include "script/lua_scenario_host.h"
-#include "script/lua_script_shell.h"
-#include "script/script_block_interpreter.h"
-#include "script/script_error.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/lua/lua_script_shell.h"
+#include "script/block/script_block_interpreter.h"
+#include "script/seam/script_error.h"
 
 namespace {
 

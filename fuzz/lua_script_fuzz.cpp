@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "model/model_reader.h"
-#include "script/lua_model_host.h"
-#include "script/lua_scenario_host.h"
-#include "script/lua_scene_entries.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/lua/lua_scene_entries.h"
 
 namespace {
 

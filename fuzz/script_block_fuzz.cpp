@@ -9,11 +9,11 @@
 #include <string>
 
 #include "model/model_reader.h"
-#include "script/script_block_interpreter.h"
-#include "script/script_error.h"
-#include "script/lua_script_shell.h"
-#include "script/script_shell.h"
-#include "script/script_text_lines.h"
+#include "script/block/script_block_interpreter.h"
+#include "script/seam/script_error.h"
+#include "script/lua/lua_script_shell.h"
+#include "script/seam/script_shell.h"
+#include "script/seam/script_text_lines.h"
 
 namespace {
 constexpr const char* kModel =

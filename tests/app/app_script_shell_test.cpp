@@ -25,9 +25,9 @@
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
-#include "script/builtin_context.h"
-#include "script/line_pen.h"
-#include "script/shared_builtins.h"
+#include "script/builtins/builtin_context.h"
+#include "script/builtins/line_pen.h"
+#include "script/builtins/shared_builtins.h"
 #include "tests/qt_test_app.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "model/model_variables.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
-#include "script/lua_model_host.h"
-#include "script/lua_scenario_host.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 #include "tests/qt_test_app.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "physics/chip.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "script/lua_model_host.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/lua/lua_model_host.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 namespace {
 

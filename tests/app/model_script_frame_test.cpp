@@ -10,9 +10,9 @@
 #include "physics/chip.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "script/script_block_interpreter.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/block/script_block_interpreter.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 namespace {
 

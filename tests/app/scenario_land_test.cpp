@@ -20,7 +20,7 @@
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
-#include "script/scenario_builtins.h"
+#include "script/builtins/scenario_builtins.h"
 #include "tests/qt_test_app.h"
 
 namespace {

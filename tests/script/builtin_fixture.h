@@ -17,8 +17,8 @@
 #include "base/random.h"
 #include "physics/world.h"
 #include "recording_script_shell.h"
-#include "script/builtin_context.h"
-#include "script/shared_builtins.h"
+#include "script/builtins/builtin_context.h"
+#include "script/builtins/shared_builtins.h"
 
 inline constexpr char kFixtureModel[] =
     "Val {\n}\nKey {\n}\nBody {\n"

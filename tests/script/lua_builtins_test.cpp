@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "builtin_fixture.h"
-#include "script/lua_builtins.h"
-#include "script/lua_model_host.h"
-#include "script/lua_scenario_builtins.h"
-#include "script/lua_scenario_host.h"
-#include "script/lua_script_shell.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
-#include "script/shared_builtins.h"
+#include "script/lua/lua_builtins.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_builtins.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/lua/lua_script_shell.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
+#include "script/builtins/shared_builtins.h"
 
 namespace {
 

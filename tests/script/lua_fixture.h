@@ -10,10 +10,10 @@
 #include "model/model_reader.h"
 #include "model/model_variables.h"
 #include "physics/world.h"
-#include "script/lua_model_host.h"
-#include "script/lua_scenario_host.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 // SPEED in -10..10, FREE unbounded, LOW in 1..5 with default 2.
 inline constexpr std::string_view kVariableModel = R"(Val {

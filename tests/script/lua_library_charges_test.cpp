@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lua_fixture.h"
-#include "script/lua_state.h"
+#include "script/lua/lua_state.h"
 
 namespace {
 

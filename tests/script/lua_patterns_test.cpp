@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "lua_fixture.h"
-#include "script/lua_pattern_match.h"
-#include "script/lua_state.h"
+#include "script/lua/lua_pattern_match.h"
+#include "script/lua/lua_state.h"
 
 namespace {
 

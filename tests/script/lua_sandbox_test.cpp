@@ -6,8 +6,8 @@
 
 #include "base/random.h"
 #include "lua_fixture.h"
-#include "script/lua_sandbox.h"
-#include "script/lua_state.h"
+#include "script/lua/lua_sandbox.h"
+#include "script/lua/lua_state.h"
 
 namespace {
 

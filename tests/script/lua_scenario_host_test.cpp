@@ -7,11 +7,11 @@
 
 #include "model/model_chips.h"
 #include "physics/chip.h"
-#include "script/lua_builtins.h"
+#include "script/lua/lua_builtins.h"
 #include "lua_fixture.h"
-#include "script/lua_scene_entries.h"
-#include "script/lua_state.h"
-#include "script/lua_variables.h"
+#include "script/lua/lua_scene_entries.h"
+#include "script/lua/lua_state.h"
+#include "script/lua/lua_variables.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/script_shell.h"
+#include "script/seam/script_shell.h"
 
 class RecordingScriptShell : public ScriptShell {
  public:

@@ -1,4 +1,4 @@
-#include "script/scenario_builtins_file_names.h"
+#include "script/builtins/scenario_builtins_file_names.h"
 
 #include <gtest/gtest.h>
 

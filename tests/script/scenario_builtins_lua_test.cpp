@@ -9,11 +9,11 @@
 #include "physics/regulation.h"
 #include "recording_script_shell.h"
 #include "scenario_fixture.h"
-#include "script/lua_builtins.h"
-#include "script/lua_scenario_host.h"
-#include "script/lua_script_shell.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/lua/lua_builtins.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/lua/lua_script_shell.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "physics/world.h"
-#include "script/scenario_builtins.h"
+#include "script/builtins/scenario_builtins.h"
 
 // A core with a chip to the north and a wheel (hub 2, wheel 3) to the east.
 inline constexpr const char* kScenarioModel =

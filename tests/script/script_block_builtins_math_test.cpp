@@ -1,4 +1,4 @@
-#include "script/script_block_builtins_math.h"
+#include "script/block/script_block_builtins_math.h"
 
 #include <gtest/gtest.h>
 

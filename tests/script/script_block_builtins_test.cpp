@@ -1,4 +1,4 @@
-#include "script/script_block_builtins.h"
+#include "script/block/script_block_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "builtin_fixture.h"
-#include "script/script_block_interpreter.h"
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/block/script_block_interpreter.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 namespace {
 

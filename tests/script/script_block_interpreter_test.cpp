@@ -1,4 +1,4 @@
-#include "script/script_block_interpreter.h"
+#include "script/block/script_block_interpreter.h"
 
 #include <gtest/gtest.h>
 

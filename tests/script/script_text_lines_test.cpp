@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "script/script_error.h"
-#include "script/script_text_lines.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "builtin_fixture.h"
 #include "physics/land_mesh.h"
-#include "script/line_pen.h"
+#include "script/builtins/line_pen.h"
 
 namespace {
 

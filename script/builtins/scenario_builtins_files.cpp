@@ -1,0 +1,114 @@
+// Scenario built-ins on files and the land: reloading and saving the model, loading a land by name,
+// and the land's height. Names are plain names resolved inside the folders the program names.
+#include <filesystem>
+#include <string>
+
+#include "base/matrix4.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "model/model_writer.h"
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/world.h"
+#include "script/builtins/scenario_builtins_file_names.h"
+#include "script/builtins/scenario_builtins_functions.h"
+#include "script/seam/script_shell.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Height below which a placed model is put back at 0 (no land under the origin).
+constexpr float kNoLandBelow = -100000.0f;
+// The start of the downward ray of _GETY.
+constexpr float kRayTop = 100000.0f;
+
+// The first of the three folders that holds the land file, searched below each.
+std::optional<fs::path> FindLand(const ScriptFolders& folders, std::string_view name) {
+  for (const fs::path* folder : {&folders.currentDir, &folders.dataDir, &folders.resourcesDir})
+    if (auto found = SearchFile(*folder, name)) return found;
+  return std::nullopt;
+}
+
+// Stands model 0 above the new land at the origin, level, high enough to clear it.
+void PlaceOnNewLand() {
+  if (g_ChipCount <= 0 || !g_Chips[0]) return;  // no model: the land loads alone
+  Chip& core = *g_Chips[0];
+  const float height = g_World.landMesh ? g_World.landMesh->TopHeight(0.0f, 0.0f) : kNoLandHeight;
+  core.UpdateTreeMass();
+  core.position = Vector3(0.0f, height + 2.0f * (core.treeRadius + 1.0f), 0.0f);
+  core.rotation = Matrix4::Identity();
+  g_World.InitChipTree(&core, &core);
+  // No land under the origin: the model stands at height 0 instead, its whole tree with it (moving the
+  // core alone would tear it from its chips).
+  if (core.position.y <= kNoLandBelow) core.TranslateTree(Vector3(0.0f, -core.position.y, 0.0f));
+}
+}  // namespace
+
+void ScenarioReload(ScenarioCall& call) {
+  const bool hadModel = g_ChipCount > 0 && g_Chips[0];
+  const float x = hadModel ? g_Chips[0]->position.x : 0.0f;
+  const float z = hadModel ? g_Chips[0]->position.z : 0.0f;
+  const std::string path = call.shell ? call.shell->Folders().modelPath : std::string();
+  int result = LoadModelFile(path.c_str(), true);
+  if (result != 0) {
+    call.Return(result);
+    return;
+  }
+  LoadModelFile(path.c_str(), false);
+  if (g_ChipCount <= 0) result = -1;
+  if (call.shell && call.shell->LandLoaded() && g_ChipCount > 0) call.shell->PlaceModels(x, z, 0.0f);
+  call.Return(result);
+}
+
+void ScenarioSave(ScenarioCall& call) {
+  // Only a plain name, written into the current folder; anything else writes nothing. The result is 0
+  // either way: the script learns nothing of the file system.
+  const auto name = call.Text(0);
+  if (name && IsPlainFileName(*name) && call.shell) {
+    const fs::path folder = call.shell->Folders().currentDir;
+    if (!folder.empty()) SaveModelFile((folder / std::string(*name)).c_str());
+  }
+  call.Return(0);
+}
+
+void ScenarioLoadLand(ScenarioCall& call) {
+  const auto name = call.Text(0);
+  if (!name || !call.shell) {
+    call.Return(0);
+    return;
+  }
+  const ScriptFolders folders = call.shell->Folders();
+  if (*name == folders.landName) {
+    g_World.frameCounter = -1;
+    call.Return(0);
+    return;
+  }
+  const std::optional<fs::path> file = FindLand(folders, *name);  // none also for a name that is not plain
+  if (!file) {
+    call.Return(0);
+    return;
+  }
+  const int result = call.shell->LoadLand(*file, std::string(*name));
+  if (result == 0) PlaceOnNewLand();
+  g_World.frameCounter = -1;
+  call.Return(result);
+}
+
+void ScenarioGetY(ScenarioCall& call) {
+  if (!call.shell) {
+    call.Return(-kRayTop);
+    return;
+  }
+  const Vector3 down(0.0f, -1.0f, 0.0f);
+  const float x = call.Float(0);
+  const float z = call.Float(1);
+  float top = kRayTop;
+  float distance = call.shell->LandRay(Vector3(x, top, z), down);
+  if (distance == kScriptLandRayMiss) {
+    // The miss value is also the distance to a face at height 0; a ray from one metre higher tells
+    // the two apart.
+    top += 1.0f;
+    distance = call.shell->LandRay(Vector3(x, top, z), down);
+  }
+  call.Return(distance == kScriptLandRayMiss ? -kRayTop : top - distance);
+}

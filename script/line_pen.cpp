@@ -1,4 +1,0 @@
-#include "script/line_pen.h"
-
-LinePen g_LuaPen;
-LinePen g_ScriptPen;

@@ -1,0 +1,140 @@
+#include "script/lua/lua_builtins.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/model_variables.h"
+#include "script/builtins/builtin_context.h"
+#include "script/builtins/line_pen.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_out.h"
+#include "script/lua/lua_scenario_builtins.h"
+#include "script/lua/lua_script_shell.h"
+#include "script/lua/lua_variables.h"
+#include "script/builtins/shared_builtins.h"
+
+namespace {
+
+// What a scenario built-in may change of the model variables: their values, or the whole table when it
+// rebuilds the model.
+struct VariableFingerprint {
+  unsigned builds = 0;
+  int count = 0;
+  std::array<float, kMaxVariables> values{};
+
+  static VariableFingerprint Take() {
+    VariableFingerprint print;
+    print.builds = ModelBuildCount();
+    print.count = g_VariableCount;
+    for (int i = 0; i < g_VariableCount; ++i) print.values[i] = g_Variables[i].value;
+    return print;
+  }
+  bool operator==(const VariableFingerprint& other) const {
+    return builds == other.builds && count == other.count &&
+           std::memcmp(values.data(), other.values.data(), sizeof(float) * static_cast<std::size_t>(count)) == 0;
+  }
+};
+
+}  // namespace
+
+// Calls the scenario built-in in the first upvalue. When it changed the model variables (a model reset
+// by _SET "OPTION", a rebuild by _RELOAD), the script's globals are set to the new values at once, so
+// that the read-back after the script's call keeps the change instead of undoing it with the values
+// handed over before it.
+int LuaVariableGuard(lua_State* state) {
+  const VariableFingerprint before = VariableFingerprint::Take();
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+  if (!(VariableFingerprint::Take() == before)) {
+    const int results = lua_gettop(state);
+    PushVariablesRaw(state);
+    return results;
+  }
+  return lua_gettop(state);
+}
+
+namespace {
+
+// A shared built-in as one host registers it.
+struct LuaBuiltinBinding {
+  std::string name;  // NUL-terminated copy of the table's name
+  const SharedBuiltin* builtin;
+  const BuiltinDialect* dialect;
+  ScriptMouseMemory* lastMouse;
+};
+
+// Most arguments a shared built-in reads.
+constexpr int kMaxBuiltinArguments = 8;
+
+// The Lua adapter of every shared built-in: its arguments as numbers (a missing one, or one that is no
+// number and no numeric string, as 0), one number back. No Lua error and no C++ exception leaves it.
+int LuaSharedBuiltin(lua_State* state) {
+  const auto& binding = *static_cast<const LuaBuiltinBinding*>(lua_touserdata(state, lua_upvalueindex(1)));
+  std::array<double, kMaxBuiltinArguments> values{};
+  const int count = std::clamp(std::min(lua_gettop(state), binding.builtin->argumentCount), 0, kMaxBuiltinArguments);
+  for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);
+  double result = 0.0;
+  try {
+    const BuiltinContext context{LuaScriptShell(), g_LuaPen, *binding.dialect, binding.lastMouse};
+    result = binding.builtin->function(context, BuiltinArgs(std::span<const double>(values.data(), count)));
+  } catch (...) {
+    result = 0.0;  // a built-in raises no script error
+  }
+  lua_pushnumber(state, result);
+  return 1;
+}
+
+// The shared built-ins as one host registers them, in the table's order.
+std::vector<LuaBuiltinBinding> MakeBindings(const BuiltinDialect& dialect, ScriptMouseMemory* lastMouse) {
+  std::vector<LuaBuiltinBinding> bindings;
+  for (const SharedBuiltin& builtin : SharedBuiltins()) {
+    bindings.push_back({std::string(builtin.name), &builtin, &dialect, lastMouse});
+  }
+  return bindings;
+}
+
+void AddShared(std::vector<LuaGlobalFunction>& list, const std::vector<LuaBuiltinBinding>& bindings) {
+  for (const LuaBuiltinBinding& binding : bindings) list.push_back({binding.name.c_str(), LuaSharedBuiltin, &binding});
+}
+
+std::vector<LuaGlobalFunction> MakeModelList() {
+  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kModelLuaDialect, &g_ModelLuaLastMouse);
+  std::vector<LuaGlobalFunction> list{{"out", LuaModelOut}};
+  AddShared(list, bindings);
+  return list;
+}
+
+std::vector<LuaGlobalFunction> MakeScenarioList() {
+  std::vector<LuaGlobalFunction> list;
+  bool outAdded = false;
+  for (LuaGlobalFunction function : ScenarioOnlyLuaBuiltins()) {
+    function.wrapper = LuaVariableGuard;
+    list.push_back(function);
+    if (std::strcmp(function.name, "_GETCHILD") == 0) {
+      list.push_back({"out", LuaScenarioOut});
+      outAdded = true;
+    }
+  }
+  if (!outAdded) list.push_back({"out", LuaScenarioOut});
+  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kScenarioLuaDialect, &g_SystemLuaLastMouse);
+  AddShared(list, bindings);
+  return list;
+}
+
+}  // namespace
+
+std::span<const LuaGlobalFunction> ModelLuaBuiltins() {
+  static const std::vector<LuaGlobalFunction> list = MakeModelList();
+  return list;
+}
+
+std::span<const LuaGlobalFunction> ScenarioLuaBuiltins() {
+  static const std::vector<LuaGlobalFunction> list = MakeScenarioList();
+  return list;
+}

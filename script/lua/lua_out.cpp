@@ -1,0 +1,62 @@
+#include "script/lua/lua_out.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "base/float_to_int.h"
+#include "script/seam/script_text_lines.h"
+
+namespace {
+
+// Appends the text of argument i. Nothing here raises a Lua error (no value is converted in place), so
+// no Lua error can jump over the C++ objects of this frame.
+void AppendValue(lua_State* state, int i, ScriptTextLines& lines, int line) {
+  switch (lua_type(state, i)) {
+    case LUA_TNUMBER:
+      lines.Append(line, FormatScriptNumber(lua_tonumber(state, i)));
+      return;
+    case LUA_TSTRING: {
+      if (lua_isnumber(state, i)) {  // a string that reads as a number prints as one
+        lines.Append(line, FormatScriptNumber(lua_tonumber(state, i)));
+        return;
+      }
+      std::size_t length = 0;
+      const char* text = lua_tolstring(state, i, &length);
+      lines.Append(line, std::string_view(text, length));
+      return;
+    }
+    case LUA_TNIL:
+      lines.Append(line, "nil");
+      return;
+    case LUA_TBOOLEAN:
+      lines.Append(line, lua_toboolean(state, i) ? "true" : "false");
+      return;
+    default: {
+      char text[96];
+      std::snprintf(text, sizeof text, "%s:%p", lua_typename(state, lua_type(state, i)), lua_topointer(state, i));
+      lines.Append(line, text);
+      return;
+    }
+  }
+}
+
+int Out(lua_State* state, ScriptTextLines& lines) {
+  const int count = lua_gettop(state);
+  if (count == 0) return 0;
+  try {
+    const int line = FloatToInt<int>(lua_tonumber(state, 1));
+    lines.Clear(line);
+    for (int i = 2; i <= count; ++i) AppendValue(state, i, lines, line);
+  } catch (...) {
+    // A built-in raises no script error; a line that could not be written stays as far as it got.
+  }
+  return 0;
+}
+
+}  // namespace
+
+int LuaModelOut(lua_State* state) { return Out(state, g_ScriptTextLines); }
+int LuaScenarioOut(lua_State* state) { return Out(state, g_SystemTextLines); }

@@ -1,0 +1,87 @@
+#include "script/lua/lua_scenario_host.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/bounded_file.h"
+#include "model/model_variables.h"
+#include "physics/world.h"
+#include "script/builtins/line_pen.h"
+#include "script/lua/lua_builtins.h"
+#include "script/lua/lua_state.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
+
+std::string g_SystemScriptText;
+lua_State* g_SystemLua = nullptr;
+
+namespace {
+
+std::string ReadError(const std::filesystem::path& path, const char* what) {
+  return path.filename().string() + ": " + what;
+}
+
+}  // namespace
+
+int LoadSystemScriptFile(const std::filesystem::path& path, std::string* why) {
+  // CR LF pairs become LF, so a file of up to twice the limit may still fit; a longer one cannot.
+  std::string raw;
+  switch (ReadFileBounded(path, 2 * kMaxScenarioBytes + 1, raw)) {
+    case FileRead::kOk: break;
+    case FileRead::kCannotOpen:
+      if (why != nullptr) *why = ReadError(path, "the file does not open");
+      return 1;
+    case FileRead::kTooLarge: break;  // the bytes read are too many even with every pair halved
+  }
+  std::string text;
+  text.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text.push_back(raw[i]);
+  }
+  if (text.size() > kMaxScenarioBytes) {
+    if (why != nullptr) {
+      *why = ReadError(path, "the scenario is longer than the 65533 bytes a scenario may have");
+    }
+    return 1;
+  }
+  g_SystemScriptText = std::move(text);
+  return 0;
+}
+
+int StartScenario() {
+  g_SystemError.Clear();
+  CloseSystemLua();
+  lua_State* state = NewLuaState();
+  if (state == nullptr) {
+    SetLuaLoadError(g_SystemError, "not enough memory");
+    return 1;
+  }
+  g_LuaPen.Reset();
+  if (!PrepareLuaState(state, ScenarioLuaBuiltins(), g_SystemError) ||
+      !RunLuaSource(state, g_SystemScriptText, kScenarioChunkName, g_SystemError)) {
+    CloseLuaState(state);
+    return 1;
+  }
+  g_SystemLua = state;
+  return 0;
+}
+
+int CallSystemLua(const char* name) {
+  if (g_SystemLua == nullptr) return 1;
+  g_SystemTextLines.ClearAll();
+  if (std::strcmp(name, "OnInit") == 0) {
+    g_World.paused = 0;
+    g_World.frameCounter = -1;
+    for (KeyBinding& key : g_Keys) key.locked = 0;
+  }
+  CallLuaEntry(g_SystemLua, name, g_SystemError);
+  return 0;
+}
+
+void CloseSystemLua() {
+  CloseLuaState(g_SystemLua);
+  g_SystemLua = nullptr;
+}

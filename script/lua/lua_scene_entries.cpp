@@ -1,0 +1,10 @@
+#include "script/lua/lua_scene_entries.h"
+
+#include "model/model_reader.h"
+#include "script/lua/lua_model_host.h"
+#include "script/lua/lua_scenario_host.h"
+
+void CallSceneEntry(const char* name) {
+  CallSystemLua(name);
+  if (g_ModelScriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, name);
+}
