@@ -44,13 +44,8 @@ class LogGameFilesTest : public ::testing::Test {
     g_LandName = assets::kLandFileName;
     PlaceModels(0.0f, 0.0f, 0.0f);
     InitScene(0.0f, 1);
-    g_ReplayState = kReplayIdle;
-    g_LogCommand = kLogCommandNone;
   }
-  void TearDown() override {
-    std::filesystem::remove_all(data_);
-    InitGameCourses();
-  }
+  void TearDown() override { std::filesystem::remove_all(data_); }
 
   // Records a few frames of the start model and saves them.
   std::filesystem::path RecordAndSave() {
