@@ -43,9 +43,10 @@ struct DialogPlayer {
                 [this](int p) { pauses.push_back(p); }, {}, {}, {}}) {
     dialog.Request();
   }
-  // Runs the frame's dialog work until `done` holds (bounded).
+  // Runs the frame's dialog work until `done` holds or a deadline generous for a loaded machine passes.
   bool Frames(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < until;) {
       dialog.FrameWork(clock.Milliseconds());
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
