@@ -133,8 +133,10 @@ std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
 // 24-pixel menu bar), the way the window lays out its controls.
 void ClickDialog(const std::string& dialog, int x, int y) {
   const int px = static_cast<int>(x * 1.5), py = static_cast<int>(y * 1.625) + 24;
-  // The program takes the events in the order they were sent: no pause is needed between them.
-  Shell("xdotool mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+  // The dialog has the keyboard focus before the click (windowfocus --sync waits until it has), so the
+  // keys typed after it go to the control clicked: the program takes the events in the order sent.
+  Shell("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " " + std::to_string(px) + " " +
+        std::to_string(py) + " click 1");
 }
 
 void TypeInto(const std::string& dialog, int x, int y, const std::string& text) {
