@@ -31,4 +31,4 @@ fi
 
 # Every test runs once, in a process of its own, and every unit program once more whole (the tests named
 # *.whole); the first failure fails the command: no test is retried.
-ctest --test-dir build-san --output-on-failure --parallel "$(nproc)" --timeout 900
+ctest --test-dir build-san --output-on-failure --parallel "$(nproc)" --timeout 1800

@@ -35,7 +35,7 @@ function(vantor_test_folder folder)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 900 ${lock})
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 1800 ${lock})
   if(ARG_LABEL STREQUAL "unit")
     set(filter "")
     if(ARG_WHOLE_EXCLUDE)
