@@ -30,5 +30,5 @@ if ctest --test-dir build-san -N -L gui 2>/dev/null | grep -q 'Total Tests: [1-9
 fi
 
 # Every test runs once, in a process of its own, and every unit program once more whole (the tests named
-# *.whole); the first failure fails the command: no test is retried.
+# *.whole); a test that fails once fails the command: no test is retried.
 ctest --test-dir build-san --output-on-failure --parallel "$(nproc)" --timeout 1800
