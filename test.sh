@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 bash tools/install-deps.sh --test
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF \
+  -DVANTOR_WERROR=ON
 cmake --build build-san --parallel "$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$PWD/tools/asan.supp}"
@@ -28,6 +29,6 @@ if ctest --test-dir build-san -N -L gui 2>/dev/null | grep -q 'Total Tests: [1-9
   export DISPLAY="$display"
 fi
 
-# A test that fails is run once more: LeakSanitizer's exit-time scan can itself crash ("Tracer caught
-# signal 11") while a library thread is ending, after the test has passed. A real failure fails twice.
-ctest --test-dir build-san --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
+# Every test runs once, in a process of its own, and every unit program once more whole (the tests named
+# *.whole); a test that fails once fails the command: no test is retried.
+ctest --test-dir build-san --output-on-failure --parallel "$(nproc)" --timeout 1800

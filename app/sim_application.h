@@ -51,7 +51,7 @@ struct SimServices {
   FrameInput* input = nullptr;
   FrameNetwork* network = nullptr;
   // The address the program's own network session binds to; empty: every interface (tests: 127.0.0.1).
-  std::string networkBindAddress;
+  std::string networkBindAddress{};
 };
 
 class CSimApplication : public CAppFramework {

@@ -2,9 +2,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# vantor_test_folder(<folder> LABEL <label> LIBS <libs...> [ENV <VAR=value...>])
+# vantor_test_folder(<folder> LABEL <label> LIBS <libs...> [ENV <VAR=value...>] [WHOLE_EXCLUDE <gtest pattern>])
+# Each test runs in a process of its own; a unit program also runs once whole, all its tests in one
+# process, so that a test that leaves program state behind for the next fails the test command.
+# WHOLE_EXCLUDE leaves out of that run the long tests that make their own state from nothing.
 function(vantor_test_folder folder)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;WHOLE_EXCLUDE" "LIBS;ENV" ${ARGN})
   # Every .cpp of the folder: the *_test.cpp files and the fixtures they share.
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
@@ -14,6 +17,11 @@ function(vantor_test_folder folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  # GCC 12 reports std::regex's internal state copies (inlined from libstdc++) as maybe used
+  # uninitialised at -O2; the tests that match output lines use std::regex.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     VANTOR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
@@ -27,5 +35,13 @@ function(vantor_test_folder folder)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 300 ${lock})
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}" TIMEOUT 1800 ${lock})
+  if(ARG_LABEL STREQUAL "unit")
+    set(filter "")
+    if(ARG_WHOLE_EXCLUDE)
+      set(filter "--gtest_filter=-${ARG_WHOLE_EXCLUDE}")
+    endif()
+    add_test(NAME ${target}.whole COMMAND ${target} ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${target}.whole PROPERTIES LABELS "unit;whole" ENVIRONMENT "${ARG_ENV}" TIMEOUT 1800)
+  endif()
 endfunction()

@@ -14,9 +14,12 @@
 //                             state latency (ms), peak resident memory (kB), and the input dropped:
 //                             failed socket calls, malformed datagrams and messages, refused joins
 // Usage: vantor_net_peer (--host PORT | --join PORT) [--name NAME] [--seconds S] [--chat TEXT] [--ping]
-//        [--quit-after S] [--wait-players N] [--at X Y Z]
+//        [--resend S] [--quit-after S] [--wait-players N] [--at X Y Z]
 // --at places the probe vehicle's root at X Y Z (metres) instead of carrying the send time in it.
-// The chat line and the ping go out once the session has N players (2 by default).
+// The chat line and the ping go out once the session has N players (2 by default); with --resend they
+// go out again every S seconds, since the session sends them unguaranteed (a test that must see one
+// arrive uses it). SIGTERM ends the run early as the end of --seconds does: the stats line, then 0.
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -81,6 +84,10 @@ long RssKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+volatile sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int) { g_stopRequested = 1; }
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
   std::string chat;
   bool ping = false;
   int waitPlayers = 2;
+  double resend = 0.0;
   bool placed = false;
   float at[3] = {0.0f, 0.0f, 0.0f};
   for (int i = 1; i < argc; ++i) {
@@ -110,6 +118,7 @@ int main(int argc, char** argv) {
     else if (arg == "--quit-after" && hasValue) quitAfter = std::atof(argv[++i]);
     else if (arg == "--chat" && hasValue) chat = argv[++i];
     else if (arg == "--ping") ping = true;
+    else if (arg == "--resend" && hasValue) resend = std::atof(argv[++i]);
     else if (arg == "--wait-players" && hasValue) waitPlayers = std::atoi(argv[++i]);
     else if (arg == "--at" && i + 3 < argc) {
       placed = true;
@@ -121,6 +130,9 @@ int main(int argc, char** argv) {
     }
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  struct sigaction stop {};
+  stop.sa_handler = RequestStop;
+  sigaction(SIGTERM, &stop, nullptr);
 
   MonotonicClock clock;
   PeerLimits limits;
@@ -143,6 +155,7 @@ int main(int argc, char** argv) {
   long latencyCount = 0;
   std::size_t bytesReceived = 0;
   bool chatSent = false, pingSent = false;
+  double chatAt = 0.0, pingAt = 0.0;  // elapsed seconds at the last send
   std::string shownChat;
   const double limit = quitAfter >= 0.0 ? quitAfter : seconds;
   const auto start = std::chrono::steady_clock::now();
@@ -152,7 +165,7 @@ int main(int argc, char** argv) {
   const std::uint32_t joinStart = clock.Milliseconds();
   for (;;) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (elapsed >= limit) break;
+    if (elapsed >= limit || g_stopRequested != 0) break;
     if (elapsed >= 10.0 * (rssReports + 1)) std::printf("rss %d %ld\n", 10 * ++rssReports, RssKb());
     net.session.ReportConnectResult();
     const std::uint32_t now = clock.Milliseconds();
@@ -207,18 +220,22 @@ int main(int argc, char** argv) {
     }
     if (net.session.localId.load() != 0 && net.session.playerCount.load() >= waitPlayers) {
       const std::uint32_t hostNow = net.session.hostId.load();
+      if (resend > 0.0 && chatSent && elapsed - chatAt >= resend) chatSent = false;
+      if (resend > 0.0 && pingSent && elapsed - pingAt >= resend) pingSent = false;
       if (!chat.empty() && !chatSent) {
         std::uint8_t buffer[512];
         const std::size_t size = BuildChatMessage(chat, buffer, sizeof buffer);
         net.session.SendToAll(buffer, static_cast<std::uint32_t>(size));
         net.AddChatLine(net.session.GetPlayerName(net.session.localId.load()), chat);
         chatSent = true;
+        chatAt = elapsed;
       }
       if (ping && !pingSent && hostNow != net.session.localId.load()) {
         std::uint8_t request[kPingMessageSize];
         BuildPing(NetMessageType::kPingRequest, now, 0, 0, request);
         net.session.SendTo(hostNow, request, sizeof request);
         pingSent = true;
+        pingAt = elapsed;
       }
     }
     if (net.chat.Version() != chatVersion) {

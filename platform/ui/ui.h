@@ -33,7 +33,7 @@ struct RgbColor {
 struct DeviceChoice {
   bool windowed = true;
   int samples = 0;
-  std::vector<int> offeredSamples;
+  std::vector<int> offeredSamples{};
 };
 
 class Ui {

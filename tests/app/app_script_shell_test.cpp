@@ -51,10 +51,8 @@ class AppScriptShellTest : public ::testing::Test {
     TestApplication();
     app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin);
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
-    g_LuaPen = LinePen{};
   }
   void TearDown() override {
-    g_Regulation = Regulation{};
     if (app) app->CloseDevice();
     app.reset();
     std::filesystem::current_path(kBin);

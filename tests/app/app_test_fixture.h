@@ -137,7 +137,8 @@ class AppTest : public ::testing::Test {
   bool Start() {
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
     app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
-                                            SimServices{settingsFile.get(), &midi, &input, &network});
+                                            SimServices{.settings = settingsFile.get(), .midi = &midi,
+                                                        .input = &input, .network = &network});
     return app->Create() == kOk;
   }
 

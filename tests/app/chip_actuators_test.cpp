@@ -391,7 +391,6 @@ TEST(ActuateChipsGlobal, SetsTheJetTotalFromTheModelsChips) {
   g_ChipCount = 0;
   ActuateChips(FakeLand());
   EXPECT_EQ(g_JetTotal, 0.0f);
-  g_Chips = {};
 }
 
 }  // namespace

@@ -65,12 +65,6 @@ class FrameDrawingTest : public DrawingFixture {
     in.instruments.regulation = g_Regulation;
     state.billboards.reserve(kBillboardCapacity);
   }
-  void TearDown() override {
-    EmptyEffectPools();
-    g_World.stopped = g_World.paused = 0;
-    g_Regulation = Regulation{};
-    DrawingFixture::TearDown();
-  }
 
   void Mark(const std::string& name) { events.push_back({name, device->Draws().size()}); }
 
@@ -225,7 +219,6 @@ TEST(FrameDrawingLayout, TracersTakeMoreSamplesAcrossTheViewAndStopAtTheArraysEn
   GatherTracers(Vector3(), out);
   EXPECT_GE(out.size(), 8u);
   EXPECT_LE(out.size(), 108u);
-  EmptyEffectPools();
 }
 
 TEST(FrameDrawingLayout, MarkersGoFarFirstAndNaNDistancesKeepTheOrderStrict) {
@@ -269,9 +262,6 @@ TEST_F(DrawingFixture, TheApplicationDrawsTheScenariosRingsAndTheCoursesCheckpoi
   EXPECT_GT(ring, 0);
   EXPECT_GT(due, 0);
   EXPECT_GT(other, 0);
-  g_Rings[0] = Ring{};
-  course = GameCourse{};
-  g_CurrentCourse = 0;
 }
 
 }  // namespace

@@ -59,17 +59,6 @@ const char* StepName(FrameStep step) {
 
 class FrameUpdateTest : public AppTest {
  protected:
-  void TearDown() override {
-    g_World.paused = 0;
-    g_World.stopped = 0;
-    g_Frame = FrameState{};
-    g_Countdown = 0;
-    g_CourseTime = -1;
-    g_CurrentCourse = 0;
-    g_NextCheckpoint = 0;
-    g_Regulation = Regulation{};
-    AppTest::TearDown();
-  }
   // Steps of every frame from now on go into the log, with the hooks the log and replay code fills.
   void TraceFrames() {
     app->frameHooks.trace = [this](FrameStep step) { log.push_back(StepName(step)); };
@@ -361,7 +350,8 @@ TEST_F(FrameUpdateTest, TheProgramStartsWithTheStoredSettingsMadeSafe) {
     midi.calls.clear();
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
     app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, app_test::kBin,
-                                            SimServices{settingsFile.get(), &midi, &input, &network});
+                                            SimServices{.settings = settingsFile.get(), .midi = &midi,
+                                                        .input = &input, .network = &network});
     EXPECT_EQ(app->creationWidth, c.width);
     EXPECT_EQ(app->creationHeight, c.height);
     EXPECT_EQ(app->frameInterval, c.interval);

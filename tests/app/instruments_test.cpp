@@ -73,7 +73,9 @@ class InstrumentPass : public DrawingFixture {
     in.chip0 = g_Chips[0];
     DrawInstruments(*device, g_World, in, memory, picture, true);
     // The views leave the full viewport and depth testing behind them.
-    if (width - 395 > 0) EXPECT_EQ(device->State().viewport, (Viewport{0, 0, width, height, 0.0f, 1.0f}));
+    if (width - 395 > 0) {
+      EXPECT_EQ(device->State().viewport, (Viewport{0, 0, width, height, 0.0f, 1.0f}));
+    }
     EXPECT_TRUE(device->State().flags[static_cast<int>(RenderFlag::DepthTest)]);
     int sprites = 0;
     for (std::size_t i = before; i < device->Draws().size(); ++i) {

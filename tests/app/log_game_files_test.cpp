@@ -44,18 +44,8 @@ class LogGameFilesTest : public ::testing::Test {
     g_LandName = assets::kLandFileName;
     PlaceModels(0.0f, 0.0f, 0.0f);
     InitScene(0.0f, 1);
-    g_ReplayState = kReplayIdle;
-    g_LogCommand = kLogCommandNone;
   }
-  void TearDown() override {
-    std::filesystem::remove_all(data_);
-    InitGameCourses();
-    // The logs leave recorded frames behind: the next test starts with none.
-    EndReplay();
-    g_ReplayFrameCount = 0;
-    g_ReplayFrame = 0;
-    g_LogCommand = kLogCommandNone;
-  }
+  void TearDown() override { std::filesystem::remove_all(data_); }
 
   // Records a few frames of the start model and saves them.
   std::filesystem::path RecordAndSave() {

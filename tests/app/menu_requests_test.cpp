@@ -210,7 +210,7 @@ TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt
   app->UpdateFrame();
   EXPECT_EQ(app->Menus().modelData.Get(), first);
   // A new device keeps them.
-  ui.deviceAnswer = DeviceChoice{true};
+  ui.deviceAnswer = DeviceChoice{.windowed = true};
   app->input.requestConfigDisplay = 1;
   app->UpdateFrame();
   EXPECT_TRUE(app->windowed);

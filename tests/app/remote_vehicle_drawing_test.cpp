@@ -46,7 +46,6 @@ class RemoteVehicleDrawingTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(LoadSceneMeshes(kResources, error)) << error;
     for (auto& mesh : g_Meshes) mesh->Restore(device);
-    g_Camera = CameraState{};
   }
   void TearDown() override {
     for (auto& mesh : g_Meshes) mesh->Invalidate(device);

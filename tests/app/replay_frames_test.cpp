@@ -27,10 +27,6 @@ using States = std::vector<std::vector<std::uint32_t>>;
 class ReplayFramesTest : public app_test::AppTest {
  protected:
   void TearDown() override {
-    EndReplay();
-    g_LogCommand = kLogCommandNone;
-    g_Frame = FrameState{};
-    g_Regulation = Regulation{};
     std::filesystem::remove(logPath_);
     AppTest::TearDown();
   }

@@ -60,11 +60,9 @@ class ScenarioLandTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("vantor_scenario_land_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
     std::ofstream(folder_ / "Small.x") << kSmallLand;
-    savedCurrentDir_ = g_CurrentDir;
     g_CurrentDir = folder_;
   }
   void TearDown() override {
-    g_CurrentDir = savedCurrentDir_;
     if (app) app->CloseDevice();
     app.reset();
     fs::remove_all(folder_);
@@ -96,7 +94,6 @@ class ScenarioLandTest : public ::testing::Test {
   IdlePump pump;
   std::unique_ptr<CSimApplication> app;
   fs::path folder_;
-  fs::path savedCurrentDir_;
 };
 
 TEST_F(ScenarioLandTest, APlainNameReplacesBothLandsAndStandsTheModelOnIt) {

@@ -87,7 +87,6 @@ class ShadowDrawing : public ::testing::Test {
     land->GatherFrame(Vector3(), 30.0f);
     ASSERT_EQ(land->frameCount, 2);
   }
-  void TearDown() override { g_LineVertexBuffer = BufferId{}; }
 
   // The fans drawn since `first`: their points (without the closing copy) and colour.
   struct Fan {
@@ -158,7 +157,9 @@ TEST_F(ShadowDrawing, ABoxOnTheFaceCastsAFullQuadAndARaisedOneMovesAndFades) {
   first = device.Draws().size();
   DrawChipShadow(device, Box(12.0f), land.get(), options);
   for (const Fan& fan : Fans(first)) {
-    if (fan.points[0].y > g_WaterLevel + 0.1f) EXPECT_EQ(fan.color >> 24, 0u);
+    if (fan.points[0].y > g_WaterLevel + 0.1f) {
+      EXPECT_EQ(fan.color >> 24, 0u);
+    }
   }
 }
 

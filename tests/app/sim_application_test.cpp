@@ -60,7 +60,7 @@ class SimApplicationTest : public ::testing::Test {
   }
   FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
   // A settings file of this test's own and a silent MIDI output.
-  SimServices Sim() { return {&settingsFile, &midi, nullptr, nullptr}; }
+  SimServices Sim() { return {.settings = &settingsFile, .midi = &midi}; }
 
   ManualClock clock{1000};
   SilentUi ui;

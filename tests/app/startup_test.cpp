@@ -25,7 +25,8 @@ class StartUpTest : public AppTest {
   bool StartIn(const std::filesystem::path& base) {
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
     app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, base,
-                                            SimServices{settingsFile.get(), &midi, &input, &network});
+                                            SimServices{.settings = settingsFile.get(), .midi = &midi,
+                                                        .input = &input, .network = &network});
     return app->Create() == kOk;
   }
   void TearDown() override {

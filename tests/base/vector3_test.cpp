@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/matrix3.h"
 #include "base/matrix4.h"
 #include "base/scalar_math.h"
@@ -106,7 +108,9 @@ TEST(Vector3, Angles) {
   // Normalised copies of the same vector often have a dot product a rounding step above 1.
   for (float t = 0.01f; t < 10.0f; t *= 1.37f) {
     const Vector3 v(t, 1.0f / t, 0.3f);
-    EXPECT_EQ(v.AngleBetween(v), v.AngleBetween(v));  // not NaN
-    EXPECT_LT(v.AngleBetween(v), 1e-3f);
+    const float angle = v.AngleBetween(v);
+    EXPECT_FALSE(std::isnan(angle)) << "t = " << t;
+    EXPECT_GE(angle, 0.0f) << "t = " << t;
+    EXPECT_LT(angle, 1e-3f) << "t = " << t;
   }
 }

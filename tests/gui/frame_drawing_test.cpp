@@ -262,7 +262,6 @@ TEST_F(FrameDrawingGui, WaterIsDrawnTranslucentOverTheSeaFloor) {
   waterRange = waterMax - waterMin;
   EXPECT_GT(floorRange, 30);
   EXPECT_GT(waterRange, floorRange / 4);
-  g_ViewMode = 0;
 }
 
 }  // namespace

@@ -164,10 +164,14 @@ TEST(NetworkDialogWindowTest, PlayerListDrawsACircleInEachPlayersColour) {
     const int h = r.height();
     const QColor centre = image.pixelColor(r.left() + (3 + h - 6) / 2, r.top() + (3 + h - 6) / 2 + 1);
     SCOPED_TRACE(row);
-    if (row == 0) EXPECT_GT(centre.red(), 200) << centre.name().toStdString();
-    if (row == 0) EXPECT_LT(centre.blue(), 60);
-    if (row == 1) EXPECT_GT(centre.blue(), 200) << centre.name().toStdString();
-    if (row == 1) EXPECT_LT(centre.red(), 60);
+    if (row == 0) {
+      EXPECT_GT(centre.red(), 200) << centre.name().toStdString();
+      EXPECT_LT(centre.blue(), 60);
+    }
+    if (row == 1) {
+      EXPECT_GT(centre.blue(), 200) << centre.name().toStdString();
+      EXPECT_LT(centre.red(), 60);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,11 @@
 #include "tests/qt_test_app.h"
 
 namespace {
+
+// Frame-driven waits end when what they wait for holds or after this long: a loaded machine is slower.
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+bool Before(std::chrono::steady_clock::time_point until) { return std::chrono::steady_clock::now() < until; }
 
 class IdlePump : public EventPump {
  public:
@@ -113,20 +119,21 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   EXPECT_EQ(dialog->Text(NetDialogControl::kHostName, 255), "127.0.0.1");
 
   // A player joins and holds its car at (30, 4, -20).
-  PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF0000", "--seconds", "20", "--at", "30", "4", "-20"});
+  PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF0000", "--seconds", "300", "--at", "30", "4", "-20"});
   NetPlay& net = app.Network()->Net();
   const auto slotHasState = [&] {
     std::lock_guard<std::mutex> guard(net.session.lock);
     const RemotePlayer& slot = net.remotePlayers->latest[1];
     return slot.id == 2 && slot.size == 2 + 4 * 16;
   };
-  for (int i = 0; i < 600 && !slotHasState(); ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + kDeadline; !slotHasState() && Before(until);) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(slotHasState()) << peer.Output();
   // The status line follows within its one-second refresh.
-  for (int i = 0; i < 300 && dialog->Text(NetDialogControl::kStatus, 255) != "Hosting. 2 players in this session."; ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+       dialog->Text(NetDialogControl::kStatus, 255) != "Hosting. 2 players in this session." && Before(until);) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -145,24 +152,28 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
     EXPECT_EQ(latest.colour, 0xFF0000u);
   }
 
-  // And the player has the simulator's car where it stands.
-  // The car settles on the land first; the player's later reports show it at rest.
-  const std::regex stateLine(R"(state 1 (1[7-9]|[2-9]\d|\d{3,}) (\S+) (\S+) (\S+))");
-  std::smatch m;
-  std::string found;
-  for (int i = 0; i < 600 && found.empty(); ++i) {
-    frame();
+  // And the player has the simulator's car where it stands. The car settles on the land first, and
+  // the player's reports follow it (on a loaded machine the frames come slower than the reports):
+  // the frames run until the player's latest report shows the car where the simulator has it.
+  const std::regex stateLine(R"(state 1 \d+ (\S+) (\S+) (\S+))");
+  std::string latestReport;
+  const auto reportShowsTheCar = [&] {
     std::istringstream lines(peer.Output());
     std::string line;
     while (std::getline(lines, line))
-      if (std::regex_match(line, stateLine)) found = line;
+      if (std::regex_match(line, stateLine)) latestReport = line;
+    std::smatch m;
+    if (!std::regex_match(latestReport, m, stateLine)) return false;
+    const Vector3 core = g_Chips[0]->position;
+    return std::fabs(std::stof(m[1].str()) - core.x) <= 0.05f && std::fabs(std::stof(m[2].str()) - core.y) <= 0.05f &&
+           std::fabs(std::stof(m[3].str()) - core.z) <= 0.05f;
+  };
+  for (const auto until = std::chrono::steady_clock::now() + kDeadline; !reportShowsTheCar() && Before(until);) {
+    frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(std::regex_match(found, m, stateLine)) << peer.Output();
-  const Vector3 core = g_Chips[0]->position;
-  EXPECT_NEAR(std::stof(m[2].str()), core.x, 0.05f);
-  EXPECT_NEAR(std::stof(m[3].str()), core.y, 0.05f);
-  EXPECT_NEAR(std::stof(m[4].str()), core.z, 0.05f);
+  EXPECT_TRUE(reportShowsTheCar()) << "latest report: " << latestReport << "; the car: " << g_Chips[0]->position.x
+                                   << " " << g_Chips[0]->position.y << " " << g_Chips[0]->position.z;
 
   // The player list shows both players.
   auto* players = dialog->findChild<QListWidget*>();
@@ -226,14 +237,14 @@ TEST(NetworkPlayGui, TheJoinedPlayersCarIsDrawnBesideTheOwnWithItsMarker) {
 
   // The other player's car stands 2 m beside the own one.
   const Vector3 core = g_Chips[0]->position;
-  PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF00FF", "--seconds", "20", "--at",
+  PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF00FF", "--seconds", "300", "--at",
                  std::to_string(core.x + 2.0f), std::to_string(core.y), std::to_string(core.z)});
   NetPlay& net = app.Network()->Net();
   const auto arrived = [&] {
     std::lock_guard<std::mutex> guard(net.session.lock);
     return net.remotePlayers->latest[1].size > 2;
   };
-  for (int i = 0; i < 600 && !arrived(); ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + kDeadline; !arrived() && Before(until);) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -18,5 +18,5 @@ struct TestSimServices {
   RecordingMidiOut midi;
 
   ~TestSimServices() { std::filesystem::remove(settingsPath); }
-  SimServices Services() { return {&settings, &midi, nullptr, nullptr}; }
+  SimServices Services() { return {.settings = &settings, .midi = &midi}; }
 };

@@ -1,7 +1,9 @@
 // Two simulator processes on the test's display, joined through their Network dialogs by the keys and
-// clicks a user would make (sent with xdotool): one hosts, the other connects. Each draws the other's
-// car with its (magenta) marker; a third, headless player sees both in join order and sees the second
-// simulator's car move while its window gets the Up key, and the first simulator's picture follows.
+// clicks a user would make (sent with xdotool): one hosts, the other connects. A headless player that
+// joins as soon as the first hosts sees the players in join order and both cars; each simulator draws
+// the other's car with its (magenta) marker; the second simulator's car moves while its window gets
+// the Up key, for the headless player and in the first simulator's picture. Every step waits for what
+// it needs (a window, a bound port, a line, a picture) up to a deadline, so a loaded machine is only slower.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -37,6 +39,17 @@ namespace {
 namespace fs = std::filesystem;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls `done` every 50 ms until it holds or `seconds` have passed; returns its last answer.
+template <typename Done>
+bool WaitUntil(Done done, double seconds = 60.0) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return done();
+    Sleep(50);
+  }
+  return true;
+}
 
 // A child process with its output in a file and, optionally, its own settings folder.
 class Child {
@@ -77,29 +90,34 @@ class Child {
   pid_t pid_ = -1;
 };
 
-// The first window of `pid` whose name matches `name`, waited for up to 15 s; empty when none.
-std::string WaitForWindow(pid_t pid, const std::string& name) {
-  for (int i = 0; i < 150; ++i) {
-    std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + name + "' 2>/dev/null"));
-    std::string id;
-    if (ids >> id) return id;
-    Sleep(100);
-  }
-  return {};
+// The visible windows of `pid` whose name matches `name`.
+std::vector<std::string> Windows(pid_t pid, const std::string& name) {
+  std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + name +
+                               "' 2>/dev/null"));
+  std::vector<std::string> found;
+  for (std::string id; ids >> id;) found.push_back(id);
+  return found;
 }
 
-// Setting > Network ... by the keyboard: Alt+S opens the menu, Up wraps to its last item.
+// The first window of `pid` whose name matches `name`, waited for up to `seconds`; empty when none.
+std::string WaitForWindow(pid_t pid, const std::string& name, double seconds = 60.0) {
+  std::vector<std::string> found;
+  WaitUntil([&] { return !(found = Windows(pid, name)).empty(); }, seconds);
+  return found.empty() ? std::string() : found.front();
+}
+
+// Setting > Network ... by the keyboard: Alt+S opens the menu (a new window of the program), Up wraps
+// to its last item. The keys go out once the menu shows (or after its wait: a window without the
+// program's pid would not be seen); a try whose dialog does not show is closed and made again.
 std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < until) {
+    const std::size_t before = Windows(pid, "").size();
     Shell("xdotool windowfocus --sync " + window + " key --window " + window + " alt+s");
-    Sleep(400);
+    WaitUntil([&] { return Windows(pid, "").size() > before; }, 10.0);
     Shell("xdotool key Up Return");
-    for (int i = 0; i < 20; ++i) {
-      std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Network$' 2>/dev/null"));
-      std::string id;
-      if (ids >> id) return id;
-      Sleep(100);
-    }
+    const std::string dialog = WaitForWindow(pid, "^Network$", 20.0);
+    if (!dialog.empty()) return dialog;
     Shell("xdotool key Escape");
   }
   return {};
@@ -115,14 +133,30 @@ void ClickDialog(const std::string& dialog, int x, int y) {
   const int top = layout.findChild<QMenuBar*>()->height();
   const double unitX = layout.width() / 356.0, unitY = (layout.height() - top) / 242.0;
   const int px = static_cast<int>(x * unitX), py = static_cast<int>(y * unitY) + top;
-  Shell("xdotool mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
-  Sleep(150);
+  // The dialog has the keyboard focus before the click (windowfocus --sync waits until it has), so the
+  // keys typed after it go to the control clicked: the program takes the events in the order sent.
+  Shell("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " " + std::to_string(px) + " " +
+        std::to_string(py) + " click 1");
 }
 
 void TypeInto(const std::string& dialog, int x, int y, const std::string& text) {
   ClickDialog(dialog, x, y);
   Shell("xdotool key ctrl+a type --delay 10 '" + text + "'");
-  Sleep(150);
+}
+
+// True when a UDP socket of this machine is bound to `port` (from /proc/net/udp).
+bool UdpPortBound(int port) {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local;
+    if (fields >> slot >> local && local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0) return true;
+  }
+  return false;
 }
 
 // A free UDP port on 127.0.0.1 for the session.
@@ -200,6 +234,11 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   TypeInto(dialogA, 115, 57, "A#FF00FF");  // User Name, magenta
   TypeInto(dialogA, 129, 90, port);  // Port#
   ClickDialog(dialogA, 315, 108);    // Start: host
+  ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(std::stoi(port)); })) << "the first simulator does not host";
+
+  // A headless player joins second and watches: the second simulator joins third.
+  Child probe({VANTOR_NET_PEER_TOOL, "--join", port, "--name", "Probe", "--seconds", "300"}, folder / "probe.txt");
+  ASSERT_TRUE(WaitUntil([&] { return probe.Output().find("players 1 2") != std::string::npos; })) << probe.Output();
 
   Child b({vantor}, folder / "b.txt", folder / "b");
   const std::string windowB = WaitForWindow(b.Pid(), "^Vantor 1");
@@ -211,52 +250,39 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   TypeInto(dialogB, 129, 74, "127.0.0.1");  // Host Name
   TypeInto(dialogB, 129, 90, port);
   ClickDialog(dialogB, 315, 108);    // Start: connect
-  Sleep(1000);
 
-  // A third player sees both simulators, in join order, and their cars.
-  Child probe({VANTOR_NET_PEER_TOOL, "--join", port, "--name", "Probe", "--seconds", "12"}, folder / "probe.txt");
+  // The headless player sees both simulators, in join order, and their cars.
   std::string seen;
-  for (int i = 0; i < 100; ++i) {
+  const auto seesBoth = [&] {
     seen = probe.Output();
-    if (seen.find("players 1 2 3") != std::string::npos && seen.find("state 1 ") != std::string::npos &&
-        seen.find("state 2 ") != std::string::npos) {
-      break;
-    }
-    Sleep(100);
-  }
-  ASSERT_NE(seen.find("players 1 2 3"), std::string::npos) << seen;
-  ASSERT_NE(seen.find("state 1 "), std::string::npos) << seen;
-  ASSERT_NE(seen.find("state 2 "), std::string::npos) << seen;
+    return seen.find("players 1 2 3") != std::string::npos && seen.find("state 1 ") != std::string::npos &&
+           seen.find("state 3 ") != std::string::npos;
+  };
+  ASSERT_TRUE(WaitUntil(seesBoth)) << seen;
   float x0 = 0, z0 = 0;
-  ASSERT_TRUE(LastPosition(seen, 2, x0, z0));
+  ASSERT_TRUE(LastPosition(seen, 3, x0, z0));
   // Each simulator draws the other's car with its magenta marker above it.
   // (On a busy machine the first frames with the other's car come a while after its first state.)
   TestApplication();
-  const auto markerOf = [](const std::string& window) {
-    Marker marker = FindMarker(Grab(window));
-    for (int i = 0; i < 100 && marker.pixels <= 20; ++i) {
-      Sleep(100);
-      marker = FindMarker(Grab(window));
-    }
-    return marker;
-  };
-  const Marker before = markerOf(windowA);
-  EXPECT_GT(before.pixels, 20) << "the first simulator does not draw the second's car";
-  EXPECT_GT(markerOf(windowB).pixels, 20) << "the second simulator does not draw the first's car";
+  Marker before;
+  EXPECT_TRUE(WaitUntil([&] { return (before = FindMarker(Grab(windowA))).pixels > 20; }))
+      << "the first simulator does not draw the second's car";
+  EXPECT_TRUE(WaitUntil([&] { return FindMarker(Grab(windowB)).pixels > 20; }))
+      << "the second simulator does not draw the first's car";
 
   // The second simulator's user drives forward: its car moves for the others too.
   Shell("xdotool windowfocus --sync " + windowB + " keydown --window " + windowB + " Up");
-  Sleep(1500);
+  float x1 = x0, z1 = z0;
+  EXPECT_TRUE(WaitUntil([&] { return LastPosition(probe.Output(), 3, x1, z1) && std::hypot(x1 - x0, z1 - z0) > 1.0f; }))
+      << probe.Output();
   Shell("xdotool keyup --window " + windowB + " Up");
-  Sleep(1500);
-  float x1 = 0, z1 = 0;
-  ASSERT_TRUE(LastPosition(probe.Output(), 2, x1, z1));
-  EXPECT_GT(std::hypot(x1 - x0, z1 - z0), 1.0f) << probe.Output();
-  // And the first draws it where the second drove it: its marker has moved in the picture.
-  // (or it has left the first's view).
-  const Marker after = FindMarker(Grab(windowA));
-  EXPECT_TRUE(after.pixels == 0 || std::hypot(after.x - before.x, after.y - before.y) > 5.0)
-      << before.x << "," << before.y << " -> " << after.x << "," << after.y;
+  // And the first draws it where the second drove it: its marker has moved in the picture (or it has
+  // left the first's view).
+  Marker after;
+  EXPECT_TRUE(WaitUntil([&] {
+    after = FindMarker(Grab(windowA));
+    return after.pixels == 0 || std::hypot(after.x - before.x, after.y - before.y) > 5.0;
+  })) << before.x << "," << before.y << " -> " << after.x << "," << after.y;
 
   probe.Stop();
   b.Stop();

@@ -9,13 +9,6 @@ namespace {
 
 class ChipFactoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_World.FreeChips();
-    g_Chips = {};
-    g_ChipCount = 0;
-  }
-  void TearDown() override { SetUp(); }
-
   Chip* Make(int kind, int direction = kDirectionN) {
     Chip* chip = CreateChip(kind, direction);
     if (chip) ++g_ChipCount;

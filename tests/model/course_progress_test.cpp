@@ -10,7 +10,6 @@ namespace {
 class CourseProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGameCourses();
     GameCourse& c = g_GameCourses[1];
     c.flags = {1, 0, 1, 0, 1, 0, 1};  // G A T J U C S
     c.centre[0] = Vector3(0, 0, 0);
@@ -19,12 +18,9 @@ class CourseProgressTest : public ::testing::Test {
     c.radius[0] = c.radius[1] = 2.0f;
     c.count = 3;
     g_CurrentCourse = 1;
-    g_NextCheckpoint = 0;
-    g_Countdown = 0;
     g_CourseTime = 0;
     regulation_ = Regulation();
   }
-  void TearDown() override { InitGameCourses(); }
   Regulation regulation_;
 };
 
@@ -123,7 +119,6 @@ TEST(StartCountdownTest, HoldsTheChipsAndTheTime) {
   g_Chips[0]->momentum = Vector3(1, 2, 3);
   RunStartCountdown(g_World);
   EXPECT_EQ(g_Chips[0]->momentum, Vector3(1, 2, 3));
-  g_World.Release();
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ std::string Course(const std::string& name, int checkpoints,
 class GameFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGameCourses();
     path_ = std::filesystem::temp_directory_path() /
             ("vantor_game_" + std::to_string(::getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".vtg");
@@ -94,7 +93,9 @@ TEST_F(GameFileTest, CoursesAndTheirLimits) {
     for (int k = 1; k <= kMaxCourses; ++k) {
       const int expected = k <= c.courses ? c.counts[k - 1] : 0;
       EXPECT_EQ(g_GameCourses[k].count, expected) << "course " << k;
-      if (expected > 0) EXPECT_LE(g_GameCourses[k].centre[expected - 1].x, kCheckpointListEnd);
+      if (expected > 0) {
+        EXPECT_LE(g_GameCourses[k].centre[expected - 1].x, kCheckpointListEnd);
+      }
     }
   }
   // The CRLF form of a file loads the same.

@@ -19,12 +19,6 @@ class KeySteppingTest : public ::testing::Test {
     chip_ = std::make_unique<Chip>(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f);
     g_Chips[0] = chip_.get();
     g_ChipCount = 1;
-    Clear();
-  }
-  void TearDown() override {
-    Clear();
-    g_Chips = {};
-    g_ChipCount = 0;
   }
   static void Clear() {
     g_VariableCount = 0;

@@ -42,10 +42,7 @@ class LogFileTest : public ::testing::Test {
     golden_ = ReadFile(model_test::DataPath("logs/golden.vtl"));
     model_ = ReadFile(model_test::DataPath("logs/one_chip.txt"));
   }
-  void TearDown() override {
-    g_World.Release();
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Writes text as a log and loads it.
   bool Load(const std::string& text) {
@@ -131,7 +128,9 @@ TEST_F(LogFileTest, TruncatedLogsEndTheirReadingSafely) {
     SCOPED_TRACE(size);
     const bool loaded = Load(golden_.substr(0, size));
     EXPECT_EQ(loaded, size >= modelEnd + 8);
-    if (loaded) EXPECT_LE(g_ReplayFrameCount, 2);
+    if (loaded) {
+      EXPECT_LE(g_ReplayFrameCount, 2);
+    }
   }
 }
 
@@ -188,7 +187,7 @@ TEST_F(LogFileTest, FileValuesThatWouldReachOutsideAreRefused) {
 }
 
 TEST_F(LogFileTest, BrokenOffChipLoadsBrokenOffAndLuaModelKeepsItsScript) {
-  for (const std::string model : {model_test::BasicModelPath(), model_test::DataPath("models/lua.txt")}) {
+  for (const std::string& model : {model_test::BasicModelPath(), model_test::DataPath("models/lua.txt")}) {
     SCOPED_TRACE(model);
     ASSERT_TRUE(log_test::PlaceModel(model, 0.0f));
     const int broken = g_World.chipCount - 1;

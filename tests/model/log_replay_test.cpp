@@ -29,10 +29,7 @@ class LogReplayTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
-  void TearDown() override {
-    g_World.Release();
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Drives the model for a while so that the recording starts from a moving, turned state, then records
   // kRecordedFrames frames of the fixed key sequence; returns the chip states after every frame.

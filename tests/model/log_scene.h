@@ -16,6 +16,7 @@
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
+#include "model/model_state_reset.h"
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
 #include "physics/effect_pools.h"
@@ -54,18 +55,7 @@ inline std::vector<std::uint32_t> ChipStateBits() {
 
 // The scene's shared state as a fresh program has it, a rolling land and no model yet.
 inline void StartScene() {
-  g_World.Release();
-  SeedRandom(0);
-  EmptyEffectPools();
-  g_Wind = Vector3();
-  g_Regulation = Regulation();
-  g_ReplayState = kReplayIdle;
-  g_LogCommand = kLogCommandNone;
-  g_ReplayFrame = g_ReplayFrameCount = 0;
-  g_Countdown = 0;
-  g_CourseTime = 0;
-  g_NextCheckpoint = 0;
-  g_BreakGraceFrames = 0;
+  ResetModelState();
   step_scenes::AddHeightfield(g_World, 64);
 }
 

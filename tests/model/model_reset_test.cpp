@@ -18,7 +18,6 @@ namespace {
 class ModelResetTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(LoadModelFile(model_test::BasicModelPath().c_str(), false), kModelOk); }
-  void TearDown() override { g_World.FreeObjects(); }
 };
 
 // Every child sits at its joint: the two anchors meet.
@@ -139,7 +138,6 @@ TEST_F(ModelResetTest, RestoreAfterLogLoadIgnoresTheRange) {
     if (g_Chips[i]->type == ChipType::kRudder) {
       EXPECT_EQ(g_Chips[i]->ownSlot->angle, 999.0f);
     }
-  g_StartTick = g_Ticks = 0;
 }
 
 TEST_F(ModelResetTest, RestoreAfterLogLoadGathersTheLandNearTheModel) {

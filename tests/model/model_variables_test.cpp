@@ -24,14 +24,6 @@ class ModelVariablesTest : public ::testing::Test {
     g_ChipCount = 2;
     chips_[0]->childCount = 1;
     chips_[0]->joints[0].child = chips_[1].get();
-    g_VariableCount = 0;
-    for (ModelVariable& v : g_Variables) v.bindingCount = 0;
-  }
-  void TearDown() override {
-    g_Chips = {};
-    g_ChipCount = 0;
-    g_VariableCount = 0;
-    for (ModelVariable& v : g_Variables) v.bindingCount = 0;
   }
 
   static int AddVariable(const char* name, float minimum = 0.0f, float maximum = kNoMaximum) {
@@ -163,8 +155,6 @@ TEST_F(ModelVariablesTest, SnapshotTakesTicksAndValues) {
   SnapshotVariables();
   EXPECT_EQ(g_StartTick, 77);
   EXPECT_EQ(g_Variables[a].startValue, 2.5f);
-  g_Ticks = 0;
-  g_StartTick = 0;
 }
 
 TEST_F(ModelVariablesTest, LongNamesAreCut) {

@@ -44,9 +44,9 @@ struct DialogPlayer {
                 [this](int p) { pauses.push_back(p); }, {}, {}, {}}) {
     dialog.Request();
   }
-  // Runs the frame's dialog work until `done` holds (for 20 s at most).
+  // Runs the frame's dialog work until `done` holds or a deadline generous for a loaded machine passes.
   bool Frames(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
       dialog.FrameWork(clock.Milliseconds());
       if (done()) return true;

@@ -32,7 +32,7 @@ class Recorder : public PeerEvents {
   void OnSessionTerminated() override { Push([&] { ++terminated; }); }
 
   // Waits up to `ms` for `done` to hold.
-  bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
     std::unique_lock<std::mutex> lock(mutex);
     return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
   }

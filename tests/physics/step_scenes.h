@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "physics/effect_pools.h"
@@ -266,6 +268,10 @@ inline void FireAcross(SceneRandom& random, int count, const Vector3& centre, fl
 // the same exactly when their fingerprints are equal.
 struct Fingerprint {
   std::vector<std::uint32_t> words;
+  // Where each named part begins in words ("chip 3", "smoke", ...), so that a difference can be named.
+  std::vector<std::pair<std::size_t, std::string>> parts;
+
+  void Begin(std::string name) { parts.emplace_back(words.size(), std::move(name)); }
 
   void Add(float v) {
     std::uint32_t w;
@@ -318,11 +324,20 @@ struct Fingerprint {
 
 inline Fingerprint TakeFingerprint(const World& world) {
   Fingerprint f;
-  for (int i = 0; i < world.chipCount; ++i) f.AddChip(*world.chips[i]);
-  for (int i = 0; i < world.objectCount; ++i) f.AddChip(*world.objects[i]);
+  for (int i = 0; i < world.chipCount; ++i) {
+    f.Begin("chip " + std::to_string(i));
+    f.AddChip(*world.chips[i]);
+  }
+  for (int i = 0; i < world.objectCount; ++i) {
+    f.Begin("object " + std::to_string(i));
+    f.AddChip(*world.objects[i]);
+  }
+  f.Begin("step order and frame counter");
   for (int i = 0; i < world.chipCount; ++i) f.Add(world.order[i]);
   f.Add(world.frameCounter);
-  for (const ParticleList* pool : {&g_Dust, &g_Splash, &g_Smoke}) {
+  const std::pair<const ParticleList*, const char*> pools[] = {{&g_Dust, "dust"}, {&g_Splash, "splash"}, {&g_Smoke, "smoke"}};
+  for (const auto& [pool, name] : pools) {
+    f.Begin(name);
     for (const Particle& p : pool->records) {
       f.Add(p.position);
       f.Add(p.velocity);
@@ -331,14 +346,31 @@ inline Fingerprint TakeFingerprint(const World& world) {
     }
     f.Add(pool->next);
   }
+  f.Begin("bullets");
   for (const Bullet& b : g_Bullets.records) {
     f.Add(b.position);
     f.Add(b.life);
     f.Add(b.range);
   }
   f.Add(g_Bullets.next);
+  f.Begin("random state");
   f.Add(static_cast<std::int32_t>(RandomState()));
   return f;
+}
+
+// "" when two fingerprints are the same word for word; otherwise the first word that differs, named by
+// the part it lies in and its place there, with both values.
+inline std::string FirstDifference(const Fingerprint& a, const Fingerprint& b) {
+  if (a.words.size() != b.words.size())
+    return std::to_string(a.words.size()) + " words against " + std::to_string(b.words.size());
+  for (std::size_t k = 0; k < a.words.size(); ++k) {
+    if (a.words[k] == b.words[k]) continue;
+    std::string where = "word " + std::to_string(k);
+    for (const auto& [start, name] : a.parts)
+      if (start <= k) where = name + ", word " + std::to_string(k - start);
+    return where + ": " + std::to_string(a.words[k]) + " against " + std::to_string(b.words[k]);
+  }
+  return "";
 }
 
 }  // namespace step_scenes

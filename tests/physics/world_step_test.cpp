@@ -60,8 +60,12 @@ TEST_F(WorldStep, FreeFallFollowsTheStepOrder) {
     EXPECT_NEAR(body->position.y, 10.0 - drop, 2e-4);
     EXPECT_NEAR(body->velocity.y, -g * h * n, 1e-3);
   }
-  // A first read of the order gave 4.9178 m for one second.
-  EXPECT_NEAR(g * h * h * (300.0 * 301.0 / 2 - 300.0 / 16), 4.9178, 1e-4);
+  // A first read of the order gave 4.9178 m for one second: a jointed chip falls that far in 30 frames.
+  auto world = MakeWorld();
+  g_Regulation.air = 0;
+  const Chip* chip = AddHingeChain(*world, 1, {0, 10, 0});
+  RunFrames(*world, 30);
+  EXPECT_NEAR(10.0 - chip->position.y, 4.9178, 3e-4);
 }
 
 TEST_F(WorldStep, PausedOrStoppedWorldKeepsEverything) {
@@ -279,8 +283,7 @@ TEST_F(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
   };
   const Fingerprint first = run();
   const Fingerprint second = run();
-  ASSERT_EQ(first.words.size(), second.words.size());
-  EXPECT_TRUE(first.words == second.words);
+  EXPECT_EQ(FirstDifference(first, second), "");
   EXPECT_EQ(first.Hash(), second.Hash());
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -91,7 +94,9 @@ TEST(LoadRecords, OnlyReadableRegularFilesByAbsolutePathAreAccepted) {
   EXPECT_FALSE(LoadPathAcceptable((folder / "missing.txt").string()));
   EXPECT_FALSE(LoadPathAcceptable("/dev/zero"));
   EXPECT_FALSE(LoadPathAcceptable("/" + std::string(300, 'a')));
-  if (getuid() != 0) EXPECT_FALSE(LoadPathAcceptable(locked.string()));
+  if (getuid() != 0) {
+    EXPECT_FALSE(LoadPathAcceptable(locked.string()));
+  }
   std::filesystem::remove_all(folder);
 }
 
@@ -107,18 +112,27 @@ class LoadChannelTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  // Sends raw records and waits until the channel has read them.
+  static constexpr int kDeadlineMs = 60000;
+
+  // Sends raw records and runs the channel's events until it has read them all: a Unix socket's send
+  // queue (SIOCOUTQ) keeps the bytes that the reading end has not yet taken.
   void Send(const std::vector<LoadRecord>& records) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString((folder / kLoadSocketName).string()));
-    ASSERT_TRUE(socket.waitForConnected(2000));
+    ASSERT_TRUE(socket.waitForConnected(kDeadlineMs));
     for (const LoadRecord& record : records) socket.write(reinterpret_cast<const char*>(record.data()), 8);
     socket.flush();
-    socket.waitForBytesWritten(2000);
-    socket.disconnectFromServer();
+    ASSERT_TRUE(socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kDeadlineMs));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    int unread = 1;
+    while (unread > 0 && timer.elapsed() < kDeadlineMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &unread) != 0) break;
+    }
+    ASSERT_EQ(unread, 0) << "the channel did not read the records";
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // what the read handed on
+    socket.disconnectFromServer();
   }
 
   std::filesystem::path folder, model;
@@ -174,15 +188,19 @@ TEST_F(LoadChannelTest, AnotherUserCannotLoad) {
       close(fd);
       _exit(0);
     }
+    // The channel's events run while the child works, as they would in the program.
     int status = 0;
+    pid_t ended = 0;
     QElapsedTimer timer;
     timer.start();
-    while (waitpid(child, &status, WNOHANG) == 0 && timer.elapsed() < 5000) {
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < kDeadlineMs) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    // What the child sent, read before the verdict.
-    const qint64 exited = timer.elapsed();
-    while (timer.elapsed() < exited + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (ended != child) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   EXPECT_EQ(sendAsNobody(), 1);
@@ -190,7 +208,8 @@ TEST_F(LoadChannelTest, AnotherUserCannotLoad) {
   chmod(channel.SocketPath().c_str(), 0666);
   EXPECT_EQ(sendAsNobody(), 0);
   EXPECT_TRUE(loads.empty());
-  // The owner still gets through.
+  // The owner still gets through; by the time the channel has read the owner's records it has had the
+  // other user's too, and loaded none of them.
   Send(records);
   EXPECT_EQ(loads.size(), 1u);
 }

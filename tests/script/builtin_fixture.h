@@ -43,24 +43,9 @@ inline const double kInf = std::numeric_limits<double>::infinity();
 class BuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_World.FreeObjects();
-    g_World.ReleaseLand();
-    g_World.paused = 0;
     ASSERT_EQ(LoadModelText(kFixtureModel, false), kModelOk);
     ASSERT_EQ(g_ChipCount, kFixtureChips);
     for (KeyBinding& key : g_Keys) key = KeyBinding{};
-    g_Ticks = 0;
-    g_LuaPen = LinePen{};
-    g_ScriptPen = LinePen{};
-    g_ModelLuaLastMouse = {};
-    g_SystemLuaLastMouse = {};
-    SeedRandom(0);
-  }
-
-  void TearDown() override {
-    g_World.FreeObjects();
-    g_World.ReleaseLand();
-    g_World.paused = 0;
   }
 
   BuiltinContext Context(const BuiltinDialect& dialect) {

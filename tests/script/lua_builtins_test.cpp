@@ -28,15 +28,6 @@ class LuaBuiltinsTest : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     SetLuaScriptShell(&shell);
-    g_ScriptTextLines.ClearAll();
-    g_SystemTextLines.ClearAll();
-  }
-  void TearDown() override {
-    CloseModelLua(g_ModelLua);
-    g_ModelLua = nullptr;
-    CloseSystemLua();
-    SetLuaScriptShell(nullptr);
-    BuiltinTest::TearDown();
   }
 
   // Both hosts with the same script; OnFrame of each is called.

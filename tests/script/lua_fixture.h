@@ -36,17 +36,11 @@ class LuaHostTest : public ::testing::Test {
     ASSERT_EQ(LoadModelText(kVariableModel, false), kModelOk);
     ResetVariablesToDefaults();
     for (int i = 0; i < g_VariableCount; ++i) g_Variables[i].changed = 0;
+    // Tests call SetUp again between cases: the errors and text lines start empty for each.
     g_ScriptError.Clear();
     g_SystemError.Clear();
     g_ScriptTextLines.ClearAll();
     g_SystemTextLines.ClearAll();
-  }
-  void TearDown() override {
-    CloseModelLua(g_ModelLua);
-    g_ModelLua = nullptr;
-    CloseSystemLua();
-    g_SystemScriptText.clear();
-    SetModelLuaHooks({});
   }
 
   static ModelVariable& Variable(std::string_view name) { return g_Variables[FindVariable(name)]; }

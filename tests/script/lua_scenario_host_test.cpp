@@ -59,7 +59,6 @@ TEST_F(LuaScenarioHostTest, NoStateMeansNoCall) {
   g_World.paused = 1;
   EXPECT_EQ(CallSystemLua("OnInit"), 1);
   EXPECT_EQ(g_World.paused, 1);
-  g_World.paused = 0;
 }
 
 TEST_F(LuaScenarioHostTest, ErrorsOfAnyFileCarryTheSystemChunkName) {

@@ -22,16 +22,6 @@ class ScenarioLuaTest : public ScenarioFixture {
   void SetUp() override {
     ScenarioFixture::SetUp();
     SetLuaScriptShell(&shell);
-    g_SystemTextLines.ClearAll();
-    g_SystemError.Clear();
-    g_Regulation = Regulation{};
-  }
-  void TearDown() override {
-    CloseSystemLua();
-    g_SystemScriptText.clear();
-    SetLuaScriptShell(nullptr);
-    g_Regulation = Regulation{};
-    ScenarioFixture::TearDown();
   }
   // Runs the body as the scenario's OnFrame and gives its line 0.
   std::string Run(const std::string& body) {

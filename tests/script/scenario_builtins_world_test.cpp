@@ -19,13 +19,6 @@ class ScenarioWorldTest : public ScenarioFixture {
   void SetUp() override {
     ScenarioFixture::SetUp();
     shell_ = &shell;
-    g_Regulation = Regulation{};
-  }
-  void TearDown() override {
-    g_Regulation = Regulation{};
-    g_Wind = Vector3();
-    for (KeyBinding& key : g_Keys) key.locked = 0;
-    ScenarioFixture::TearDown();
   }
   RecordingScriptShell shell;
 };

@@ -24,12 +24,12 @@ using ScenarioArgValue = std::variant<double, std::string>;
 
 class ScenarioFixture : public ::testing::Test {
  protected:
+  // Tests call it again between cases: objects a case made go, the model is built anew.
   void SetUp() override {
     g_World.FreeObjects();
     ASSERT_EQ(LoadModelText(kScenarioModel, false), kModelOk);
     ASSERT_EQ(g_ChipCount, 4);
   }
-  void TearDown() override { g_World.FreeObjects(); }
 
   // Calls the built-in; fails the test when no built-in has the name.
   ScenarioCall Call(std::string_view name, std::initializer_list<ScenarioArgValue> values = {}) {

@@ -32,7 +32,9 @@ TEST(ScriptBuiltinTable, OrderArityAndEnd) {
     int set = b.shared != nullptr;
     for (int a = 0; a < 4; ++a) {
       set += slots[a] != nullptr;
-      if (slots[a]) EXPECT_EQ(a, b.arity);
+      if (slots[a]) {
+        EXPECT_EQ(a, b.arity);
+      }
     }
     EXPECT_EQ(set, 1);
     EXPECT_EQ(ScriptFindBuiltin(table, b.name), static_cast<int>(i));
@@ -48,11 +50,6 @@ TEST(ScriptBuiltinTable, OrderArityAndEnd) {
 // The SCRIPT block run as the frame drawing runs it, over the shared fixture model.
 class ModelScriptTest : public BuiltinTest {
  protected:
-  void SetUp() override {
-    BuiltinTest::SetUp();
-    g_ScriptTextLines.ClearAll();
-    g_ScriptError.Clear();
-  }
   int Run(const std::string& text) {
     g_ModelScriptText = text;
     return RunModelScript(shell);

@@ -45,6 +45,7 @@ struct Case {
 
 class ScriptBlockTest : public ::testing::Test {
  protected:
+  // Tests call it again to start over with an empty variable table and a new run.
   void SetUp() override {
     g_VariableCount = 0;
     g_Calls = 0;
@@ -52,7 +53,6 @@ class ScriptBlockTest : public ::testing::Test {
     lines_ = std::make_unique<ScriptTextLines>();
     run_->lines = lines_.get();
   }
-  void TearDown() override { g_VariableCount = 0; }
 
   static int AddVariable(const char* name, float minimum, float maximum, float value = 0.0f) {
     ModelVariable& v = g_Variables[static_cast<std::size_t>(g_VariableCount)];

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Eventually(const std::function<bool()>& done, int ms = 5000) {
+bool Eventually(const std::function<bool()>& done, int ms = 60000) {
   for (int waited = 0; waited < ms; waited += 10) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -46,7 +46,8 @@ TEST(PeerSessionTest, MessagesReachOneOrAllButNeverTheSender) {
   for (Peer* p : {&host, &a, &b}) ASSERT_TRUE(SeesPlayers(*p, 3));
   // The mesh link between a and b may still be coming up: send until it carries.
   const std::string all = "to all";
-  for (int i = 0; i < 100; ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       std::chrono::steady_clock::now() < until;) {
     a.session.Send(0, reinterpret_cast<const std::uint8_t*>(all.data()), all.size(), SendMode::kUnguaranteed);
     if (b.events.WaitFor([&] { return !b.events.received.empty(); }, 20)) break;
   }
@@ -143,7 +144,8 @@ TEST(PeerSessionTest, ConnectWithoutHostEndsByCancelOrTimeOut) {
   Peer impatient(quick);
   EXPECT_EQ(Join(impatient, port, "I"), ConnectResult::kNoAnswer);
   // The network thread ends by itself after a failed join.
-  for (int i = 0; i < 100 && impatient.session.Running(); ++i)
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (impatient.session.Running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(impatient.session.Running());
 }

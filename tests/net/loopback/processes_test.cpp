@@ -1,6 +1,8 @@
 // Two and three separate processes (the headless peer tool) in one session on 127.0.0.1: the same
 // players in the same order everywhere, vehicle states in the right slots, chat and ping lines, and host
-// migration when the host quits. Each process ends by itself within a few seconds.
+// migration when the host quits. The test ends each process (SIGTERM) once it has seen what it waits
+// for, so a loaded machine only makes the test slower; each also ends by itself after kRunSeconds.
+// The session sends chat and pings unguaranteed: the processes send them again until the test stops them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+constexpr double kDeadline = 60.0;  // seconds to wait for a line or for a process to end
+const std::string kRunSeconds = "120";
 
 class ToolProcess {
  public:
@@ -48,7 +53,7 @@ class ToolProcess {
     return text.str();
   }
   // Waits up to `seconds` for a line matching `pattern`; returns its first group (or the whole line).
-  std::string WaitForLine(const std::string& pattern, double seconds = 5.0) const {
+  std::string WaitForLine(const std::string& pattern, double seconds = kDeadline) const {
     const std::regex re(pattern);
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
@@ -62,7 +67,7 @@ class ToolProcess {
     return {};
   }
   // Waits for the process to end by itself (bounded); true when it exited with 0.
-  bool Finish(double seconds = 15.0) {
+  bool Finish(double seconds = kDeadline) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < until) {
@@ -73,6 +78,11 @@ class ToolProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+  }
+  // Asks the process to end as at the end of its time (the stats line, exit 0) and waits for it.
+  bool Stop() {
+    if (pid_ > 0 && !finished_) kill(pid_, SIGTERM);
+    return Finish();
   }
   bool Has(const std::string& pattern) const { return !WaitForLine(pattern, 0.0).empty(); }
 
@@ -85,13 +95,13 @@ class ToolProcess {
 const std::string kChatTime = R"(\d\d/\d\d \d\d:\d\d:\d\d )";
 
 TEST(NetProcessesTest, ThreeProcessesShareOneSession) {
-  ToolProcess host("host", {"--host", "0", "--name", "Host#00FF00", "--seconds", "8"});
+  ToolProcess host("host", {"--host", "0", "--name", "Host#00FF00", "--seconds", kRunSeconds});
   const std::string port = host.WaitForLine(R"(port (\d+))");
   ASSERT_FALSE(port.empty()) << host.Output();
-  ToolProcess a("a", {"--join", port, "--name", "Alice#FF0000", "--seconds", "7", "--chat", "hello",
-                          "--wait-players", "3"});
+  ToolProcess a("a", {"--join", port, "--name", "Alice#FF0000", "--seconds", kRunSeconds, "--chat", "hello",
+                      "--resend", "0.5", "--wait-players", "3"});
   ASSERT_FALSE(a.WaitForLine("players 1 2").empty()) << a.Output();
-  ToolProcess b("b", {"--join", port, "--name", "Bob", "--seconds", "6", "--ping"});
+  ToolProcess b("b", {"--join", port, "--name", "Bob", "--seconds", kRunSeconds, "--ping", "--resend", "0.5"});
 
   // The same players in the same order in every process.
   for (const ToolProcess* p : {&host, &a, &b}) EXPECT_FALSE(p->WaitForLine("players 1 2 3").empty()) << p->Output();
@@ -107,26 +117,26 @@ TEST(NetProcessesTest, ThreeProcessesShareOneSession) {
   EXPECT_FALSE(host.WaitForLine("chat " + kChatTime + R"(Bob>-?\d+ -?\d+ -?\d+ -?\d+)").empty()) << host.Output();
   EXPECT_FALSE(a.Has("Bob>-?\\d+ -?\\d+"));
 
-  for (ToolProcess* p : {&host, &a, &b}) EXPECT_TRUE(p->Finish());
+  for (ToolProcess* p : {&host, &a, &b}) EXPECT_TRUE(p->Stop());
   EXPECT_TRUE(host.Has(R"(stats sent=\d+ received=[1-9]\d* .*)")) << host.Output();
 }
 
 TEST(NetProcessesTest, WhenTheHostQuitsTheOldestPlayerHosts) {
-  ToolProcess host("host2", {"--host", "0", "--name", "Host", "--quit-after", "1.5"});
+  ToolProcess host("host2", {"--host", "0", "--name", "Host", "--seconds", kRunSeconds});
   const std::string port = host.WaitForLine(R"(port (\d+))");
   ASSERT_FALSE(port.empty());
-  ToolProcess a("a2", {"--join", port, "--name", "A", "--seconds", "6"});
+  ToolProcess a("a2", {"--join", port, "--name", "A", "--seconds", kRunSeconds});
   ASSERT_FALSE(a.WaitForLine("players 1 2").empty()) << a.Output();
-  ToolProcess b("b2", {"--join", port, "--name", "B", "--seconds", "6"});
+  ToolProcess b("b2", {"--join", port, "--name", "B", "--seconds", kRunSeconds});
   ASSERT_FALSE(b.WaitForLine("players 1 2 3").empty()) << b.Output();
-  EXPECT_TRUE(host.Finish());
+  EXPECT_TRUE(host.Stop());
   for (const ToolProcess* p : {&a, &b}) {
     EXPECT_FALSE(p->WaitForLine("host 2").empty()) << p->Output();
     EXPECT_FALSE(p->WaitForLine("players 2 3").empty()) << p->Output();
   }
   // States keep flowing between the two that stayed.
   EXPECT_FALSE(b.WaitForLine(R"(state 2 (1[0-9]|[2-9]\d) .*)").empty()) << b.Output();
-  for (ToolProcess* p : {&a, &b}) EXPECT_TRUE(p->Finish());
+  for (ToolProcess* p : {&a, &b}) EXPECT_TRUE(p->Stop());
 }
 
 }  // namespace
