@@ -2,15 +2,30 @@
 // program's reset function before each test (before the fixture is made) and once more after the last,
 // so no test sees what an earlier one left behind, whatever the order the tests run in.
 // One file per test program installs it with the topmost reset that the program links.
+//
+// In a sanitizer build the listener also runs LeakSanitizer's scan when the last test has ended, while
+// the libraries' threads (Qt's, Mesa's) are idle. Left to exit time, the scan runs after the static
+// destructors, when a library thread may be in the middle of ending, and the scan's tracer can fault
+// on such a thread ("Tracer caught signal 11") after every test passed. A leak found here fails the
+// program as it would at exit; the scan is not repeated at exit.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 class CleanStateListener : public ::testing::EmptyTestEventListener {
  public:
   explicit CleanStateListener(void (*reset)()) : reset_(reset) {}
   void OnTestStart(const ::testing::TestInfo&) override { reset_(); }
-  void OnTestProgramEnd(const ::testing::UnitTest&) override { reset_(); }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    reset_();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+  }
 
  private:
   void (*reset_)();
