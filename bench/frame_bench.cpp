@@ -23,7 +23,7 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/land_crowding.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace {
 

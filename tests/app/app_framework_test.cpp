@@ -3,7 +3,7 @@
 #include "platform/ui/main_window.h"
 #include "platform/render/recording_device.h"
 #include "resources/menu_commands.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

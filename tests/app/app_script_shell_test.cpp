@@ -28,22 +28,13 @@
 #include "script/builtins/builtin_context.h"
 #include "script/builtins/line_pen.h"
 #include "script/builtins/shared_builtins.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
 
 namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
-
-class QuietUi : public Ui {
- protected:
-  void RunMessageBox(const std::string&, const std::string&, MessageIcon) override {}
-};
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override {}
-  void WaitForEvents(int) override {}
-};
 
 class AppScriptShellTest : public ::testing::Test {
  protected:

@@ -25,22 +25,13 @@
 #include "script/lua/lua_scenario_host.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_text_lines.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
 
 namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
-
-class QuietUi : public Ui {
- protected:
-  void RunMessageBox(const std::string&, const std::string&, MessageIcon) override {}
-};
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override {}
-  void WaitForEvents(int) override {}
-};
 
 class AppScriptsTest : public ::testing::Test {
  protected:

@@ -23,15 +23,17 @@
 #include "platform/render/recording_device.h"
 #include "platform/sound/recording_midi_out.h"
 #include "platform/settings/settings_store.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
 
 namespace app_test {
 
 inline const std::filesystem::path kBin = VANTOR_BIN_DIR;
 
-class SilentUi : public Ui {
+// A QuietUi that also answers file and device dialogs as the test says.
+class SilentUi : public QuietUi {
  public:
-  std::vector<std::string> texts;
   // File dialogs: what each was asked, and the answers given in turn (none left, or nullopt: cancel).
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<std::optional<std::filesystem::path>> fileAnswers;
@@ -42,7 +44,6 @@ class SilentUi : public Ui {
   std::function<void()> inside;
 
  protected:
-  void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
   std::optional<std::filesystem::path> RunFileDialog(const FileDialogRequest& request) override {
     fileDialogs.push_back(request);
     if (inside) inside();
@@ -58,12 +59,6 @@ class SilentUi : public Ui {
     choice = *deviceAnswer;
     return true;
   }
-};
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override {}
-  void WaitForEvents(int) override {}
 };
 
 // Input the test scripts: Update gives the held flags of `held` with edges for what went down since

@@ -14,20 +14,12 @@
 #include "platform/time/clock.h"
 #include "platform/render/device_factory.h"
 #include "platform/render/recording_device.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
 
 class DrawingFixture : public ::testing::Test {
  protected:
-  class QuietUi : public Ui {
-   protected:
-    void RunMessageBox(const std::string&, const std::string&, MessageIcon) override {}
-  };
-  class IdlePump : public EventPump {
-   public:
-    void ProcessPending() override {}
-    void WaitForEvents(int) override {}
-  };
-
   void SetUp() override {
     TestApplication();
     app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump},

@@ -21,23 +21,14 @@
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
 #include "script/builtins/scenario_builtins.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kBin = VANTOR_BIN_DIR;
-
-class QuietUi : public Ui {
- protected:
-  void RunMessageBox(const std::string&, const std::string&, MessageIcon) override {}
-};
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override {}
-  void WaitForEvents(int) override {}
-};
 
 // A 20 m square of two faces at height 3, around the origin.
 const char* kSmallLand = R"(xof 0303txt 0032

@@ -12,7 +12,7 @@
 #include "app/setting_dialog.h"
 #include "platform/settings/app_settings.h"
 #include "platform/ui/ui.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace {
 

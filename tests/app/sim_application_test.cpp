@@ -22,25 +22,13 @@
 #include "platform/sound/recording_midi_out.h"
 #include "platform/settings/settings_store.h"
 #include <unistd.h>
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
 
 namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
-
-class SilentUi : public Ui {
- public:
-  std::vector<std::string> texts;
-
- protected:
-  void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
-};
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override {}
-  void WaitForEvents(int) override {}
-};
 
 // A copy of the program folder whose Resources folder can be spoilt.
 std::filesystem::path CopyOfProgramFolder(const std::string& name) {
@@ -63,7 +51,7 @@ class SimApplicationTest : public ::testing::Test {
   SimServices Sim() { return {.settings = &settingsFile, .midi = &midi}; }
 
   ManualClock clock{1000};
-  SilentUi ui;
+  QuietUi ui;
   RecordingDeviceFactory devices;
   IdlePump pump;
   std::string settingsPath =

@@ -17,6 +17,7 @@
 #include "model/model_reader.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
+#include "tests/support/comma_locale.h"
 
 namespace vte {
 namespace {
@@ -228,13 +229,8 @@ TEST(ExportReaderTest, SeededRandomTreesReadBackAsBuilt) {
 }
 
 TEST(ExportReaderTest, CommaDecimalLocaleChangesNothing) {
-  const char* kLocale = "de_DE.UTF-8";
-  if (std::setlocale(LC_ALL, kLocale) == nullptr) {
-    const std::string dir = ::testing::TempDir() + "vantor_locales";
-    const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
-  }
-  if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
+  if (!UseCommaDecimalLocale()) GTEST_SKIP() << "no comma-decimal locale";
+  RestoreCLocale restore;
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   EXPECT_STREQ(probe, "1,5");
@@ -246,8 +242,6 @@ TEST(ExportReaderTest, CommaDecimalLocaleChangesNothing) {
     EXPECT_NE(ExportModel(*core, 1).text.find("S:Chip(angle=0.25){}"), std::string::npos);
     ExportAndCheck(*core, 1);
   }
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
 }
 
 }  // namespace

@@ -26,26 +26,15 @@
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/qt_idle_pump.h"
+#include "tests/support/qt_wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kDeadlineMs = 20000;
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override { QCoreApplication::processEvents(); }
-  void WaitForEvents(int) override { QCoreApplication::processEvents(); }
-};
-
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < kDeadlineMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 int RunCommand(const std::string& command) { return std::system(command.c_str()); }
 
@@ -98,7 +87,7 @@ class AcceleratorKeysGui : public ::testing::Test {
     MainWindow& window = *app_->Window();
     QWidget* view = window.View();
     QElapsedTimer asked;
-    return WaitFor([&] {
+    return QtWaitFor([&] {
       if (QApplication::activeWindow() == &window && QApplication::focusWidget() == view) return true;
       // Asked again now and then: a window that is still being shown cannot take the focus yet.
       if (!asked.isValid() || asked.elapsed() > 250) {
@@ -112,7 +101,7 @@ class AcceleratorKeysGui : public ::testing::Test {
         asked.start();
       }
       return false;
-    });
+    }, kDeadlineMs);
   }
 
   // Presses `keys` (xdotool's names, e.g. "F4" or "alt+Return") on the X server and waits until the
@@ -120,10 +109,10 @@ class AcceleratorKeysGui : public ::testing::Test {
   void Press(const std::string& keys, int qtKey) {
     KeyReleaseWatch watch(qtKey);
     ASSERT_EQ(RunCommand("xdotool key " + keys), 0) << keys;
-    ASSERT_TRUE(WaitFor([&] { return watch.seen; })) << keys << " never arrived";
+    ASSERT_TRUE(QtWaitFor([&] { return watch.seen; }, kDeadlineMs)) << keys << " never arrived";
   }
 
-  IdlePump pump_;
+  QtIdlePump pump_;
   TestSimServices sim_;
   fs::path runtime_;
   std::unique_ptr<CSimApplication> app_;
@@ -167,13 +156,13 @@ TEST_F(AcceleratorKeysGui, AltEnterSwitchesToFullScreenAndBack) {
   ASSERT_TRUE(app_->windowed);
   // The window's first size has settled: the frames run (a size change pauses them, and the switch
   // waits for them).
-  ASSERT_TRUE(WaitFor([&] { return app_->ready; }));
+  ASSERT_TRUE(QtWaitFor([&] { return app_->ready; }, kDeadlineMs));
   Press("alt+Return", Qt::Key_Return);
   EXPECT_FALSE(app_->windowed);
   EXPECT_TRUE(window.IsFullScreen());
   // The switch shows the window anew: the keyboard goes to it again, as a window manager would give it.
   ASSERT_EQ(RunCommand("xdotool windowfocus --sync " + std::to_string(window.winId())), 0);
-  ASSERT_TRUE(WaitFor([&] { return app_->ready; }));
+  ASSERT_TRUE(QtWaitFor([&] { return app_->ready; }, kDeadlineMs));
   Press("alt+Return", Qt::Key_Return);
   EXPECT_TRUE(app_->windowed);
   EXPECT_FALSE(window.IsFullScreen());

@@ -23,15 +23,10 @@
 #include "base/view_transforms.h"
 #include "physics/water.h"
 #include "physics/world.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/qt_idle_pump.h"
 
 namespace {
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override { QCoreApplication::processEvents(); }
-  void WaitForEvents(int) override { QCoreApplication::processEvents(); }
-};
 
 struct Frame {
   int width = 0;
@@ -112,7 +107,7 @@ class FrameDrawingGui : public ::testing::Test {
     y = static_cast<int>(std::lround((1.0f - clip.y) * 0.5f * static_cast<float>(device.Height())));
   }
 
-  IdlePump pump_;
+  QtIdlePump pump_;
   std::unique_ptr<CSimApplication> app_;
 };
 

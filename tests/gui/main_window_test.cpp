@@ -12,7 +12,8 @@
 #include "base/view_transforms.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/qt_wait.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -28,6 +29,9 @@
 #include <functional>
 
 namespace {
+
+// How long a window change may take to show.
+constexpr int kWindowDeadlineMs = 5000;
 
 // Qt's event queue with a hook on every turn of the frame loop.
 class ScriptedPump : public QtEventPump {
@@ -74,14 +78,6 @@ void ExpectColour(const Rgb& actual, double r, double g, double b, const char* w
   EXPECT_NEAR(actual.r, r, kTolerance) << what;
   EXPECT_NEAR(actual.g, g, kTolerance) << what;
   EXPECT_NEAR(actual.b, b, kTolerance) << what;
-}
-
-void WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < timeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
 }
 
 void PressAltEnter(MainWindow& window) {
@@ -216,7 +212,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
   EXPECT_FALSE(window.menuBar()->isVisible());
   EXPECT_EQ(app.Device()->Width(), desktop.width());
   EXPECT_EQ(app.Device()->Height(), desktop.height());
-  WaitFor([&] { return window.geometry() == desktop; });
+  QtWaitFor([&] { return window.geometry() == desktop; }, kWindowDeadlineMs);
   EXPECT_EQ(window.geometry(), desktop);
   RunFrames(app, pump, 10);  // frames go on in full screen
   EXPECT_GE(app.FrameCount(), 10u);
@@ -228,14 +224,14 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
   MainWindow& window = *app.Window();
   const QRect bounds = window.geometry();
   PressAltEnter(window);
-  WaitFor([&] { return window.geometry() == window.DesktopRect(); });
+  QtWaitFor([&] { return window.geometry() == window.DesktopRect(); }, kWindowDeadlineMs);
   PressAltEnter(window);
   EXPECT_TRUE(app.windowed);
   EXPECT_FALSE(window.IsFullScreen());
   EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(app.Device()->Width(), 640);
   EXPECT_EQ(app.Device()->Height(), 480);
-  WaitFor([&] { return window.geometry() == bounds; });
+  QtWaitFor([&] { return window.geometry() == bounds; }, kWindowDeadlineMs);
   EXPECT_EQ(window.geometry(), bounds);
   EXPECT_TRUE(window.menuBar()->isVisible());
   EXPECT_TRUE(app.ready);

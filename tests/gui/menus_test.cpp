@@ -33,19 +33,14 @@
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
-#include "tests/qt_dialog_answer.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_dialog_answer.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/qt_idle_pump.h"
 
 namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
 const std::filesystem::path kModels = std::filesystem::path(VANTOR_TEST_DATA_DIR) / "models";
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override { QCoreApplication::processEvents(); }
-  void WaitForEvents(int) override { QCoreApplication::processEvents(); }
-};
 
 void ChooseFileInDialog(const std::filesystem::path& file) {
   AnswerNextDialog([file](QDialog& dialog) {
@@ -95,7 +90,7 @@ class MenusGui : public ::testing::Test {
     action->trigger();
   }
 
-  IdlePump pump;
+  QtIdlePump pump;
   TestSimServices sim;
   std::filesystem::path runtime;
   std::unique_ptr<CSimApplication> app;

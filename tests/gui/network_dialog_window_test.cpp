@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/ui/qt_ui.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace {
 

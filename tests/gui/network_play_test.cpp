@@ -28,7 +28,8 @@
 #include "platform/ui/network_dialog_window.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/qt_idle_pump.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ namespace {
 constexpr auto kDeadline = std::chrono::seconds(60);
 
 bool Before(std::chrono::steady_clock::time_point until) { return std::chrono::steady_clock::now() < until; }
-
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override { QCoreApplication::processEvents(); }
-  void WaitForEvents(int) override { QCoreApplication::processEvents(); }
-};
 
 // The peer tool with its output in a file; killed if it outlives the test.
 class PeerTool {
@@ -87,7 +82,7 @@ W* Find(QWidget& parent, const QString& text) {
 
 TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   TestApplication();
-  IdlePump pump;
+  QtIdlePump pump;
   TestSimServices sim;
   SimServices services = sim.Services();
   services.networkBindAddress = "127.0.0.1";
@@ -199,7 +194,7 @@ namespace {
 
 TEST(NetworkPlayGui, TheJoinedPlayersCarIsDrawnBesideTheOwnWithItsMarker) {
   TestApplication();
-  IdlePump pump;
+  QtIdlePump pump;
   TestSimServices sim;
   SimServices services = sim.Services();
   services.networkBindAddress = "127.0.0.1";

@@ -22,19 +22,14 @@
 #include "physics/land_mesh.h"
 #include "physics/world.h"
 #include "tests/gui/test_sim_services.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/qt_idle_pump.h"
 
 namespace {
 
-class IdlePump : public EventPump {
- public:
-  void ProcessPending() override { QCoreApplication::processEvents(); }
-  void WaitForEvents(int) override { QCoreApplication::processEvents(); }
-};
-
 TEST(SimApplicationGui, StartsWithTheResourcesAndDrawsTheModelOnTheLand) {
   TestApplication();
-  IdlePump pump;
+  QtIdlePump pump;
   TestSimServices sim;
   CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
@@ -88,7 +83,7 @@ Vector3 Forward() {
 // filter into its input devices, and the frame update steps the model's variables from them.
 TEST(SimApplicationGui, TheArrowKeysDriveAndSteerTheStartModel) {
   TestApplication();
-  IdlePump pump;
+  QtIdlePump pump;
   TestSimServices sim;
   CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();

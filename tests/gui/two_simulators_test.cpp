@@ -32,7 +32,7 @@
 #include "platform/ui/network_dialog_window.h"
 #include "platform/ui/qt_ui.h"
 #include "tests/gui/shell_command.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace {
 

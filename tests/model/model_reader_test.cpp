@@ -16,6 +16,7 @@
 #include "model/model_variables.h"
 #include "physics/world.h"
 #include "tests/model/model_summary.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -358,21 +359,8 @@ TEST_F(ModelReaderTest, LuaHooks) {
 
 // Numbers read the same whatever the C locale says about the decimal point.
 TEST_F(ModelReaderTest, CommaDecimalLocale) {
-  const char* kLocale = "de_DE.UTF-8";
-  if (std::setlocale(LC_ALL, kLocale) == nullptr) {
-    // Make the locale in a scratch folder when the system has none.
-    const std::string dir = ::testing::TempDir() + "vantor_locales";
-    const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
-  }
-  if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
-  // Back to "C" however the test ends, a failed assertion included.
-  struct RestoreLocale {
-    ~RestoreLocale() {
-      std::setlocale(LC_ALL, "C");
-      unsetenv("LOCPATH");
-    }
-  } restore;
+  if (!UseCommaDecimalLocale()) GTEST_SKIP() << "no comma-decimal locale";
+  RestoreCLocale restore;
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   ASSERT_STREQ(probe, "1,5");

@@ -8,6 +8,7 @@
 #include "lua_fixture.h"
 #include "script/lua/lua_sandbox.h"
 #include "script/lua/lua_state.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -183,21 +184,8 @@ TEST_F(LuaSandboxTest, RandomArgumentsOutsideTheIntegerRangeAreErrorsNotCrashes)
 }
 
 TEST_F(LuaSandboxTest, NumbersAreReadAndWrittenWithAPointWhateverTheLocale) {
-  const char* kLocale = "de_DE.UTF-8";
-  if (std::setlocale(LC_ALL, kLocale) == nullptr) {
-    // Make the locale in a scratch folder when the system has none.
-    const std::string dir = ::testing::TempDir() + "vantor_lua_locales";
-    const std::string command =
-        "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
-  }
-  if (std::setlocale(LC_ALL, kLocale) == nullptr) GTEST_SKIP() << "no comma-decimal locale";
-  struct RestoreLocale {
-    ~RestoreLocale() {
-      std::setlocale(LC_ALL, "C");
-      unsetenv("LOCPATH");
-    }
-  } restore;
+  if (!UseCommaDecimalLocale("vantor_lua_locales")) GTEST_SKIP() << "no comma-decimal locale";
+  RestoreCLocale restore;
   ASSERT_EQ(RunFrame(*this, "SPEED = tonumber('2.5') + 0.25 out(0, tostring(1.5), string.format('x%g', 0.5))"), 0) << g_ScriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 2.75f);
   EXPECT_EQ(g_ScriptTextLines.Line(0), "1.50x0.5");

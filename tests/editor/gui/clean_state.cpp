@@ -1,5 +1,5 @@
 // Every test of this program starts from a fresh start's state (ResetModelState).
 #include "model/model_state_reset.h"
-#include "tests/clean_state_listener.h"
+#include "tests/support/clean_state_listener.h"
 
 static const bool kEveryTestClean = StartEveryTestClean(&ResetModelState);

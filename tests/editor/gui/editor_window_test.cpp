@@ -33,8 +33,8 @@
 #include "platform/render/gl_view.h"
 #include "platform/ui/form_window.h"
 #include "tests/editor/editor_fixture.h"
-#include "tests/qt_dialog_answer.h"
-#include "tests/qt_test_app.h"
+#include "tests/support/qt_dialog_answer.h"
+#include "tests/support/qt_test_app.h"
 
 namespace vte {
 namespace {

@@ -15,16 +15,9 @@
 #include "physics/chip.h"
 #include "physics/world.h"
 #include "platform/time/clock.h"
+#include "tests/support/eventually.h"
 
 namespace {
-
-bool Eventually(const std::function<bool()>& done, int ms = 60000) {
-  for (int waited = 0; waited < ms; waited += 10) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 class MonotonicClock : public Clock {
  public:

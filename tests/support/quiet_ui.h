@@ -1,0 +1,15 @@
+// A Ui that shows no message boxes; the texts it was asked to show are kept for the test to read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+class QuietUi : public Ui {
+ public:
+  std::vector<std::string> texts;
+
+ protected:
+  void RunMessageBox(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
+};
