@@ -39,6 +39,12 @@ std::string LayersMessage(const LandLayers& layers) {
          std::to_string(kMaxLandLayers) + ").";
 }
 
+std::string SideLayersMessage(const LandLayers& layers) {
+  return "The land has too many upright faces one behind another (" + std::to_string(layers.faces) +
+         " layers near x " + Metres(layers.x) + ", y " + Metres(layers.y) + ", z " + Metres(layers.z) +
+         "; at most " + std::to_string(kMaxSideLayers) + ").";
+}
+
 // For each face, the material of the first subset that holds it, or -1.
 std::vector<std::int32_t> FaceMaterials(const MeshData& data, std::size_t faceCount) {
   std::vector<std::int32_t> faceMaterial(faceCount, -1);
@@ -123,6 +129,12 @@ LandBuild BuildLandFromMesh(const MeshData& data, std::string& error) {
     const LandLayers layers = MostLayers(build.mesh->triangles);
     if (layers.faces > kMaxLandLayers) {
       error = LayersMessage(layers);
+      return {};
+    }
+    // So would large upright faces one behind another, seen from the side.
+    const LandLayers sideLayers = MostSideLayers(build.mesh->triangles);
+    if (sideLayers.faces > kMaxSideLayers) {
+      error = SideLayersMessage(sideLayers);
       return {};
     }
     build.sum = static_cast<std::int32_t>(sum);

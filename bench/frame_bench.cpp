@@ -109,6 +109,23 @@ std::string DenseLand(float patch, float cell) {
   return text + ";\n}\n";
 }
 
+// The same ground with `walls` upright walls of 10 m by 12 m, two faces each, 4 mm apart, between the
+// start eye (west of the model, a little south) and the model, facing the eye and listed farthest
+// first (so that every wall is drawn over the last): the eye looks at the whole pile nearly head on.
+std::string UprightPile(int walls) {
+  std::string vertices = " -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
+  std::string indices = " 3;0,3,2;,\n 3;0,2,1;";
+  for (int k = 0; k < walls; ++k) {
+    const std::string x = std::to_string(-3.0 + 0.004 * (walls - 1 - k));
+    const int b = 4 + 4 * k;
+    vertices += ",\n " + x + ";0;-7;, " + x + ";0;5;, " + x + ";10;-7;, " + x + ";10;5;";
+    indices += ",\n 3;" + std::to_string(b) + "," + std::to_string(b + 1) + "," + std::to_string(b + 2) + ";,\n 3;" +
+               std::to_string(b + 1) + "," + std::to_string(b + 3) + "," + std::to_string(b + 2) + ";";
+  }
+  return "xof 0303txt 0032\nMesh Upright {\n " + std::to_string(4 + 4 * walls) + ";\n" + vertices + ";\n " +
+         std::to_string(2 + 2 * walls) + ";\n" + indices + ";\n}\n";
+}
+
 std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool bigModel) {
   TestApplication();
   auto app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui, nullptr, &pump},
@@ -187,6 +204,8 @@ void LayeredScene(benchmark::State& state) { RunFrames(state, false, PiledLand(k
 
 // Cells of 12.5 cm: 200 faces meet one square metre.
 void DenseScene(benchmark::State& state) { RunFrames(state, false, DenseLand(12.0f, 0.125f)); }
+// As many walls as a land that loads may have one behind another (kMaxSideLayers faces).
+void UprightPileScene(benchmark::State& state) { RunFrames(state, false, UprightPile(kMaxSideLayers / 2)); }
 void BigModelScene(benchmark::State& state) { RunFrames(state, true); }
 
 int Iterations(int standard) {
@@ -211,6 +230,10 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Frame/crowded_land/dense", DenseScene)
+      ->Iterations(Iterations(150))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Frame/crowded_land/upright_pile", UprightPileScene)
       ->Iterations(Iterations(150))
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);

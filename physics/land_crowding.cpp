@@ -165,3 +165,29 @@ LandLayers MostLayers(std::span<const LandTriangle> triangles) {
   }
   return layers;
 }
+
+LandLayers MostSideLayers(std::span<const LandTriangle> triangles) {
+  // Faces facing more along x are seen along x: their boxes in (z, y). The others in (x, y).
+  std::vector<Box> alongX, alongZ;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const LandTriangle& t = triangles[i];
+    if (t.degenerate != 0 || FacesUpOrDown(t.normal)) continue;
+    if (0.5f * (t.p1 - t.p0).Cross(t.p2 - t.p0).Length() < kMinSideLayerArea) continue;
+    const bool seenAlongX = std::fabs(t.normal.x) >= std::fabs(t.normal.z);
+    const float us[3] = {seenAlongX ? t.p0.z : t.p0.x, seenAlongX ? t.p1.z : t.p1.x, seenAlongX ? t.p2.z : t.p2.x};
+    const float ys[3] = {t.p0.y, t.p1.y, t.p2.y};
+    (seenAlongX ? alongX : alongZ)
+        .push_back({*std::min_element(us, us + 3) + kLayerMargin, *std::max_element(us, us + 3) - kLayerMargin,
+                    *std::min_element(ys, ys + 3) + kLayerMargin, *std::max_element(ys, ys + 3) - kLayerMargin,
+                    static_cast<std::int32_t>(i)});
+  }
+  Most most = MostOverlapping(alongX, false);
+  const Most z = MostOverlapping(alongZ, false);
+  if (z.count > most.count) most = z;
+  LandLayers layers;
+  if (most.face >= 0) {
+    const Vector3& c = triangles[static_cast<std::size_t>(most.face)].centroid;
+    layers = {most.count, c.x, c.y, c.z};
+  }
+  return layers;
+}

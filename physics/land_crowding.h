@@ -50,3 +50,15 @@ struct LandLayers {
 // boxes, less kLayerMargin, hold one point, and where. Boxes that only touch, and boxes of faces
 // seen edge on, do not count together. In n log n time and linear memory.
 LandLayers MostLayers(std::span<const LandTriangle> triangles);
+
+// The same for upright faces seen from the side: a pile of large walls seen head on costs as many
+// times the area as it has layers. The faces that face sideways more than up or down are counted by
+// their boxes seen along x (those facing more along x) or along z (the others). Only faces of at least
+// kMinSideLayerArea count: a row of small upright faces (the program's hedge of crossed bush quads,
+// faces of at most 4.5 m2, lies 36 deep along its row) costs little, as each covers little of the view.
+inline constexpr std::int32_t kMaxSideLayers = 32;
+inline constexpr float kMinSideLayerArea = 8.0f;  // square metres
+
+// The most faces (not degenerate, facing sideways, of kMinSideLayerArea or more) whose open boxes seen
+// along x or along z, less kLayerMargin, hold one point, and where. In n log n time and linear memory.
+LandLayers MostSideLayers(std::span<const LandTriangle> triangles);

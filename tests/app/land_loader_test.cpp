@@ -339,6 +339,37 @@ TEST_F(LandLoaderTest, ALandWithTooManyFacesOverOneAnotherIsRefused) {
   EXPECT_EQ(g_LandTriangleCount, kMaxLandLayers);
 }
 
+// The same ground with `walls` upright walls of 10 m (two faces each) facing x, 4 mm apart from x 3.
+std::string UprightPile(int walls) {
+  std::string vertices = " -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
+  std::string indices = " 3;0,3,2;,\n 3;0,2,1;";
+  for (int k = 0; k < walls; ++k) {
+    const std::string x = std::to_string(3.0 + 0.004 * k);
+    const int b = 4 + 4 * k;
+    vertices += ",\n " + x + ";0;-7;, " + x + ";0;3;, " + x + ";10;-7;, " + x + ";10;3;";
+    indices += ",\n 3;" + std::to_string(b) + "," + std::to_string(b + 1) + "," + std::to_string(b + 2) + ";,\n 3;" +
+               std::to_string(b + 1) + "," + std::to_string(b + 3) + "," + std::to_string(b + 2) + ";";
+  }
+  return "xof 0303txt 0032\nMesh Upright {\n " + std::to_string(4 + 4 * walls) + ";\n" + vertices + ";\n " +
+         std::to_string(2 + 2 * walls) + ";\n" + indices + ";\n}\n";
+}
+
+// Large upright faces one behind another are refused the same way; a pile at the limit loads.
+TEST_F(LandLoaderTest, ALandWithTooManyUprightFacesOneBehindAnotherIsRefused) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const LandMesh* land = world_.landMesh;
+  const std::int32_t sum = g_LandSum;
+  EXPECT_FALSE(Load(Write("Walls.x", UprightPile(kMaxSideLayers / 2 + 1))));
+  // The last wall's second face says where: its centroid.
+  EXPECT_EQ(error_, "The land has too many upright faces one behind another (" + std::to_string(kMaxSideLayers + 2) +
+                        " layers near x 3, y 7, z 0; at most " + std::to_string(kMaxSideLayers) + ").");
+  EXPECT_EQ(world_.landMesh, land);
+  EXPECT_EQ(g_LandTriangleCount, 6);
+  EXPECT_EQ(g_LandSum, sum);
+  ASSERT_TRUE(Load(Write("Walls.x", UprightPile(kMaxSideLayers / 2)))) << error_;
+  EXPECT_EQ(g_LandTriangleCount, 2 + kMaxSideLayers);
+}
+
 TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   ASSERT_TRUE(Load(Write("Square.x", Square(4.0f, "0.0;-0.5;0.0")))) << error_;
@@ -498,6 +529,9 @@ TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
   const LandMesh& land = *world_.landMesh;
   EXPECT_GT(land.triangleCount, 1000);
   EXPECT_EQ(g_LandTriangleCount, land.triangleCount);
+  // The hedge's bush quads are too small to count as layers seen from the side; a few large steep
+  // faces of the hills do (4), well inside the limit.
+  EXPECT_LE(MostSideLayers(land.triangles).faces, kMaxSideLayers / 4);
 
   // The start pad is flat at height 0, and the ray test finds it.
   for (const Vector3& p : {Vector3(0, 0, 0), Vector3(3.5f, 0, -4.25f), Vector3(-8, 0, 6)}) {

@@ -38,6 +38,21 @@ void AddStack(std::vector<Vector3>& positions, std::vector<std::uint32_t>& indic
   }
 }
 
+// A row of a table of lands: the land's faces and the count expected of it.
+struct Case {
+  const char* name;
+  std::vector<Vector3> positions;
+  std::vector<std::uint32_t> indices;
+  std::int32_t expected;
+};
+
+template <typename Build>
+void AddCase(std::vector<Case>& cases, const char* name, Build build, std::int32_t expected) {
+  Case c{name, {}, {}, expected};
+  build(c.positions, c.indices);
+  cases.push_back(std::move(c));
+}
+
 std::int32_t Crowding(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices) {
   const auto mesh = LandMesh::FromArrays(positions, indices);
   EXPECT_NE(mesh, nullptr);
@@ -45,17 +60,9 @@ std::int32_t Crowding(const std::vector<Vector3>& positions, const std::vector<s
 }
 
 TEST(LandCrowdingTest, OrdinaryLandsStayBelowTheLimitAndPiledFacesDoNot) {
-  struct Case {
-    const char* name;
-    std::vector<Vector3> positions;
-    std::vector<std::uint32_t> indices;
-    std::int32_t expected;
-  };
   std::vector<Case> cases;
-  auto add = [&cases](const char* name, auto build, std::int32_t expected) {
-    Case c{name, {}, {}, expected};
-    build(c.positions, c.indices);
-    cases.push_back(std::move(c));
+  const auto add = [&cases](const char* name, auto build, std::int32_t expected) {
+    AddCase(cases, name, build, expected);
   };
   // A square of side 1 meets at most 3 x 3 cells of 1 m (closed boxes touch), 2 faces each.
   add("1 m cells", [](auto& p, auto& i) { AddGrid(p, i, 20, 1.0f); }, 18);
@@ -93,15 +100,16 @@ TEST(LandCrowdingTest, OrdinaryLandsStayBelowTheLimitAndPiledFacesDoNot) {
   EXPECT_LE(Crowding(positions, indices), kMaxFacesPerSquareMetre);
 }
 
-// Quads of 1 m in a vertical wall along (cos a, 0, sin a) from the origin, `rows` high and `columns` long.
+// Quads of `cell` metres in a vertical wall along (cos a, 0, sin a) from `origin`, `rows` high and
+// `columns` long.
 void AddWall(std::vector<Vector3>& positions, std::vector<std::uint32_t>& indices, int rows, int columns,
-             float angle) {
-  const Vector3 along(std::cos(angle), 0.0f, std::sin(angle));
+             float angle, float cell = 1.0f, Vector3 origin = {}) {
+  const Vector3 along = Vector3(std::cos(angle), 0.0f, std::sin(angle)) * cell;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const auto base = static_cast<std::uint32_t>(positions.size());
-      const Vector3 a = along * static_cast<float>(column) + Vector3(0, static_cast<float>(row), 0);
-      const Vector3 up(0, 1, 0);
+      const Vector3 a = origin + along * static_cast<float>(column) + Vector3(0, cell * static_cast<float>(row), 0);
+      const Vector3 up(0, cell, 0);
       positions.insert(positions.end(), {a, a + along, a + along + up, a + up});
       indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     }
@@ -115,17 +123,9 @@ std::int32_t Layers(const std::vector<Vector3>& positions, const std::vector<std
 }
 
 TEST(LandCrowdingTest, LayersCountFacesOverOneAnotherSeenFromAbove) {
-  struct Case {
-    const char* name;
-    std::vector<Vector3> positions;
-    std::vector<std::uint32_t> indices;
-    std::int32_t expected;
-  };
   std::vector<Case> cases;
-  auto add = [&cases](const char* name, auto build, std::int32_t expected) {
-    Case c{name, {}, {}, expected};
-    build(c.positions, c.indices);
-    cases.push_back(std::move(c));
+  const auto add = [&cases](const char* name, auto build, std::int32_t expected) {
+    AddCase(cases, name, build, expected);
   };
   // Neighbouring cells only touch; the two faces of a cell share its box.
   add("1 m cells", [](auto& p, auto& i) { AddGrid(p, i, 20, 1.0f); }, 2);
@@ -153,6 +153,64 @@ TEST(LandCrowdingTest, LayersCountFacesOverOneAnotherSeenFromAbove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Layers(c.positions, c.indices), c.expected);
+  }
+}
+
+std::int32_t SideLayers(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices) {
+  const auto mesh = LandMesh::FromArrays(positions, indices);
+  EXPECT_NE(mesh, nullptr);
+  return mesh == nullptr ? 0 : MostSideLayers(mesh->triangles).faces;
+}
+
+TEST(LandCrowdingTest, SideLayersCountLargeUprightFacesOneBehindAnother) {
+  std::vector<Case> cases;
+  const auto add = [&cases](const char* name, auto build, std::int32_t expected) {
+    AddCase(cases, name, build, expected);
+  };
+  constexpr float quarter = 1.5707964f;
+  add("nothing", [](auto&, auto&) {}, 0);
+  // Faces facing up are counted from above only.
+  add("ground of 10 m cells", [](auto& p, auto& i) { AddGrid(p, i, 10, 10.0f); }, 0);
+  add("a pile of 40 copies of a 10 m face lying down", [](auto& p, auto& i) { AddStack(p, i, 40, 10.0f); }, 0);
+  // Small faces do not count however many lie one behind another.
+  add("a pile of 40 walls of 1 m faces", [](auto& p, auto& i) {
+    for (int k = 0; k < 40; ++k) AddWall(p, i, 10, 10, 0.0f, 1.0f, {0, 0, 0.004f * static_cast<float>(k)});
+  }, 0);
+  add("a hedge of 60 crossed bushes of 3.2 m by 2.8 m", [](auto& p, auto& i) {
+    for (int k = 0; k < 60; ++k) {
+      const float x = 2.0f * static_cast<float>(k);
+      for (const float a : {0.6f, 0.6f + quarter}) {
+        const Vector3 half(1.6f * std::cos(a), 0.0f, 1.6f * std::sin(a));
+        const Vector3 c(x, 0.0f, 0.0f), up(0.0f, 2.8f, 0.0f);
+        const auto base = static_cast<std::uint32_t>(p.size());
+        p.insert(p.end(), {c - half, c + half, c + half + up, c - half + up});
+        i.insert(i.end(), {base, base + 2, base + 1, base, base + 3, base + 2, base, base + 1, base + 2, base,
+                           base + 2, base + 3});
+      }
+    }
+  }, 0);
+  // A wall of 10 m quads side by side: the two faces of a quad share its box.
+  add("a long wall of 10 m quads", [](auto& p, auto& i) { AddWall(p, i, 3, 20, 0.0f, 10.0f); }, 2);
+  add("40 walls of 10 m facing z, 4 mm apart", [](auto& p, auto& i) {
+    for (int k = 0; k < 40; ++k) AddWall(p, i, 1, 1, 0.0f, 10.0f, {0, 0, 0.004f * static_cast<float>(k)});
+  }, 80);
+  add("40 walls of 10 m facing x, 4 mm apart", [](auto& p, auto& i) {
+    for (int k = 0; k < 40; ++k) AddWall(p, i, 1, 1, quarter, 10.0f, {0.004f * static_cast<float>(k), 0, 0});
+  }, 80);
+  add("40 walls of 10 m turned by 30 degrees", [](auto& p, auto& i) {
+    for (int k = 0; k < 40; ++k) AddWall(p, i, 1, 1, 0.5236f, 10.0f, {0, 0, 0.004f * static_cast<float>(k)});
+  }, 80);
+  // Seen along x, walls 20 m apart are still one behind another.
+  add("a row of 10 walls of 10 m, 20 m apart", [](auto& p, auto& i) {
+    for (int k = 0; k < 10; ++k) AddWall(p, i, 1, 1, quarter, 10.0f, {20.0f * static_cast<float>(k), 0, 0});
+  }, 20);
+  add("walls facing x and z do not count together", [](auto& p, auto& i) {
+    for (int k = 0; k < 10; ++k) AddWall(p, i, 1, 1, quarter, 10.0f, {0.004f * static_cast<float>(k), 0, 0});
+    for (int k = 0; k < 15; ++k) AddWall(p, i, 1, 1, 0.0f, 10.0f, {0, 0, 0.004f * static_cast<float>(k)});
+  }, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SideLayers(c.positions, c.indices), c.expected);
   }
 }
 
