@@ -15,16 +15,6 @@
 
 namespace dialog_fixture {
 
-class MonotonicClock : public Clock {
- public:
-  std::uint32_t Milliseconds() override {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
-  double Seconds() override { return Milliseconds() / 1000.0; }
-  void Sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
 inline PeerLimits Loopback() {
   PeerLimits limits;
   limits.bindAddress = "127.0.0.1";
@@ -67,7 +57,7 @@ struct DialogPlayer {
   }
   const std::string& Status() { return view->texts[NetDialogControl::kStatus]; }
 
-  MonotonicClock clock;
+  SteadyClock clock;
   std::string sessionName = "Vantor", playerName, hostName = "127.0.0.1";
   std::uint32_t portNo = 0;
   std::vector<std::string> boxes;

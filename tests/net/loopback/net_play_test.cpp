@@ -19,16 +19,6 @@
 
 namespace {
 
-class MonotonicClock : public Clock {
- public:
-  std::uint32_t Milliseconds() override {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
-  double Seconds() override { return Milliseconds() / 1000.0; }
-  void Sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
 struct Player {
   Player() : net(clock, [this](const std::string& text) { boxes.push_back(text); }, Loopback()) {
     net.dialogExists = true;
@@ -53,7 +43,7 @@ struct Player {
     return net.session.localId.load() != 0 && !net.session.connectPending.load();
   }
 
-  MonotonicClock clock;
+  SteadyClock clock;
   std::vector<std::string> boxes;
   NetPlay net;
 };
