@@ -23,6 +23,7 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/land_crowding.h"
+#include "tests/support/big_model.h"
 #include "tests/support/qt_test_app.h"
 
 namespace {
@@ -43,25 +44,6 @@ class PrintingUi : public Ui {
     std::fprintf(stderr, "%s\n", text.c_str());
   }
 };
-
-// A flat model of 511 chips: a spine of 29 chips north of the core, each with chains of 8 to the west
-// and east, and a tail of 17 to the south.
-std::string BigModel() {
-  std::string text = "Val {\n}\nKey {\n}\nBody {\n Core() {\n";
-  auto chain = [](const char* side, int length, const char* color) {
-    std::string s;
-    for (int i = 0; i < length; ++i) s += std::string(side) + ":Chip(color=" + color + ") {\n";
-    for (int i = 0; i < length; ++i) s += "}\n";
-    return s;
-  };
-  std::string spine;
-  for (int i = 0; i < 29; ++i) {
-    spine += "N:Chip(color=#3060C0) {\n" + chain("W", 8, "#C06030") + chain("E", 8, "#30C060");
-  }
-  for (int i = 0; i < 29; ++i) spine += "}\n";
-  text += spine + chain("S", 17, "#C0C0C0") + " }\n}\n";
-  return text;
-}
 
 // Lands as crowded as a land that loads may be (kMaxFacesPerSquareMetre faces meeting one square
 // metre, or kMaxLandLayers faces over one another), under the start model: a flat ground square of
@@ -133,7 +115,7 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool b
   if (app->Create() != kOk) return nullptr;
   if (bigModel) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_511.txt";
-    std::ofstream(file) << BigModel();
+    std::ofstream(file) << BigModelText();
     const int code = LoadModelFile(file.string().c_str(), false);
     if (code != kModelOk) {
       std::fprintf(stderr, "the big model did not load: code %d\n", code);
