@@ -24,6 +24,9 @@ constexpr float kFlameMaxLength = 2.5f;
 constexpr float kFlashPerEnergy = 8e-6f;      // arm flash size² per unit of the arm's full energy
 constexpr float kFlashEnergyLimit = 0.1f;     // an arm at or below this energy fired this frame
 
+// The shadows of the main pass.
+ShadowBatch g_FrameShadows;
+
 int Option(const Chip& chip) { return FloatToInt<int>(chip.option); }
 
 bool IsBalloon(const Chip& chip) {
@@ -203,12 +206,14 @@ void DrawWorld(RenderDevice& device, const World& world, const ChipDrawOptions& 
   }
   if (world.landChip != nullptr) DrawChip(device, *world.landChip, world.frameTime, options);
   const LandMesh* land = world.landMesh;
+  BeginShadows(g_FrameShadows, land);
   for (int i = 0; i < world.chipCount; ++i) {
-    if (world.chips[i] != nullptr) DrawChipShadow(device, *world.chips[i], land, options);
+    if (world.chips[i] != nullptr) AddChipShadow(g_FrameShadows, *world.chips[i], land, options);
   }
   for (int i = 0; i < world.objectCount; ++i) {
-    if (world.objects[i] != nullptr) DrawChipShadow(device, *world.objects[i], land, options);
+    if (world.objects[i] != nullptr) AddChipShadow(g_FrameShadows, *world.objects[i], land, options);
   }
+  DrawShadows(device, g_FrameShadows);
 }
 
 void DrawOtherChips(RenderDevice& device, const World& world, const ChipDrawOptions& options) {

@@ -25,10 +25,12 @@ constexpr std::uint32_t kShadowGrey = 0x111111;
 constexpr int kBoxFirstPoint = 4;  // pointsAll entries 4..7: the corners of a box's mid-plane
 constexpr int kBoxPointCount = 4;
 constexpr int kCirclePointCount = 12;  // pointsAll entries 0..11: the circle of a cylinder or sphere
-// The light has no x component, so a shadow keeps its body's x range (but for the 0.01 lift along the
-// face's normal). A face whose x range misses that range by more than this gets no piece of the shadow:
-// it is passed over before any projection. The margin is far larger than the lift.
-constexpr float kShadowXMargin = 0.5f;
+// A face whose box misses the box where a body's visible shadow can lie by more than this gets no
+// visible piece of it and is passed over before any projection. The margin is far larger than the lift
+// of a piece off its face and the rounding of the boxes.
+constexpr float kShadowMargin = 0.5f;
+
+std::array<float, 3> Components(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 bool IsBalloon(const Chip& chip) {
   const int option = FloatToInt<int>(chip.option);
@@ -57,38 +59,44 @@ Vector3 LandOutlinePoint(const Chip& chip, const Vector3& b) {
   return b.TransformCoord(chip.worldMatrix);
 }
 
-// Writes `points` and the first point once more, then draws the fan unless the body casts no shadow.
-void DrawFan(RenderDevice& device, std::span<const Vector3> points, std::uint32_t color, const Chip& chip) {
+// Appends the fan of `points` as triangles (the first point with each following pair) unless the body
+// casts no shadow or the colour has no alpha: blending a fan of alpha 0 leaves every pixel as it was.
+void AddFan(ShadowBatch& batch, std::span<const Vector3> points, std::uint32_t color, const Chip& chip) {
   const int count = static_cast<int>(points.size());
-  if (count == 0) return;
-  std::array<ColorVertex, kMaxShadowPoints + 1> vertices;
-  for (int i = 0; i < count; ++i) vertices[i] = {points[i].x, points[i].y, points[i].z, color};
-  vertices[count] = vertices[0];
-  device.WriteBuffer(g_LineVertexBuffer, 0, vertices.data(), count + 1);
-  if (count > 2 && chip.variant == 0) device.DrawPrimitive(PrimitiveType::TriangleFan, g_LineVertexBuffer, 0, count - 2);
+  if (count <= 2 || chip.variant != 0 || (color >> 24) == 0) return;
+  const ColorVertex first{points[0].x, points[0].y, points[0].z, color};
+  for (int i = 1; i + 1 < count; ++i) {
+    batch.triangles.push_back(first);
+    batch.triangles.push_back({points[i].x, points[i].y, points[i].z, color});
+    batch.triangles.push_back({points[i + 1].x, points[i + 1].y, points[i + 1].z, color});
+  }
 }
 
-void DrawLandShadows(RenderDevice& device, const Chip& chip, const LandMesh& land, std::span<const Vector3> outline,
-                     const Vector3& light) {
+void AddLandShadows(ShadowBatch& batch, const Chip& chip, const LandMesh& land, std::span<const Vector3> outline,
+                    const Vector3& light) {
   std::array<Vector3, kCirclePointCount> projected;
   std::array<Vector3, kMaxShadowPoints> clipped;
   std::array<Vector3, kCirclePointCount> world;
-  float minX = 0.0f, maxX = 0.0f;
+  ShadowBox reach;
   for (std::size_t i = 0; i < outline.size(); ++i) {
     world[i] = LandOutlinePoint(chip, outline[i]);
-    minX = i == 0 ? world[i].x : std::min(minX, world[i].x);
-    maxX = i == 0 ? world[i].x : std::max(maxX, world[i].x);
-  }
-  minX -= kShadowXMargin;
-  maxX += kShadowXMargin;
-  const int frameCount = std::clamp(land.frameCount, 0, static_cast<int>(land.frameList.size()));
-  for (int f = 0; f < frameCount; ++f) {
-    const int index = land.frameList[f];
-    if (index < 0 || index >= static_cast<int>(land.triangles.size())) continue;
-    const LandTriangle& face = land.triangles[index];
-    if (std::max({face.p0.x, face.p1.x, face.p2.x}) < minX || std::min({face.p0.x, face.p1.x, face.p2.x}) > maxX) {
-      continue;
+    const std::array<float, 3> p = Components(world[i]);
+    for (int a = 0; a < 3; ++a) {
+      reach.low[a] = i == 0 ? p[a] : std::min(reach.low[a], p[a]);
+      reach.high[a] = i == 0 ? p[a] : std::max(reach.high[a], p[a]);
     }
+  }
+  const std::array<float, 3> l = Components(light);
+  // A point shows its shadow only between kAboveFace above the face and kLandFade below it along the
+  // light (beyond that the piece is spoiled or fully faded), so the visible pieces lie in the outline's
+  // box stretched along the light over that range.
+  for (int a = 0; a < 3; ++a) {
+    reach.low[a] += std::min(-kLandFade * l[a], kAboveFace * l[a]) - kShadowMargin;
+    reach.high[a] += std::max(-kLandFade * l[a], kAboveFace * l[a]) + kShadowMargin;
+  }
+  for (const ShadowFace& entry : batch.faces) {
+    if (!entry.box.Meets(reach)) continue;
+    const LandTriangle& face = land.triangles[entry.index];
     float m = 0.1f;
     int count = 0;
     bool spoiled = false;
@@ -107,12 +115,14 @@ void DrawLandShadows(RenderDevice& device, const Chip& chip, const LandMesh& lan
     }
     if (spoiled) continue;
     m = std::clamp(m, -kLandFade, 0.0f) / kLandFade;
+    const std::uint32_t color = ShadowColor(m);
+    if ((color >> 24) == 0) continue;
     const int k = ClipToTriangle({projected.data(), static_cast<std::size_t>(count)}, face, clipped);
-    DrawFan(device, {clipped.data(), static_cast<std::size_t>(k)}, ShadowColor(m), chip);
+    AddFan(batch, {clipped.data(), static_cast<std::size_t>(k)}, color, chip);
   }
 }
 
-void DrawWaterShadow(RenderDevice& device, const Chip& chip, std::span<const Vector3> outline, const Vector3& light) {
+void AddWaterShadow(ShadowBatch& batch, const Chip& chip, std::span<const Vector3> outline, const Vector3& light) {
   if (chip.shape != CollisionShape::kBox && chip.shape != CollisionShape::kCylinder) return;
   const float limit = chip.shape == CollisionShape::kCylinder ? kWaterLimitCylinder : kWaterLimitBox;
   std::array<Vector3, kCirclePointCount> points;
@@ -127,7 +137,7 @@ void DrawWaterShadow(RenderDevice& device, const Chip& chip, std::span<const Vec
     points[count++] = Vector3(q.x + t * light.x, g_WaterLevel - kLift, q.z + t * light.z);
   }
   m = std::clamp(m, -kWaterFade, 0.0f) / kWaterFade;
-  DrawFan(device, {points.data(), static_cast<std::size_t>(count)}, ShadowColor(m), chip);
+  AddFan(batch, {points.data(), static_cast<std::size_t>(count)}, ShadowColor(m), chip);
 }
 
 }  // namespace
@@ -184,11 +194,47 @@ std::uint32_t ShadowColor(float m) {
   return alpha << 24 | kShadowGrey;
 }
 
-void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options) {
+bool ShadowBox::Meets(const ShadowBox& other) const {
+  for (int a = 0; a < 3; ++a) {
+    if (high[a] < other.low[a] || low[a] > other.high[a]) return false;
+  }
+  return true;
+}
+
+void BeginShadows(ShadowBatch& batch, const LandMesh* land) {
+  batch.triangles.clear();
+  batch.faces.clear();
+  batch.shown = batch.drawn = false;
+  if (land == nullptr) return;
+  const int frameCount = std::clamp(land->frameCount, 0, static_cast<int>(land->frameList.size()));
+  for (int f = 0; f < frameCount; ++f) {
+    const int index = land->frameList[f];
+    if (index < 0 || index >= static_cast<int>(land->triangles.size())) continue;
+    const LandTriangle& face = land->triangles[index];
+    ShadowFace entry{index, {}};
+    const std::array<float, 3> p0 = Components(face.p0), p1 = Components(face.p1), p2 = Components(face.p2);
+    for (int a = 0; a < 3; ++a) {
+      entry.box.low[a] = std::min({p0[a], p1[a], p2[a]});
+      entry.box.high[a] = std::max({p0[a], p1[a], p2[a]});
+    }
+    batch.faces.push_back(entry);
+  }
+}
+
+void AddChipShadow(ShadowBatch& batch, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options) {
   if (chip.bodyKind == BodyKind::kCowl && !options.showCowl) return;
   if (chip.ghost >= 1 && !options.showGhost) return;
+  batch.shown = true;
   const std::span<const Vector3> outline = Outline(chip);
-  if (options.showShadow && !outline.empty() && g_LineVertexBuffer) {
+  if (!options.showShadow || outline.empty() || !g_LineVertexBuffer) return;
+  batch.drawn = true;
+  const Vector3 light = ShadowLight();
+  if (land != nullptr) AddLandShadows(batch, chip, *land, outline, light);
+  AddWaterShadow(batch, chip, outline, light);
+}
+
+void DrawShadows(RenderDevice& device, ShadowBatch& batch) {
+  if (batch.drawn) {
     device.SetCullMode(CullMode::None);
     device.SetTexture(TextureId{});
     device.SetFlag(RenderFlag::Lighting, false);
@@ -196,12 +242,24 @@ void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land
     device.SetFlag(RenderFlag::DepthWrite, false);
     device.SetDepthFunc(CompareFunc::Less);
     device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
-    const Vector3 light = ShadowLight();
-    if (land != nullptr) DrawLandShadows(device, chip, *land, outline, light);
-    DrawWaterShadow(device, chip, outline, light);
+    if (!batch.triangles.empty()) {
+      device.DrawPrimitiveFromMemory(PrimitiveType::TriangleList, VertexFormat::Color, batch.triangles.data(),
+                                     static_cast<int>(batch.triangles.size() / 3));
+    }
   }
-  device.SetCullMode(CullMode::CounterClockwise);
-  device.SetDepthFunc(CompareFunc::LessEqual);
-  device.SetFlag(RenderFlag::AlphaBlend, false);
-  device.SetFlag(RenderFlag::DepthWrite, true);
+  if (batch.shown) {
+    device.SetCullMode(CullMode::CounterClockwise);
+    device.SetDepthFunc(CompareFunc::LessEqual);
+    device.SetFlag(RenderFlag::AlphaBlend, false);
+    device.SetFlag(RenderFlag::DepthWrite, true);
+  }
+  batch.triangles.clear();
+  batch.shown = batch.drawn = false;
+}
+
+void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options) {
+  ShadowBatch batch;
+  BeginShadows(batch, land);
+  AddChipShadow(batch, chip, land, options);
+  DrawShadows(device, batch);
 }

@@ -1,11 +1,14 @@
 // Flat shadows of chips and loose objects: the outline of a body (the four mid-plane corners of a box,
 // the twelve-point circle of a cylinder or sphere) projected along one fixed light onto the plane of
 // each land face gathered for the frame, clipped to that face, and drawn as a dark translucent fan
-// that fades with the body's height; and once more onto the water surface.
+// that fades with the body's height; and once more onto the water surface. The fans of a frame are
+// gathered in a batch and drawn together.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/chip_drawing.h"
 #include "base/vector3.h"
@@ -37,7 +40,35 @@ int ClipToTriangle(std::span<const Vector3> input, const LandTriangle& triangle,
 // The shadow colour for a fade m in [-1, 0]: alpha 136 at 0 down to 0 at -1, grey 0x11.
 std::uint32_t ShadowColor(float m);
 
-// Draws the shadows of one body onto the land's frame list (none without a land) and onto the water,
-// through the line vertex buffer. Sets culling, depth function, blending and depth writes back to the
-// scene's values at the end, shadows on or off; a hidden cowl or ghost touches nothing.
+// An axis-aligned box.
+struct ShadowBox {
+  std::array<float, 3> low{};
+  std::array<float, 3> high{};
+  bool Meets(const ShadowBox& other) const;  // the boxes overlap or touch
+};
+// A face of the land's frame list and its box.
+struct ShadowFace {
+  int index = 0;
+  ShadowBox box;
+};
+
+// The shadows of a frame's bodies gathered as one list of triangles, drawn with one call in the order
+// the bodies and their pieces were added: the same picture as a fan per piece, without a draw per
+// piece. Kept between frames so that its memory is made once.
+struct ShadowBatch {
+  std::vector<ColorVertex> triangles;
+  std::vector<ShadowFace> faces;  // the land's frame list as it stood at BeginShadows
+  bool shown = false;  // a body that is not hidden was added: the scene's states are set back
+  bool drawn = false;  // shadows were on for a body with an outline: the shadow states are set
+};
+
+// Starts a batch over the land's frame list (none without a land).
+void BeginShadows(ShadowBatch& batch, const LandMesh* land);
+// Adds the shadows of one body onto the batch's faces and onto the water; a hidden cowl or ghost adds
+// nothing. Pieces that would be drawn with alpha 0 are left out.
+void AddChipShadow(ShadowBatch& batch, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options);
+// Draws the batch and empties it. Sets culling, depth function, blending and depth writes back to the
+// scene's values at the end when a body that is not hidden was added, shadows on or off.
+void DrawShadows(RenderDevice& device, ShadowBatch& batch);
+// The shadows of one body, drawn at once.
 void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options);

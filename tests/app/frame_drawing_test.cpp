@@ -29,7 +29,7 @@ namespace {
 std::string Classify(const RecordingDevice::Draw& d) {
   const DeviceState& s = d.state;
   if (d.format == VertexFormat::Screen) return "sprites";
-  if (d.format == VertexFormat::Color) return d.type == PrimitiveType::TriangleFan ? "shadows" : "lines";
+  if (d.format == VertexFormat::Color) return d.type == PrimitiveType::TriangleList ? "shadows" : "lines";
   if (s.viewport.width == 64) return "instrument views";
   if (!s.flags[static_cast<int>(RenderFlag::DepthTest)]) return "sky";
   if (s.ambient == 0x00444444) return "dust";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -88,7 +89,8 @@ class ShadowDrawing : public ::testing::Test {
     ASSERT_EQ(land->frameCount, 2);
   }
 
-  // The fans drawn since `first`: their points (without the closing copy) and colour.
+  // The fans drawn since `first`: their points and colour. The shadows come as triangle lists, each fan
+  // as triangles that share its first point, the next one starting where the last one ended.
   struct Fan {
     std::vector<Vector3> points;
     std::uint32_t color;
@@ -97,11 +99,19 @@ class ShadowDrawing : public ::testing::Test {
     std::vector<Fan> fans;
     for (std::size_t i = first; i < device.Draws().size(); ++i) {
       const RecordingDevice::Draw& d = device.Draws()[i];
-      if (d.type != PrimitiveType::TriangleFan) continue;
+      if (d.format != VertexFormat::Color || d.type != PrimitiveType::TriangleList) continue;
       const auto* v = reinterpret_cast<const ColorVertex*>(d.vertexBytes.data());
-      Fan fan{{}, v[0].color};
-      for (int k = 0; k < d.primitiveCount + 2; ++k) fan.points.emplace_back(v[k].x, v[k].y, v[k].z);
-      fans.push_back(fan);
+      auto at = [&](int k) { return Vector3(v[k].x, v[k].y, v[k].z); };
+      for (int t = 0; t < d.primitiveCount; ++t) {
+        const Vector3 a = at(3 * t), b = at(3 * t + 1), c = at(3 * t + 2);
+        const bool continues = !fans.empty() && fans.back().color == v[3 * t].color &&
+                               fans.back().points.front() == a && fans.back().points.back() == b;
+        if (continues) {
+          fans.back().points.push_back(c);
+        } else {
+          fans.push_back({{a, b, c}, v[3 * t].color});
+        }
+      }
     }
     return fans;
   }
@@ -153,14 +163,10 @@ TEST_F(ShadowDrawing, ABoxOnTheFaceCastsAFullQuadAndARaisedOneMovesAndFades) {
   }
   EXPECT_NEAR(minZ, 0.3f - 0.5f - 1.0f, 1e-4f);
 
-  // Ten or more along the light above the face: alpha 0.
+  // Ten or more along the light above the face: alpha 0, and such a fan is left out.
   first = device.Draws().size();
   DrawChipShadow(device, Box(12.0f), land.get(), options);
-  for (const Fan& fan : Fans(first)) {
-    if (fan.points[0].y > g_WaterLevel + 0.1f) {
-      EXPECT_EQ(fan.color >> 24, 0u);
-    }
-  }
+  for (const Fan& fan : Fans(first)) EXPECT_LT(fan.points[0].y, g_WaterLevel + 0.1f);
 }
 
 TEST_F(ShadowDrawing, TheWaterShadowLiesOnTheSurfaceAndNeedsTheBodyAboveIt) {
@@ -205,6 +211,61 @@ TEST_F(ShadowDrawing, HiddenBodiesTouchNothingAndSwitchedOffShadowsOnlySetTheEnd
   const std::size_t first = device.Draws().size();
   DrawChipShadow(device, frame, land.get(), options);
   EXPECT_TRUE(Fans(first).empty());
+}
+
+TEST_F(ShadowDrawing, AFramesShadowsComeInOneDrawInTheOrderOfTheirBodies) {
+  // The batch holds what the bodies drawn one by one would draw, in the same order, as one draw with
+  // the shadow states set once.
+  Chip second = Box(1.5f);
+  second.position = Vector3(-4.0f, 1.5f, 2.0f);
+  second.worldMatrix = second.rotation.Translate(second.position);
+  const Chip bodies[] = {Box(0.0f), second, Box(3.0f)};
+  std::vector<std::uint8_t> oneByOne;
+  for (const Chip& body : bodies) {
+    const std::size_t first = device.Draws().size();
+    DrawChipShadow(device, body, land.get(), options);
+    ASSERT_EQ(device.Draws().size(), first + 1);
+    const std::vector<std::uint8_t>& bytes = device.Draws().back().vertexBytes;
+    oneByOne.insert(oneByOne.end(), bytes.begin(), bytes.end());
+  }
+  ShadowBatch batch;
+  BeginShadows(batch, land.get());
+  for (const Chip& body : bodies) AddChipShadow(batch, body, land.get(), options);
+  const std::size_t first = device.Draws().size();
+  device.ClearCalls();
+  DrawShadows(device, batch);
+  ASSERT_EQ(device.Draws().size(), first + 1);
+  EXPECT_EQ(device.Draws().back().vertexBytes, oneByOne);
+  EXPECT_EQ(std::count(device.Calls().begin(), device.Calls().end(), "SetFlag AlphaBlend 1"), 1);
+  EXPECT_EQ(device.Calls().back(), "SetFlag DepthWrite 1");
+  EXPECT_TRUE(batch.triangles.empty());
+}
+
+TEST_F(ShadowDrawing, AFaceFarAlongTheLightStillGetsItsPieceWhileItShows) {
+  // A small face 4 m toward -z: the shadow of a box 8 m up falls on it (faded, not gone); a box 12 m up
+  // casts none there.
+  const Vector3 positions[] = {{-0.7f, 0, -4.7f}, {-0.7f, 0, -2.7f}, {1.3f, 0, -3.7f}};
+  const std::uint32_t indices[] = {0, 1, 2};
+  std::unique_ptr<LandMesh> far = LandMesh::FromArrays(positions, indices);
+  far->ClearCoarse();
+  far->GatherCoarse(Vector3(), 30.0f);
+  far->ClearFrame();
+  far->GatherFrame(Vector3(), 30.0f);
+  ASSERT_EQ(far->frameCount, 1);
+  auto onLand = [&](float height) {
+    const std::size_t first = device.Draws().size();
+    DrawChipShadow(device, Box(height), far.get(), options);
+    std::vector<Fan> fans;
+    for (const Fan& fan : Fans(first)) {
+      if (fan.points[0].y > g_WaterLevel + 0.1f) fans.push_back(fan);
+    }
+    return fans;
+  };
+  const std::vector<Fan> fans = onLand(8.0f);
+  ASSERT_EQ(fans.size(), 1u);
+  EXPECT_GT(fans[0].color >> 24, 0u);
+  EXPECT_GT(Area(fans[0].points), 0.5f);
+  EXPECT_TRUE(onLand(12.0f).empty());
 }
 
 }  // namespace
