@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/draw/frame_drawing.h"
-#include "app/shell/sim_application.h"
+#include "app/shell/shell_paths.h"
 #include "model/model_reader.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
@@ -20,8 +20,6 @@ bool StartScenarioFile(const std::filesystem::path& file) {
   StartScenario();
   return true;
 }
-
-void RecreateModelScript() { RecreateModelLua(g_ModelName); }
 
 void ResetScripts() {
   if (g_ModelLua != nullptr) RecreateModelLua(g_ModelName);

@@ -17,8 +17,6 @@ void InstallScriptHosts(ScriptShell& shell);
 // scenario that does not start is no failure: its error waits on the HUD.
 bool StartScenarioFile(const std::filesystem::path& file);
 
-// The model's Lua state made anew from the model's script text (placement, reset, scene start).
-void RecreateModelScript();
 
 // The Reset action of the frame update (pressed, not held: holding it resets through ResetModels, which
 // calls the scripts itself): the model's Lua state, when it exists, is made anew from the script text;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/shell/sim_application.h"
+#include "app/shell/shell_paths.h"
 #include "base/bounded_file.h"
 #include "physics/chip.h"
 #include "physics/world.h"

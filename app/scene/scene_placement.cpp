@@ -1,8 +1,8 @@
 #include "app/scene/scene_placement.h"
 
-#include "app/bridges/app_scripts.h"
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
+#include "app/shell/shell_paths.h"
 #include "model/compass_target.h"
 #include "model/course_progress.h"
 #include "model/log_replay.h"
@@ -15,6 +15,7 @@
 #include "base/random.h"
 #include "physics/wind.h"
 #include "physics/world.h"
+#include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scene_entries.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool IsCore(const Chip* chip) { return chip != nullptr && chip->type == ChipType
 
 // The model's Lua state is made anew (its script's top level runs again) and the effects are emptied.
 void RestartEffects() {
-  RecreateModelScript();
+  RecreateModelLua(g_ModelName);
   EmptyEffectPools();
 }
 

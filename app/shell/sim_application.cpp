@@ -60,13 +60,6 @@
 #include "resources/program_pictures.h"
 #include "script/lua/lua_scene_entries.h"
 
-std::filesystem::path g_ExeDir;
-std::filesystem::path g_ResourcesDir;
-std::filesystem::path g_DataDir;
-std::filesystem::path g_CurrentDir;
-std::string g_ModelPath, g_ModelName;
-std::string g_LandPath, g_LandName;
-std::string g_ScenarioPath, g_ScenarioName;
 CSimApplication* g_App = nullptr;
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "app/shell/app_framework.h"
 #include "app/shell/app_script_shell.h"
+#include "app/shell/shell_paths.h"
 #include "app/scene/camera.h"
 #include "app/draw/frame_drawing.h"
 #include "platform/input/input_state.h"
@@ -28,16 +29,6 @@ class LandRay;
 class MidiOut;
 class SettingsStore;
 class Sound;
-
-// The program's folders: the base, its Resources and Data subfolders, and the working folder.
-extern std::filesystem::path g_ExeDir;
-extern std::filesystem::path g_ResourcesDir;
-extern std::filesystem::path g_DataDir;
-extern std::filesystem::path g_CurrentDir;
-// Path and file name of the current model, land and scenario.
-extern std::string g_ModelPath, g_ModelName;
-extern std::string g_LandPath, g_LandName;
-extern std::string g_ScenarioPath, g_ScenarioName;
 
 class CSimApplication;
 extern CSimApplication* g_App;
