@@ -357,7 +357,10 @@ void GlDevice::SetFog(const FogParams& fog) {
 }
 
 void GlDevice::SetTransform(TransformKind kind, const RenderMatrix& matrix) {
-  transforms_[static_cast<int>(kind)] = matrix;
+  RenderMatrix& current = transforms_[static_cast<int>(kind)];
+  if (kind == TransformKind::View && !(current == matrix)) lightsLoaded_ = false;
+  if (kind == TransformKind::Projection && !(current == matrix)) projectionLoaded_ = false;
+  current = matrix;
 }
 
 void GlDevice::SetViewport(const Viewport& viewport) {
@@ -375,28 +378,34 @@ void GlDevice::SetMaterial(const Material& material) {
 }
 
 void GlDevice::ApplyMaterial() {
-  GLfloat colour[4];
-  ToFloats(material_.diffuse, colour);
-  gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
-  ToFloats(material_.ambient, colour);
-  gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
-  ToFloats(material_.emissive, colour);
-  gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, colour);
   // Without the specular state no highlight is added at all.
-  const RenderColor specular = flags_[static_cast<int>(RenderFlag::Specular)] ? material_.specular : RenderColor{};
-  ToFloats(specular, colour);
+  Material material = material_;
+  if (!flags_[static_cast<int>(RenderFlag::Specular)]) material.specular = RenderColor{};
+  if (materialLoaded_ && material == loadedMaterial_) return;
+  materialLoaded_ = true;
+  loadedMaterial_ = material;
+  GLfloat colour[4];
+  ToFloats(material.diffuse, colour);
+  gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+  ToFloats(material.ambient, colour);
+  gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+  ToFloats(material.emissive, colour);
+  gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, colour);
+  ToFloats(material.specular, colour);
   gl_->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colour);
-  gl_->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.power, 0.0f, 128.0f));
+  gl_->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.power, 0.0f, 128.0f));
 }
 
 void GlDevice::SetLight(int index, const Light& light) {
   if (index < 0 || index >= kMaxLights) return;
   lights_[index] = light;
+  lightsLoaded_ = false;
 }
 
 void GlDevice::EnableLight(int index, bool on) {
   if (index < 0 || index >= kMaxLights) return;
   MakeCurrent();
+  if (on && !lightOn_[index]) lightsLoaded_ = false;
   lightOn_[index] = on;
   on ? gl_->glEnable(GL_LIGHT0 + index) : gl_->glDisable(GL_LIGHT0 + index);
 }
@@ -471,7 +480,7 @@ void GlDevice::RestoreState(const DeviceState& state) {
   }
   if (state.ambient != ambient_) SetAmbient(state.ambient);
   if (!(state.fog == fog_)) SetFog(state.fog);
-  for (int i = 0; i < 3; ++i) transforms_[i] = state.transforms[i];
+  for (int i = 0; i < 3; ++i) SetTransform(static_cast<TransformKind>(i), state.transforms[i]);
   if (!(state.viewport == viewport_)) SetViewport(state.viewport);
   if (!(state.material == material_)) SetMaterial(state.material);
   texture_ = state.texture;
@@ -571,32 +580,39 @@ void GlDevice::ReleaseBuffer(BufferId id) {
 void GlDevice::LoadTransforms() {
   const Matrix4 world = ToMatrix4(transforms_[static_cast<int>(TransformKind::World)]);
   const Matrix4 view = ToMatrix4(transforms_[static_cast<int>(TransformKind::View)]);
-  const Matrix4 projection = ToMatrix4(transforms_[static_cast<int>(TransformKind::Projection)]);
-  const RenderMatrix eyeView = ToRenderMatrix(view * MirrorZ());
-  gl_->glMatrixMode(GL_PROJECTION);
-  gl_->glLoadMatrixf(ToRenderMatrix(MirrorZ() * projection * DepthRangeFix()).m);
-  gl_->glMatrixMode(GL_MODELVIEW);
-  // Lights are given in world space; OpenGL takes them through the modelview matrix of the moment.
-  gl_->glLoadMatrixf(eyeView.m);
-  for (int i = 0; i < kMaxLights; ++i) {
-    if (!lightOn_[i]) continue;
-    const Light& light = lights_[i];
-    const GLenum name = GL_LIGHT0 + i;
-    GLfloat colour[4];
-    ToFloats(light.diffuse, colour);
-    gl_->glLightfv(name, GL_DIFFUSE, colour);
-    ToFloats(light.specular, colour);
-    gl_->glLightfv(name, GL_SPECULAR, colour);
-    ToFloats(light.ambient, colour);
-    gl_->glLightfv(name, GL_AMBIENT, colour);
-    if (light.type == LightType::Directional) {
-      // OpenGL wants the direction towards the light.
-      const GLfloat position[4] = {-light.direction[0], -light.direction[1], -light.direction[2], 0.0f};
-      gl_->glLightfv(name, GL_POSITION, position);
-    } else {
-      const GLfloat position[4] = {light.position[0], light.position[1], light.position[2], 1.0f};
-      gl_->glLightfv(name, GL_POSITION, position);
+  if (!projectionLoaded_) {
+    const Matrix4 projection = ToMatrix4(transforms_[static_cast<int>(TransformKind::Projection)]);
+    gl_->glMatrixMode(GL_PROJECTION);
+    gl_->glLoadMatrixf(ToRenderMatrix(MirrorZ() * projection * DepthRangeFix()).m);
+    gl_->glMatrixMode(GL_MODELVIEW);
+    projectionLoaded_ = true;
+  }
+  if (!lightsLoaded_) {
+    // Lights are given in world space; OpenGL takes them through the modelview matrix of the moment
+    // and keeps them in eye space until the view or a light changes.
+    const RenderMatrix eyeView = ToRenderMatrix(view * MirrorZ());
+    gl_->glLoadMatrixf(eyeView.m);
+    for (int i = 0; i < kMaxLights; ++i) {
+      if (!lightOn_[i]) continue;
+      const Light& light = lights_[i];
+      const GLenum name = GL_LIGHT0 + i;
+      GLfloat colour[4];
+      ToFloats(light.diffuse, colour);
+      gl_->glLightfv(name, GL_DIFFUSE, colour);
+      ToFloats(light.specular, colour);
+      gl_->glLightfv(name, GL_SPECULAR, colour);
+      ToFloats(light.ambient, colour);
+      gl_->glLightfv(name, GL_AMBIENT, colour);
+      if (light.type == LightType::Directional) {
+        // OpenGL wants the direction towards the light.
+        const GLfloat position[4] = {-light.direction[0], -light.direction[1], -light.direction[2], 0.0f};
+        gl_->glLightfv(name, GL_POSITION, position);
+      } else {
+        const GLfloat position[4] = {light.position[0], light.position[1], light.position[2], 1.0f};
+        gl_->glLightfv(name, GL_POSITION, position);
+      }
     }
+    lightsLoaded_ = true;
   }
   gl_->glLoadMatrixf(ToRenderMatrix(world * view * MirrorZ()).m);
 }
@@ -627,6 +643,7 @@ void GlDevice::PrepareDraw(VertexFormat format, const std::uint8_t* base) {
       break;
     case VertexFormat::Screen:
       // Pixel positions: pixel centres lie on whole numbers here and on halves in OpenGL.
+      projectionLoaded_ = false;
       gl_->glMatrixMode(GL_PROJECTION);
       gl_->glLoadIdentity();
       gl_->glOrtho(-0.5, width_ - 0.5, height_ - 0.5, -0.5, 0.0, -1.0);
@@ -650,6 +667,8 @@ void GlDevice::FinishDraw(VertexFormat format) {
   gl_->glDisableClientState(GL_COLOR_ARRAY);
   gl_->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl_->glDisable(GL_COLOR_MATERIAL);
+  // Vertex colours of a lit draw became OpenGL's diffuse material and stay so.
+  if (format == VertexFormat::Color) materialLoaded_ = false;
   if (format == VertexFormat::Screen) {
     SetViewport(viewport_);
     if (flags_[static_cast<int>(RenderFlag::Lighting)]) gl_->glEnable(GL_LIGHTING);

@@ -133,6 +133,13 @@ class GlDevice : public RenderDevice {
   std::uint32_t ambient_ = 0;
   FogParams fog_;
 
+  // What OpenGL holds already, so that a draw sends only what changed: the projection, the lights
+  // (their positions go through the view of the moment they are given), and the material.
+  bool projectionLoaded_ = false;
+  bool lightsLoaded_ = false;
+  bool materialLoaded_ = false;
+  Material loadedMaterial_;  // as given to OpenGL: the specular colour is zero without the specular state
+
   std::uint32_t nextId_ = 1;
   std::map<std::uint32_t, unsigned> textures_;  // our id -> texture name
   std::map<std::uint32_t, Buffer> buffers_;
