@@ -159,6 +159,16 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   void ShowScriptViewInMenu() override;
   void DrawHud(const HudState& state, HudMemory& memory) override;
 
+  // Declared first, so that they outlive the members below that may still reach them (the pause,
+  // which the network dialog calls, reads the input devices).
+  FrameDrawingState drawState_;  // what the frame drawing keeps between frames
+  int showSplash_ = 1;
+  std::unique_ptr<CTextureFont> smallFont_;
+  std::unique_ptr<CTextureFont> largeFont_;
+  AppScriptShell scriptShell_{*this};
+  std::unique_ptr<CInputDeviceSet> inputDevices_;
+  PublishedInput publishedInput_{};
+
   std::unique_ptr<SettingsStore> ownSettings_;
   SettingsStore* settingsStore_;
   std::unique_ptr<MidiOut> ownMidi_;
@@ -171,11 +181,8 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   RemotePlayers* remotePlayers_;
   std::unique_ptr<LandRay> landRay_;
   std::unique_ptr<MenuShell> menuShell_;
-  AppScriptShell scriptShell_{*this};
-  std::unique_ptr<CInputDeviceSet> inputDevices_;
-  PublishedInput publishedInput_{};
 
-  // The other parts of a frame and the ones the services brought in their place.
+  // The other parts of a frame, and the ones the services brought in their place.
   AppMenuHost menuHost_{*this};
   MenuRequests menuRequests_{menuHost_};
   LogAndCourseFrames logAndCourses_{menuHost_};
@@ -187,11 +194,6 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   HudDrawing* hud_;
   FrameTrace* trace_;
 
-  // What the frame drawing keeps between frames.
-  FrameDrawingState drawState_;
-  int showSplash_ = 1;
-  std::unique_ptr<CTextureFont> smallFont_;
-  std::unique_ptr<CTextureFont> largeFont_;
   CameraFrame cameraFrame_;
   TextureId smallFontTexture_;
   TextureId largeFontTexture_;

@@ -70,8 +70,21 @@ const Steps kRunning = {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "co
                         "Actuators", "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay",
                         "Ticks"};
 
+// The running frame with `extra` right after `after`.
+Steps RunningWith(const std::string& after, const Steps& extra) {
+  Steps steps = kRunning;
+  steps.insert(std::find(steps.begin(), steps.end(), after) + 1, extra.begin(), extra.end());
+  return steps;
+}
+// The running frame up to `last`, where it ends.
+Steps RunningUpTo(const std::string& last) {
+  return Steps(kRunning.begin(), std::find(kRunning.begin(), kRunning.end(), last) + 1);
+}
+
 TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
   ASSERT_TRUE(StartRecorded());
+  Steps cleared = kRunning;
+  *std::find(cleared.begin(), cleared.end(), "read input") = "clear input";
   struct Case {
     const char* name;
     std::function<void()> before;
@@ -85,38 +98,18 @@ TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
         "log command", "LoadLog", "load log request", "DialogRequests", "dialog requests", "Actions", "Keys"}},
       {"stopped by the network dialog: only the dialog's work", [] { g_World.stopped = 1; }, {"NetworkDialog"}},
       {"course start countdown: every chip stopped just before the step", [] { g_Countdown = 5; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace", "ReadInput",
-        "read input", "Requests", "menu requests", "LogCommand", "log command", "LoadLog", "load log request",
-        "DialogRequests", "dialog requests", "Actions", "Keys", "Drift", "Actuators", "JetNote", "CourseCountdown",
-        "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+       RunningWith("JetNote", {"CourseCountdown"})},
       {"replaying: the keys take the recorded input, the counter moves after the step",
-       [this] { replay.replayed = 0; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace", "ReadInput",
-        "read input", "Requests", "menu requests", "LogCommand", "log command", "LoadLog", "load log request",
-        "DialogRequests", "dialog requests", "Actions", "Keys", "replayed keys", "Drift", "Actuators", "JetNote",
-        "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
-      {"a session is open: the vehicle state goes out after the script input",
-       [this] { network.players = 2; },
-       {"NetworkDialog", "ScriptInput", "SendVehicleState", "send vehicle state", "CourseCheckpoints",
-        "course checkpoints", "BreakGrace", "ReadInput", "read input", "Requests", "menu requests", "LogCommand",
-        "log command", "LoadLog", "load log request", "DialogRequests", "dialog requests", "Actions", "Keys",
-        "Drift", "Actuators", "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
-      {"after a dialog the input is read and thrown away", [] { g_InputClearPending = 1; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace", "ReadInput",
-        "clear input", "Requests", "menu requests", "LogCommand", "log command", "LoadLog", "load log request",
-        "DialogRequests", "dialog requests", "Actions", "Keys", "Drift", "Actuators", "JetNote", "WorldStep",
-        "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+       [this] { replay.replayed = 0; }, RunningWith("Keys", {"replayed keys"})},
+      {"a session is open: the vehicle state goes out after the script input", [this] { network.players = 2; },
+       RunningWith("ScriptInput", {"SendVehicleState", "send vehicle state"})},
+      {"after a dialog the input is read and thrown away", [] { g_InputClearPending = 1; }, cleared},
       {"Configure Input runs first among the requests", [this] { app->input.requestConfigureInput = 1; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace", "ReadInput",
-        "read input", "Requests", "configure input", "menu requests", "LogCommand", "log command", "LoadLog",
-        "load log request", "DialogRequests", "dialog requests", "Actions", "Keys", "Drift", "Actuators",
-        "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+       RunningWith("Requests", {"configure input"})},
       {"a request that could not leave full screen ends the frame", [this] { requests.endFrameAtRequests = true; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace", "ReadInput",
-        "read input", "Requests", "menu requests"}},
+       RunningUpTo("menu requests")},
       {"a loaded log ends the frame before the actions", [this] { requests.logLoaded = true; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace", "ReadInput",
-        "read input", "Requests", "menu requests", "LogCommand", "log command", "LoadLog", "load log request"}},
+       RunningUpTo("load log request")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
