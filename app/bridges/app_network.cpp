@@ -21,7 +21,8 @@ AppNetwork::AppNetwork(AppNetworkServices services)
               {[this]() -> std::unique_ptr<NetworkDialogView> {
                  return std::make_unique<NetworkDialogWindow>(services_.ui);
                },
-               [this](int pause) { services_.pause.Pause(pause); }, [this](bool stopped) { services_.world.stopped = stopped ? 1 : 0; },
+               [this](int pause) { services_.pause.Pause(pause); },
+               [this](bool stopped) { services_.world.stopped = stopped ? 1 : 0; },
                [this] {
                  if (services_.lobbyStore != nullptr) RegisterLobbyApp(*services_.lobbyStore, services_.programPath);
                },

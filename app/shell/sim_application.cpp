@@ -308,8 +308,8 @@ HResult CSimApplication::AttachDeviceObjects() {
 }
 
 HResult CSimApplication::UpdateFrame() {
-  return RunFrameUpdate({GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_, *replay_,
-                         *scripts_, trace_});
+  return RunFrameUpdate({GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_,
+                         *replay_, *scripts_, trace_});
 }
 
 HResult CSimApplication::InitInput() {
