@@ -4,7 +4,8 @@
 // sharing pays, or with one thread, each loop runs on the calling thread in the step's order. Every
 // thread count gives the same results bit for bit.
 // Methods by file: the loops over the chips in step_sharing.cpp, the joint solve of a root's tree in
-// joint_tree_shared.cpp, the walk of a tree against the land in chip_collide.cpp.
+// joint_tree_shared.cpp, a tree's move and drift correction in tree_prepare_shared.cpp, the walk of a
+// tree against the land in chip_collide.cpp.
 #pragma once
 
 #include <atomic>

@@ -10,6 +10,7 @@
 // moved, as it is in the serial step. The mass, centres and radius are sums in the walk's order and
 // stay on the calling thread.
 #include <algorithm>
+#include <new>
 
 #include "physics/joint_plan.h"
 #include "physics/step_sharing.h"
@@ -50,6 +51,16 @@ void StepSharing::PrepareTree(Chip& root) {
   const bool big = world.chipCount >= kSharedPreparationMinimum && root.treeChipCount >= kSharedPreparationMinimum &&
                    root.childCount > 0;
   StepWorkers* workers = big ? Workers() : nullptr;
+  if (workers != nullptr) {
+    // Room for every chip a tree can hold, so that the plan below never allocates.
+    try {
+      driftTops_.reserve(World::kMaxChips);
+      driftBranches_.reserve(World::kMaxChips);
+      driftReached_.reserve(World::kMaxChips);
+    } catch (const std::bad_alloc&) {
+      workers = nullptr;  // no memory for the plan: the tree is prepared here
+    }
+  }
   if (workers == nullptr) {
     root.TranslateTree(translation);
     world.CorrectJointDrift(&root);

@@ -1,6 +1,6 @@
-// The step shared among threads against the step on one thread: the scenes of the benchmark, and a tree
-// with a cowl and wheels whose joints break while its branches are solved on several threads, each run
-// 300 frames both ways. The states (every chip, the pools, the generator) must be equal bit for bit
+// The step shared among threads against the step on one thread: the scenes of the benchmark, a tree
+// with a cowl and wheels whose joints break while its branches are solved on several threads, and a tree
+// whose joints break in its drift correction, each run 300 frames both ways. The states (every chip, the pools, the generator) must be equal bit for bit
 // every 50 frames.
 #include <gtest/gtest.h>
 
