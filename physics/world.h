@@ -89,7 +89,13 @@ class World {
   void SolveJointTree(Chip* chip);
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
-  void CorrectJointDrift(Chip* chip);
+  // With a hand-off, a child it takes is corrected but the walk does not go on below it: the caller
+  // corrects that subtree later (CorrectJointDrift on the child, no hand-off).
+  struct DriftHandOff {
+    bool (*take)(void* context, Chip& child);
+    void* context;
+  };
+  void CorrectJointDrift(Chip* chip, const DriftHandOff* handOff = nullptr);
 
   // Advances the world by one frame: bullets, the effect pools, the land candidate lists, then the
   // sub-steps. Every random number is drawn in a fixed order, so a run replays from its seed. While
