@@ -27,6 +27,18 @@ constexpr float kFlashEnergyLimit = 0.1f;     // an arm at or below this energy 
 // The shadows of the main pass.
 ShadowBatch g_FrameShadows;
 
+// Chips next to one another in the world's order that are drawn alike (one mesh of one opaque subset,
+// one colour, nothing added per chip) go to the device as one draw, their vertices taken to the world
+// here: the same triangles in the same order as one draw per chip.
+struct ChipRun {
+  int mesh = -1;
+  float color = 0.0f;
+  std::vector<const Chip*> chips;
+  std::vector<Matrix4> transforms;
+  std::vector<MeshVertex> vertices;
+};
+ChipRun g_ChipRun;
+
 int Option(const Chip& chip) { return FloatToInt<int>(chip.option); }
 
 bool IsBalloon(const Chip& chip) {
@@ -59,6 +71,39 @@ Matrix4 DirectionTurn(const Chip& chip) {
     return Matrix4::Identity().RotateY(static_cast<float>(chip.direction) * 0.5f * kPi);
   }
   return Matrix4::Identity();
+}
+
+// The mesh a chip is drawn with when it can join a run; -1 when it is drawn alone (the land, balloons,
+// wheels with their tyres) or not at all.
+int RunMesh(const Chip& chip, float frameTime, const ChipDrawOptions& options) {
+  if (chip.bodyKind == BodyKind::kCowl && !options.showCowl) return -1;
+  if (chip.ghost >= 1 && !options.showGhost) return -1;
+  if (chip.bodyKind == BodyKind::kLand || chip.bodyKind == BodyKind::kWheel || chip.bodyKind == BodyKind::kRlw ||
+      IsBalloon(chip)) {
+    return -1;
+  }
+  const int index = ChipMeshIndex(chip, frameTime);
+  if (index < 0 || !g_Meshes[index] || !g_Meshes[index]->copy.Attached() ||
+      !DeviceMesh::DrawsAsCopies(g_Meshes[index]->file.Data())) {
+    return -1;
+  }
+  return index;
+}
+
+void DrawRun(RenderDevice& device, ChipRun& run, float frameTime, const ChipDrawOptions& options) {
+  if (run.chips.size() == 1) {
+    DrawChip(device, *run.chips[0], frameTime, options);
+  } else if (!run.chips.empty()) {
+    MeshHolder& mesh = *g_Meshes[run.mesh];
+    run.transforms.clear();
+    for (const Chip* chip : run.chips) run.transforms.push_back(DirectionTurn(*chip) * chip->worldMatrix);
+    device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
+    SetMaterialColor(mesh, 0, ChipColor(*run.chips[0], 1.0f));
+    device.SetFlag(RenderFlag::AlphaBlend, false);
+    mesh.copy.DrawCopies(device, mesh.file.Data(), run.transforms, run.vertices, mesh.file.useMaterials);
+  }
+  run.chips.clear();
+  run.mesh = -1;
 }
 
 void DrawLand(RenderDevice& device, const ChipDrawOptions& options) {
@@ -198,9 +243,21 @@ void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, c
 }
 
 void DrawWorld(RenderDevice& device, const World& world, const ChipDrawOptions& options) {
+  ChipRun& run = g_ChipRun;
   for (int i = 0; i < world.chipCount; ++i) {
-    if (world.chips[i] != nullptr) DrawChip(device, *world.chips[i], world.frameTime, options);
+    if (world.chips[i] == nullptr) continue;
+    const Chip& chip = *world.chips[i];
+    const int mesh = RunMesh(chip, world.frameTime, options);
+    if (mesh < 0 || mesh != run.mesh || chip.color != run.color) DrawRun(device, run, world.frameTime, options);
+    if (mesh < 0) {
+      DrawChip(device, chip, world.frameTime, options);
+      continue;
+    }
+    run.mesh = mesh;
+    run.color = chip.color;
+    run.chips.push_back(&chip);
   }
+  DrawRun(device, run, world.frameTime, options);
   for (int i = 0; i < world.objectCount; ++i) {
     if (world.objects[i] != nullptr) DrawBall(device, *world.objects[i]);
   }

@@ -74,3 +74,37 @@ bool DeviceMesh::Draw(RenderDevice& device, const MeshData& data, bool opaque, b
   }
   return true;
 }
+
+bool DeviceMesh::DrawsAsCopies(const MeshData& data) {
+  if (data.subsets.size() != 1) return false;
+  const std::uint32_t material = data.subsets[0].material;
+  return material >= data.materials.size() || data.materials[material].diffuse[3] >= 1.0f;
+}
+
+bool DeviceMesh::DrawCopies(RenderDevice& device, const MeshData& data, std::span<const Matrix4> transforms,
+                            std::vector<MeshVertex>& vertices, bool useMaterials) const {
+  if (!vertices_ || !DrawsAsCopies(data)) return false;
+  const MeshSubset& subset = data.subsets[0];
+  const std::size_t first = static_cast<std::size_t>(subset.faceStart) * 3;
+  const std::size_t count = static_cast<std::size_t>(subset.faceCount) * 3;
+  if (first > data.indices.size() || count > data.indices.size() - first || count == 0) return false;
+  vertices.clear();
+  for (const Matrix4& m : transforms) {
+    const Matrix3 turn = Matrix3::FromMatrix4(m);
+    for (std::size_t i = first; i < first + count; ++i) {
+      const std::uint32_t index = data.indices[i];
+      if (index >= data.vertices.size()) return false;
+      const MeshVertex& v = data.vertices[index];
+      const Vector3 p = Vector3(v.position[0], v.position[1], v.position[2]).TransformCoord(m);
+      const Vector3 n = Vector3(v.normal[0], v.normal[1], v.normal[2]).TransformByMatrix3(turn);
+      vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, v.texCoord});
+    }
+  }
+  if (useMaterials && subset.material < data.materials.size()) {
+    device.SetMaterial(ToRenderMaterial(data.materials[subset.material]));
+    device.SetTexture(subset.material < textures_.size() ? textures_[subset.material] : TextureId{});
+  }
+  device.DrawPrimitiveFromMemory(PrimitiveType::TriangleList, VertexFormat::Mesh, vertices.data(),
+                                 static_cast<int>(vertices.size() / 3));
+  return true;
+}

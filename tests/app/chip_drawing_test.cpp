@@ -129,6 +129,47 @@ TEST_F(ChipDrawing, ColoursScalesAndTyres) {
   EXPECT_EQ(Draws(), before);
 }
 
+TEST_F(ChipDrawing, NeighboursOfOneMeshAndColourAreDrawnTogether) {
+  // Three red panels, a blue one and a red wheel, in this order: the red panels go as one draw of their
+  // triangles taken to the world, the blue panel and the wheel each alone, in the world's order.
+  World world(kFrameTime, 10);
+  const float colors[] = {0xC00000, 0xC00000, 0xC00000, 0x0000C0, 0xC00000};
+  for (int i = 0; i < 5; ++i) {
+    Chip* chip = world.AddChip(CollisionShape::kBox, false, 0.6f, 0.2f, 0.6f, 0, 0, 0);
+    ASSERT_NE(chip, nullptr);
+    chip->bodyKind = i == 4 ? BodyKind::kWheel : BodyKind::kChip;
+    chip->color = colors[i];
+    chip->worldMatrix = Matrix4::Identity().RotateY(0.3f * static_cast<float>(i)).Translate(Vector3(0.6f * i, 1, 2));
+  }
+  options.showShadow = false;
+  const MeshData& panel = g_Meshes[kMeshChip]->file.Data();
+  ASSERT_EQ(panel.subsets.size(), 1u);
+  const std::size_t first = Draws();
+  DrawWorld(*device, world, options);
+  ASSERT_GE(Draws(), first + 3);
+  const RecordingDevice::Draw& together = device->Draws()[first];
+  const int faces = static_cast<int>(panel.subsets[0].faceCount);
+  EXPECT_EQ(together.format, VertexFormat::Mesh);
+  EXPECT_EQ(together.primitiveCount, 3 * faces);
+  EXPECT_FLOAT_EQ(together.material.diffuse.r, 0xC0 / 255.0f);
+  EXPECT_EQ(together.world, ToRenderMatrix(g_WorldTransform));
+  const auto* vertices = reinterpret_cast<const MeshVertex*>(together.vertexBytes.data());
+  for (int k = 0; k < 3; ++k) {
+    const MeshVertex& source = panel.vertices[panel.indices[panel.subsets[0].faceStart * 3]];
+    const Vector3 expected =
+        Vector3(source.position[0], source.position[1], source.position[2]).TransformCoord(world.chips[k]->worldMatrix);
+    const MeshVertex& drawn = vertices[static_cast<std::size_t>(k) * faces * 3];
+    EXPECT_NEAR(drawn.position[0], expected.x, 1e-5f);
+    EXPECT_NEAR(drawn.position[1], expected.y, 1e-5f);
+    EXPECT_NEAR(drawn.position[2], expected.z, 1e-5f);
+  }
+  const RecordingDevice::Draw& blue = device->Draws()[first + 1];
+  EXPECT_TRUE(blue.vertexBytes.empty());  // drawn alone, from the mesh's buffers
+  EXPECT_FLOAT_EQ(blue.material.diffuse.b, 0xC0 / 255.0f);
+  EXPECT_EQ(blue.world, ToRenderMatrix(world.chips[3]->worldMatrix * g_WorldTransform));
+  EXPECT_EQ(device->Draws()[first + 2].world, ToRenderMatrix(world.chips[4]->worldMatrix * g_WorldTransform));
+}
+
 TEST_F(ChipDrawing, EachFlameDrawsOneNumberFromTheGeneratorInChipOrder) {
   World world(kFrameTime, 10);
   Chip* jets[3];

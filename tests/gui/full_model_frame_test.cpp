@@ -30,6 +30,10 @@ namespace {
 
 // The largest difference in one channel that counts as the same colour, as in the other frame tests.
 constexpr int kTolerance = 12;
+// Pixels beyond it that the picture may have: the vertices of a row of chips drawn together are taken
+// to the world before the renderer's own transform, and that rounding may move an edge across a pixel
+// centre here and there. A chip drawn in another colour, out of place or not at all changes hundreds.
+constexpr int kEdgePixels = 40;
 
 int Channel(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
@@ -103,7 +107,9 @@ class FullModelFrame : public ::testing::Test {
 };
 
 TEST_F(FullModelFrame, LooksAsTheReferencePictureFromTheStartCamera) {
-  EXPECT_EQ(DifferencesFromReference("full_model_frame.png"), 0);
+  const int different = DifferencesFromReference("full_model_frame.png");
+  EXPECT_GE(different, 0);
+  EXPECT_LE(different, kEdgePixels);
 }
 
 // From above and to the south of the model, through the script view: the shadows fall beside the
@@ -114,7 +120,9 @@ TEST_F(FullModelFrame, LooksAsTheReferencePictureFromAbove) {
   g_ScriptCameraEye.eye = core + Vector3(4.0f, 12.0f, 3.0f);
   g_ScriptCameraEye.lookAt = core + Vector3(4.0f, 0.0f, 9.0f);
   g_ScriptCameraEye.up = Vector3(0.0f, 1.0f, 0.0f);
-  EXPECT_EQ(DifferencesFromReference("full_model_frame_above.png"), 0);
+  const int different = DifferencesFromReference("full_model_frame_above.png");
+  EXPECT_GE(different, 0);
+  EXPECT_LE(different, kEdgePixels);
 }
 
 }  // namespace
