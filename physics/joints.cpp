@@ -10,19 +10,12 @@
 
 #include "base/scalar_math.h"
 #include "physics/draw_source.h"
+#include "physics/joint_point_pair.h"
 #include "physics/joint_plan.h"
 #include "physics/step_sharing.h"
 #include "physics/world.h"
 
 namespace {
-
-// The body that takes a joint's impulses on the parent side: the chip itself, or for a cowl its
-// nearest ancestor that is not a cowl (the cowl itself when there is none).
-[[gnu::always_inline]] inline Chip* DynamicBody(Chip* chip) {
-  Chip* body = chip;
-  while (body->IsCowl() && body->parent != nullptr) body = body->parent;
-  return body->IsCowl() ? chip : body;
-}
 
 // One end of a point constraint: where the anchor is, and the body and arm that take the impulse.
 struct JointEnd {
@@ -153,16 +146,14 @@ float World::SolvePointJoint(Chip* a, const Vector3& anchorA, Chip* b, const Vec
 
 namespace {
 
-float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
-                     const Vector3& anchorChild, const Vector3& axis, DrawSource& draws) {
+float SolveOrderedPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
+                       const Vector3& anchorChild, const Vector3& axis, DrawSource& draws) {
   // Two points one unit apart along the axis leave the child free to turn only about it. The order
   // of the two solves is drawn, one number per call.
   const int draw = draws.Next();
   const bool plusFirst = (draw & 1) != 0;
   const float sign = plusFirst ? 1.0f : -1.0f;
-  float sum = world.SolvePointJoint(parent, anchorParent + axis * sign, child, anchorChild + axis * sign);
-  sum += world.SolvePointJoint(parent, anchorParent - axis * sign, child, anchorChild - axis * sign);
-  return sum;
+  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis * sign);
 }
 
 float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
@@ -176,7 +167,7 @@ float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* c
   if (s.Length() < brakeImpulse.Length()) brakeImpulse = s;
   body.angularMomentum -= brakeImpulse;
   child->angularMomentum += brakeImpulse;
-  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis, draws);
+  return SolveOrderedPair(world, parent, anchorParent, child, anchorChild, axis, draws);
 }
 
 // SolveHingeJoint with the joint's reference vectors already made.
@@ -219,7 +210,7 @@ float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* 
   child->angularMomentum += d;
 
   // The spring and damper impulse does not count as stress.
-  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis, draws);
+  return SolveOrderedPair(world, parent, anchorParent, child, anchorChild, axis, draws);
 }
 
 }  // namespace
