@@ -10,6 +10,9 @@
 // values), so only the upper triangles are made.
 #include "physics/joint_point_pair.h"
 
+#include <cstddef>
+#include <type_traits>
+
 #include "base/float_lanes.h"
 #include "base/scalar_math.h"
 #include "physics/world.h"
@@ -64,26 +67,48 @@ struct Components {
   return {Pick<0, 1, 4, 5>(abLow, cdLow), Pick<2, 3, 6, 7>(abLow, cdLow), Pick<0, 1, 4, 5>(abHigh, cdHigh)};
 }
 
-// (a a b b): one body's value in lanes 0 and 1, the other's in 2 and 3.
-[[gnu::always_inline]] inline Float4 Pair(float a, float b) { return Float4{a, a, b, b}; }
+// Lane `i` of a twice, then lane `i` of b twice: one body's value for both points, then the other's.
+template <int i>
+[[gnu::always_inline]] inline Float4 Pair(Float4 a, Float4 b) {
+  return Pick<i, i, i + 4, i + 4>(a, b);
+}
 
 // Lanes 2 and 3 moved down to 0 and 1.
 [[gnu::always_inline]] inline Float4 High(Float4 v) { return Pick<2, 3, 2, 3>(v, v); }
 
-// The velocity of the anchor at arm from the body's momenta as they stand now.
-[[gnu::always_inline]] inline Float4 CurrentAnchorVelocity(const Chip& c, Float4 arm) {
-  const Float4 spin = TransformByMatrix3(Lanes(c.angularMomentum), c.inverseInertiaWorld);
-  return Lanes(c.momentum) * Splat(c.inverseMass) + Cross(spin, arm);
-}
+// A field of the chip that is a Vector3 as the lanes (x y z _): the fourth lane holds whatever follows.
+#define VANTOR_CHIP_LANES(chip, field) float_lanes::Load4(&(chip), offsetof(Chip, field))
 
-[[gnu::always_inline]] inline void ApplyImpulse(Chip& c, Float4 impulse, Float4 arm) {
-  const Float4 turn = Cross(arm, impulse);
-  const Vector3 j{impulse[0], impulse[1], impulse[2]};
-  const Vector3 t{turn[0], turn[1], turn[2]};
-  c.momentum += j;
-  c.angularMomentum += t;
-  c.impulseSum += j;
-  c.angularImpulseSum += t;
+// The four impulse records of a body, momentum, angularMomentum, impulseSum and angularImpulseSum (one
+// after the other in Chip), held in three registers while the pair is solved, and written back after.
+static_assert(std::is_standard_layout_v<Chip>);
+static_assert(offsetof(Chip, angularMomentum) == offsetof(Chip, momentum) + 12 &&
+              offsetof(Chip, impulseSum) == offsetof(Chip, momentum) + 24 &&
+              offsetof(Chip, angularImpulseSum) == offsetof(Chip, momentum) + 36);
+struct Impulses {
+  Float4 lanes[3];  // (m.x m.y m.z L.x) (L.y L.z I.x I.y) (I.z A.x A.y A.z)
+
+  explicit Impulses(const Chip& c) {
+    for (unsigned k = 0; k < 3; ++k) lanes[k] = float_lanes::Load4(&c, offsetof(Chip, momentum) + 16 * k);
+  }
+  void Store(Chip& c) const {
+    for (unsigned k = 0; k < 3; ++k) float_lanes::Store4(&c, offsetof(Chip, momentum) + 16 * k, lanes[k]);
+  }
+  Float4 Momentum() const { return lanes[0]; }
+  Float4 AngularMomentum() const { return Pick<3, 4, 5, 5>(lanes[0], lanes[1]); }
+  // Chip::ApplyImpulseRel: j and the turn arm × j added to the momenta and to the frame's sums.
+  void Apply(Float4 j, Float4 arm) {
+    const Float4 t = Cross(arm, j);
+    lanes[0] += Pick<0, 1, 2, 4>(j, t);
+    lanes[1] += Pick<1, 2, 4, 5>(t, j);
+    lanes[2] += Pick<2, 4, 5, 6>(j, t);
+  }
+};
+
+// The velocity of the anchor at arm from the body's momenta as they stand now.
+[[gnu::always_inline]] inline Float4 CurrentAnchorVelocity(const Chip& c, const Impulses& now, Float4 arm) {
+  const Float4 spin = TransformByMatrix3(now.AngularMomentum(), c.inverseInertiaWorld);
+  return now.Momentum() * Splat(c.inverseMass) + Cross(spin, arm);
 }
 
 }  // namespace
@@ -99,38 +124,41 @@ float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Ch
   const Float4 rA2 = TransformCoord(Lanes(anchorParent) - shift, parent->rotation);
   const Float4 rB1 = TransformCoord(Lanes(anchorChild) + shift, child->rotation);
   const Float4 rB2 = TransformCoord(Lanes(anchorChild) - shift, child->rotation);
-  const Float4 parentPosition = Lanes(parent->position);
-  Float4 armA1 = rA1, armA2 = rA2;
-  if (&bodyA != parent) {
-    const Float4 bodyPosition = Lanes(bodyA.position);
-    armA1 = (parentPosition + rA1) - bodyPosition;
-    armA2 = (parentPosition + rA2) - bodyPosition;
-  }
+  const Float4 parentPosition = VANTOR_CHIP_LANES(*parent, position);
+  const Float4 childPosition = VANTOR_CHIP_LANES(*child, position);
 
   // From here on one register per component, lanes (parent 1, parent 2, child 1, child 2).
   const Components r = Transpose(rA1, rA2, rB1, rB2);
-  const Components arm = Transpose(armA1, armA2, rB1, rB2);
-  const Components point = {Pair(parent->position.x, child->position.x) + r.x,
-                            Pair(parent->position.y, child->position.y) + r.y,
-                            Pair(parent->position.z, child->position.z) + r.z};
+  const Components point = {Pair<0>(parentPosition, childPosition) + r.x,
+                            Pair<1>(parentPosition, childPosition) + r.y,
+                            Pair<2>(parentPosition, childPosition) + r.z};
+  Float4 armA1 = rA1, armA2 = rA2;
+  Components arm = r;
+  if (&bodyA != parent) {
+    // A cowl's joint acts on its body: the arms reach from the body's centre to the anchors.
+    const Float4 bodyPosition = VANTOR_CHIP_LANES(bodyA, position);
+    armA1 = (parentPosition + rA1) - bodyPosition;
+    armA2 = (parentPosition + rA2) - bodyPosition;
+    arm = Transpose(armA1, armA2, rB1, rB2);
+  }
 
   // The relative anchor velocity from the stored velocities (arm first in the cross product), halved.
-  const Vector3 &vA = bodyA.velocity, &vB = bodyB.velocity;
-  const Vector3 &wA = bodyA.angularVelocity, &wB = bodyB.angularVelocity;
-  const Float4 wx = Pair(wA.x, wB.x), wy = Pair(wA.y, wB.y), wz = Pair(wA.z, wB.z);
-  const Float4 oldX = Pair(vA.x, vB.x) + (arm.y * wz - arm.z * wy);
-  const Float4 oldY = Pair(vA.y, vB.y) + (arm.z * wx - arm.x * wz);
-  const Float4 oldZ = Pair(vA.z, vB.z) + (arm.x * wy - arm.y * wx);
+  const Float4 vA = VANTOR_CHIP_LANES(bodyA, velocity), vB = VANTOR_CHIP_LANES(bodyB, velocity);
+  const Float4 wA = VANTOR_CHIP_LANES(bodyA, angularVelocity), wB = VANTOR_CHIP_LANES(bodyB, angularVelocity);
+  const Float4 wx = Pair<0>(wA, wB), wy = Pair<1>(wA, wB), wz = Pair<2>(wA, wB);
+  const Float4 oldX = Pair<0>(vA, vB) + (arm.y * wz - arm.z * wy);
+  const Float4 oldY = Pair<1>(vA, vB) + (arm.z * wx - arm.x * wz);
+  const Float4 oldZ = Pair<2>(vA, vB) + (arm.x * wy - arm.y * wx);
   const Float4 half = Splat(0.5f);
   const Float4 halfOldX = (High(oldX) - oldX) * half;
   const Float4 halfOldY = (High(oldY) - oldY) * half;
   const Float4 halfOldZ = (High(oldZ) - oldZ) * half;
 
   // The impulse matrix of each arm (Chip::ImpulseMatrix), then each point's two summed, lanes 0 and 1.
-  const Matrix3 &iA = bodyA.inverseInertiaWorld, &iB = bodyB.inverseInertiaWorld;
-  const Float4 i11 = Pair(iA.m11, iB.m11), i12 = Pair(iA.m12, iB.m12), i13 = Pair(iA.m13, iB.m13);
-  const Float4 i22 = Pair(iA.m22, iB.m22), i23 = Pair(iA.m23, iB.m23), i33 = Pair(iA.m33, iB.m33);
-  const Float4 inverseMass = Pair(bodyA.inverseMass, bodyB.inverseMass);
+  const Matrix3Rows iA = LaneRows(bodyA.inverseInertiaWorld), iB = LaneRows(bodyB.inverseInertiaWorld);
+  const Float4 i11 = Pair<0>(iA.r1, iB.r1), i12 = Pair<1>(iA.r1, iB.r1), i13 = Pair<2>(iA.r1, iB.r1);
+  const Float4 i22 = Pair<1>(iA.r2, iB.r2), i23 = Pair<2>(iA.r2, iB.r2), i33 = Pair<2>(iA.r3, iB.r3);
+  const Float4 inverseMass = Float4{bodyA.inverseMass, bodyA.inverseMass, bodyB.inverseMass, bodyB.inverseMass};
   const Float4 two = Splat(2.0f);
   const Float4 &x = arm.x, &y = arm.y, &z = arm.z;
   const Float4 k11 = inverseMass + i22 * z * z - two * i23 * y * z + i33 * y * y;
@@ -154,36 +182,32 @@ float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Ch
 
   // The gap between the anchors closes at a rate that grows with the square root of its size.
   const Float4 gapX = High(point.x) - point.x, gapY = High(point.y) - point.y, gapZ = High(point.z) - point.z;
-  Float4 length = gapX * gapX + gapY * gapY + gapZ * gapZ;
-  for (int i = 0; i < 2; ++i) length[i] = Sqrt(length[i]);
-  Float4 gain = Splat(0.0f);
-  for (int i = 0; i < 2; ++i) gain[i] = 10.0f * Sqrt(length[i]);
+  const Float4 lengths = gapX * gapX + gapY * gapY + gapZ * gapZ;
+  const Float4 gain = {10.0f * Sqrt(Sqrt(lengths[0])), 10.0f * Sqrt(Sqrt(lengths[1])), 0.0f, 0.0f};
   const Float4 perStep = Splat(1.0f / world.dt);
   const Float4 closeX = gapX * gain * perStep, closeY = gapY * gain * perStep, closeZ = gapZ * gain * perStep;
 
-  // Each point's constant terms as lanes (x y z _): the halved old velocity plus the closing rate, kept
-  // apart since the current velocity is added to the first; the inverse's rows.
-  const Components halfOld1 = Transpose(halfOldX, halfOldY, halfOldZ, Splat(0.0f));
-  const Components close1 = Transpose(closeX, closeY, closeZ, Splat(0.0f));
-  const Components row1 = Transpose(n11, n12, n13, Splat(0.0f));
-  const Components row2 = Transpose(n12, n22, n23, Splat(0.0f));
-  const Components row3 = Transpose(n13, n23, n33, Splat(0.0f));
-  // Transpose of (x y z 0) registers gives, per point i, the lanes (x_i y_i z_i 0) in component i.
-  const Float4 halfOld[2] = {halfOld1.x, halfOld1.y};
-  const Float4 close[2] = {close1.x, close1.y};
-  const Float4 rows[2][3] = {{row1.x, row2.x, row3.x}, {row1.y, row2.y, row3.y}};
-  const Float4 armsA[2] = {armA1, armA2};
-  const Float4 armsB[2] = {rB1, rB2};
+  // Each point's terms as lanes (x y z _): the halved old velocity and the closing rate (added one
+  // after the other to the current velocity), and the inverse's rows.
+  const Components halfOld = Transpose(halfOldX, halfOldY, halfOldZ, halfOldZ);
+  const Components close = Transpose(closeX, closeY, closeZ, closeZ);
+  const Components row1 = Transpose(n11, n12, n13, n13);
+  const Components row2 = Transpose(n12, n22, n23, n23);
+  const Components row3 = Transpose(n13, n23, n33, n33);
 
-  float sum = 0.0f;
-  for (int i = 0; i < 2; ++i) {
-    const Float4 dNow = CurrentAnchorVelocity(bodyB, armsB[i]) - CurrentAnchorVelocity(bodyA, armsA[i]);
-    const Float4 target = dNow + halfOld[i] + close[i];
-    const Float4 impulse = Splat(target[0]) * rows[i][0] + Splat(target[1]) * rows[i][1] + Splat(target[2]) * rows[i][2];
-    ApplyImpulse(bodyA, impulse, armsA[i]);
-    ApplyImpulse(bodyB, -impulse, armsB[i]);
-    const float size = Sqrt(impulse[0] * impulse[0] + impulse[1] * impulse[1] + impulse[2] * impulse[2]);
-    sum = i == 0 ? size : sum + size;
-  }
+  // The two solves in turn, the momenta held in registers between them.
+  Impulses a(bodyA), b(bodyB);
+  const auto solve = [&](Float4 armA, Float4 armB, Float4 halfOldAt, Float4 closeAt, Float4 r1, Float4 r2, Float4 r3) {
+    const Float4 dNow = CurrentAnchorVelocity(bodyB, b, armB) - CurrentAnchorVelocity(bodyA, a, armA);
+    const Float4 target = dNow + halfOldAt + closeAt;
+    const Float4 impulse = Splat(target[0]) * r1 + Splat(target[1]) * r2 + Splat(target[2]) * r3;
+    a.Apply(impulse, armA);
+    b.Apply(-impulse, armB);
+    return Sqrt(impulse[0] * impulse[0] + impulse[1] * impulse[1] + impulse[2] * impulse[2]);
+  };
+  float sum = solve(armA1, rB1, halfOld.x, close.x, row1.x, row2.x, row3.x);
+  sum += solve(armA2, rB2, halfOld.y, close.y, row1.y, row2.y, row3.y);
+  a.Store(bodyA);
+  b.Store(bodyB);
   return sum;
 }
