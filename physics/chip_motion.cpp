@@ -66,8 +66,6 @@ void Chip::Integrate(float step) {
       Quaternion(orientation.x + k.x * h, orientation.y + k.y * h, orientation.z + k.z * h, orientation.w + k.w * h)
           .Normalize();
 
-  rotation = orientation.ToMatrix();
-  inverseRotation = rotation.Transpose();
-  UpdateWorldInertia();
+  SetRotation(orientation.ToMatrix3());
   worldMatrix = rotation.Translate(position);
 }
