@@ -1,4 +1,5 @@
 // The chip's construction, reset, mass properties, derived matrices and the recursions over its subtree.
+#include "physics/avx2_clones.h"
 #include "physics/chip.h"
 
 #include "base/scalar_math.h"
@@ -118,7 +119,7 @@ namespace {
 // inverseInertiaWorld and inertiaWorld from the rows of the rotation's 3 × 3, c1 to c3 (lanes m_i1 m_i2
 // m_i3 _): the upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation as two Matrix3 products,
 // lane by lane (Matrix3::Multiply), row k of inverseRotation being column k of the rotation.
-void SetWorldInertia(Chip& chip, float_lanes::Float4 c1, float_lanes::Float4 c2, float_lanes::Float4 c3) {
+[[gnu::always_inline]] inline void SetWorldInertia(Chip& chip, float_lanes::Float4 c1, float_lanes::Float4 c2, float_lanes::Float4 c3) {
   using float_lanes::Float4;
   using float_lanes::Splat;
   const Matrix3Rows b = LaneRows(chip.inverseInertiaBody);
@@ -140,7 +141,7 @@ void Chip::UpdateWorldInertia() {
                   float_lanes::Load4(&rotation, 32));
 }
 
-void Chip::SetRotation(const Matrix3& m) {
+VANTOR_AVX2_CLONES void Chip::SetRotation(const Matrix3& m) {
   using float_lanes::Float4;
   const Float4 c1 = {m.m11, m.m12, m.m13, 0.0f}, c2 = {m.m21, m.m22, m.m23, 0.0f}, c3 = {m.m31, m.m32, m.m33, 0.0f};
   const Float4 c4 = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -8,6 +8,7 @@
 // that every value is the one the single solve makes. K and its inverse are symmetric bit for bit (the
 // sum of two symmetric matrices; the inverse's mirrored entries are the same products of the same
 // values), so only the upper triangles are made.
+#include "physics/avx2_clones.h"
 #include "physics/joint_point_pair.h"
 
 #include <cstddef>
@@ -113,7 +114,7 @@ struct Impulses {
 
 }  // namespace
 
-float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
+VANTOR_AVX2_CLONES float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
                      const Vector3& anchorChild, const Vector3& offset) {
   Chip& bodyA = *DynamicBody(parent);
   Chip& bodyB = *child;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "base/scalar_math.h"
+#include "physics/avx2_clones.h"
 #include "physics/draw_source.h"
 #include "physics/joint_point_pair.h"
 #include "physics/joint_plan.h"
@@ -156,7 +157,7 @@ float SolveOrderedPair(World& world, Chip* parent, const Vector3& anchorParent, 
   return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis * sign);
 }
 
-float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+VANTOR_AVX2_CLONES float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                 const Vector3& axis, float brake, DrawSource& draws) {
   Chip& body = *DynamicBody(parent);
   const Vector3 a = axis.TransformCoord(parent->rotation);
@@ -171,7 +172,7 @@ float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* c
 }
 
 // SolveHingeJoint with the joint's reference vectors already made.
-float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+VANTOR_AVX2_CLONES float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                  const Vector3& axis, const HingeReference& reference, float spring, float damper,
                  DrawSource& draws) {
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
@@ -243,7 +244,7 @@ void World::SolveJointTree(Chip* chip) {
   WalkJointTree(*this, chip, walk);
 }
 
-void WalkJointTree(World& world, Chip* chip, JointWalk& walk) {
+VANTOR_AVX2_CLONES void WalkJointTree(World& world, Chip* chip, JointWalk& walk) {
   float stress = 0.0f;  // one value for the whole loop: a fixed joint leaves the previous slot's
   for (int i = 0; i < chip->childCount; ++i) {
     const int k = world.jointOrderToggle ? i : chip->childCount - 1 - i;
