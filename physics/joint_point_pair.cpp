@@ -16,47 +16,12 @@
 
 #include "base/float_lanes.h"
 #include "base/scalar_math.h"
+#include "physics/joint_lanes.h"
 #include "physics/world.h"
 
 namespace {
 
-using float_lanes::Float4;
-using float_lanes::Int4;
-using float_lanes::Splat;
-
-// Lanes i0..i3 picked from a (0-3) and b (4-7).
-template <int i0, int i1, int i2, int i3>
-[[gnu::always_inline]] inline Float4 Pick(Float4 a, Float4 b) {
-#if defined(__clang__)
-  return __builtin_shufflevector(a, b, i0, i1, i2, i3);
-#else
-  return __builtin_shuffle(a, b, Int4{i0, i1, i2, i3});
-#endif
-}
-
-[[gnu::always_inline]] inline Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
-
-// Vector3::TransformCoord on the lanes (x y z _).
-[[gnu::always_inline]] inline Float4 TransformCoord(Float4 v, const Matrix4& m) {
-  const Float4 t = Splat(v[0]) * float_lanes::Load4(&m, 0) + Splat(v[1]) * float_lanes::Load4(&m, 16) +
-                   Splat(v[2]) * float_lanes::Load4(&m, 32) + float_lanes::Load4(&m, 48);
-  const float w = t[3];
-  if (w == 0.0f || w == 1.0f) return t;
-  return t / Splat(w);
-}
-
-// a × b on the lanes (x y z _), each lane in Vector3::Cross's order.
-[[gnu::always_inline]] inline Float4 Cross(Float4 a, Float4 b) {
-  const Float4 aYzx = Pick<1, 2, 0, 3>(a, a), aZxy = Pick<2, 0, 1, 3>(a, a);
-  const Float4 bYzx = Pick<1, 2, 0, 3>(b, b), bZxy = Pick<2, 0, 1, 3>(b, b);
-  return aYzx * bZxy - aZxy * bYzx;
-}
-
-// Vector3::TransformByMatrix3 on the lanes (x y z _).
-[[gnu::always_inline]] inline Float4 TransformByMatrix3(Float4 v, const Matrix3& m) {
-  const auto [r1, r2, r3] = LaneRows(m);
-  return Splat(v[0]) * r1 + Splat(v[1]) * r2 + Splat(v[2]) * r3;
-}
+using namespace joint_lanes;
 
 // The four lanes (x y z _) of a, b, c, d as one register per component: lanes a b c d.
 struct Components {
@@ -121,10 +86,9 @@ VANTOR_AVX2_CLONES float SolvePointPair(World& world, Chip* parent, const Vector
 
   // The arms, lanes (x y z _): the parent's and the child's at the first point, then at the second.
   const Float4 shift = Lanes(offset);
-  const Float4 rA1 = TransformCoord(Lanes(anchorParent) + shift, parent->rotation);
-  const Float4 rA2 = TransformCoord(Lanes(anchorParent) - shift, parent->rotation);
-  const Float4 rB1 = TransformCoord(Lanes(anchorChild) + shift, child->rotation);
-  const Float4 rB2 = TransformCoord(Lanes(anchorChild) - shift, child->rotation);
+  Float4 rA1 = Lanes(anchorParent) + shift, rA2 = Lanes(anchorParent) - shift;
+  Float4 rB1 = Lanes(anchorChild) + shift, rB2 = Lanes(anchorChild) - shift;
+  TransformCoords(rA1, parent->rotation, rA2, parent->rotation, rB1, child->rotation, rB2, child->rotation);
   const Float4 parentPosition = VANTOR_CHIP_LANES(*parent, position);
   const Float4 childPosition = VANTOR_CHIP_LANES(*child, position);
 

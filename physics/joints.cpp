@@ -12,6 +12,7 @@
 #include "physics/avx2_clones.h"
 #include "physics/draw_source.h"
 #include "physics/joint_point_pair.h"
+#include "physics/joint_lanes.h"
 #include "physics/joint_plan.h"
 #include "physics/step_sharing.h"
 #include "physics/world.h"
@@ -184,12 +185,15 @@ VANTOR_AVX2_CLONES float SolveHinge(World& world, Chip* parent, const Vector3& a
   if (kd > 5.0f / kSubsteps) kd = 5.0f / kSubsteps;
   if (kd < 0.0f) kd = 0.0f;
 
-  const Vector3 aP = axis.TransformCoord(parent->rotation);
-  const Vector3 aC = axis.TransformCoord(child->rotation);
-
-  // The reference vector across the axis, seen from both sides; equal in the joint's rest pose.
-  const Vector3 cP = reference.parentSide.TransformCoord(parent->rotation);
-  const Vector3 cC = reference.childSide.TransformCoord(child->rotation);
+  // The axis in world axes, and the reference vector across it seen from both sides (equal in the
+  // joint's rest pose).
+  using namespace joint_lanes;
+  Float4 aPLanes = Lanes(axis), aCLanes = Lanes(axis);
+  Float4 cPLanes = Lanes(reference.parentSide), cCLanes = Lanes(reference.childSide);
+  TransformCoords(aPLanes, parent->rotation, aCLanes, child->rotation, cPLanes, parent->rotation, cCLanes,
+                  child->rotation);
+  const Vector3 aP = ToVector3(aPLanes), aC = ToVector3(aCLanes);
+  const Vector3 cP = ToVector3(cPLanes), cC = ToVector3(cCLanes);
 
   const Vector3 n = cP.Cross(aP);
   float err = cP.AngleBetweenUnit(cC) * 5.729578f;  // tenths of a degree
