@@ -68,5 +68,5 @@ VANTOR_AVX2_CLONES void Chip::Integrate(float step) {
           .Normalize();
 
   SetRotation(orientation.ToMatrix3());
-  worldMatrix = rotation.Translate(position);
+  if (world->drawingTransformLater == 0) worldMatrix = rotation.Translate(position);
 }
