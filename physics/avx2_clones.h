@@ -5,7 +5,9 @@
 // same IEEE operation on the same values.
 #pragma once
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC only: clang wants the attribute on every declaration before the first call, and its builds (the
+// fuzz harnesses) do without.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VANTOR_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VANTOR_AVX2_CLONES
