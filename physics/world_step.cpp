@@ -304,6 +304,7 @@ void World::Step(bool noModelAir) {
 
     for (int iteration = 0; iteration < g_JointIterations; ++iteration) {
       dt = h;
+      drawingTransformLater = iteration + 1 < g_JointIterations ? 1 : 0;
       sharing_->BeginJointIteration(iteration);
       for (int n = 0; n < chipCount; ++n) {
         Chip& chip = *chips[order[n]];

@@ -66,15 +66,3 @@ bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::s
   g_LogCommand = kLogCommandPlay;
   return true;
 }
-
-bool OpenGameFile(const std::filesystem::path& path) {
-  const std::optional<std::string> land = LoadGameFile(path);
-  if (land) {
-    g_LandPath = (g_DataDir / *land).string();
-    g_LandName = *land;
-  }
-  InitScene(0.0f, 0);
-  g_CurrentCourse = 1;
-  g_NextCheckpoint = 0;
-  return land.has_value();
-}

@@ -51,8 +51,3 @@ bool SaveLogFile(const std::filesystem::path& path);
 // False, with the model and scene as they were, when the log cannot be loaded; a land that does not
 // load leaves the current one and is reported in `error` without failing the log.
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error);
-
-// Open Game: the game file's courses; its land's path and name are recorded (the land is not loaded),
-// the scene starts afresh and course 1 is selected. False when the file cannot be read (the scene
-// still starts afresh, as with a file that names no land).
-bool OpenGameFile(const std::filesystem::path& path);
