@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "app/land_loader.h"
-#include "app/scene_placement.h"
-#include "app/sim_application.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_placement.h"
+#include "app/shell/sim_application.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"

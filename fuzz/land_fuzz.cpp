@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "app/land_from_mesh.h"
-#include "app/land_ray.h"
+#include "app/scene/land_from_mesh.h"
+#include "app/scene/land_ray.h"
 #include "platform/media/mesh_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // frame drawing; whatever they need of the shell (the camera, line drawing, the regulation menu, the
 // land, model placement, the input sample and the frame's published values) comes through here, so the
 // built-ins run in tests against a shell that records the calls. The application implements it over its
-// real state (app/app_script_shell.h).
+// real state (app/shell/app_script_shell.h).
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/app_framework.h"
+#include "app/shell/app_framework.h"
 
 #include "platform/ui/main_window.h"
 #include "platform/render/recording_device.h"

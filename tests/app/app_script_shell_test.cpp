@@ -1,7 +1,7 @@
 // The application's script shell over a started application with a recording device: the shared
 // built-ins draw real lines in the frame, move the real camera and reach the land, the folders and the
 // regulation settings.
-#include "app/app_script_shell.h"
+#include "app/shell/app_script_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/land_loader.h"
-#include "app/scene_meshes.h"
-#include "app/script_published.h"
-#include "app/sim_application.h"
+#include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_meshes.h"
+#include "app/frame/script_published.h"
+#include "app/shell/sim_application.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"

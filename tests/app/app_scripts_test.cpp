@@ -1,6 +1,6 @@
 // The two Lua scripts in the running application: the start scenario "System.vts" and a model's LUA
 // block, started at start-up, called by the scene operations in their order, closed at shut-down.
-#include "app/app_scripts.h"
+#include "app/bridges/app_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/hud.h"
-#include "app/scenario_commands.h"
-#include "app/scene_placement.h"
-#include "app/sim_application.h"
+#include "app/draw/hud.h"
+#include "app/menus/scenario_commands.h"
+#include "app/scene/scene_placement.h"
+#include "app/shell/sim_application.h"
 #include "model/log_replay.h"
 #include "model/model_reader.h"
 #include "model/model_variables.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_input.h"
-#include "app/frame_network.h"
-#include "app/sim_application.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_network.h"
+#include "app/shell/sim_application.h"
 #include "model/log_replay.h"
 #include "platform/time/clock.h"
 #include "platform/render/recording_device.h"

@@ -1,4 +1,4 @@
-#include "app/chip_actuators.h"
+#include "app/frame/chip_actuators.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/land_ray.h"
+#include "app/scene/land_ray.h"
 #include "model/model_chips.h"
 #include "physics/bullet_list.h"
 #include "physics/chip.h"

@@ -1,13 +1,13 @@
 // Chip and object drawing on a RecordingDevice with the generated meshes: which mesh each chip draws,
 // its colour, the tyre and balloon scales, and the jet flames' draws from the program's generator.
-#include "app/chip_drawing.h"
+#include "app/draw/chip_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "app/camera.h"
-#include "app/scene_meshes.h"
+#include "app/scene/camera.h"
+#include "app/scene/scene_meshes.h"
 #include "base/random.h"
 #include "base/scalar_math.h"
 #include "physics/chip.h"

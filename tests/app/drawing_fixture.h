@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_application.h"
+#include "app/shell/sim_application.h"
 #include "platform/time/clock.h"
 #include "platform/render/device_factory.h"
 #include "platform/render/recording_device.h"

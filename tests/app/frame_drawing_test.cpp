@@ -1,6 +1,6 @@
 // The frame drawing headless: the order of its passes on a RecordingDevice, the stopped frame, the
 // scripts' entries, and the layout helpers (water tiles, fog, tracer samples, marker order).
-#include "app/frame_drawing.h"
+#include "app/draw/frame_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/scene_meshes.h"
-#include "app/script_published.h"
+#include "app/scene/camera.h"
+#include "app/scene/scene_meshes.h"
+#include "app/frame/script_published.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"
 #include "model/model_chips.h"

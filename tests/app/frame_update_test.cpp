@@ -1,7 +1,7 @@
 // The frame update through the application object: the order of each kind of frame, the break
 // countdown, the course start countdown, the user's actions and the settings the program starts with
 // and leaves behind.
-#include "app/frame_update.h"
+#include "app/frame/frame_update.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/frame_state.h"
-#include "app/script_published.h"
+#include "app/scene/camera.h"
+#include "app/frame/frame_state.h"
+#include "app/frame/script_published.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
 #include "model/model_ticks.h"

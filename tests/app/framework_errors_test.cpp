@@ -1,4 +1,4 @@
-#include "app/framework_errors.h"
+#include "app/shell/framework_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The HUD text layout with a fake text measure: each glyph is 6 pixels wide in the small font and 12
 // in the large one, so every position the HUD computes can be checked by hand.
-#include "app/hud.h"
+#include "app/draw/hud.h"
 
 #include <gtest/gtest.h>
 

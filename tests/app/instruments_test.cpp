@@ -1,6 +1,6 @@
 // The instrument pass: needle angles for known motion, the on-board picture's layout, and what a
 // narrow or low window, the CCD regulation and the About title do.
-#include "app/instruments.h"
+#include "app/draw/instruments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Land loading: the surface values that the materials' emissive colours carry, the faces in material
 // order, the land kept when a file fails, the size limits, and texture names found beside the land file.
-#include "app/land_loader.h"
+#include "app/scene/land_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/land_from_mesh.h"
-#include "app/land_ray.h"
+#include "app/scene/land_from_mesh.h"
+#include "app/scene/land_ray.h"
 #include "assets/land.h"
-#include "app/scene_meshes.h"
+#include "app/scene/scene_meshes.h"
 #include "physics/land_crowding.h"
 #include "physics/land_mesh.h"
 #include "platform/render/recording_device.h"

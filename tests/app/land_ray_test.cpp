@@ -1,6 +1,6 @@
 // The land ray test: the nearest face along the ray, from either side, pass-through faces included, and
 // the far sentinel when nothing is met.
-#include "app/land_ray.h"
+#include "app/scene/land_ray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/log_game_files.h"
+#include "app/menus/log_game_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/camera.h"
-#include "app/land_loader.h"
-#include "app/scene_placement.h"
-#include "app/sim_application.h"
+#include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_placement.h"
+#include "app/shell/sim_application.h"
 #include "assets/resource_names.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/chip_actuators.h"
-#include "app/land_ray.h"
+#include "app/frame/chip_actuators.h"
+#include "app/scene/land_ray.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"

@@ -1,12 +1,12 @@
 // The menu and accelerator commands: each flips its setting with the item's check, sets its request,
 // or selects a view.
-#include "app/menu_commands.h"
+#include "app/menus/menu_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "app/camera.h"
-#include "app/frame_state.h"
-#include "app/shell_requests.h"
+#include "app/scene/camera.h"
+#include "app/frame/frame_state.h"
+#include "app/menus/shell_requests.h"
 #include "model/model_chips.h"
 #include "physics/regulation.h"
 #include "physics/world.h"

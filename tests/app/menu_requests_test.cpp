@@ -1,7 +1,7 @@
 // The menu's requests as the frame update carries them out: the pause calls balance, full screen is
 // left for a dialog and comes back, the input is cleared, a cancelled dialog changes nothing, and
 // faulty files leave the model and the land as they were.
-#include "app/menu_requests.h"
+#include "app/menus/menu_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include <fstream>
 
-#include "app/frame_state.h"
-#include "app/land_loader.h"
-#include "app/menu_shell.h"
-#include "app/shell_requests.h"
+#include "app/frame/frame_state.h"
+#include "app/scene/land_loader.h"
+#include "app/menus/menu_shell.h"
+#include "app/menus/shell_requests.h"
 #include "model/log_replay.h"
 #include "resources/menu_commands.h"
 #include "model/model_chips.h"

@@ -1,15 +1,15 @@
 // The remote vehicles on a recording device: each chip drawn in its pose and colour, the tyre of a
 // wheel, the markers in the players' colours far first, and the flames of plain jets under the Jet
 // regulation, each drawing one number from the program's generator.
-#include "app/remote_vehicle_drawing.h"
+#include "app/draw/remote_vehicle_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "app/camera.h"
-#include "app/scene_meshes.h"
+#include "app/scene/camera.h"
+#include "app/scene/scene_meshes.h"
 #include "base/random.h"
 #include "net/net_play.h"
 #include "platform/network/byte_io.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/frame_state.h"
-#include "app/log_game_files.h"
-#include "app/sim_application.h"
+#include "app/frame/frame_state.h"
+#include "app/menus/log_game_files.h"
+#include "app/shell/sim_application.h"
 #include "model/log_replay.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "app/land_loader.h"
-#include "app/scene_meshes.h"
-#include "app/sim_application.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_meshes.h"
+#include "app/shell/sim_application.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"

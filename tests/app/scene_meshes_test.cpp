@@ -1,4 +1,4 @@
-#include "app/scene_meshes.h"
+#include "app/scene/scene_meshes.h"
 
 #include <gtest/gtest.h>
 

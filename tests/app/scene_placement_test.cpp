@@ -1,4 +1,4 @@
-#include "app/scene_placement.h"
+#include "app/scene/scene_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/land_loader.h"
+#include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
 #include "assets/resource_names.h"
 #include "model/compass_target.h"
 #include "model/course_progress.h"

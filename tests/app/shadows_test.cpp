@@ -1,6 +1,6 @@
 // Shadows: the polygon clipping against a land face, and the fans a box casts onto a flat face and
 // onto the water, read back from the line buffer of a RecordingDevice.
-#include "app/shadows.h"
+#include "app/draw/shadows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/scene_meshes.h"
+#include "app/scene/scene_meshes.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/water.h"

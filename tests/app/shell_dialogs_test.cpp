@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/camera.h"
-#include "app/model_data_dialog.h"
-#include "app/setting_dialog.h"
+#include "app/scene/camera.h"
+#include "app/menus/model_data_dialog.h"
+#include "app/menus/setting_dialog.h"
 #include "platform/settings/app_settings.h"
 #include "platform/ui/ui.h"
 #include "tests/support/qt_test_app.h"

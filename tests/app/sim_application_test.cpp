@@ -1,4 +1,4 @@
-#include "app/sim_application.h"
+#include "app/shell/sim_application.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/land_loader.h"
-#include "app/scene_meshes.h"
-#include "app/scene_placement.h"
-#include "app/camera.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_meshes.h"
+#include "app/scene/scene_placement.h"
+#include "app/scene/camera.h"
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"

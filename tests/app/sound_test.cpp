@@ -1,4 +1,4 @@
-#include "app/sound.h"
+#include "app/frame/sound.h"
 
 #include "physics/chip.h"
 #include "platform/sound/recording_midi_out.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/framework_errors.h"
+#include "app/shell/framework_errors.h"
 #include "tests/app/app_test_fixture.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "app/camera.h"
-#include "app/sim_application.h"
+#include "app/scene/camera.h"
+#include "app/shell/sim_application.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"

@@ -2,7 +2,7 @@
 // model's chips in their colours with shadows under them, translucent water, the HUD text and the
 // meters; the on-board camera's picture is read the right way up. Probes sit where the test projects
 // the scene's points, and compare frames drawn with a feature on and off.
-#include "app/sim_application.h"
+#include "app/shell/sim_application.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/instruments.h"
-#include "app/scene_meshes.h"
-#include "app/script_published.h"
+#include "app/scene/camera.h"
+#include "app/draw/instruments.h"
+#include "app/scene/scene_meshes.h"
+#include "app/frame/script_published.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "base/float_to_int.h"

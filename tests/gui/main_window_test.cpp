@@ -3,7 +3,7 @@
 // frames while minimised.
 #include "tests/gui/test_scene.h"
 #include "tests/gui/scene_test_app.h"
-#include "app/sim_application.h"
+#include "app/shell/sim_application.h"
 #include "model/model_ticks.h"
 #include "platform/render/gl_view.h"
 #include "platform/media/mesh_file.h"

@@ -25,9 +25,9 @@
 #include <functional>
 #include <set>
 
-#include "app/land_loader.h"
-#include "app/menu_shell.h"
-#include "app/sim_application.h"
+#include "app/scene/land_loader.h"
+#include "app/menus/menu_shell.h"
+#include "app/shell/sim_application.h"
 #include "model/model_chips.h"
 #include "platform/render/gl_device.h"
 #include "platform/ui/main_window.h"

@@ -1,6 +1,6 @@
 // The simulator's application object in a real window with OpenGL: it starts with the generated
 // Resources folder, stands the start model on the land and draws frames that show the scene.
-#include "app/sim_application.h"
+#include "app/shell/sim_application.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "app/land_loader.h"
+#include "app/scene/land_loader.h"
 #include "model/model_chips.h"
 #include "model/model_variables.h"
 #include "platform/ui/main_window.h"

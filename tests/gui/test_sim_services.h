@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/sim_application.h"
+#include "app/shell/sim_application.h"
 #include "platform/sound/recording_midi_out.h"
 #include "platform/settings/settings_store.h"
 

@@ -1,0 +1,60 @@
+// The application's network play.
+#include "app/bridges/app_network.h"
+
+#include "app/draw/remote_vehicle_drawing.h"
+#include "net/lobby_registration.h"
+#include "net/net_messages.h"
+#include "physics/world.h"
+#include "platform/settings/app_settings.h"
+#include "platform/time/clock.h"
+#include "platform/ui/network_dialog_window.h"
+#include "platform/ui/ui.h"
+
+AppNetwork::AppNetwork(AppNetworkServices services)
+    : services_(std::move(services)),
+      net_(services_.clock,
+           [ui = &services_.ui](const std::string& text) { ui->ShowMessage(text, kNetBoxCaption, MessageIcon::Warning); },
+           services_.limits),
+      dialog_(net_,
+              {services_.settings.sessionName, services_.settings.playerName, services_.settings.hostName,
+               services_.settings.portNo},
+              {[this]() -> std::unique_ptr<NetworkDialogView> {
+                 return std::make_unique<NetworkDialogWindow>(services_.ui);
+               },
+               services_.pauseApplication, [this](bool stopped) { services_.world.stopped = stopped ? 1 : 0; },
+               [this] {
+                 if (services_.lobbyStore != nullptr) RegisterLobbyApp(*services_.lobbyStore, services_.programPath);
+               },
+               [this] {
+                 if (services_.lobbyStore != nullptr) UnregisterLobbyApp(*services_.lobbyStore);
+               }}) {}
+
+AppNetwork::~AppNetwork() { Shutdown(); }
+
+void AppNetwork::ServeDialog(std::uint32_t now) {
+  if (dialogRequested_) {
+    dialogRequested_ = false;
+    dialog_.Request();
+  }
+  dialog_.FrameWork(now);
+}
+
+void AppNetwork::SendVehicleState() { net_.SendVehicleState(services_.world); }
+
+void AppNetwork::DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers) {
+  const std::uint32_t now = services_.clock.Milliseconds();
+  if (markers) {
+    ::DrawRemoteVehicles(device, net_, options, now, RemoteMarkerEye());
+    return;
+  }
+  for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net_, slot, options, now);
+}
+
+void AppNetwork::DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation) {
+  ::DrawRemoteJetEffects(device, net_, jetRegulation);
+}
+
+void AppNetwork::Shutdown() {
+  net_.session.Shutdown();
+  net_.dialogExists = false;
+}

@@ -1,0 +1,116 @@
+// The frame drawing: the per-frame scripts that belong to drawing, the camera, and the whole scene in
+// its fixed order of passes: external-force lines, the world, remote vehicles, water, jet effects,
+// rings and checkpoints, particles, bullet tracers, the instruments and the HUD text. Whatever the
+// other subsystems add to a frame (scripts, remote vehicles, courses, the HUD's texts) comes in through
+// FrameDrawingHooks and FrameDrawingInputs, so the pass order runs headless on a RecordingDevice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "app/draw/chip_drawing.h"
+#include "app/draw/hud.h"
+#include "app/draw/instruments.h"
+#include "app/frame/sound.h"
+#include "base/vector3.h"
+#include "platform/render/render_device.h"
+
+class World;
+
+// One camera-facing particle or tracer sample.
+struct BillboardEntry {
+  float x, y, z;   // world position
+  float size;      // uniform scale
+  float alphaBase;
+  float r, g, b;   // smoke colour
+  std::int32_t index;  // slot in its list, taken as a rotation angle in radians
+};
+inline constexpr int kBillboardCapacity = 5000;
+
+// A scenario ring and a course checkpoint as the drawing sees them.
+struct RingDraw {
+  std::int32_t state = 0;  // 0 hidden, 1 faint, otherwise bright
+  float radius = 0.0f;
+  Vector3 angles;  // degrees about x, y, z
+  Vector3 centre;
+  float r = 1.0f, g = 1.0f, b = 1.0f;
+};
+struct CheckpointDraw {
+  Vector3 centre;
+  Vector3 angles;  // degrees
+  float radius = 0.0f;
+};
+
+// What the frame drawing keeps between frames and publishes for the scripts.
+struct FrameDrawingState {
+  std::vector<BillboardEntry> billboards;  // the gather array, room for kBillboardCapacity made once
+  std::int32_t waveFrame = 0;               // drawn frames, for the water's wobble
+  std::int32_t userViewMenuShown = 0;       // 1 once the view menu shows the script view
+  std::vector<RingDraw> rings;              // the frame's rings and checkpoints, gathered by the caller
+  std::vector<CheckpointDraw> checkpoints;
+  HudMemory hud;
+  InstrumentMemory instruments;
+};
+
+// The other subsystems' parts of a frame. An empty hook does nothing.
+struct FrameDrawingHooks {
+  // The scenario script: whether its state exists, and one of its entries ("OnMode", "OnFrame").
+  std::function<bool()> scenarioLoaded;
+  std::function<void(std::string_view entry)> callScenario;
+  // The model's script, one run (OnFrame of its LUA block or one pass of its SCRIPT block), and the
+  // emptying of its 25 text lines.
+  std::function<void()> runModelScript;
+  std::function<void()> clearModelTextLines;
+  // The camera update with the sky (the application's UpdateCamera).
+  std::function<void()> updateCamera;
+  // The view menu shows the script view (checks "User's View" and unchecks View A to J).
+  std::function<void()> showScriptViewInMenu;
+  // Network players in the session (the own player included), their vehicles with markers, and their
+  // jet flames.
+  std::function<int()> remotePlayerCount;
+  std::function<void()> drawRemoteVehicles;
+  std::function<void()> drawRemoteJetEffects;
+  // The dust sound's loudness, once per frame while dust is drawn.
+  std::function<void(const DustLoudness&)> dustSound;
+  // The HUD text (RenderHud over the application's fonts).
+  std::function<void(const HudState&)> renderHud;
+};
+
+// What one frame reads besides the world and the camera.
+struct FrameDrawingInputs {
+  ShowFlags show;
+  ChipDrawOptions chipOptions;
+  float fogLevel = 600.0f;
+  bool showExternalForce = false;
+  std::int32_t countdown = 0;  // course start countdown
+  std::span<const RingDraw> rings;
+  std::span<const CheckpointDraw> checkpoints;
+  int nextCheckpoint = 0;
+  HudState hud;                  // size, flags and texts of the HUD
+  InstrumentInputs instruments;  // the instrument pass's inputs (size and flags are filled in)
+};
+
+// The far plane and water layout take the fog distance within the Setting dialog's range.
+float ClampedFogLevel(float fogLevel);
+// The water tiles' centres around the snapped eye: one tile below 1200, else n x n tiles 1200 apart.
+std::vector<Vector3> WaterTileCentres(const Vector3& eye, float fogLevel);
+// The fog colour word from the tint and the fog colour (0..255 per channel).
+std::uint32_t FogColorWord(const std::array<float, 3>& tint, const std::array<float, 3>& fogColor);
+// The comparison of a far-first sort over records whose first field is a float: 1 when a's value is
+// smaller, -1 when larger, 0 when equal. NaN sorts after every number and two NaNs are equal, so the
+// order stays a strict weak one.
+int CompareFloatDescending(float a, float b);
+// The slots of the remote players' markers, far first; `distances` holds one distance per slot.
+std::vector<int> MarkerOrder(std::span<const float> distances);
+// Gathers the tracer samples of every live bullet into `out` (up to its capacity).
+void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out);
+
+// The whole frame. `onModeRequest` (F1) is cleared once the scenario's "OnMode" ran and waits while no
+// scenario is loaded. `frameRate` is the framework's frames per second, published for the scripts with
+// the back buffer's size.
+void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
+                    const FrameDrawingHooks& hooks, bool& onModeRequest, double frameRate);

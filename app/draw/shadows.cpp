@@ -1,0 +1,207 @@
+#include "app/draw/shadows.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/render/render_matrix.h"
+#include "app/scene/camera.h"
+#include "app/scene/scene_meshes.h"
+#include "physics/chip.h"
+#include "base/float_to_int.h"
+#include "physics/geometry.h"
+#include "physics/land_mesh.h"
+#include "physics/water.h"
+
+namespace {
+
+constexpr float kLift = 0.01f;              // a land shadow floats this far off its face, then drops as much
+constexpr float kAboveFace = 0.1f;          // an outline point this far below the face's plane spoils it
+constexpr float kLandFade = 10.0f;          // the land shadow fades out over this distance along the light
+constexpr float kWaterFade = 100.0f;        // the water shadow over this one
+constexpr float kWaterLimitBox = 0.1f;      // how far under water a box point may be for a water shadow
+constexpr float kWaterLimitCylinder = 0.01f;
+constexpr std::uint32_t kShadowGrey = 0x111111;
+constexpr int kBoxFirstPoint = 4;  // pointsAll entries 4..7: the corners of a box's mid-plane
+constexpr int kBoxPointCount = 4;
+constexpr int kCirclePointCount = 12;  // pointsAll entries 0..11: the circle of a cylinder or sphere
+// The light has no x component, so a shadow keeps its body's x range (but for the 0.01 lift along the
+// face's normal). A face whose x range misses that range by more than this gets no piece of the shadow:
+// it is passed over before any projection. The margin is far larger than the lift.
+constexpr float kShadowXMargin = 0.5f;
+
+bool IsBalloon(const Chip& chip) {
+  const int option = FloatToInt<int>(chip.option);
+  return chip.type == ChipType::kJet && (option == 1 || option == 2);
+}
+
+// The body-space outline points of a shape; empty for shapes without a shadow.
+std::span<const Vector3> Outline(const Chip& chip) {
+  int first = 0, count = 0;
+  switch (chip.shape) {
+    case CollisionShape::kBox: first = kBoxFirstPoint; count = kBoxPointCount; break;
+    case CollisionShape::kCylinder:
+    case CollisionShape::kSphere: count = kCirclePointCount; break;
+    default: return {};
+  }
+  if (chip.pointsAll.count < first + count) return {};
+  return {chip.pointsAll.points + first, static_cast<std::size_t>(count)};
+}
+
+Vector3 LandOutlinePoint(const Chip& chip, const Vector3& b) {
+  if (IsBalloon(chip)) {
+    const float s = std::max(0.2f * std::cbrt(std::fabs(chip.power)), 0.5f);
+    return b * s + chip.position;
+  }
+  if (chip.shape == CollisionShape::kSphere) return b + chip.position;
+  return b.TransformCoord(chip.worldMatrix);
+}
+
+// Writes `points` and the first point once more, then draws the fan unless the body casts no shadow.
+void DrawFan(RenderDevice& device, std::span<const Vector3> points, std::uint32_t color, const Chip& chip) {
+  const int count = static_cast<int>(points.size());
+  if (count == 0) return;
+  std::array<ColorVertex, kMaxShadowPoints + 1> vertices;
+  for (int i = 0; i < count; ++i) vertices[i] = {points[i].x, points[i].y, points[i].z, color};
+  vertices[count] = vertices[0];
+  device.WriteBuffer(g_LineVertexBuffer, 0, vertices.data(), count + 1);
+  if (count > 2 && chip.variant == 0) device.DrawPrimitive(PrimitiveType::TriangleFan, g_LineVertexBuffer, 0, count - 2);
+}
+
+void DrawLandShadows(RenderDevice& device, const Chip& chip, const LandMesh& land, std::span<const Vector3> outline,
+                     const Vector3& light) {
+  std::array<Vector3, kCirclePointCount> projected;
+  std::array<Vector3, kMaxShadowPoints> clipped;
+  std::array<Vector3, kCirclePointCount> world;
+  float minX = 0.0f, maxX = 0.0f;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    world[i] = LandOutlinePoint(chip, outline[i]);
+    minX = i == 0 ? world[i].x : std::min(minX, world[i].x);
+    maxX = i == 0 ? world[i].x : std::max(maxX, world[i].x);
+  }
+  minX -= kShadowXMargin;
+  maxX += kShadowXMargin;
+  const int frameCount = std::clamp(land.frameCount, 0, static_cast<int>(land.frameList.size()));
+  for (int f = 0; f < frameCount; ++f) {
+    const int index = land.frameList[f];
+    if (index < 0 || index >= static_cast<int>(land.triangles.size())) continue;
+    const LandTriangle& face = land.triangles[index];
+    if (std::max({face.p0.x, face.p1.x, face.p2.x}) < minX || std::min({face.p0.x, face.p1.x, face.p2.x}) > maxX) {
+      continue;
+    }
+    float m = 0.1f;
+    int count = 0;
+    bool spoiled = false;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const Vector3& q = world[i];
+      float t = RayPlaneParameter(q, face.normal, face.p0, light);
+      if (t > kAboveFace) {
+        spoiled = true;
+        break;
+      }
+      t = std::max(t, -1000000.0f);
+      m = std::min(m, t);
+      Vector3 point = q + light * t + face.normal * kLift;
+      point.y -= kLift;
+      projected[count++] = point;
+    }
+    if (spoiled) continue;
+    m = std::clamp(m, -kLandFade, 0.0f) / kLandFade;
+    const int k = ClipToTriangle({projected.data(), static_cast<std::size_t>(count)}, face, clipped);
+    DrawFan(device, {clipped.data(), static_cast<std::size_t>(k)}, ShadowColor(m), chip);
+  }
+}
+
+void DrawWaterShadow(RenderDevice& device, const Chip& chip, std::span<const Vector3> outline, const Vector3& light) {
+  if (chip.shape != CollisionShape::kBox && chip.shape != CollisionShape::kCylinder) return;
+  const float limit = chip.shape == CollisionShape::kCylinder ? kWaterLimitCylinder : kWaterLimitBox;
+  std::array<Vector3, kCirclePointCount> points;
+  float m = 0.1f;
+  int count = 0;
+  for (const Vector3& b : outline) {
+    const Vector3 q = b.TransformCoord(chip.worldMatrix);
+    float t = light.y * (g_WaterLevel - q.y);
+    if (t > limit) return;  // a point under the water: no water shadow
+    t = std::max(t, -1000000.0f);
+    m = std::min(m, t);
+    points[count++] = Vector3(q.x + t * light.x, g_WaterLevel - kLift, q.z + t * light.z);
+  }
+  m = std::clamp(m, -kWaterFade, 0.0f) / kWaterFade;
+  DrawFan(device, {points.data(), static_cast<std::size_t>(count)}, ShadowColor(m), chip);
+}
+
+}  // namespace
+
+Vector3 ShadowLight() { return Vector3(0.0f, 1.0f, 0.5f).NormalizeSafe(); }
+
+int ClipEdge(const Vector3& n, const Vector3& p, const Vector3& a, const Vector3& b, Vector3& crossing) {
+  const bool aInside = n.Dot(a - p) <= 0.0f;
+  const bool bInside = n.Dot(b - p) <= 0.0f;
+  if (!aInside && !bInside) return -1;
+  if (aInside && bInside) return 0;
+  const float s = -n.Dot(a - p) / n.Dot(b - a);
+  crossing = a + (b - a) * s;
+  return aInside ? 2 : 1;
+}
+
+int ClipPolygon(const Vector3& n, const Vector3& p, std::span<const Vector3> input, std::span<Vector3> output) {
+  const int count = static_cast<int>(input.size());
+  const int capacity = static_cast<int>(output.size());
+  int written = 0;
+  // A crossing with a non-finite point is not finite either; it is left out with the point.
+  auto append = [&](const Vector3& v) {
+    if (written < capacity && std::isfinite(v.x + v.y + v.z)) output[written++] = v;
+  };
+  for (int i = 0; i < count; ++i) {
+    const Vector3& a = input[i];
+    const Vector3& b = input[(i + 1) % count];
+    Vector3 crossing;
+    switch (ClipEdge(n, p, a, b, crossing)) {
+      case 0: append(a); break;
+      case 1: append(crossing); break;
+      case 2:
+        append(a);
+        append(crossing);
+        break;
+      default: break;
+    }
+  }
+  return written;
+}
+
+int ClipToTriangle(std::span<const Vector3> input, const LandTriangle& triangle, std::span<Vector3> output) {
+  std::array<Vector3, kMaxShadowPoints> first;
+  std::array<Vector3, kMaxShadowPoints> second;
+  const int a = ClipPolygon(triangle.edgeNormals[0], triangle.p0, input, first);
+  const int b = ClipPolygon(triangle.edgeNormals[1], triangle.p1, {first.data(), static_cast<std::size_t>(a)}, second);
+  const std::size_t room = std::min<std::size_t>(output.size(), kMaxShadowPoints);
+  return ClipPolygon(triangle.edgeNormals[2], triangle.p2, {second.data(), static_cast<std::size_t>(b)},
+                     output.first(room));
+}
+
+std::uint32_t ShadowColor(float m) {
+  const auto alpha = static_cast<std::uint32_t>(std::clamp(FloatToInt<int>(136.0f * (1.0f - m * m)), 0, 255));
+  return alpha << 24 | kShadowGrey;
+}
+
+void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options) {
+  if (chip.bodyKind == BodyKind::kCowl && !options.showCowl) return;
+  if (chip.ghost >= 1 && !options.showGhost) return;
+  const std::span<const Vector3> outline = Outline(chip);
+  if (options.showShadow && !outline.empty() && g_LineVertexBuffer) {
+    device.SetCullMode(CullMode::None);
+    device.SetTexture(TextureId{});
+    device.SetFlag(RenderFlag::Lighting, false);
+    device.SetFlag(RenderFlag::AlphaBlend, true);
+    device.SetFlag(RenderFlag::DepthWrite, false);
+    device.SetDepthFunc(CompareFunc::Less);
+    device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
+    const Vector3 light = ShadowLight();
+    if (land != nullptr) DrawLandShadows(device, chip, *land, outline, light);
+    DrawWaterShadow(device, chip, outline, light);
+  }
+  device.SetCullMode(CullMode::CounterClockwise);
+  device.SetDepthFunc(CompareFunc::LessEqual);
+  device.SetFlag(RenderFlag::AlphaBlend, false);
+  device.SetFlag(RenderFlag::DepthWrite, true);
+}

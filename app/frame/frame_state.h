@@ -1,0 +1,44 @@
+// The state the frame update keeps from frame to frame: the held Init and Reset actions and the About
+// overlay. The course progress (g_Countdown, g_CourseTime, g_CurrentCourse, g_NextCheckpoint) and what
+// a recording remembers of it (g_Record...) live with the courses and logs in model/, included here. What it samples for the scripts (the system keys,
+// the mouse, the Ctrl key, axes and hat) goes to g_ScriptInput (app/frame/script_published.h). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_replay.h"
+
+inline constexpr int kSystemKeys = 4;
+// Frames of break grace after a Y Force push.
+inline constexpr std::int32_t kYForceGraceFrames = 3;
+// Milliseconds between two sends of the own vehicle state while a session is open.
+inline constexpr std::uint32_t kStateInterval = 125;
+// Milliseconds between two refreshes of the network status.
+inline constexpr std::uint32_t kNetStatusInterval = 1000;
+
+// The Ctrl key and the mouse as the scripts see them, sampled once per running frame.
+struct ScriptInputSample {
+  std::int32_t ctrlHeld = 0;
+  std::int32_t mouseLeft = 0;
+  std::int32_t mouseRight = 0;
+  std::int32_t mouseMiddle = 0;
+  std::int32_t mouseX = 0;  // client pixels
+  std::int32_t mouseY = 0;
+};
+
+struct FrameState {
+  std::uint32_t lastNetStatus = 0;  // clock readings (ms) of the last status refresh and state send
+  std::uint32_t lastStateSend = 0;
+  std::int32_t inputClearPending = 0;  // the next frame reads the devices and throws the result away
+  std::int32_t holdFrames = 0;         // frames Init or Reset has been held
+  float holdHeading = 0.0f;            // radians, while Init or Reset is held
+  float holdHeight = 0.0f;             // core height kept while Reset is held
+  std::int32_t showAbout = 0;  // the About overlay
+};
+
+// The program's frame state, and the names the rest of the program knows its parts by.
+extern FrameState g_Frame;
+inline std::int32_t& g_InputClearPending = g_Frame.inputClearPending;
+inline std::int32_t& g_ShowAbout = g_Frame.showAbout;

@@ -1,0 +1,255 @@
+// The frame update's order, its actions and its key handling.
+#include "app/frame/frame_update.h"
+
+#include "app/frame/chip_actuators.h"
+#include "app/scene/camera.h"
+#include "app/frame/frame_state.h"
+#include "app/frame/script_published.h"
+#include "app/scene/scene_placement.h"
+#include "app/frame/sound.h"
+#include "base/scalar_math.h"
+#include "model/key_stepping.h"
+#include "model/model_chips.h"
+#include "model/model_reset.h"
+#include "model/model_ticks.h"
+#include "model/model_variables.h"
+#include "physics/chip.h"
+#include "physics/effect_pools.h"
+#include "physics/regulation.h"
+#include "physics/world.h"
+#include "platform/time/clock.h"
+
+FrameState g_Frame;
+
+namespace {
+
+// Holding Init or Reset for more than this many frames turns the start heading each further frame.
+constexpr std::int32_t kHoldTurnFrames = 15;
+constexpr float kHoldTurnStep = 0.05235988f;  // 3 degrees, radians
+// A Y Force push: 10 m/s upward for the whole tree.
+constexpr float kYForceSpeed = 10.0f;
+// The zoom actions: from 45 degrees, seven steps in and four steps out reach the limits.
+constexpr float kZoomInFactor = 0.8f;
+constexpr float kZoomOutFactor = 1.25f;
+constexpr float kNarrowestField = 9.437184f;    // degrees
+constexpr float kWidestField = 109.86328125f;   // degrees
+constexpr float kResetField = 45.0f;            // degrees
+constexpr float kTurnYawStep = 0.17453292f;     // 10 degrees, radians
+constexpr float kTurnPitchStep = 0.08726646f;   // 5 degrees, radians
+
+void Trace(const FrameUpdateHooks& hooks, FrameStep step) {
+  if (hooks.trace) hooks.trace(step);
+}
+
+void EndReplay(const FrameUpdateHooks& hooks) {
+  if (hooks.endReplay) hooks.endReplay();
+}
+
+Chip* Core() { return g_ChipCount > 0 ? g_Chips[0] : nullptr; }
+
+void InitAction(const InputState& input, const FrameUpdateHooks& hooks) {
+  FrameState& f = g_Frame;
+  if (input.actionEdge[kActionInit] != 0) {
+    EndReplay(hooks);
+    f.holdHeading = 0.0f;
+    f.holdFrames = 0;
+    PlaceModels(0.0f, 0.0f, 0.0f);
+    InitScene(0.0f, 0);
+    if (Chip* core = Core()) f.holdHeight = core->position.y;
+  } else if (input.actionHeld[kActionInit] != 0) {
+    if (f.holdFrames > kHoldTurnFrames) {
+      f.holdHeading += kHoldTurnStep;
+      g_CurrentCourse = 0;
+    } else if (g_CurrentCourse > 0 && hooks.courseStartHeading) {
+      f.holdHeading = hooks.courseStartHeading(g_CurrentCourse) * kDegreesToRadians;
+    }
+    ++f.holdFrames;
+    if (Chip* core = Core()) core->position.y = f.holdHeight;
+    PlaceModels(0.0f, 0.0f, f.holdHeading);
+    InitScene(f.holdHeading, 0);
+    g_NextCheckpoint = 0;
+  }
+}
+
+void YForceAction(const FrameUpdateHooks& hooks) {
+  EndReplay(hooks);
+  if (Chip* core = Core()) core->momentum.y += kYForceSpeed * core->treeMass;
+  g_BreakGraceFrames = kYForceGraceFrames;
+  g_World.breakable = 0;
+}
+
+void ViewActions(const InputState& input) {
+  const auto pressed = [&](int action) { return input.actionEdge[action] != 0; };
+  if (pressed(kActionShowAbout)) g_Frame.showAbout = 1 - g_Frame.showAbout;
+  if (pressed(kActionZoomIn)) {
+    g_FieldOfView *= kZoomInFactor;
+    if (g_FieldOfView < kNarrowestField) g_FieldOfView = kNarrowestField;
+  }
+  if (pressed(kActionZoomOut)) {
+    g_FieldOfView *= kZoomOutFactor;
+    if (g_FieldOfView > kWidestField) g_FieldOfView = kWidestField;
+  }
+  if (pressed(kActionResetView)) {
+    g_FieldOfView = kResetField;
+    g_ViewYaw = 0.0f;
+    g_ViewPitch = 0.0f;
+  }
+  if (pressed(kActionTurnLeft)) g_ViewYaw += kTurnYawStep;
+  if (pressed(kActionTurnRight)) g_ViewYaw -= kTurnYawStep;
+  if (pressed(kActionTurnUp)) g_ViewPitch += kTurnPitchStep;
+  if (pressed(kActionTurnDown)) g_ViewPitch -= kTurnPitchStep;
+}
+
+void ResetAction(const InputState& input, const FrameUpdateHooks& hooks) {
+  FrameState& f = g_Frame;
+  if (input.actionEdge[kActionReset] != 0) {
+    EndReplay(hooks);
+    f.holdFrames = 0;
+    g_ViewTarget = 0;
+    ResetVariablesToDefaults();
+    for (int i = 0; i < g_ChipCount && i < kChipTableSize; ++i) {
+      Chip* chip = g_Chips[i];
+      if (chip != nullptr && chip->type == ChipType::kCore) ResetVehicle(i, ModelHeading(*chip));
+    }
+    EmptyEffectPools();
+    if (hooks.resetScripts) hooks.resetScripts(true);
+    if (Chip* core = Core()) f.holdHeight = core->position.y;
+  } else if (input.actionHeld[kActionReset] != 0) {
+    if (f.holdFrames > kHoldTurnFrames) f.holdHeading += kHoldTurnStep;
+    ++f.holdFrames;
+    ResetModels(f.holdHeight, f.holdHeading);
+    if (hooks.resetScripts) hooks.resetScripts(false);
+  }
+}
+
+}  // namespace
+
+void CountDownBreakGrace() {
+  if (g_BreakGraceFrames >= 0) {
+    --g_BreakGraceFrames;
+    g_World.breakable = 0;
+  } else {
+    g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
+  }
+}
+
+void RunFrameActions(const InputState& input, const FrameUpdateHooks& hooks) {
+  InitAction(input, hooks);
+  if (input.actionEdge[kActionYForce] != 0) YForceAction(hooks);
+  ViewActions(input);
+  ResetAction(input, hooks);
+}
+
+void RunFrameKeys(const InputState& input, const FrameUpdateHooks& hooks) {
+  ScriptInput& s = g_ScriptInput;
+  for (int i = 0; i < kSystemKeys; ++i) {
+    const std::uint8_t held = input.systemHeld[i] != 0 ? 1 : 0;
+    s.systemKeyPressed[i] = s.systemKeyHeld[i] == 0 && held ? 1 : 0;
+    s.systemKeyReleased[i] = s.systemKeyHeld[i] == 1 && !held ? 1 : 0;
+    s.systemKeyHeld[i] = held;
+  }
+  for (int k = 0; k < kMaxKeys; ++k) {
+    KeyBinding& key = g_Keys[k];
+    const std::int32_t live = input.buttonHeld[k];
+    UpdateSystemView(key, live);
+    const std::int32_t in = hooks.recordOrReplayKey ? hooks.recordOrReplayKey(k, live) : live;
+    UpdateModelView(key, in);
+    StepKeyVariables(key, in);
+  }
+}
+
+HResult RunFrameUpdate(const FrameUpdateContext& c) {
+  FrameState& f = g_Frame;
+  const FrameUpdateHooks& hooks = c.hooks;
+  InputState& input = c.inputState;
+  const std::uint32_t now = c.clock.Milliseconds();
+
+  Trace(hooks, FrameStep::kNetworkDialog);
+  if (hooks.serveNetworkDialog) {
+    const HResult result = hooks.serveNetworkDialog(now);
+    if (result != kOk) return result;
+  }
+  if (g_World.stopped != 0) return kOk;
+
+  Trace(hooks, FrameStep::kScriptInput);
+  const ScriptInputSample sample = c.input.SampleScriptInput();
+  g_ScriptInput.ctrlHeld = sample.ctrlHeld;
+  g_ScriptInput.mouseLeft = sample.mouseLeft;
+  g_ScriptInput.mouseRight = sample.mouseRight;
+  g_ScriptInput.mouseMiddle = sample.mouseMiddle;
+  g_ScriptInput.mouseX = sample.mouseX;
+  g_ScriptInput.mouseY = sample.mouseY;
+
+  // Unsigned differences: the clock wraps around.
+  if (c.network.PlayerCount() > 0 && now - f.lastStateSend > kStateInterval) {
+    Trace(hooks, FrameStep::kSendVehicleState);
+    f.lastStateSend = now;
+    c.network.SendVehicleState();
+  }
+
+  if (g_World.paused == 0) {
+    Trace(hooks, FrameStep::kCourseCheckpoints);
+    if (hooks.runCourseCheckpoints) hooks.runCourseCheckpoints();
+    Trace(hooks, FrameStep::kBreakGrace);
+    CountDownBreakGrace();
+  }
+
+  Trace(hooks, FrameStep::kReadInput);
+  if (f.inputClearPending != 0) {
+    c.input.Clear(input);
+    f.inputClearPending = 0;
+  } else {
+    c.input.Update(input);
+  }
+
+  Trace(hooks, FrameStep::kRequests);
+  if (input.requestConfigureInput != 0) {
+    input.requestConfigureInput = 0;
+    c.input.ConfigureDevices();
+  }
+  if (hooks.performRequests && hooks.performRequests(input)) return kOk;
+
+  Trace(hooks, FrameStep::kLogCommand);
+  if (hooks.runLogCommand) hooks.runLogCommand();
+  Trace(hooks, FrameStep::kLoadLog);
+  // A frame that loaded a log ends here: the playback it leaves starts with the next frame.
+  if (hooks.performLoadLog && hooks.performLoadLog(input)) return kOk;
+  Trace(hooks, FrameStep::kDialogRequests);
+  if (hooks.performDialogRequests) {
+    const HResult result = hooks.performDialogRequests();
+    if (result != kOk) return result;
+  }
+
+  // Read before the actions: Init can restart the scene, but the step still knows it was held.
+  const bool holding = input.actionHeld[kActionInit] != 0 || input.actionHeld[kActionReset] != 0;
+  Trace(hooks, FrameStep::kActions);
+  RunFrameActions(input, hooks);
+  Trace(hooks, FrameStep::kKeys);
+  RunFrameKeys(input, hooks);
+
+  if (g_World.paused != 0 || g_World.stopped != 0) return kOk;
+
+  Trace(hooks, FrameStep::kDrift);
+  DriftVariables();
+  Trace(hooks, FrameStep::kActuators);
+  ActuateChips(c.land);
+  Trace(hooks, FrameStep::kJetNote);
+  c.sound.UpdateJetNote(g_JetTotal);
+  if (g_Countdown > 0) {
+    Trace(hooks, FrameStep::kCourseCountdown);
+    StopAllChips(g_World);
+    --g_Countdown;
+    g_CourseTime = 0;
+  }
+  Trace(hooks, FrameStep::kWorldStep);
+  // While Init or Reset is held the model's chips get no air or water forces.
+  g_World.Step(holding);
+  Trace(hooks, FrameStep::kImpactNotes);
+  if (const Chip* core = Core()) c.sound.UpdateImpact(*core);
+  Trace(hooks, FrameStep::kReplayCounter);
+  if (hooks.advanceReplay) hooks.advanceReplay();
+  Trace(hooks, FrameStep::kTicks);
+  ++g_Ticks;
+  ++g_SystemTicks;
+  return kOk;
+}

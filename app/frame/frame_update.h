@@ -1,0 +1,59 @@
+// One frame of the simulation (1/30 s): the network dialog, the script input sample, the vehicle-state
+// send, course checkpoints and the break countdown, the input devices, menu requests, log commands,
+// the user's actions, the 17 model keys, the drift of untouched variables, the chip actuators, the jet
+// note, the course start countdown, exactly one world step, the impact notes, the replay counter and
+// the tick counters, in that order. Main thread only.
+#pragma once
+
+#include "app/shell/framework_errors.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_network.h"
+#include "app/frame/frame_update_hooks.h"
+#include "platform/input/input_state.h"
+
+class Clock;
+class LandRay;
+class Sound;
+
+// Action slots of InputState's actionHeld and actionEdge.
+enum FrameAction : int {
+  kActionInit = 0,
+  kActionReset = 1,
+  kActionShowAbout = 2,
+  kActionZoomIn = 3,
+  kActionZoomOut = 4,
+  kActionResetView = 5,
+  kActionTurnUp = 6,
+  kActionTurnDown = 7,
+  kActionTurnLeft = 8,
+  kActionTurnRight = 9,
+  kActionYForce = 10,
+};
+
+// What a frame update runs on besides the program's tables (g_World, g_Chips, g_Variables, g_Keys,
+// g_Frame, g_Camera).
+struct FrameUpdateContext {
+  Clock& clock;
+  FrameInput& input;
+  FrameNetwork& network;
+  Sound& sound;
+  const LandRay& land;
+  InputState& inputState;
+  const FrameUpdateHooks& hooks;
+};
+
+// Runs one frame. Returns kOk, or 1 when a hook could not leave full screen for a dialog (the rest of
+// the frame is skipped).
+HResult RunFrameUpdate(const FrameUpdateContext& context);
+
+// The user's actions of the frame (Init, Y Force, About, the view actions, Reset), from the action
+// flags of `input`.
+void RunFrameActions(const InputState& input, const FrameUpdateHooks& hooks);
+
+// The system keys and the 17 model keys from `input`: both key views, then the stepping of the
+// variables.
+void RunFrameKeys(const InputState& input, const FrameUpdateHooks& hooks);
+
+// The break countdown of a running frame: while g_BreakGraceFrames is 0 or above it counts down and
+// no joint may break; after that joints break unless the Unbreakable regulation is on.
+void CountDownBreakGrace();

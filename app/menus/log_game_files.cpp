@@ -1,0 +1,84 @@
+// Logs, replay and game courses as the application runs them.
+#include "app/menus/log_game_files.h"
+
+#include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_placement.h"
+#include "app/shell/sim_application.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_file.h"
+#include "model/log_replay.h"
+#include "model/model_chips.h"
+#include "physics/chip.h"
+#include "physics/regulation.h"
+
+void InstallLogAndCourseHooks(CSimApplication& app) {
+  FrameUpdateHooks& hooks = app.frameHooks;
+  hooks.runCourseCheckpoints = [&app] {
+    if (RunCourseCheckpointsOfFrame()) app.UpdateRegulationMenu();
+  };
+  hooks.courseStartHeading = [](std::int32_t course) { return CourseStartHeading(course); };
+  hooks.runLogCommand = [&app] {
+    if (RunLogCommandOfFrame()) app.UpdateRegulationMenu();
+  };
+  hooks.endReplay = [] { EndReplay(); };
+  hooks.recordOrReplayKey = [](int key, std::int32_t live) { return ReplayKeyInput(key, live); };
+  hooks.advanceReplay = [] { AdvanceReplayFrame(); };
+}
+
+HResult CSimApplication::SaveLog(const std::filesystem::path& path) { return SaveLogFile(path) ? kOk : kFail; }
+
+HResult CSimApplication::LoadLog(const std::filesystem::path& path) {
+  std::string error;  // a land that does not load keeps the current one; the log still plays
+  return LoadLogFile(path, Device(), error) ? kOk : kFail;
+}
+
+bool RunCourseCheckpointsOfFrame() {
+  if (g_ChipCount <= 0 || g_Chips[0] == nullptr) return false;
+  return RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);
+}
+
+bool RunLogCommandOfFrame() {
+  std::int32_t viewTarget = g_ViewTarget;
+  const bool restored = RunLogCommand(viewTarget);
+  // The view target comes from a file when the recording was loaded: only a chip of the model is taken.
+  g_ViewTarget = viewTarget >= 0 && viewTarget < g_ChipCount ? viewTarget : 0;
+  return restored;
+}
+
+float CourseStartHeading(int course) {
+  if (course <= 0 || course > kMaxCourses) return 0.0f;
+  return g_GameCourses[course].start[3];
+}
+
+bool SaveLogFile(const std::filesystem::path& path) {
+  return SaveLog(path, g_ModelPath, g_ModelName, g_LandName);
+}
+
+bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
+  if (!LoadLog(path, g_DataDir)) return false;
+  g_ModelPath = (g_DataDir / kLogModelFileName).string();
+  g_ModelName = kLogModelFileName;
+  if (!g_LogLandName.empty() && g_LogLandName != g_LandName) {
+    const std::filesystem::path land = LogLandPath(g_LogLandName, g_ResourcesDir, g_DataDir);
+    if (LoadLandMesh(g_World, land, error, device)) {  // the drawn copy follows in the same load
+      g_LandPath = land.string();
+      g_LandName = g_LogLandName;
+    }
+  }
+  g_LogCommand = kLogCommandPlay;
+  return true;
+}
+
+bool OpenGameFile(const std::filesystem::path& path) {
+  const std::optional<std::string> land = LoadGameFile(path);
+  if (land) {
+    g_LandPath = (g_DataDir / *land).string();
+    g_LandName = *land;
+  }
+  InitScene(0.0f, 0);
+  g_CurrentCourse = 1;
+  g_NextCheckpoint = 0;
+  return land.has_value();
+}

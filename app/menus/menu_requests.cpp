@@ -1,0 +1,270 @@
+#include "app/menus/menu_requests.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "app/frame/frame_state.h"
+#include "app/scene/land_loader.h"
+#include "app/menus/log_commands.h"
+#include "app/menus/menu_shell.h"
+#include "app/menus/scenario_commands.h"
+#include "app/scene/scene_placement.h"
+#include "app/menus/shell_requests.h"
+#include "app/shell/sim_application.h"
+#include "assets/resource_names.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_file.h"
+#include "model/log_replay.h"
+#include "model/model_reset.h"
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/world.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+constexpr HResult kFrameEnds = 1;
+// Below this a land height counts as no land under the point.
+constexpr float kNoLandHeight = -9000.0f;
+
+using Filters = std::vector<std::pair<std::string, std::string>>;
+
+float HeadingOfModel0() { return g_ChipCount > 0 && g_Chips[0] != nullptr ? ModelHeading(*g_Chips[0]) : 0.0f; }
+
+void ChangeToCurrentFolder() {
+  std::error_code error;
+  std::filesystem::current_path(g_CurrentDir, error);
+  if (error) g_CurrentDir = g_DataDir;
+}
+
+void ClearInputForRequest(CSimApplication& app) {
+  app.ClearInputState(app.input);
+  g_InputClearPending = 1;
+}
+
+// Leaves full screen for a dialog. False when that failed: the error box has been shown.
+bool LeaveFullScreen(CSimApplication& app, bool& wasFullScreen) {
+  wasFullScreen = !app.windowed;
+  if (!wasFullScreen) return true;
+  if (Failed(app.SwitchFullScreen())) {
+    app.ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
+    return false;
+  }
+  return true;
+}
+
+void ReturnToFullScreen(CSimApplication& app, bool wasFullScreen) {
+  if (wasFullScreen && Failed(app.SwitchFullScreen())) app.ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
+}
+
+// The frame shared by the requests with a file dialog. `work` runs on OK with the chosen file. False
+// when full screen could not be left (the pause is ended all the same).
+bool RunFileRequest(CSimApplication& app, std::int32_t& flag, FileDialogRequest dialog,
+                    const std::function<void(const std::filesystem::path&)>& work) {
+  ClearInputForRequest(app);
+  EndLogReplay();
+  flag = 0;
+  app.Pause(1);
+  bool wasFullScreen = false;
+  if (!LeaveFullScreen(app, wasFullScreen)) {
+    app.Pause(0);
+    return false;
+  }
+  ChangeToCurrentFolder();
+  dialog.folder = g_CurrentDir;
+  if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) work(*file);
+  ReturnToFullScreen(app, wasFullScreen);
+  app.ResetDevice();
+  app.Pause(0);
+  return true;
+}
+
+void StandModelsOnNewLand() {
+  for (int i = 0; i < g_ChipCount; ++i) {
+    Chip* core = g_Chips[i];
+    if (core == nullptr || core->type != ChipType::kCore) continue;
+    float y = g_World.landMesh != nullptr ? g_World.landMesh->TopHeight(0.0f, 0.0f) : 0.0f;
+    if (y < kNoLandHeight) y = 0.0f;
+    core->UpdateTreeMass();
+    core->position = Vector3(0.0f, y + 2.0f * core->treeRadius, 0.0f);
+    core->UpdateTreeMass();
+    g_World.InitChipTree(core, core);
+  }
+  g_BreakGraceFrames = kBreakGraceFrames;
+  g_World.breakable = 0;
+  g_CurrentCourse = 0;
+  g_ReplayFrame = 0;
+  g_ReplayFrameCount = 0;
+}
+
+// Loads a land file and records it as the current land; a land that does not load leaves the current
+// one and is reported.
+bool OpenLand(CSimApplication& app, const std::filesystem::path& file) {
+  std::string error;
+  if (!LoadLandMesh(g_World, file, error)) {
+    app.GetUi().ShowMessage(error.empty() ? "Error  " : error, "", MessageIcon::Error);
+    return false;
+  }
+  g_LandPath = file.string();
+  g_LandName = file.filename().string();
+  return true;
+}
+
+void ReloadChips(CSimApplication& app, InputState& input) {
+  const float heading = HeadingOfModel0();
+  ClearInputForRequest(app);
+  EndLogReplay();
+  input.requestReloadChips = 0;
+  app.Pause(1);
+  const float x = g_ChipCount > 0 ? g_Chips[0]->position.x : 0.0f;
+  const float z = g_ChipCount > 0 ? g_Chips[0]->position.z : 0.0f;
+  const int code = app.RebuildModel(g_ModelPath);
+  if (code != kModelOk) {
+    app.ShowModelError(code);
+  } else {
+    app.PlaceModels(x, z, heading);
+    InitScene(heading, 1);
+  }
+  // Also after a refused file: the pause always ends.
+  app.Pause(0);
+}
+
+}  // namespace
+
+bool PerformMenuRequests(CSimApplication& app, InputState& input) {
+  LoadQueue& waiting = app.Menus().pendingLoads;
+  if (waiting.refused != 0) {
+    std::fputs(LoadQueueNote(waiting.refused).c_str(), stderr);
+    waiting.refused = 0;
+  }
+  if (!waiting.empty()) app.LoadModelFiles(waiting.Take());
+  if (input.requestConfigDisplay != 0) {
+    input.requestConfigDisplay = 0;
+    app.Pause(1);
+    app.ChooseNewDevice();
+    app.Pause(0);
+  }
+  if (input.requestOpenChips != 0) {
+    const bool ok = RunFileRequest(app, input.requestOpenChips,
+                                   {"Open Chips-Data", Filters{{"Text(*.txt or *.vtd)", "*.txt;*.vtd"}, {"All files(*.*)", "*.*"}}, "txt;VTD", {}},
+                                   [&](const std::filesystem::path& file) {
+                                     const int code = app.OpenModelFile(file.string());
+                                     if (code != kModelOk) app.ShowModelError(code);
+                                   });
+    if (!ok) return true;
+  }
+  if (input.requestReloadChips != 0) ReloadChips(app, input);
+  if (input.requestOpenLand != 0) {
+    const bool ok = RunFileRequest(app, input.requestOpenLand,
+                                   {"Open Land-Data", Filters{{"Data(*.x)", "*.x"}, {"All files(*.*)", "*.*"}}, "x", {}},
+                                   [&](const std::filesystem::path& file) {
+                                     g_CurrentDir = file.parent_path();
+                                     if (OpenLand(app, file)) StandModelsOnNewLand();
+                                   });
+    if (!ok) return true;
+  }
+  if (input.requestOpenGame != 0) {
+    const bool ok = RunFileRequest(
+        app, input.requestOpenGame, {"Open Game-Data", Filters{{"Game-Data(*.vtg)", "*.vtg"}, {"All files(*.*)", "*.*"}}, "vtg", {}},
+        [&](const std::filesystem::path& file) {
+          g_CurrentDir = file.parent_path();
+          const std::string land = ReadGameFile(file);
+          // The game's land is a plain name, found as a log's land is. It is loaded, so that the land
+          // recorded as current is the one on screen; one that does not load leaves the current land.
+          if (!land.empty() && land != g_LandName) OpenLand(app, LogLandPath(land, g_ResourcesDir, g_DataDir));
+          InitScene(0.0f, 0);
+          g_CurrentCourse = 1;
+          g_NextCheckpoint = 0;
+        });
+    if (!ok) return true;
+  }
+  if (input.requestCloseScenario != 0) {
+    const float heading = HeadingOfModel0();
+    ClearInputForRequest(app);
+    input.requestCloseScenario = 0;
+    OpenScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName);
+    InitScene(heading, 1);
+  }
+  if (input.requestOpenScenario != 0) {
+    const float heading = HeadingOfModel0();
+    const bool ok = RunFileRequest(
+        app, input.requestOpenScenario,
+        {"Open Scenario-Data", Filters{{"Scenario-Data(*.vts)", "*.vts"}, {"All files(*.*)", "*.*"}}, "vts", {}},
+        [&](const std::filesystem::path& file) {
+          OpenScenarioFile(file);
+          g_CurrentDir = file.parent_path();
+          InitScene(heading, 0);
+        });
+    if (!ok) return true;
+  }
+  if (input.requestSaveLog != 0) {
+    FileDialogRequest dialog{"Save Log", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl", {}};
+    dialog.save = true;
+    const bool ok = RunFileRequest(app, input.requestSaveLog, dialog, [&](const std::filesystem::path& file) {
+      g_CurrentDir = file.parent_path();
+      if (!SaveLogTo(file)) app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
+    });
+    if (!ok) return true;
+  }
+  return false;
+}
+
+bool PerformLoadLogRequest(CSimApplication& app, InputState& input) {
+  if (input.requestLoadLog == 0) return false;
+  ClearInputForRequest(app);
+  EndLogReplay();
+  input.requestLoadLog = 0;
+  app.Pause(1);
+  bool wasFullScreen = false;
+  if (!LeaveFullScreen(app, wasFullScreen)) {
+    app.Pause(0);
+    return true;
+  }
+  ChangeToCurrentFolder();
+  const FileDialogRequest dialog{"Open Log-Data", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl",
+                                 g_CurrentDir};
+  if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) {
+    g_CurrentDir = file->parent_path();
+    std::string error;
+    if (!LoadLogFrom(*file, app.Device(), error)) {
+      app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
+    } else if (!error.empty()) {
+      app.GetUi().ShowMessage(error, "", MessageIcon::Error);
+    }
+  }
+  app.ResetDevice();
+  app.Pause(0);
+  ReturnToFullScreen(app, wasFullScreen);
+  return true;
+}
+
+HResult PerformDialogRequests(CSimApplication& app) {
+  MenuShell& menus = app.Menus();
+  for (std::int32_t* flag : {&g_ModelDataRequest, &g_SettingRequest}) {
+    if (*flag == 0) continue;
+    EndLogReplay();
+    *flag = 0;
+    app.Pause(1);
+    bool wasFullScreen = false;
+    if (!LeaveFullScreen(app, wasFullScreen)) {
+      app.Pause(0);
+      return kFrameEnds;
+    }
+    if (flag == &g_ModelDataRequest) {
+      menus.modelData.Open();
+    } else {
+      menus.setting.Open(app.GetUi(), app.settings);
+    }
+    ReturnToFullScreen(app, wasFullScreen);
+    app.ResetDevice();
+    app.Pause(0);
+  }
+  return kOk;
+}

@@ -1,0 +1,17 @@
+// The requests that menu commands leave, as the frame update carries them out: the file dialogs and
+// their work, the reload, the scenario, the device dialog and the two modeless dialogs. Each pauses
+// the frame loop while it runs and leaves full screen for its dialog where the request needs that.
+#pragma once
+
+#include "app/shell/framework_errors.h"
+
+class CSimApplication;
+struct InputState;
+
+// Config Display, Open Chips, Reload Chips, Open Land, Open Game, Close Scenario, Open Scenario, Save
+// Log, in this order. True when the frame ends there (full screen could not be left).
+bool PerformMenuRequests(CSimApplication& app, InputState& input);
+// The Load Log request; true when there was one (the frame ends after it).
+bool PerformLoadLogRequest(CSimApplication& app, InputState& input);
+// The Model-Data and Setting dialogs; 1 when full screen could not be left.
+HResult PerformDialogRequests(CSimApplication& app);

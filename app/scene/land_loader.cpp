@@ -1,0 +1,79 @@
+// Land loading: both meshes are built aside and swapped in together, so a file that fails to load never
+// leaves the world without the land it had.
+#include "app/scene/land_loader.h"
+
+#include <type_traits>
+
+#include "app/scene/land_from_mesh.h"
+#include "app/scene/scene_meshes.h"
+#include "physics/land_mesh.h"
+
+std::unique_ptr<CMeshFile> g_LandMesh;
+std::int32_t g_LandTriangleCount = 0;
+std::int32_t g_LandSum = 0;
+
+namespace {
+
+// Diffuse alpha of every drawn land material.
+constexpr float kLandDiffuseAlpha = 0.5f;
+
+static_assert(std::is_nothrow_move_assignable_v<LandMesh>, "the built land is moved into the world's");
+
+// Set when g_LandMesh changed while its device copy could not be made anew.
+bool g_LandDeviceMeshStale = false;
+
+// After g_LandMesh changed: the device copy follows at once, or is marked stale.
+void ReplaceLandDeviceMesh(RenderDevice* device) {
+  if (device != nullptr) {
+    RestoreLandDeviceMesh(*device);
+  } else if (g_LandDeviceMesh.Attached()) {
+    g_LandDeviceMeshStale = true;
+  }
+}
+
+}  // namespace
+
+void RestoreLandDeviceMesh(RenderDevice& device) {
+  if (g_LandMesh) {
+    MeshHolder::RestoreMeshCopy(device, *g_LandMesh, g_LandDeviceMesh);
+  } else {
+    g_LandDeviceMesh.Detach(device);
+  }
+  g_LandDeviceMeshStale = false;
+}
+
+void RefreshLandDeviceMesh(RenderDevice& device) {
+  if (g_LandDeviceMeshStale) RestoreLandDeviceMesh(device);
+}
+
+bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device) {
+  auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh");
+  if (!mesh->Load(path.parent_path(), path.filename().string(), error)) return false;
+  LandBuild build = BuildLandFromMesh(mesh->Data(), error);
+  if (build.mesh == nullptr) return false;
+
+  // The surface values now live in the faces; the emissive colours must not light the drawn land.
+  for (MeshMaterial& material : mesh->Materials()) {
+    material.diffuse[3] = kLandDiffuseAlpha;
+    material.emissive[0] = material.emissive[1] = material.emissive[2] = 0.0f;
+  }
+
+  LandMesh* landMesh = world.CreateLand(0, 0);  // the new land chip, and an empty mesh to fill
+  if (landMesh == nullptr) {
+    // Out of memory: the world's old land is gone already, so the drawn one goes with it.
+    g_LandMesh.reset();
+    g_LandTriangleCount = 0;
+    g_LandSum = 0;
+    ReplaceLandDeviceMesh(device);
+    error = "Not enough memory.";
+    return false;
+  }
+  *landMesh = std::move(*build.mesh);
+  world.landChip->bodyKind = BodyKind::kLand;
+  world.frameCounter = -1;
+  g_LandTriangleCount = landMesh->triangleCount;
+  g_LandSum = build.sum;
+  g_LandMesh = std::move(mesh);
+  ReplaceLandDeviceMesh(device);
+  return true;
+}

@@ -1,0 +1,91 @@
+#include "app/shell/app_script_shell.h"
+
+#include <system_error>
+
+#include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
+#include "app/scene/land_ray.h"
+#include "app/draw/line_drawing.h"
+#include "app/scene/scene_meshes.h"
+#include "app/frame/script_published.h"
+#include "app/shell/sim_application.h"
+#include "physics/world.h"
+#include "platform/render/render_device.h"
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+// The on-board view draws its 2-D lines with the zoom as its field of view.
+constexpr std::int32_t kOnBoardView = 7;
+// What a script sees when the land file does not load (the previous land stays).
+constexpr std::int32_t kLandLoadFailed = -1;
+
+}  // namespace
+
+const ScriptInput& AppScriptShell::Input() const { return g_ScriptInput; }
+
+const ScriptFrameInfo& AppScriptShell::Frame() const {
+  frame_ = g_ScriptFrame;
+  frame_.landTriangleCount = g_LandTriangleCount;
+  return frame_;
+}
+
+const CcdImage& AppScriptShell::Ccd() const { return g_CcdImage; }
+
+void AppScriptShell::UpdateCamera() {
+  if (app_.Device() != nullptr) app_.UpdateCamera();
+}
+
+bool AppScriptShell::CameraDirty() const { return g_CameraDirty != 0; }
+void AppScriptShell::SetCameraDirty(bool dirty) { g_CameraDirty = dirty ? 1 : 0; }
+std::int32_t AppScriptShell::ViewMode() const { return g_ViewMode; }
+void AppScriptShell::SetViewMode(std::int32_t mode) { g_ViewMode = mode; }
+void AppScriptShell::SetViewTarget(std::int32_t chip) { g_ViewTarget = chip; }
+float AppScriptShell::Zoom() const { return g_Zoom; }
+void AppScriptShell::SetZoom(float degrees) { g_Zoom = degrees; }
+float AppScriptShell::FieldOfView() const { return g_FieldOfView; }
+void AppScriptShell::SetFieldOfView(float degrees) { g_FieldOfView = degrees; }
+
+ScriptView AppScriptShell::GetScriptView() const {
+  return {g_ScriptCameraEye.eye, g_ScriptCameraEye.lookAt, g_ScriptCameraEye.up};
+}
+
+void AppScriptShell::SetScriptView(const ScriptView& view) {
+  g_ScriptCameraEye.eye = view.eye;
+  g_ScriptCameraEye.lookAt = view.target;
+  g_ScriptCameraEye.up = view.up;
+}
+
+void AppScriptShell::DrawLine3D(const Vector3& from, const Vector3& to, std::uint32_t color) {
+  if (RenderDevice* device = app_.Device()) ::DrawLine3D(*device, from, to, color | kOpaque);
+}
+
+void AppScriptShell::DrawLine2D(float x1, float y1, float x2, float y2, std::uint32_t color) {
+  RenderDevice* device = app_.Device();
+  if (device == nullptr) return;
+  const float fieldOfView = g_ViewMode == kOnBoardView ? g_Zoom : g_FieldOfView;
+  ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, g_ViewMatrix);
+}
+
+void AppScriptShell::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
+
+float AppScriptShell::LandRay(const Vector3& origin, const Vector3& direction) const {
+  return WorldLandRay(g_World).Distance(origin, direction);
+}
+
+bool AppScriptShell::LandLoaded() const { return g_LandMesh != nullptr && g_LandMesh->Loaded(); }
+
+std::int32_t AppScriptShell::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
+  std::string error;
+  // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
+  if (!LoadLandMesh(g_World, file, error, app_.Device())) return kLandLoadFailed;
+  g_LandPath = landPath;
+  g_LandName = file.filename().string();
+  return 0;
+}
+
+ScriptFolders AppScriptShell::Folders() const {
+  return {g_CurrentDir, g_DataDir, g_ResourcesDir, g_ModelPath, g_LandName};
+}
+
+void AppScriptShell::PlaceModels(float x, float z, float heading) { app_.PlaceModels(x, z, heading); }

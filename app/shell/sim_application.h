@@ -1,0 +1,165 @@
+// CSimApplication: the simulator's one application object on the framework. It owns the program's
+// folders and current files, makes and releases the device objects (meshes, HUD textures, fonts, the
+// line buffer, the light and render states) around every device creation, reset and release, sets the
+// scene up once, places the models and runs the frames.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/app_framework.h"
+#include "app/shell/app_script_shell.h"
+#include "app/shell/shell_paths.h"
+#include "app/scene/camera.h"
+#include "app/draw/frame_drawing.h"
+#include "platform/input/input_state.h"
+#include "platform/render/script_text_font.h"
+#include "platform/render/texture_font.h"
+#include "platform/settings/app_settings.h"
+#include "app/frame/frame_input.h"
+#include "app/bridges/app_network.h"
+#include "app/frame/frame_network.h"
+#include "app/frame/frame_update_hooks.h"
+
+class CInputDeviceSet;
+struct MenuShell;
+class LandRay;
+class MidiOut;
+class SettingsStore;
+class Sound;
+
+class CSimApplication;
+extern CSimApplication* g_App;
+
+// What the application runs on besides the framework's services; null members get the real ones:
+// the user's settings file, FluidSynth with the General MIDI soundfont, the input devices of the main
+// window, and the network play of app_network.h. Tests pass their own.
+struct SimServices {
+  SettingsStore* settings = nullptr;
+  MidiOut* midi = nullptr;
+  FrameInput* input = nullptr;
+  FrameNetwork* network = nullptr;
+  // The address the program's own network session binds to; empty: every interface (tests: 127.0.0.1).
+  std::string networkBindAddress{};
+};
+
+class CSimApplication : public CAppFramework {
+ public:
+  // `baseFolder` empty: the program's own folder. When it has no Resources folder the current folder
+  // becomes the base instead.
+  // The settings are read here, before the window exists.
+  explicit CSimApplication(FrameworkServices services = {}, std::filesystem::path baseFolder = {},
+                           SimServices sim = {});
+  ~CSimApplication() override;
+
+  // The table of operations, in the framework's order.
+  HResult SetUpScene() override;            // 3
+  HResult CreateDeviceObjects() override;   // 4
+  HResult AttachDeviceObjects() override;   // 5
+  HResult UpdateFrame() override;           // 6
+  HResult DrawFrame() override;             // 7
+  HResult DetachDeviceObjects() override;   // 8
+  HResult DestroyDeviceObjects() override;  // 9
+  HResult ShutDown() override;              // 10
+  std::intptr_t HandleMessage(const WindowEvent& event) override;  // 13
+  // Zeroes every input device's state (a key still held gives a new edge on its next event), then
+  // pauses or resumes the framework.
+  void Pause(int pause) override;  // 14
+
+  // The input devices: made by the one-time set-up, read once per frame, freed by the final
+  // clean-up. Without them every read leaves the input as it was.
+  HResult InitInput();
+  void UpdateInput(InputState& state);
+  void ClearInputState(InputState& state);
+  void DeleteInputDevices();
+
+  // Where the viewer stands and looks this frame: the camera's step, the device's projection, view and
+  // world transforms, then UpdateUnderwaterColors. Called by the frame drawing inside the scene.
+  HResult UpdateCamera();
+  // The underwater tint into the light, the sky's materials, and the sky drawn around the eye.
+  void UpdateUnderwaterColors();
+
+  // Model placement (see scene_placement.h).
+  HResult PlaceModels(float x, float z, float heading);
+  HResult ResetModels(float height, float heading);
+
+  // The Regulation menu's checks from g_Regulation, and what they switch in the world: gravity on or
+  // off, and joints breakable unless Unbreakable is on.
+  void UpdateRegulationMenu();
+
+  // Opens a model file from the menu, a drop or the load channel: 0, or the model reader's error code
+  // with the current model left as it was. The new model stands where model 0 stood, heading 0.
+  int OpenModelFile(const std::string& path);
+  // Reads the model file again (check, then build): 0, or the error code with the model as it was.
+  // A file that builds without chips is refused with kModelNoCore and the model before comes back.
+  int RebuildModel(const std::string& path);
+  // The model reader's message for a code, in an error box without caption.
+  void ShowModelError(int code);
+  // Dropped model files (or those that waited for the frame), loaded one after the other (the last
+  // stays), each faulty one with its own message; inside a modal box they wait for the next frame.
+  void LoadModelFiles(const std::vector<std::string>& files);
+  // A model file sent through the load channel: it waits for the next frame (see load_queue.h).
+  void QueueModelLoad(const std::string& path);
+  // The menus' dialogs, load channel and waiting files.
+  MenuShell& Menus() { return *menuShell_; }
+
+  // Logs (see log_game_files.h): Save Log writes the current recording; Load Log makes the log's model
+  // current at its recorded start, loads its land when it differs and asks for Play. kFail when the
+  // log could not be written or loaded (the scene is left as it was).
+  HResult SaveLog(const std::filesystem::path& path);
+  HResult LoadLog(const std::filesystem::path& path);
+
+  // Why the last device-object creation or restoration failed.
+  const std::string& LastError() const { return lastError_; }
+
+  // What the frame drawing keeps between frames, the other subsystems' parts of a frame, and the F1
+  // request for the scenario's "OnMode" (see sim_application_drawing.cpp).
+  FrameDrawingState drawState;
+  FrameDrawingHooks drawHooks;
+  SettingsStore& SettingsFile() { return *settingsStore_; }
+  Sound& GetSound() { return *sound_; }
+
+  int showSplash = 1;
+  std::unique_ptr<CTextureFont> smallFont;
+  std::unique_ptr<CTextureFont> largeFont;
+  InputState input{};
+  AppSettings settings;
+  // What the script engines reach the shell through.
+  AppScriptShell scriptShell{*this};
+  std::unique_ptr<CInputDeviceSet> inputDevices;
+  PublishedInput publishedInput{};  // the axes and hat as the devices give them; PublishAxes copies them
+  void PublishAxes();                // into g_ScriptInput for the scripts
+  // Where the frame update hands over to the network, course, menu, log and script code.
+  FrameUpdateHooks frameHooks;
+  // The program's network play; null when the services brought their own network.
+  AppNetwork* Network() { return ownNetwork_.get(); }
+
+ private:
+  void RestoreFonts(RenderDevice& device);
+  void ReleaseFonts(RenderDevice& device);
+  void SetDeviceStates(RenderDevice& device);
+  // The frame drawing's hooks into this object, and what one frame reads.
+  void SetUpDrawHooks();
+  // The display flags the remote vehicles are drawn with.
+  RemoteDrawOptions RemoteOptions() const;
+  FrameDrawingInputs DrawingInputs();
+
+  std::unique_ptr<SettingsStore> ownSettings_;
+  SettingsStore* settingsStore_;
+  std::unique_ptr<MidiOut> ownMidi_;
+  std::unique_ptr<Sound> sound_;
+  std::unique_ptr<FrameInput> ownInput_;
+  FrameInput* frameInput_;
+  std::unique_ptr<AppNetwork> ownNetwork_;  // the program's network play, unless the services bring one
+  FrameNetwork* network_;
+  std::unique_ptr<LandRay> landRay_;
+  std::unique_ptr<MenuShell> menuShell_;
+
+  CameraFrame cameraFrame_;
+  TextureId smallFontTexture_;
+  TextureId largeFontTexture_;
+  ScriptTextFont scriptFont_;
+  std::string lastError_;
+};

@@ -1,0 +1,169 @@
+// CSimApplication's drawing operation: the frame drawing over the application's own state, and the
+// hooks through which the frame reaches the window, the camera and the HUD fonts.
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "app/bridges/app_scripts.h"
+#include "app/draw/frame_drawing.h"
+#include "app/frame/chip_actuators.h"
+#include "app/frame/frame_state.h"
+#include "app/draw/hud_text.h"
+#include "app/scene/land_loader.h"
+#include "app/shell/sim_application.h"
+#include "app/menus/shell_requests.h"
+#include "model/model_chips.h"
+#include "model/model_reader.h"
+#include "model/compass_target.h"
+#include "model/course_progress.h"
+#include "model/game_file.h"
+#include "model/log_replay.h"
+#include "model/model_variables.h"
+#include "model/rings.h"
+#include "physics/regulation.h"
+#include "physics/world.h"
+#include "platform/ui/main_window.h"
+#include "resources/menu_commands.h"
+#include "script/block/script_block_interpreter.h"
+#include "script/seam/script_error.h"
+#include "script/seam/script_text_lines.h"
+
+void CSimApplication::SetUpDrawHooks() {
+  drawHooks.updateCamera = [this] { UpdateCamera(); };
+  drawHooks.clearModelTextLines = [] { g_ScriptTextLines.ClearAll(); };
+  SetUpScriptDrawHooks(drawHooks);
+  // The model's script: its LUA block through the Lua host, or one run of its SCRIPT block.
+  drawHooks.runModelScript = [this] {
+    if (g_ModelScriptKind == kModelScriptKindLua) {
+      RunModelLuaFrame();
+    } else if (!g_ModelScriptText.empty()) {
+      RunModelScript(scriptShell);
+    }
+  };
+  drawHooks.showScriptViewInMenu = [this] {
+    if (Window() == nullptr) return;
+    for (const int command : {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE, kCmdViewF, kCmdViewG,
+                              kCmdViewH, kCmdViewI, kCmdViewJ}) {
+      Window()->SetChecked(command, false);
+    }
+    Window()->SetChecked(kCmdUserView, true);
+  };
+  drawHooks.dustSound = [this](const DustLoudness& dust) { GetSound().UpdateDustVolume(dust); };
+  // The other players' vehicles with their markers, and their jet flames (network play).
+  drawHooks.remotePlayerCount = [this] { return ownNetwork_ ? ownNetwork_->PlayerCount() : 0; };
+  drawHooks.drawRemoteVehicles = [this] {
+    if (ownNetwork_ && Device() != nullptr) ownNetwork_->DrawRemoteVehicles(*Device(), RemoteOptions(), true);
+  };
+  drawHooks.drawRemoteJetEffects = [this] {
+    if (ownNetwork_ && Device() != nullptr) ownNetwork_->DrawRemoteJetEffects(*Device(), g_Regulation.jet != 0);
+  };
+  drawHooks.renderHud = [this](const HudState& state) {
+    DeviceHudText text(*Device(), *smallFont, smallFontTexture_, *largeFont, largeFontTexture_, scriptFont_);
+    RenderHud(text, state, drawState.hud);
+  };
+}
+
+RemoteDrawOptions CSimApplication::RemoteOptions() const {
+  RemoteDrawOptions options;
+  options.showCowl = settings.showFlags.showCowl != 0;
+  options.showGhost = settings.showGhost != 0;
+  return options;
+}
+
+FrameDrawingInputs CSimApplication::DrawingInputs() {
+  FrameDrawingInputs in;
+  in.show = settings.showFlags;
+  in.fogLevel = settings.fogLevel;
+  in.chipOptions.showCowl = settings.showFlags.showCowl != 0;
+  in.chipOptions.showGhost = settings.showGhost != 0;
+  in.chipOptions.textureAlpha = settings.showFlags.textureAlpha != 0;
+  in.chipOptions.showBackFaces = settings.showBackFaces != 0;
+  in.chipOptions.showShadow = settings.showFlags.showShadowFlag != 0;
+  in.chipOptions.jetRegulation = g_Regulation.jet != 0;
+  in.showExternalForce = g_ShowExternalForce != 0;
+
+  // The scenario's rings and the checkpoints of the current course.
+  drawState.rings.clear();
+  for (const Ring& ring : g_Rings) {
+    drawState.rings.push_back({ring.state, ring.radius, Vector3(ring.angles[0], ring.angles[1], ring.angles[2]),
+                               Vector3(ring.centre[0], ring.centre[1], ring.centre[2]), ring.colour[0],
+                               ring.colour[1], ring.colour[2]});
+  }
+  drawState.checkpoints.clear();
+  const GameCourse* course =
+      g_CurrentCourse > 0 && g_CurrentCourse <= kMaxCourses ? &g_GameCourses[g_CurrentCourse] : nullptr;
+  const int checkpointCount = course != nullptr ? std::clamp(course->count, 0, kMaxCheckpoints) : 0;
+  for (int k = 0; k < checkpointCount; ++k) {
+    drawState.checkpoints.push_back({course->centre[k], course->orientation[k], course->radius[k]});
+  }
+  in.rings = drawState.rings;
+  in.checkpoints = drawState.checkpoints;
+  in.nextCheckpoint = g_NextCheckpoint;
+  in.countdown = g_Countdown;
+
+  const Chip* chip0 = g_ChipCount > 0 ? g_Chips[0] : nullptr;
+  HudState& hud = in.hud;
+  hud.currentCourse = course != nullptr ? g_CurrentCourse : 0;
+  hud.courseTime = g_CourseTime;
+  hud.countdown = g_Countdown;
+  hud.nextCheckpoint = g_NextCheckpoint;
+  hud.checkpointCount = checkpointCount;
+  if (course != nullptr) hud.courseName = std::string_view(course->name.data(), strnlen(course->name.data(), course->name.size()));
+  hud.landSum = static_cast<std::uint32_t>(g_LandSum);
+  hud.gameFileSum = static_cast<std::uint32_t>(g_GameFileSum);
+  hud.replayState = g_ReplayState;
+  hud.replayFrame = g_ReplayFrame;
+  hud.jetTotal = g_JetTotal;
+  hud.viewMode = g_ViewMode;
+  hud.regulation = g_Regulation;
+  hud.frameTime = g_World.frameTime;
+  hud.chip0Height = chip0 != nullptr ? chip0->position.y : 0.0f;
+  hud.variables = std::span<const ModelVariable>(g_Variables.data(), static_cast<std::size_t>(g_VariableCount));
+  hud.modelScriptKind = g_ModelScriptKind == kModelScriptKindLua ? kScriptKindLua : kScriptKindScript;
+  hud.modelScriptText = g_ModelScriptText;
+  hud.modelErrorCode = g_ScriptError.code;
+  hud.modelErrorText = g_ScriptError.Text();
+  hud.modelErrorPosition = g_ScriptErrorPos;
+  hud.scenarioErrorCode = g_SystemError.code;
+  hud.scenarioErrorText = g_SystemError.Text();
+  for (int i = 0; i < kHudTextLines; ++i) {
+    hud.scenarioLines[i] = g_SystemTextLines.Line(i);
+    hud.modelLines[i] = g_ScriptTextLines.Line(i);
+  }
+
+  InstrumentInputs& instruments = in.instruments;
+  instruments.regulation = g_Regulation;
+  instruments.zoom = g_Zoom;
+  instruments.fogColor = {g_FogColor[0], g_FogColor[1], g_FogColor[2]};
+  instruments.substepTime = g_World.frameTime / static_cast<float>(g_World.substeps);
+  instruments.chip0 = chip0;
+  instruments.showAbout = g_ShowAbout != 0;
+  instruments.courseLoaded = course != nullptr;
+  instruments.replayState = g_ReplayState;
+  instruments.jetTotal = g_JetTotal;
+  if (g_NextCheckpoint >= 0 && g_NextCheckpoint < checkpointCount) {
+    instruments.target = course->centre[g_NextCheckpoint];
+  } else if (g_CompassTarget.y > kNoCompassTarget) {
+    instruments.target = g_CompassTarget;
+  }
+  instruments.drawOptions = in.chipOptions;
+  // The on-board picture draws the other players' vehicles once more, without markers.
+  instruments.drawRemoteVehicles = [this] {
+    if (ownNetwork_ && Device() != nullptr && ownNetwork_->PlayerCount() > 0)
+      ownNetwork_->DrawRemoteVehicles(*Device(), RemoteOptions(), false);
+  };
+  return in;
+}
+
+HResult CSimApplication::DrawFrame() {
+  RenderDevice* device = Device();
+  if (device == nullptr) return kOk;
+  FrameDrawingInputs in = DrawingInputs();
+  // F1 leaves its request in the shell's requests; the drawing clears it once "OnMode" ran.
+  bool onMode = g_OnModeRequest != 0;
+  DrawFrameScene(*device, g_World, drawState, in, drawHooks, onMode, fps);
+  g_OnModeRequest = onMode ? 1 : 0;
+  scriptFont_.EndFrame(*device);
+  return kOk;
+}
