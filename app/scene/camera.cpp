@@ -12,7 +12,6 @@
 #include "base/view_transforms.h"
 
 CameraState g_Camera;
-float g_FogColor[3] = {200.0f, 230.0f, 255.0f};
 
 namespace {
 

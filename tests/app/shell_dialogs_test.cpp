@@ -100,7 +100,6 @@ TEST(SettingDialog, TheLevelChangesOnlyWhenMovedAndTheDialogStaysWhileTheChooser
   EXPECT_TRUE(dialog->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
-  for (int i = 0; i < 3; ++i) g_FogColor[i] = before[i];
 }
 
 }  // namespace
