@@ -1,5 +1,5 @@
 #include "app/frame/frame_state.h"
 
-FrameState g_Frame;
+constinit FrameState g_Frame;
 
 void FrameState::Reset() { *this = FrameState{}; }

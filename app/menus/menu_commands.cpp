@@ -14,7 +14,7 @@
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 
-ShellRequests g_ShellRequests;
+constinit ShellRequests g_ShellRequests;
 
 namespace {
 

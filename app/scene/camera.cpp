@@ -11,7 +11,7 @@
 #include "base/scalar_math.h"
 #include "base/view_transforms.h"
 
-CameraState g_Camera;
+constinit CameraState g_Camera;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/scene/scene_meshes.h"
 #include "physics/land_mesh.h"
 
-LoadedLand g_LoadedLand;
+constinit LoadedLand g_LoadedLand;
 
 namespace {
 
