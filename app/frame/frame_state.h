@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "script/seam/script_shell.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"
 #include "model/log_replay.h"
+#include "script/seam/script_shell.h"
 
 inline constexpr int kSystemKeys = 4;
 // Frames of break grace after a Y Force push.
@@ -41,9 +41,9 @@ struct FrameState {
   std::int32_t showAbout = 0;  // the About overlay
   // The frame's output of every wheel, jet and arm, summed as absolute values by the last ActuateChips.
   float jetTotal = 0.0f;
-  ScriptInput scriptInput;    // sampled by the frame update
+  ScriptInput scriptInput;      // sampled by the frame update
   ScriptFrameInfo scriptFrame;  // published by the frame drawing before the scripts run
-  CcdImage ccdImage{};        // captured by the instrument pass
+  CcdImage ccdImage{};          // captured by the instrument pass
 
   // Back to the frame state the program starts with.
   void Reset();
