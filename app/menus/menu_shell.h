@@ -12,8 +12,8 @@
 #include "platform/ui/load_channel.h"
 
 struct MenuShell {
-  ModelessSlot<ModelDataDialog> modelData;
-  ModelessSlot<SettingDialog> setting;
+  ModelDataDialog modelData{NewModelDataWindow};
+  SettingDialog setting{NewSettingWindow};
   std::unique_ptr<LoadChannel> loadChannel;
   // Model files sent through the load channel or dropped inside a modal loop; loaded at the next frame,
   // in order.

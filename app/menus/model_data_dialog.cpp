@@ -1,15 +1,8 @@
 #include "app/menus/model_data_dialog.h"
 
-#include <QFontDatabase>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "app/shell/shell_paths.h"
 #include "base/bounded_file.h"
@@ -43,28 +36,11 @@ std::string ModelDataSummary(const std::string& modelName) {
   return line;
 }
 
-ModelDataDialog::ModelDataDialog() {
-  setWindowTitle("Model-Data");
-  auto* layout = new QVBoxLayout(this);
-  summary_ = new QLabel(QString::fromUtf8(ModelDataSummary(g_ModelName).c_str()), this);
-  summary_->setObjectName("summary");
-  text_ = new QPlainTextEdit(this);
-  text_->setObjectName("text");
-  text_->setReadOnly(true);
-  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+void ModelDataDialog::Open() {
+  if (IsOpen()) return;
   std::string text = ModelDataText(g_ModelPath);
-  // The text field shows lines; the CR LF pairs are the dialog's own line ends.
+  // The view takes lines; the CR LF pairs are the dialog's own line ends.
   for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1), ++at;
-  text_->setPlainText(QString::fromUtf8(text.c_str()));
-  auto* close = new QPushButton("Close", this);
-  close->setObjectName("close");
-  connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-  layout->addWidget(summary_);
-  layout->addWidget(text_);
-  layout->addWidget(close);
-  resize(480, 400);
+  view_ = makeView_();
+  view_->Show(ModelDataSummary(g_ModelName), text);
 }
-
-std::string ModelDataDialog::Summary() const { return summary_->text().toStdString(); }
-std::string ModelDataDialog::Text() const { return text_->toPlainText().toStdString(); }

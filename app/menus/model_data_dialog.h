@@ -1,9 +1,14 @@
-// The Model-Data dialog: a summary line of the loaded model and the text of its model file. Modeless.
+// The Model-Data dialog: a summary line of the loaded model and the text of its model file, shown in a
+// ModelDataDialogView (the Qt window in the program, a fake in tests). Modeless: each opening shows a
+// fresh window, which the dialog keeps, shown or closed, until the next opening or Destroy().
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/ui/modeless_dialog.h"
+#include "platform/ui/model_data_dialog_view.h"
 
 // Largest text the dialog shows, in bytes; a longer model file is cut at a whole line.
 inline constexpr std::size_t kModelDataTextMax = 65535;
@@ -16,13 +21,21 @@ std::string ModelDataText(const std::string& path);
 // "name  Chips=n (Cowl=c), Weight=m" of model 0's tree.
 std::string ModelDataSummary(const std::string& modelName);
 
-class ModelDataDialog : public ModelessDialog {
+class ModelDataDialog {
  public:
-  ModelDataDialog();
-  std::string Summary() const;
-  std::string Text() const;
+  using MakeView = std::function<std::unique_ptr<ModelDataDialogView>()>;
+
+  explicit ModelDataDialog(MakeView makeView) : makeView_(std::move(makeView)) {}
+
+  // Shows a window with the summary and the text of the loaded model (g_ModelName, g_ModelPath) when
+  // none is open; an open one is left as it is.
+  void Open();
+  bool IsOpen() const { return view_ != nullptr && view_->IsOpen(); }
+  // Closes the window at once.
+  void Destroy() { view_.reset(); }
+  ModelDataDialogView* View() const { return view_.get(); }
 
  private:
-  class QLabel* summary_;
-  class QPlainTextEdit* text_;
+  MakeView makeView_;
+  std::unique_ptr<ModelDataDialogView> view_;
 };

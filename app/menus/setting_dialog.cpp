@@ -1,10 +1,6 @@
 #include "app/menus/setting_dialog.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSlider>
-
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -40,49 +36,29 @@ std::string FogColorText(const float color[3]) {
   return text;
 }
 
-SettingDialog::SettingDialog(Ui& ui, AppSettings& settings) : ui_(ui), settings_(settings) {
-  setWindowTitle("Setting Dialog");
-  auto* layout = new QGridLayout(this);
-  level_ = new QSlider(Qt::Horizontal, this);
-  level_->setObjectName("fogLevel");
-  level_->setRange(0, kLastStep);
-  level_->setTickInterval(1);
-  level_->setTickPosition(QSlider::TicksBelow);
-  level_->setPageStep(1);
-  level_->setValue(FogStepOfLevel(settings_.fogLevel));
-  // Only a move of the trackbar changes the level: a level between steps stays until then.
-  connect(level_, &QSlider::valueChanged, this, [this](int step) { settings_.fogLevel = FogLevelOfStep(step); });
-  color_ = new QLabel(QString::fromStdString(FogColorText(g_FogColor)), this);
-  color_->setObjectName("fogColor");
-  auto* set = new QPushButton("Set", this);
-  set->setObjectName("set");
-  connect(set, &QPushButton::clicked, this, [this] { ChooseColor(); });
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("ok");
-  connect(ok, &QPushButton::clicked, this, [this] { close(); });
-  canClose = [this] { return !colorDialogOpen_; };
-  layout->addWidget(new QLabel("Foggy Level", this), 0, 0);
-  layout->addWidget(level_, 0, 1, 1, 2);
-  layout->addWidget(new QLabel("Fog Color", this), 1, 0);
-  layout->addWidget(color_, 1, 1);
-  layout->addWidget(set, 1, 2);
-  layout->addWidget(ok, 2, 2);
+void SettingDialog::Open(Ui& ui, AppSettings& settings) {
+  if (IsOpen()) return;
+  ui_ = &ui;
+  settings_ = &settings;
+  view_ = makeView_();
+  view_->SetListener(this);
+  view_->SetStep(FogStepOfLevel(settings.fogLevel));
+  view_->SetColorText(FogColorText(g_FogColor));
+  view_->Show();
 }
 
-int SettingDialog::Step() const { return level_->value(); }
-void SettingDialog::SetStep(int step) { level_->setValue(step); }
-std::string SettingDialog::ColorText() const { return color_->text().toStdString(); }
+void SettingDialog::StepMoved(int step) { settings_->fogLevel = FogLevelOfStep(step); }
 
-void SettingDialog::ChooseColor() {
+void SettingDialog::SetPressed() {
   colorDialogOpen_ = true;
   const RgbColor current{ColorByte(g_FogColor[0]), ColorByte(g_FogColor[1]), ColorByte(g_FogColor[2])};
   std::vector<RgbColor> custom(16);
   custom[0] = kDefaultFog;
   custom[1] = current;
-  const RgbColor chosen = ui_.ChooseColor(current, custom);
+  const RgbColor chosen = ui_->ChooseColor(current, custom);
   g_FogColor[0] = chosen.r;
   g_FogColor[1] = chosen.g;
   g_FogColor[2] = chosen.b;
-  color_->setText(QString::fromStdString(FogColorText(g_FogColor)));
+  view_->SetColorText(FogColorText(g_FogColor));
   colorDialogOpen_ = false;
 }

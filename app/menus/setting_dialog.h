@@ -1,10 +1,13 @@
-// The Setting dialog: the fog distance in five steps and the fog colour. Modeless.
+// The Setting dialog: the fog distance in five steps and the fog colour, shown in a SettingDialogView
+// (the Qt window in the program, a fake in tests). Modeless: each opening shows a fresh window, which
+// the dialog keeps, shown or closed, until the next opening or Destroy().
 #pragma once
 
-#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/ui/modeless_dialog.h"
+#include "platform/ui/setting_dialog_view.h"
 
 class Ui;
 struct AppSettings;
@@ -16,18 +19,33 @@ int FogStepOfLevel(float level);
 // The fog colour as six hexadecimal digits, blue first ("FFE6C8" for 200, 230, 255).
 std::string FogColorText(const float color[3]);
 
-class SettingDialog : public ModelessDialog {
+class SettingDialog : private SettingDialogListener {
  public:
-  SettingDialog(Ui& ui, AppSettings& settings);
-  int Step() const;
-  void SetStep(int step);  // as the user moves the trackbar
-  std::string ColorText() const;
-  void ChooseColor();      // the Set button
+  using MakeView = std::function<std::unique_ptr<SettingDialogView>()>;
+
+  explicit SettingDialog(MakeView makeView) : makeView_(std::move(makeView)) {}
+  // The window keeps a pointer to the dialog as its listener.
+  SettingDialog(const SettingDialog&) = delete;
+  SettingDialog& operator=(const SettingDialog&) = delete;
+
+  // Shows a window with the step of `settings.fogLevel` and the text of g_FogColor when none is open;
+  // an open one is left as it is. A move of the trackbar sets `settings.fogLevel` (a level between
+  // steps stays until then); Set chooses g_FogColor in `ui`'s colour dialog, and the window does not
+  // close while that is open.
+  void Open(Ui& ui, AppSettings& settings);
+  bool IsOpen() const { return view_ != nullptr && view_->IsOpen(); }
+  // Closes the window at once.
+  void Destroy() { view_.reset(); }
+  SettingDialogView* View() const { return view_.get(); }
 
  private:
-  Ui& ui_;
-  AppSettings& settings_;
-  class QSlider* level_;
-  class QLabel* color_;
+  void StepMoved(int step) override;
+  void SetPressed() override;
+  bool MayClose() const override { return !colorDialogOpen_; }
+
+  MakeView makeView_;
+  Ui* ui_ = nullptr;
+  AppSettings* settings_ = nullptr;
+  std::unique_ptr<SettingDialogView> view_;
   bool colorDialogOpen_ = false;
 };

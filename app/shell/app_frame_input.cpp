@@ -1,29 +1,21 @@
 #include "app/shell/app_frame_input.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QWidget>
-
 #include "app/shell/sim_application.h"
 #include "platform/input/configure_input_dialog.h"
 #include "platform/input/input_device_set.h"
 #include "platform/input/input_update.h"
 #include "platform/ui/main_window.h"
+#include "platform/ui/pointer_state.h"
 
 ScriptInputSample AppFrameInput::SampleScriptInput() {
+  const PointerState pointer = ReadPointerState(app_.Window());
   ScriptInputSample sample;
-  if (QGuiApplication::instance() == nullptr) return sample;
-  sample.ctrlHeld = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0 ? 1 : 0;
-  const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-  sample.mouseLeft = (buttons & Qt::LeftButton) != 0 ? 1 : 0;
-  sample.mouseRight = (buttons & Qt::RightButton) != 0 ? 1 : 0;
-  sample.mouseMiddle = (buttons & Qt::MiddleButton) != 0 ? 1 : 0;
-  if (MainWindow* window = app_.Window()) {
-    QWidget* client = window->View() != nullptr ? window->View() : window;
-    const QPoint position = client->mapFromGlobal(QCursor::pos());
-    sample.mouseX = position.x();
-    sample.mouseY = position.y();
-  }
+  sample.ctrlHeld = pointer.ctrlHeld ? 1 : 0;
+  sample.mouseLeft = pointer.left ? 1 : 0;
+  sample.mouseRight = pointer.right ? 1 : 0;
+  sample.mouseMiddle = pointer.middle ? 1 : 0;
+  sample.mouseX = pointer.x;
+  sample.mouseY = pointer.y;
   return sample;
 }
 

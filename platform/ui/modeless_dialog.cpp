@@ -3,9 +3,14 @@
 #include <QCloseEvent>
 
 void ModelessDialog::closeEvent(QCloseEvent* event) {
-  if (canClose && !canClose()) {
+  if (!MayClose()) {
     event->ignore();
     return;
   }
   QDialog::closeEvent(event);
+}
+
+// Esc closes as the close box does.
+void ModelessDialog::reject() {
+  if (MayClose()) QDialog::reject();
 }

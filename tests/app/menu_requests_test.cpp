@@ -9,6 +9,9 @@
 
 #include <fstream>
 
+#include <QDialog>
+#include <QLabel>
+
 #include "app/frame/frame_state.h"
 #include "app/scene/land_loader.h"
 #include "app/menus/menu_shell.h"
@@ -201,23 +204,25 @@ TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt
   EXPECT_EQ(g_SettingRequest, 0);
   ASSERT_TRUE(app->Menus().modelData.IsOpen());
   ASSERT_TRUE(app->Menus().setting.IsOpen());
-  ModelDataDialog* first = app->Menus().modelData.Get();
-  EXPECT_NE(first->Summary().find("Basic.txt  Chips="), std::string::npos) << first->Summary();
+  ModelDataDialogView* first = app->Menus().modelData.View();
+  auto* window = dynamic_cast<QDialog*>(first);
+  ASSERT_NE(window, nullptr);
+  const std::string summary = window->findChild<QLabel*>("summary")->text().toStdString();
+  EXPECT_NE(summary.find("Basic.txt  Chips="), std::string::npos) << summary;
   EXPECT_FALSE(app->windowed);
   EXPECT_EQ(app->PauseCount(), 0u);
   // A second request leaves the open dialog as it is.
   g_ModelDataRequest = 1;
   app->UpdateFrame();
-  EXPECT_EQ(app->Menus().modelData.Get(), first);
+  EXPECT_EQ(app->Menus().modelData.View(), first);
   // A new device keeps them.
   ui.deviceAnswer = DeviceChoice{.windowed = true};
   app->input.requestConfigDisplay = 1;
   app->UpdateFrame();
   EXPECT_TRUE(app->windowed);
-  EXPECT_EQ(app->Menus().modelData.Get(), first);
+  EXPECT_EQ(app->Menus().modelData.View(), first);
   EXPECT_TRUE(app->Menus().setting.IsOpen());
-  first->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->close();
   EXPECT_FALSE(app->Menus().modelData.IsOpen());
 }
 

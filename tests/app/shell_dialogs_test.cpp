@@ -1,5 +1,6 @@
-// The Model-Data and Setting dialogs: the model text as shown, the fog steps and colour text, and the
-// Setting dialog's refusal to close while its colour chooser is open.
+// The Model-Data and Setting dialogs' logic on fake windows: the model text as shown, the fog steps and
+// colour text, the Setting dialog's refusal to close while its colour chooser is open, and a fresh
+// window for each opening.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,12 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/scene/camera.h"
 #include "app/menus/model_data_dialog.h"
 #include "app/menus/setting_dialog.h"
+#include "app/scene/camera.h"
+#include "app/shell/shell_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/ui/ui.h"
-#include "tests/support/qt_test_app.h"
+#include "tests/app/fake_menu_dialog_views.h"
 
 namespace {
 
@@ -74,32 +76,89 @@ class ColorUi : public Ui {
 };
 
 TEST(SettingDialog, TheLevelChangesOnlyWhenMovedAndTheDialogStaysWhileTheChooserIsOpen) {
-  TestApplication();
   AppSettings settings;
   settings.fogLevel = 500.0f;
   ColorUi ui;
   const float before[3] = {g_FogColor[0], g_FogColor[1], g_FogColor[2]};
-  auto* dialog = new SettingDialog(ui, settings);
-  QPointer<SettingDialog> alive(dialog);
-  dialog->show();
-  EXPECT_EQ(dialog->Step(), 1);
+  SettingDialog dialog([] { return std::make_unique<FakeSettingView>(); });
+  dialog.Open(ui, settings);
+  auto& view = dynamic_cast<FakeSettingView&>(*dialog.View());
+  EXPECT_TRUE(dialog.IsOpen());
+  EXPECT_EQ(view.step, 1);
+  EXPECT_EQ(view.colorText, FogColorText(before));
   EXPECT_FLOAT_EQ(settings.fogLevel, 500.0f);
-  dialog->SetStep(3);
+  view.MoveStep(3);
   EXPECT_FLOAT_EQ(settings.fogLevel, 2400.0f);
 
   bool closedInside = true;
-  ui.inside = [&] { closedInside = dialog->close(); };
-  dialog->ChooseColor();
+  ui.inside = [&] { closedInside = view.Close(); };
+  view.PressSet();
   EXPECT_FALSE(closedInside);
-  ASSERT_FALSE(alive.isNull());
-  EXPECT_EQ(dialog->ColorText(), "030201");
+  EXPECT_TRUE(dialog.IsOpen());
+  EXPECT_EQ(view.colorText, "030201");
   EXPECT_EQ(ui.custom.at(0), (RgbColor{200, 230, 255}));
   EXPECT_EQ(ui.custom.at(1), (RgbColor{static_cast<std::uint8_t>(before[0]), static_cast<std::uint8_t>(before[1]),
                                        static_cast<std::uint8_t>(before[2])}));
   EXPECT_FLOAT_EQ(g_FogColor[2], 3.0f);
-  EXPECT_TRUE(dialog->close());
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(view.Close());
+  EXPECT_FALSE(dialog.IsOpen());
+}
+
+TEST(SettingDialog, AnOpenWindowStaysAndAClosedOneIsReplacedByAFreshOne) {
+  AppSettings settings;
+  settings.fogLevel = 4800.0f;
+  ColorUi ui;
+  int made = 0;
+  SettingDialog dialog([&made] {
+    ++made;
+    return std::make_unique<FakeSettingView>();
+  });
+  dialog.Open(ui, settings);
+  SettingDialogView* first = dialog.View();
+  dialog.Open(ui, settings);
+  EXPECT_EQ(dialog.View(), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(dynamic_cast<FakeSettingView&>(*first).shown, 1);
+  // A level changed elsewhere shows in the next window.
+  ASSERT_TRUE(dynamic_cast<FakeSettingView&>(*first).Close());
+  settings.fogLevel = 600.0f;
+  dialog.Open(ui, settings);
+  EXPECT_EQ(made, 2);
+  auto& second = dynamic_cast<FakeSettingView&>(*dialog.View());
+  EXPECT_EQ(second.step, 1);
+  EXPECT_EQ(second.shown, 1);
+  dialog.Destroy();
+  EXPECT_FALSE(dialog.IsOpen());
+  EXPECT_EQ(dialog.View(), nullptr);
+}
+
+TEST(ModelDataDialog, ShowsTheLoadedModelsSummaryAndTextInLinesOncePerOpening) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vantor_model_data_" + std::to_string(getpid()) + ".txt");
+  std::ofstream(path, std::ios::binary) << "Chips {\r\n  Core() { }\r\n}\r\n";
+  g_ModelPath = path.string();
+  g_ModelName = "shown.txt";
+  int made = 0;
+  ModelDataDialog dialog([&made] {
+    ++made;
+    return std::make_unique<FakeModelDataView>();
+  });
+  dialog.Open();
+  std::filesystem::remove(path);
+  auto& view = dynamic_cast<FakeModelDataView&>(*dialog.View());
+  EXPECT_EQ(view.summary, ModelDataSummary("shown.txt"));
+  EXPECT_EQ(view.text, "Chips {\n  Core() { }\n}\n");
+  EXPECT_EQ(view.shown, 1);
+  dialog.Open();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(view.shown, 1);
+  view.open = false;
+  EXPECT_FALSE(dialog.IsOpen());
+  dialog.Open();
+  EXPECT_EQ(made, 2);
+  EXPECT_TRUE(dialog.IsOpen());
+  // The file has gone: the fresh window shows no text.
+  EXPECT_EQ(dynamic_cast<FakeModelDataView&>(*dialog.View()).text, "");
 }
 
 }  // namespace

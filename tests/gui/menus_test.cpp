@@ -170,7 +170,7 @@ TEST_F(MenusGui, TheSenderToolLoadsAModel) {
 TEST_F(MenusGui, TheSettingDialogChangesTheFog) {
   Trigger(kCmdExtra);
   Frames(1);
-  SettingDialog* dialog = app->Menus().setting.Get();
+  auto* dialog = dynamic_cast<QDialog*>(app->Menus().setting.View());
   ASSERT_NE(dialog, nullptr);
   auto* slider = dialog->findChild<QSlider*>("fogLevel");
   ASSERT_NE(slider, nullptr);
@@ -179,7 +179,6 @@ TEST_F(MenusGui, TheSettingDialogChangesTheFog) {
   Frames(1);
   dialog->findChild<QPushButton*>("ok")->click();
   QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(app->Menus().setting.IsOpen());
 }
 
