@@ -1,4 +1,5 @@
 // The chip's construction, reset, mass properties, derived matrices and the recursions over its subtree.
+#include "physics/avx2_clones.h"
 #include "physics/chip.h"
 
 #include "base/scalar_math.h"
@@ -113,24 +114,46 @@ void Chip::UpdateMatrices() {
   UpdateWorldInertia();
 }
 
-void Chip::UpdateWorldInertia() {
-  // The upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation: the two Matrix3 products, lane
-  // by lane (Matrix3::Multiply), reading the 3 × 3 rows straight from the 4 × 4 matrices (their fourth
-  // lanes are not used).
+namespace {
+
+// inverseInertiaWorld and inertiaWorld from the rows of the rotation's 3 × 3, c1 to c3 (lanes m_i1 m_i2
+// m_i3 _): the upper 3 × 3 of inverseRotation × inverseInertiaBody × rotation as two Matrix3 products,
+// lane by lane (Matrix3::Multiply), row k of inverseRotation being column k of the rotation.
+[[gnu::always_inline]] inline void SetWorldInertia(Chip& chip, float_lanes::Float4 c1, float_lanes::Float4 c2, float_lanes::Float4 c3) {
   using float_lanes::Float4;
   using float_lanes::Splat;
-  const Matrix3Rows b = LaneRows(inverseInertiaBody);
-  const Float4 c1 = float_lanes::Load4(&rotation, 0);
-  const Float4 c2 = float_lanes::Load4(&rotation, 16);
-  const Float4 c3 = float_lanes::Load4(&rotation, 32);
-  const auto row = [&](unsigned offset) {
-    const Float4 a = float_lanes::Load4(&inverseRotation, offset);
-    const Float4 p = Splat(a[0]) * b.r1 + Splat(a[1]) * b.r2 + Splat(a[2]) * b.r3;
+  const Matrix3Rows b = LaneRows(chip.inverseInertiaBody);
+  const auto row = [&](int k) {
+    const Float4 p = Splat(c1[k]) * b.r1 + Splat(c2[k]) * b.r2 + Splat(c3[k]) * b.r3;
     return Splat(p[0]) * c1 + Splat(p[1]) * c2 + Splat(p[2]) * c3;
   };
-  const Float4 q1 = row(0), q2 = row(16), q3 = row(32);
-  inverseInertiaWorld = {q1[0], q1[1], q1[2], q2[0], q2[1], q2[2], q3[0], q3[1], q3[2]};
-  inertiaWorld = inverseInertiaWorld.Inverse();
+  const Float4 q1 = row(0), q2 = row(1), q3 = row(2);
+  chip.inverseInertiaWorld = {q1[0], q1[1], q1[2], q2[0], q2[1], q2[2], q3[0], q3[1], q3[2]};
+  chip.inertiaWorld = chip.inverseInertiaWorld.Inverse();
+}
+
+}  // namespace
+
+void Chip::UpdateWorldInertia() {
+  // The 3 × 3 rows straight from the 4 × 4 rotation (their fourth lanes are not used); inverseRotation
+  // is its transpose wherever this is called.
+  SetWorldInertia(*this, float_lanes::Load4(&rotation, 0), float_lanes::Load4(&rotation, 16),
+                  float_lanes::Load4(&rotation, 32));
+}
+
+VANTOR_AVX2_CLONES void Chip::SetRotation(const Matrix3& m) {
+  using float_lanes::Float4;
+  const Float4 c1 = {m.m11, m.m12, m.m13, 0.0f}, c2 = {m.m21, m.m22, m.m23, 0.0f}, c3 = {m.m31, m.m32, m.m33, 0.0f};
+  const Float4 c4 = {0.0f, 0.0f, 0.0f, 1.0f};
+  float_lanes::Store4(&rotation, 0, c1);
+  float_lanes::Store4(&rotation, 16, c2);
+  float_lanes::Store4(&rotation, 32, c3);
+  float_lanes::Store4(&rotation, 48, c4);
+  float_lanes::Store4(&inverseRotation, 0, Float4{m.m11, m.m21, m.m31, 0.0f});
+  float_lanes::Store4(&inverseRotation, 16, Float4{m.m12, m.m22, m.m32, 0.0f});
+  float_lanes::Store4(&inverseRotation, 32, Float4{m.m13, m.m23, m.m33, 0.0f});
+  float_lanes::Store4(&inverseRotation, 48, c4);
+  SetWorldInertia(*this, c1, c2, c3);
 }
 
 void Chip::UpdateTreeMass() {

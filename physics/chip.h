@@ -247,6 +247,9 @@ struct Chip {
   void UpdateMatrices();
   // inverseInertiaWorld := the body inverse inertia in world axes, inertiaWorld := its inverse.
   void UpdateWorldInertia();
+  // rotation := Matrix4::FromMatrix3(m), inverseRotation := its transpose, then UpdateWorldInertia(),
+  // all from m as it stands in registers (no matrix is read back from memory).
+  void SetRotation(const Matrix3& m);
   // Tree mass, counts, centres and radius of the chip's subtree (used on roots).
   void UpdateTreeMass();
   void SavePositions();

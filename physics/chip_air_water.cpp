@@ -1,6 +1,7 @@
 // The forces of the medium around a body: splashes at the water surface; buoyancy, water drag and
 // spin damping under water; face drag, lift near the water, slow-motion drag and spin damping in the
 // air, thinned with altitude. All of it is gathered into one impulse at the body's centre.
+#include "physics/avx2_clones.h"
 #include "physics/chip.h"
 #include "physics/effect_outlet.h"
 #include "physics/effect_pools.h"
@@ -78,7 +79,7 @@ void EmitEffects::Splash(const Chip& chip) {
   MakeSplash(chip.position, v, v.Length());
 }
 
-void Chip::ApplyAirAndWater(EffectOutlet& effects) {
+VANTOR_AVX2_CLONES void Chip::ApplyAirAndWater(EffectOutlet& effects) {
   Vector3 e;
   externalImpulse = e;
   if (g_Regulation.air == 0 || IsCowl()) return;

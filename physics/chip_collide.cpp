@@ -2,6 +2,9 @@
 // contact lists, where the contact resolution of the same sub-step turns them into impulses. Model chips
 // are never paired with each other; the world step decides which pairs meet.
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
@@ -11,6 +14,22 @@
 
 namespace {
 
+// Room for up to N values of T of which only the first `count` are made: a box has a handful of active
+// points, and making all N for every land search costs more than the search's own setup.
+template <typename T, int N>
+class FirstValues {
+  static_assert(std::is_trivially_destructible_v<T>);
+
+ public:
+  explicit FirstValues(int count) {
+    std::uninitialized_value_construct_n(reinterpret_cast<T*>(bytes_), std::clamp(count, 0, N));
+  }
+  T* data() { return std::launder(reinterpret_cast<T*>(bytes_)); }
+
+ private:
+  alignas(T) unsigned char bytes_[sizeof(T) * N];
+};
+
 // A ghost takes part in no collision; only the value 1 means that (higher values only change drawing).
 bool IsGhost(const Chip& chip) { return chip.ghost == 1; }
 
@@ -18,9 +37,11 @@ bool IsGhost(const Chip& chip) { return chip.ghost == 1; }
 // deepest face counts. Returns whether any point touched.
 bool CollidePointsWithLand(Chip& chip, Chip* land, const LandMesh& mesh, const Vector3& motion,
                            int worker = 0) {
-  const int count = chip.pointsActive.count;
-  Vector3 points[PointSet::kCapacity];
-  LandContact contacts[PointSet::kCapacity];
+  const int count = std::clamp(chip.pointsActive.count, 0, PointSet::kCapacity);
+  FirstValues<Vector3, PointSet::kCapacity> pointValues(count);
+  FirstValues<LandContact, PointSet::kCapacity> contactValues(count);
+  Vector3* points = pointValues.data();
+  LandContact* contacts = contactValues.data();
   for (int k = 0; k < count; ++k) points[k] = chip.pointsActive.points[k].TransformCoord(chip.worldMatrix);
   mesh.NearestContacts(std::span<const Vector3>(points, count), motion, std::span<LandContact>(contacts, count),
                        worker);

@@ -1,6 +1,7 @@
 // Impulses on a chip and its integration: every influence reaches a chip as an impulse on its momenta;
 // Integrate turns momenta into velocities and advances position and orientation.
 #include "base/check.h"
+#include "physics/avx2_clones.h"
 #include "physics/chip.h"
 #include "base/scalar_math.h"
 #include "physics/world.h"
@@ -32,7 +33,7 @@ void Chip::Integrate() {
   Integrate(world->dt);
 }
 
-void Chip::Integrate(float step) {
+VANTOR_AVX2_CLONES void Chip::Integrate(float step) {
   // A cowl is carried by its fixed joint, never integrated.
   if (IsCowl()) return;
   VANTOR_CHECK(world != nullptr);
@@ -66,8 +67,6 @@ void Chip::Integrate(float step) {
       Quaternion(orientation.x + k.x * h, orientation.y + k.y * h, orientation.z + k.z * h, orientation.w + k.w * h)
           .Normalize();
 
-  rotation = orientation.ToMatrix();
-  inverseRotation = rotation.Transpose();
-  UpdateWorldInertia();
-  worldMatrix = rotation.Translate(position);
+  SetRotation(orientation.ToMatrix3());
+  if (world->drawingTransformLater == 0) worldMatrix = rotation.Translate(position);
 }

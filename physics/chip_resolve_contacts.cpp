@@ -3,6 +3,7 @@
 // impulse that stops the sliding or, when the normal impulse cannot hold it, opposes it; the spin
 // damping of wheels by the surface; dust where a fast body slides hard; and the push-out vector. Each
 // body resolves only its own list: a contact between two bodies is mirrored in both lists.
+#include "physics/avx2_clones.h"
 #include "physics/chip.h"
 #include "physics/effect_outlet.h"
 #include "base/float_to_int.h"
@@ -71,7 +72,7 @@ struct ContactTerms {
 
 // The terms of entry, or false for a contact that gives no impulse (not penetrating, separating, or
 // against a body without positive mass).
-bool TermsOf(const Chip& chip, const ContactEntry& entry, float depthSum, ContactTerms& t) {
+[[gnu::always_inline]] inline bool TermsOf(const Chip& chip, const ContactEntry& entry, float depthSum, ContactTerms& t) {
   if (!(entry.depth < 0.0f)) return false;
   const Chip& other = *entry.other;
   const Vector3 normal = entry.normal;
@@ -131,7 +132,7 @@ void EmitEffects::Dust(const Chip& chip, int contact, const SlidingDust& dust) {
   ShedDust(chip, chip.contacts[contact], dust.measure, dust.normalImpulse, dust.tangent);
 }
 
-void Chip::ResolveContacts(float& largest, EffectOutlet& effects) {
+VANTOR_AVX2_CLONES void Chip::ResolveContacts(float& largest, EffectOutlet& effects) {
   if (IsCowl()) return;
   if (fixed) {
     worldMatrix = rotation.Translate(position);

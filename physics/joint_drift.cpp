@@ -25,7 +25,7 @@ void World::BreakDriftedJoint(Chip* child) {
   child->angularMomentum /= 10.0f;
 }
 
-void World::CorrectJointDrift(Chip* chip) {
+void World::CorrectJointDrift(Chip* chip, const DriftHandOff* handOff) {
   if (chip->IsCowl()) return;
   if (chip->root->treeMass < kDriftCorrectionMass) return;
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
@@ -79,6 +79,7 @@ void World::CorrectJointDrift(Chip* chip) {
         child->UpdateMatrices();
     }
 
-    if (!CarriesNoDriftBelow(*child)) CorrectJointDrift(child);
+    if (CarriesNoDriftBelow(*child)) continue;
+    if (handOff == nullptr || !handOff->take(handOff->context, *child)) CorrectJointDrift(child, handOff);
   }
 }

@@ -9,20 +9,15 @@
 #include <cmath>
 
 #include "base/scalar_math.h"
+#include "physics/avx2_clones.h"
 #include "physics/draw_source.h"
+#include "physics/joint_point_pair.h"
+#include "physics/joint_lanes.h"
 #include "physics/joint_plan.h"
 #include "physics/step_sharing.h"
 #include "physics/world.h"
 
 namespace {
-
-// The body that takes a joint's impulses on the parent side: the chip itself, or for a cowl its
-// nearest ancestor that is not a cowl (the cowl itself when there is none).
-[[gnu::always_inline]] inline Chip* DynamicBody(Chip* chip) {
-  Chip* body = chip;
-  while (body->IsCowl() && body->parent != nullptr) body = body->parent;
-  return body->IsCowl() ? chip : body;
-}
 
 // One end of a point constraint: where the anchor is, and the body and arm that take the impulse.
 struct JointEnd {
@@ -153,19 +148,17 @@ float World::SolvePointJoint(Chip* a, const Vector3& anchorA, Chip* b, const Vec
 
 namespace {
 
-float SolvePointPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
-                     const Vector3& anchorChild, const Vector3& axis, DrawSource& draws) {
+float SolveOrderedPair(World& world, Chip* parent, const Vector3& anchorParent, Chip* child,
+                       const Vector3& anchorChild, const Vector3& axis, DrawSource& draws) {
   // Two points one unit apart along the axis leave the child free to turn only about it. The order
   // of the two solves is drawn, one number per call.
   const int draw = draws.Next();
   const bool plusFirst = (draw & 1) != 0;
   const float sign = plusFirst ? 1.0f : -1.0f;
-  float sum = world.SolvePointJoint(parent, anchorParent + axis * sign, child, anchorChild + axis * sign);
-  sum += world.SolvePointJoint(parent, anchorParent - axis * sign, child, anchorChild - axis * sign);
-  return sum;
+  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis * sign);
 }
 
-float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+VANTOR_AVX2_CLONES float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                 const Vector3& axis, float brake, DrawSource& draws) {
   Chip& body = *DynamicBody(parent);
   const Vector3 a = axis.TransformCoord(parent->rotation);
@@ -176,11 +169,11 @@ float SolveAxle(World& world, Chip* parent, const Vector3& anchorParent, Chip* c
   if (s.Length() < brakeImpulse.Length()) brakeImpulse = s;
   body.angularMomentum -= brakeImpulse;
   child->angularMomentum += brakeImpulse;
-  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis, draws);
+  return SolveOrderedPair(world, parent, anchorParent, child, anchorChild, axis, draws);
 }
 
 // SolveHingeJoint with the joint's reference vectors already made.
-float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
+VANTOR_AVX2_CLONES float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* child, const Vector3& anchorChild,
                  const Vector3& axis, const HingeReference& reference, float spring, float damper,
                  DrawSource& draws) {
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
@@ -192,12 +185,15 @@ float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* 
   if (kd > 5.0f / kSubsteps) kd = 5.0f / kSubsteps;
   if (kd < 0.0f) kd = 0.0f;
 
-  const Vector3 aP = axis.TransformCoord(parent->rotation);
-  const Vector3 aC = axis.TransformCoord(child->rotation);
-
-  // The reference vector across the axis, seen from both sides; equal in the joint's rest pose.
-  const Vector3 cP = reference.parentSide.TransformCoord(parent->rotation);
-  const Vector3 cC = reference.childSide.TransformCoord(child->rotation);
+  // The axis in world axes, and the reference vector across it seen from both sides (equal in the
+  // joint's rest pose).
+  using namespace joint_lanes;
+  Float4 aPLanes = Lanes(axis), aCLanes = Lanes(axis);
+  Float4 cPLanes = Lanes(reference.parentSide), cCLanes = Lanes(reference.childSide);
+  TransformCoords(aPLanes, parent->rotation, aCLanes, child->rotation, cPLanes, parent->rotation, cCLanes,
+                  child->rotation);
+  const Vector3 aP = ToVector3(aPLanes), aC = ToVector3(aCLanes);
+  const Vector3 cP = ToVector3(cPLanes), cC = ToVector3(cCLanes);
 
   const Vector3 n = cP.Cross(aP);
   float err = cP.AngleBetweenUnit(cC) * 5.729578f;  // tenths of a degree
@@ -219,7 +215,7 @@ float SolveHinge(World& world, Chip* parent, const Vector3& anchorParent, Chip* 
   child->angularMomentum += d;
 
   // The spring and damper impulse does not count as stress.
-  return SolvePointPair(world, parent, anchorParent, child, anchorChild, axis, draws);
+  return SolveOrderedPair(world, parent, anchorParent, child, anchorChild, axis, draws);
 }
 
 }  // namespace
@@ -252,7 +248,7 @@ void World::SolveJointTree(Chip* chip) {
   WalkJointTree(*this, chip, walk);
 }
 
-void WalkJointTree(World& world, Chip* chip, JointWalk& walk) {
+VANTOR_AVX2_CLONES void WalkJointTree(World& world, Chip* chip, JointWalk& walk) {
   float stress = 0.0f;  // one value for the whole loop: a fixed joint leaves the previous slot's
   for (int i = 0; i < chip->childCount; ++i) {
     const int k = world.jointOrderToggle ? i : chip->childCount - 1 - i;

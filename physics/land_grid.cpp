@@ -41,6 +41,22 @@ FaceBox BoxOf(const LandTriangle& t) {
           cz + t.halfExtents.z + padZ};
 }
 
+// The box shrunk by `by` on every side; a side shorter than twice that shrinks to its middle.
+FaceBox Shrunk(const FaceBox& b, double by) {
+  const auto side = [by](double lo, double hi, double& outLo, double& outHi) {
+    if (hi - lo > 2.0 * by) {
+      outLo = lo + by;
+      outHi = hi - by;
+    } else {
+      outLo = outHi = lo + (hi - lo) * 0.5;
+    }
+  };
+  FaceBox s = b;
+  side(b.x0, b.x1, s.x0, s.x1);
+  side(b.z0, b.z1, s.z0, s.z1);
+  return s;
+}
+
 int ClampCell(double coordinate, int dim) {
   if (coordinate < 0.0) return 0;
   if (coordinate > dim - 1) return dim - 1;
@@ -112,7 +128,9 @@ void LandGrid::Build(std::span<const LandTriangle> triangles) {
   cellStart_.assign(static_cast<std::size_t>(cellCount) + 1, 0);
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     if (triangles[i].degenerate != 0) continue;
-    const FaceBox& b = boxes[i];
+    // Filed by its box shrunk by the slack that every query adds twice over, so that a face whose box
+    // ends on a cell border (a regular mesh's faces all do) is not filed in the next cell as well.
+    const FaceBox b = Shrunk(boxes[i], slack_);
     CellRange r{ClampCell(CellCoordinate(b.x0, originX_), dimX_),
                 ClampCell(CellCoordinate(b.x1, originX_), dimX_),
                 ClampCell(CellCoordinate(b.z0, originZ_), dimZ_),
@@ -145,8 +163,9 @@ LandGrid::CellRange LandGrid::Query(const Vector3& centre, float radius) const {
   if (dimX_ == 0 || std::isnan(centre.x) || std::isnan(centre.z) || std::isnan(radius)) return range;
   // A negative radius only shrinks the box test, so the query box of radius 0 still holds every hit.
   const double r = std::max(double{radius}, 0.0);
-  const double slackX = slack_ + kRoundingSlack * (std::fabs(double{centre.x}) + r);
-  const double slackZ = slack_ + kRoundingSlack * (std::fabs(double{centre.z}) + r);
+  // Twice the build's slack: once for the rounding, once for the shrinking of the filed boxes.
+  const double slackX = 2.0 * slack_ + kRoundingSlack * (std::fabs(double{centre.x}) + r);
+  const double slackZ = 2.0 * slack_ + kRoundingSlack * (std::fabs(double{centre.z}) + r);
   double x0 = CellCoordinate(centre.x - r - slackX, originX_);
   double x1 = CellCoordinate(centre.x + r + slackX, originX_);
   double z0 = CellCoordinate(centre.z - r - slackZ, originZ_);

@@ -79,6 +79,13 @@ constexpr float kContactSearchRelativeSlack = 1e-5f;
 // How far below a resting point a face is looked for (TestMovingPoint's probe).
 constexpr float kRestingSearchReach = 0.3f;
 
+// A resting point's probe runs 0.3 along the face normal; the resting boxes and the batch's grid query
+// allow for it when the normal is a unit vector (anything else makes the face a loose one).
+constexpr double kProbeWidening = 1.0 + 1e-6;
+bool ProbeStaysNear(const LandTriangle& t) {
+  return std::fabs(t.normal.x) <= 1.0001f && std::fabs(t.normal.z) <= 1.0001f;
+}
+
 // One face of a contact search: a strictly deeper contact replaces the best so far, so the first of
 // equal depths stays.
 void TryMovingPoint(const LandTriangle& t, const Vector3& point, const Vector3& motion, float& best,
@@ -144,6 +151,7 @@ LandMesh::LandMesh(std::int32_t vertexCount_, std::int32_t triangleCount_)
   stepPosition_.assign(faces, -1);
   normalLength_.assign(faces, 0.0f);
   faceBoxes_.assign(faces, FaceBox{});
+  restingBoxes_.assign(faces, FaceBox{});
   for (ContactScratch& scratch : contactScratch_) scratch.stamp.assign(faces, 0);
 }
 
@@ -176,6 +184,7 @@ void LandMesh::Free() {
   stepPosition_ = {};
   normalLength_ = {};
   faceBoxes_ = {};
+  restingBoxes_ = {};
   for (ContactScratch& scratch : contactScratch_) scratch = {};
   looseFaces_ = {};
   grid_.Clear();
@@ -237,11 +246,18 @@ bool LandMesh::BuildTriangles() {
                      OutwardFloat(double{t.centroid.x} + t.halfExtents.x, true),
                      OutwardFloat(double{t.centroid.z} - t.halfExtents.z, false),
                      OutwardFloat(double{t.centroid.z} + t.halfExtents.z, true)};
+    const double probeX = double{land_triangle_detail::kRestingProbe} * std::fabs(double{t.normal.x}) * kProbeWidening;
+    const double probeZ = double{land_triangle_detail::kRestingProbe} * std::fabs(double{t.normal.z}) * kProbeWidening;
+    restingBoxes_[i] = {OutwardFloat(double{faceBoxes_[i].minX} - probeX, false),
+                        OutwardFloat(double{faceBoxes_[i].maxX} + probeX, true),
+                        OutwardFloat(double{faceBoxes_[i].minZ} - probeZ, false),
+                        OutwardFloat(double{faceBoxes_[i].maxZ} + probeZ, true)};
   }
   for (ContactScratch& scratch : contactScratch_) scratch.faces.reserve(1024);
   looseFaces_.clear();
   for (std::int32_t i = 0; i < triangleCount; ++i) {
-    if (triangles[i].degenerate == 0 && !EdgePlanesHugTheFace(triangles[i])) looseFaces_.push_back(i);
+    if (triangles[i].degenerate == 0 && (!EdgePlanesHugTheFace(triangles[i]) || !ProbeStaysNear(triangles[i])))
+      looseFaces_.push_back(i);
   }
 
   grid_.Build(triangles);
@@ -511,6 +527,10 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
   float ux0 = 0.0f, ux1 = 0.0f, uz0 = 0.0f, uz1 = 0.0f;
   int batchedCount = 0;
   const float motionLength = motion.Length();
+  // A moving point's crossing lies on its segment, a resting point's on the probe below it, which each
+  // face's resting box allows for; the search box adds only the slack for the rounding of the crossing
+  // and the lean of the edge planes.
+  const bool resting = motionLength < land_triangle_detail::kRestingMotion;
   for (int k = 0; k < count; ++k) {
     const Vector3& point = points[k];
     LandContact& c = contacts[k];
@@ -518,14 +538,14 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
       c.depth = NearestContact(point, motion, c.normal, c.surfaceFriction2, c.surfaceFriction, worker);
       continue;
     }
-    const Vector3 start = point - motion;
-    const float reach = kRestingSearchReach + kContactSearchSlack +
-                        kContactSearchRelativeSlack * (std::fabs(point.x) + std::fabs(point.z) + motionLength);
+    const Vector3 start = resting ? point : point - motion;
+    const float slack =
+        kContactSearchSlack + kContactSearchRelativeSlack * (std::fabs(point.x) + std::fabs(point.z) + motionLength);
     SearchBox& b = boxes[k];
-    b.x0 = std::min(start.x, point.x) - reach;
-    b.x1 = std::max(start.x, point.x) + reach;
-    b.z0 = std::min(start.z, point.z) - reach;
-    b.z1 = std::max(start.z, point.z) + reach;
+    b.x0 = std::min(start.x, point.x) - slack;
+    b.x1 = std::max(start.x, point.x) + slack;
+    b.z0 = std::min(start.z, point.z) - slack;
+    b.z1 = std::max(start.z, point.z) + slack;
     const Vector3 centre((b.x0 + b.x1) * 0.5f, point.y, (b.z0 + b.z1) * 0.5f);
     const float radius = std::max(b.x1 - b.x0, b.z1 - b.z0) * 0.5f;
     batched[k] = std::isfinite(radius) && Finite(centre) && std::isfinite(point.y);
@@ -544,10 +564,12 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
   if (batchedCount == 0) return;
   const int firstCount = count < kMaxBatchedPoints ? count : kMaxBatchedPoints;
 
-  // One grid query for the union of the boxes. Where it would hand over more faces than the step list
-  // holds, the whole list is scanned for each point.
-  const LandGrid::CellRange range =
-      grid_.Query(Vector3((ux0 + ux1) * 0.5f, 0.0f, (uz0 + uz1) * 0.5f), std::max(ux1 - ux0, uz1 - uz0) * 0.5f);
+  // One grid query for the union of the boxes (for resting points as far out as a resting box reaches
+  // beyond its face's box). Where it would hand over more faces than the step list holds, the whole
+  // list is scanned for each point.
+  const float probeReach = resting ? kRestingSearchReach + kContactSearchSlack : 0.0f;
+  const LandGrid::CellRange range = grid_.Query(Vector3((ux0 + ux1) * 0.5f, 0.0f, (uz0 + uz1) * 0.5f),
+                                                std::max(ux1 - ux0, uz1 - uz0) * 0.5f + probeReach);
   if (grid_.CandidateEstimate(range) + static_cast<std::int64_t>(looseFaces_.size()) >= stepCount) {
     for (int k = 0; k < firstCount; ++k) {
       if (!batched[k]) continue;
@@ -557,38 +579,37 @@ void LandMesh::NearestContacts(std::span<const Vector3> points, const Vector3& m
     return;
   }
 
-  // The candidates of the step list, each once: the loose faces, then the faces whose boxes meet the
-  // union of the search boxes. Each point then tries the loose faces and those whose boxes meet its own
-  // search box, as NearestContact would.
+  // The candidates of the step list, each once with the box its points test: the loose faces, then the
+  // faces whose boxes meet the union of the search boxes. Each point then tries the loose faces and
+  // those whose boxes meet its own search box.
+  const std::vector<FaceBox>& searchBoxes = resting ? restingBoxes_ : faceBoxes_;
   NewContactStamp(scratch);
   scratch.faces.clear();
-  // The same test as NearestContact's, kept in line with it (a shared function costs the grid visit
-  // its inlining here).
   auto collect = [&](std::int32_t t, bool loose) {
-    const FaceBox& box = faceBoxes_[t];
+    const FaceBox& box = searchBoxes[t];
     if (!loose && (box.maxX < ux0 || box.minX > ux1 || box.maxZ < uz0 || box.minZ > uz1)) return;
     if (scratch.stamp[t] == scratch.current) return;
     scratch.stamp[t] = scratch.current;
     const std::int32_t p = stepPosition_[t];
     if (p < 0 || p >= stepCount || stepList[p] != t) return;
-    scratch.faces.push_back({t, p});
+    scratch.faces.push_back({t, p, box.minX, box.maxX, box.minZ, box.maxZ});
   };
   for (std::int32_t t : looseFaces_) collect(t, true);
   const std::size_t looseCount = scratch.faces.size();
   grid_.Visit(range, [&](std::int32_t t) { collect(t, false); });
 
-  const bool resting = motionLength < land_triangle_detail::kRestingMotion;
+  const BatchFace* faces = scratch.faces.data();
+  const std::size_t faceCount = scratch.faces.size();
   for (int k = 0; k < firstCount; ++k) {
     if (!batched[k]) continue;
     const SearchBox& b = boxes[k];
     LandContact& c = contacts[k];
     float best = kNoLandContact;
     std::int32_t bestPosition = stepCount;
-    for (std::size_t i = 0; i < scratch.faces.size(); ++i) {
-      const std::int32_t t = scratch.faces[i].face;
-      const FaceBox& box = faceBoxes_[t];
-      if (i >= looseCount && (box.maxX < b.x0 || box.minX > b.x1 || box.maxZ < b.z0 || box.minZ > b.z1)) continue;
-      TryFaceForContact(triangles[t], normalLength_[t], scratch.faces[i].position, points[k], motion, resting, best,
+    for (std::size_t i = 0; i < faceCount; ++i) {
+      const BatchFace& f = faces[i];
+      if (i >= looseCount && (f.maxX < b.x0 || f.minX > b.x1 || f.maxZ < b.z0 || f.minZ > b.z1)) continue;
+      TryFaceForContact(triangles[f.face], normalLength_[f.face], f.position, points[k], motion, resting, best,
                         bestPosition, c.normal, c.surfaceFriction2, c.surfaceFriction);
     }
     c.depth = best;

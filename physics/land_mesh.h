@@ -130,6 +130,7 @@ class LandMesh {
   struct BatchFace {
     std::int32_t face;
     std::int32_t position;
+    float minX, maxX, minZ, maxZ;  // the box the batch's points test (see restingBoxes_)
   };
   // A cache line or more apart, so that two threads' searches never write the same line.
   struct alignas(64) ContactScratch {
@@ -159,6 +160,9 @@ class LandMesh {
   };
   std::vector<float> normalLength_;
   std::vector<FaceBox> faceBoxes_;
+  // Per face: its box widened by how far a resting point's probe (0.3 along the face normal) reaches
+  // sideways, so that a resting point need only test its own position against it.
+  std::vector<FaceBox> restingBoxes_;
   // Faces whose edge planes lean so far (more than 60 degrees from their side planes) that a point
   // they report may lie away from the face's box: NearestContact tries them for every point.
   std::vector<std::int32_t> looseFaces_;

@@ -17,6 +17,10 @@ struct ChipScratch {
   // integration its tree's solve makes up at the next iteration (joint_tree_shared.cpp).
   std::uint32_t integratedStamp = 0;
   std::uint32_t integrateLaterStamp = 0;
+  // On the top of a branch whose drift correction is shared out: the preparation's stamp and the
+  // branch's place in its list (tree_prepare_shared.cpp).
+  std::uint32_t driftStamp = 0;
+  std::int32_t driftBranch = 0;
   // The largest normal impulse of the chip's contacts, for its root's largestImpulse; 0 while none.
   float largestImpulse = 0.0f;
   std::uint8_t splash = 0;          // a splash waits

@@ -4,12 +4,14 @@
 // sharing pays, or with one thread, each loop runs on the calling thread in the step's order. Every
 // thread count gives the same results bit for bit.
 // Methods by file: the loops over the chips in step_sharing.cpp, the joint solve of a root's tree in
-// joint_tree_shared.cpp, the walk of a tree against the land in chip_collide.cpp.
+// joint_tree_shared.cpp, a tree's move and drift correction in tree_prepare_shared.cpp, the walk of a
+// tree against the land in chip_collide.cpp.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "physics/joint_plan.h"
 #include "physics/step_scratch.h"
@@ -35,6 +37,11 @@ class StepSharing {
   // dust completed afterwards in that order.
   void ResolveChipContacts();
 
+  // A tree's preparation for a sub-step: the push-out gathered last sub-step moves it, its joints'
+  // drift is corrected and its mass, centres and radius are refreshed; for a big tree the moving and
+  // the drift correction of its branches run on the workers.
+  void PrepareTree(Chip& root);
+
   // Before the joint solves of each iteration of a sub-step (0 first).
   void BeginJointIteration(int iteration);
   // World::SolveJointTree on a root, with the branches of a big tree solved on the workers at the same
@@ -59,8 +66,18 @@ class StepSharing {
   // due now, by step.
   void IntegrateDue(Chip& chip, float step);
 
+  // Lists the branches of a big tree whose drift correction can run on the workers (at most `largest`
+  // chips each, by the last count) and the chips above them.
+  void PlanDriftBranches(Chip& chip, std::int32_t largest);
+
   World& world_;
   std::unique_ptr<StepWorkers> workers_;
+  // The plan of the tree being prepared: its branches (each entry's top, whether the drift walk above
+  // reached it) and the chips above them; a branch top's scratch record holds driftStamp_.
+  std::vector<Chip*> driftTops_;
+  std::vector<Chip*> driftBranches_;
+  std::vector<std::uint8_t> driftReached_;
+  std::uint32_t driftStamp_ = 0;
   StepScratch scratch_;
   JointPlan plan_;
   // The integration due now: it moves on after the joint solves of every iteration. While

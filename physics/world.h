@@ -89,7 +89,13 @@ class World {
   void SolveJointTree(Chip* chip);
   // Turns and moves every child below chip back toward its joint by the joint's damper share, parents
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
-  void CorrectJointDrift(Chip* chip);
+  // With a hand-off, a child it takes is corrected but the walk does not go on below it: the caller
+  // corrects that subtree later (CorrectJointDrift on the child, no hand-off).
+  struct DriftHandOff {
+    bool (*take)(void* context, Chip& child);
+    void* context;
+  };
+  void CorrectJointDrift(Chip* chip, const DriftHandOff* handOff = nullptr);
 
   // Advances the world by one frame: bullets, the effect pools, the land candidate lists, then the
   // sub-steps. Every random number is drawn in a fixed order, so a run replays from its seed. While
@@ -104,6 +110,9 @@ class World {
   std::uint8_t jointOrderToggle = 0;     // flips every sub-step; the order joint slots are solved in
   std::uint8_t paused = 0;               // owned by the scenario's pause and play; the step does nothing
   std::uint8_t stopped = 0;              // owned by the network dialog's Pause; the step does nothing
+  // Set by the step during a sub-step's joint iterations but the last: Chip::Integrate leaves the
+  // drawing transform to the last one (nothing reads it in between).
+  std::uint8_t drawingTransformLater = 0;
   std::int32_t frameCounter = 0;         // frames since the coarse land gathering; <= 0 forces it
   float breakFactor = 0.3f;              // break threshold = (parent + child density) × breakFactor
   std::uint8_t breakable = 0;            // owned by the frame update; joints break only while set

@@ -282,7 +282,7 @@ void World::Step(bool noModelAir) {
     ShuffleOrder(*this);
     for (int n = 0; n < chipCount; ++n) {
       Chip& chip = *chips[order[n]];
-      if (IsRoot(chip)) PrepareTree(*this, chip);
+      if (IsRoot(chip)) sharing_->PrepareTree(chip);
     }
     for (int i = 0; i < objectCount; ++i) PrepareTree(*this, *objects[i]);
 
@@ -304,6 +304,7 @@ void World::Step(bool noModelAir) {
 
     for (int iteration = 0; iteration < g_JointIterations; ++iteration) {
       dt = h;
+      drawingTransformLater = iteration + 1 < g_JointIterations ? 1 : 0;
       sharing_->BeginJointIteration(iteration);
       for (int n = 0; n < chipCount; ++n) {
         Chip& chip = *chips[order[n]];

@@ -21,7 +21,8 @@ AppNetwork::AppNetwork(AppNetworkServices services)
               {[this]() -> std::unique_ptr<NetworkDialogView> {
                  return std::make_unique<NetworkDialogWindow>(services_.ui);
                },
-               services_.pauseApplication, [this](bool stopped) { services_.world.stopped = stopped ? 1 : 0; },
+               [this](int pause) { services_.pause.Pause(pause); },
+               [this](bool stopped) { services_.world.stopped = stopped ? 1 : 0; },
                [this] {
                  if (services_.lobbyStore != nullptr) RegisterLobbyApp(*services_.lobbyStore, services_.programPath);
                },
@@ -31,12 +32,13 @@ AppNetwork::AppNetwork(AppNetworkServices services)
 
 AppNetwork::~AppNetwork() { Shutdown(); }
 
-void AppNetwork::ServeDialog(std::uint32_t now) {
-  if (dialogRequested_) {
-    dialogRequested_ = false;
+HResult AppNetwork::ServeDialog(std::uint32_t now) {
+  if (services_.dialogRequest != 0) {
+    services_.dialogRequest = 0;
     dialog_.Request();
   }
   dialog_.FrameWork(now);
+  return kOk;
 }
 
 void AppNetwork::SendVehicleState() { net_.SendVehicleState(services_.world); }

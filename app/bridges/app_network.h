@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
+#include "app/draw/remote_players.h"
 #include "app/frame/frame_network.h"
 #include "net/net_play.h"
 #include "net/network_dialog.h"
@@ -21,18 +21,26 @@ class Ui;
 class World;
 struct AppSettings;
 
+// The framework's pause operation, held while the dialog works modally: 1 pauses, 0 resumes.
+class ApplicationPause {
+ public:
+  virtual ~ApplicationPause() = default;
+  virtual void Pause(int pause) = 0;
+};
+
 struct AppNetworkServices {
   Clock& clock;
   Ui& ui;
   AppSettings& settings;                      // the session, player and host names and the port
-  std::function<void(int)> pauseApplication;  // the framework's pause operation
+  ApplicationPause& pause;
   World& world;                               // its stopped flag is the dialog's Pause
+  std::int32_t& dialogRequest;                // the menu's Network request, taken by the next frame
   SettingsStore* lobbyStore = nullptr;        // where the lobby record goes; none: nothing is written
   std::filesystem::path programPath;          // the running program, for the lobby record
   PeerLimits limits;                          // bind address and times; the defaults in the program
 };
 
-class AppNetwork : public FrameNetwork {
+class AppNetwork final : public FrameNetwork, public RemotePlayers {
  public:
   explicit AppNetwork(AppNetworkServices services);
   ~AppNetwork() override;
@@ -40,10 +48,9 @@ class AppNetwork : public FrameNetwork {
   NetPlay& Net() { return net_; }
   NetworkDialog& Dialog() { return dialog_; }
 
-  // The menu's Network command: the next frame's dialog work shows the dialog.
-  void RequestDialog() { dialogRequested_ = true; }
-  // The frame update's first step: a pending request, then the dialog's own work.
-  void ServeDialog(std::uint32_t now);
+  // The frame update's first step: a pending request of the menu's Network command makes or shows
+  // the dialog, then the dialog's own work. Always kOk: the dialog needs no switch out of full screen.
+  HResult ServeDialog(std::uint32_t now) override;
   // Players in the session, the local one included.
   int PlayerCount() const override { return net_.session.playerCount.load(); }
   // Packs the world's vehicle and sends it to every player.
@@ -51,8 +58,8 @@ class AppNetwork : public FrameNetwork {
 
   // The drawing's remote passes: the vehicles, then (in the scene pass, not in the on-board picture)
   // their markers.
-  void DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers);
-  void DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation);
+  void DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers) override;
+  void DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation) override;
 
   // The final clean-up: the session ends and its thread is joined; the dialog goes.
   void Shutdown();
@@ -61,5 +68,4 @@ class AppNetwork : public FrameNetwork {
   AppNetworkServices services_;
   NetPlay net_;
   NetworkDialog dialog_;
-  bool dialogRequested_ = false;
 };

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "app/draw/frame_drawing.h"
 #include "app/shell/shell_paths.h"
 #include "model/model_reader.h"
+#include "script/block/script_block_interpreter.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/lua/lua_scene_entries.h"
 #include "script/lua/lua_script_shell.h"
+#include "script/seam/script_text_lines.h"
 
 void InstallScriptHosts(ScriptShell& shell) {
   SetLuaScriptShell(&shell);
@@ -37,10 +38,22 @@ void RunModelLuaFrame() {
   if (g_ModelScriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
 }
 
-void SetUpScriptDrawHooks(FrameDrawingHooks& hooks) {
-  hooks.scenarioLoaded = ScenarioRunning;
-  hooks.callScenario = CallScenarioEntry;
-  hooks.runModelScript = RunModelLuaFrame;
+void SceneScripts::Reset(bool pressed) {
+  if (pressed) ResetScripts();
+}
+
+bool SceneScripts::ScenarioLoaded() { return ScenarioRunning(); }
+
+void SceneScripts::CallScenario(std::string_view entry) { CallScenarioEntry(entry); }
+
+void SceneScripts::ClearModelTextLines() { g_ScriptTextLines.ClearAll(); }
+
+void SceneScripts::RunModelScript() {
+  if (g_ModelScriptKind == kModelScriptKindLua) {
+    RunModelLuaFrame();
+  } else if (!g_ModelScriptText.empty()) {
+    ::RunModelScript(shell_);
+  }
 }
 
 void CloseScriptHosts() {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/draw/frame_drawing_partners.h"
+#include "app/frame/frame_partners.h"
+
 class ScriptShell;
-struct FrameDrawingHooks;
 
 // Before the start model is read: the reader's Lua hooks (chunk name: the current model's file name)
 // and the shell that the built-ins reach.
@@ -30,8 +32,24 @@ bool ScenarioRunning();
 void CallScenarioEntry(std::string_view entry);
 void RunModelLuaFrame();
 
-// Points the frame drawing's script hooks at the functions above.
-void SetUpScriptDrawHooks(FrameDrawingHooks& hooks);
+// The scripts as the frame update (Reset) and the frame drawing (the scenario's entries, the model's
+// script and its text lines) call them. A model's SCRIPT block runs on `shell`.
+class SceneScripts final : public FrameScripts, public DrawingScripts {
+ public:
+  explicit SceneScripts(ScriptShell& shell) : shell_(shell) {}
+
+  // Pressed: ResetScripts above. Held: nothing (ResetModels calls the scripts itself).
+  void Reset(bool pressed) override;
+
+  bool ScenarioLoaded() override;
+  void CallScenario(std::string_view entry) override;
+  void ClearModelTextLines() override;
+  // A LUA block through RunModelLuaFrame, or one run of a non-empty SCRIPT block.
+  void RunModelScript() override;
+
+ private:
+  ScriptShell& shell_;
+};
 
 // Closes the model's and the scenario's states and takes the hooks and the shell back.
 void CloseScriptHosts();

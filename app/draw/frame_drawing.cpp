@@ -79,14 +79,14 @@ void SetParticleStates(RenderDevice& device, std::uint32_t ambient) {
   device.SetFlag(RenderFlag::DepthWrite, false);
 }
 
-void DrawParticles(RenderDevice& device, FrameDrawingState& state, const FrameDrawingHooks& hooks) {
+void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& sound) {
   device.SetTransform(TransformKind::World, RenderMatrix{});
   const Matrix4 facing = FacingCamera();
   std::vector<BillboardEntry>& list = state.billboards;
 
   DustLoudness dust;
   const int dustCount = GatherParticles(g_Dust, list, false, &dust);
-  if (hooks.dustSound) hooks.dustSound(dust);
+  sound.UpdateDustVolume(dust);
   if (dustCount > 0 && g_Meshes[kMeshDust]) {
     SetParticleStates(device, 0x00444444);
     SetMaterialsForParticles(kMeshDust, g_Tint);
@@ -303,7 +303,7 @@ void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out) {
 }
 
 void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
-                    const FrameDrawingHooks& hooks, bool& onModeRequest, double frameRate) {
+                    const FrameDrawingPartners& partners, bool& onModeRequest, double frameRate) {
   if (state.billboards.capacity() < kBillboardCapacity) state.billboards.reserve(kBillboardCapacity);
   g_CameraDirty = 1;
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
@@ -317,23 +317,24 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     g_ScreenWidth = device.Width();
     g_ScreenHeight = device.Height();
 
-    const bool scenario = hooks.scenarioLoaded && hooks.scenarioLoaded();
+    DrawingScripts& scripts = partners.scripts;
+    const bool scenario = scripts.ScenarioLoaded();
     if (onModeRequest && scenario) {
-      if (hooks.callScenario) hooks.callScenario("OnMode");
+      scripts.CallScenario("OnMode");
       onModeRequest = false;
     }
-    if (scenario && hooks.callScenario) hooks.callScenario("OnFrame");
+    if (scenario) scripts.CallScenario("OnFrame");
 
     ClearVariableChanges();
     // A scenario line drawn above has updated the camera already and cleared the flag.
-    if (g_CameraDirty != 0 && hooks.updateCamera) hooks.updateCamera();
+    if (g_CameraDirty != 0) partners.view.UpdateView();
 
     if (world.paused == 0) {
-      if (hooks.clearModelTextLines) hooks.clearModelTextLines();
-      if (g_Regulation.script != 0 && in.countdown <= 0 && hooks.runModelScript) hooks.runModelScript();
+      scripts.ClearModelTextLines();
+      if (g_Regulation.script != 0 && in.countdown <= 0) scripts.RunModelScript();
     }
     if (state.userViewMenuShown == 0 && g_ViewMode < 0) {
-      if (hooks.showScriptViewInMenu) hooks.showScriptViewInMenu();
+      partners.view.ShowScriptViewInMenu();
       state.userViewMenuShown = 1;
     }
 
@@ -359,15 +360,15 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
 
     DrawWorld(device, world, in.chipOptions);
 
-    if (hooks.remotePlayerCount && hooks.remotePlayerCount() > 0 && hooks.drawRemoteVehicles) {
+    if (partners.remote.PlayerCount() > 0) {
       device.SetFlag(RenderFlag::Lighting, true);
       device.SetFlag(RenderFlag::AlphaBlend, true);
       device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-      hooks.drawRemoteVehicles();
+      partners.remote.DrawRemoteVehicles(device, RemoteOptions(in.chipOptions), true);
     }
     DrawWater(device, state, fogLevel);
     DrawJetEffects(device, world, in.chipOptions);
-    if (hooks.drawRemoteJetEffects) hooks.drawRemoteJetEffects();
+    partners.remote.DrawRemoteJetEffects(device, g_Regulation.jet != 0);
     DrawRingsAndCheckpoints(device, in);
 
     device.SetFlag(RenderFlag::DepthWrite, true);
@@ -377,7 +378,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     device.SetFlag(RenderFlag::Specular, false);
     device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
-    if (in.show.showDustFlag != 0) DrawParticles(device, state, hooks);
+    if (in.show.showDustFlag != 0) DrawParticles(device, state, partners.dust);
     DrawTracers(device, state);
   }
 
@@ -386,11 +387,11 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   instruments.height = device.Height();
   instruments.show = in.show;
   instruments.fogLevel = fogLevel;
-  DrawInstruments(device, world, instruments, state.instruments, g_CcdImage, begun);
+  DrawInstruments(device, world, instruments, state.instruments, g_CcdImage, begun, partners.remote);
 
   in.hud.width = device.Width();
   in.hud.height = device.Height();
   in.hud.show = in.show;
-  if (hooks.renderHud) hooks.renderHud(in.hud);
+  partners.hud.DrawHud(in.hud, state.hud);
   device.EndScene();
 }

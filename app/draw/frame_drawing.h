@@ -2,17 +2,17 @@
 // its fixed order of passes: external-force lines, the world, remote vehicles, water, jet effects,
 // rings and checkpoints, particles, bullet tracers, the instruments and the HUD text. Whatever the
 // other subsystems add to a frame (scripts, remote vehicles, courses, the HUD's texts) comes in through
-// FrameDrawingHooks and FrameDrawingInputs, so the pass order runs headless on a RecordingDevice.
+// FrameDrawingPartners and FrameDrawingInputs, so the pass order runs headless on a RecordingDevice.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "app/draw/chip_drawing.h"
+#include "app/draw/frame_drawing_partners.h"
 #include "app/draw/hud.h"
 #include "app/draw/instruments.h"
 #include "app/frame/sound.h"
@@ -56,30 +56,6 @@ struct FrameDrawingState {
   InstrumentMemory instruments;
 };
 
-// The other subsystems' parts of a frame. An empty hook does nothing.
-struct FrameDrawingHooks {
-  // The scenario script: whether its state exists, and one of its entries ("OnMode", "OnFrame").
-  std::function<bool()> scenarioLoaded;
-  std::function<void(std::string_view entry)> callScenario;
-  // The model's script, one run (OnFrame of its LUA block or one pass of its SCRIPT block), and the
-  // emptying of its 25 text lines.
-  std::function<void()> runModelScript;
-  std::function<void()> clearModelTextLines;
-  // The camera update with the sky (the application's UpdateCamera).
-  std::function<void()> updateCamera;
-  // The view menu shows the script view (checks "User's View" and unchecks View A to J).
-  std::function<void()> showScriptViewInMenu;
-  // Network players in the session (the own player included), their vehicles with markers, and their
-  // jet flames.
-  std::function<int()> remotePlayerCount;
-  std::function<void()> drawRemoteVehicles;
-  std::function<void()> drawRemoteJetEffects;
-  // The dust sound's loudness, once per frame while dust is drawn.
-  std::function<void(const DustLoudness&)> dustSound;
-  // The HUD text (RenderHud over the application's fonts).
-  std::function<void(const HudState&)> renderHud;
-};
-
 // What one frame reads besides the world and the camera.
 struct FrameDrawingInputs {
   ShowFlags show;
@@ -113,4 +89,4 @@ void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out);
 // scenario is loaded. `frameRate` is the framework's frames per second, published for the scripts with
 // the back buffer's size.
 void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
-                    const FrameDrawingHooks& hooks, bool& onModeRequest, double frameRate);
+                    const FrameDrawingPartners& partners, bool& onModeRequest, double frameRate);

@@ -69,7 +69,8 @@ void DrawCompass(RenderDevice& device, const InstrumentInputs& in, const Viewpor
   device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
 }
 
-void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentInputs& in, const Viewport& viewport) {
+void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentInputs& in, const Viewport& viewport,
+                     RemotePlayers& remote) {
   const Chip& chip = *in.chip0;
   const Vector3 p = chip.position;
   const Vector3 forward = Forward(&chip);
@@ -91,7 +92,7 @@ void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentI
   device.SetFlag(RenderFlag::Lighting, true);
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-  if (in.drawRemoteVehicles) in.drawRemoteVehicles();
+  if (remote.PlayerCount() > 0) remote.DrawRemoteVehicles(device, RemoteOptions(in.drawOptions), false);
   if (g_Meshes[kMeshWater]) {
     const Matrix4 tile = Matrix4::Translation(Vector3(std::trunc(p.x * 0.02f) * 50.0f, g_WaterLevel,
                                                       std::trunc(p.z * 0.02f) * 50.0f)) *
@@ -208,7 +209,7 @@ void CcdFromPixels(const std::vector<std::uint32_t>& pixels, CcdPicture& picture
 }
 
 void DrawInstruments(RenderDevice& device, const World& world, const InstrumentInputs& in, InstrumentMemory& memory,
-                     CcdPicture& picture, bool sceneBegun) {
+                     CcdPicture& picture, bool sceneBegun, RemotePlayers& remote) {
   const int w = in.width;
   const int h = in.height;
   const Viewport full{0, 0, w, h, 0.0f, 1.0f};
@@ -217,7 +218,7 @@ void DrawInstruments(RenderDevice& device, const World& world, const InstrumentI
   if (sceneBegun && w - 395 > 0) {
     DrawCompass(device, in, compass);
     if (w - 489 > 0 && in.regulation.ccd != 0 && in.show.showMeter != 0 && in.chip0 != nullptr) {
-      DrawOnBoardView(device, world, in, camera);
+      DrawOnBoardView(device, world, in, camera, remote);
       // Only a block that lies wholly inside the back buffer is read; a window too low for it keeps the
       // last picture.
       if (camera.x >= 0 && camera.y >= 0 && camera.x + kViewSide <= w && camera.y + kViewSide <= h) {

@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "app/draw/chip_drawing.h"
+#include "app/draw/remote_players.h"
 #include "app/scene/scene_meshes.h"
 #include "physics/regulation.h"
 #include "script/seam/script_shell.h"
@@ -43,7 +43,6 @@ struct InstrumentInputs {
   const Chip* chip0 = nullptr;           // the user's model's first chip
   std::optional<Vector3> target;         // the next checkpoint or the scenario's compass target
   ChipDrawOptions drawOptions;
-  std::function<void()> drawRemoteVehicles;  // the other players' vehicles, in the on-board view
 };
 
 // What the pass keeps between frames.
@@ -70,6 +69,7 @@ NeedleAngles StepNeedles(const InstrumentInputs& in, InstrumentMemory& memory);
 // Reads the picture from 64 x 64 pixels (ARGB words, rows top-down) into `picture`.
 void CcdFromPixels(const std::vector<std::uint32_t>& pixels, CcdPicture& picture);
 
-// The whole pass. With `sceneBegun` false (BeginScene failed) only the sprites are drawn.
+// The whole pass. With `sceneBegun` false (BeginScene failed) only the sprites are drawn. The on-board
+// view shows the other players' vehicles from `remote` too.
 void DrawInstruments(RenderDevice& device, const World& world, const InstrumentInputs& in, InstrumentMemory& memory,
-                     CcdPicture& picture, bool sceneBegun);
+                     CcdPicture& picture, bool sceneBegun, RemotePlayers& remote);

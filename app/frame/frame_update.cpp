@@ -35,20 +35,16 @@ constexpr float kResetField = 45.0f;            // degrees
 constexpr float kTurnYawStep = 0.17453292f;     // 10 degrees, radians
 constexpr float kTurnPitchStep = 0.08726646f;   // 5 degrees, radians
 
-void Trace(const FrameUpdateHooks& hooks, FrameStep step) {
-  if (hooks.trace) hooks.trace(step);
-}
-
-void EndReplay(const FrameUpdateHooks& hooks) {
-  if (hooks.endReplay) hooks.endReplay();
+void Trace(const FrameUpdateContext& c, FrameStep step) {
+  if (c.trace != nullptr) c.trace->Reached(step);
 }
 
 Chip* Core() { return g_ChipCount > 0 ? g_Chips[0] : nullptr; }
 
-void InitAction(const InputState& input, const FrameUpdateHooks& hooks) {
+void InitAction(const InputState& input, FrameReplay& replay, FrameCourses& courses) {
   FrameState& f = g_Frame;
   if (input.actionEdge[kActionInit] != 0) {
-    EndReplay(hooks);
+    replay.EndReplay();
     f.holdHeading = 0.0f;
     f.holdFrames = 0;
     PlaceModels(0.0f, 0.0f, 0.0f);
@@ -58,8 +54,8 @@ void InitAction(const InputState& input, const FrameUpdateHooks& hooks) {
     if (f.holdFrames > kHoldTurnFrames) {
       f.holdHeading += kHoldTurnStep;
       g_CurrentCourse = 0;
-    } else if (g_CurrentCourse > 0 && hooks.courseStartHeading) {
-      f.holdHeading = hooks.courseStartHeading(g_CurrentCourse) * kDegreesToRadians;
+    } else if (g_CurrentCourse > 0) {
+      f.holdHeading = courses.CourseStartHeading(g_CurrentCourse) * kDegreesToRadians;
     }
     ++f.holdFrames;
     if (Chip* core = Core()) core->position.y = f.holdHeight;
@@ -69,8 +65,8 @@ void InitAction(const InputState& input, const FrameUpdateHooks& hooks) {
   }
 }
 
-void YForceAction(const FrameUpdateHooks& hooks) {
-  EndReplay(hooks);
+void YForceAction(FrameReplay& replay) {
+  replay.EndReplay();
   if (Chip* core = Core()) core->momentum.y += kYForceSpeed * core->treeMass;
   g_BreakGraceFrames = kYForceGraceFrames;
   g_World.breakable = 0;
@@ -98,10 +94,10 @@ void ViewActions(const InputState& input) {
   if (pressed(kActionTurnDown)) g_ViewPitch -= kTurnPitchStep;
 }
 
-void ResetAction(const InputState& input, const FrameUpdateHooks& hooks) {
+void ResetAction(const InputState& input, FrameReplay& replay, FrameScripts& scripts) {
   FrameState& f = g_Frame;
   if (input.actionEdge[kActionReset] != 0) {
-    EndReplay(hooks);
+    replay.EndReplay();
     f.holdFrames = 0;
     g_ViewTarget = 0;
     ResetVariablesToDefaults();
@@ -110,13 +106,42 @@ void ResetAction(const InputState& input, const FrameUpdateHooks& hooks) {
       if (chip != nullptr && chip->type == ChipType::kCore) ResetVehicle(i, ModelHeading(*chip));
     }
     EmptyEffectPools();
-    if (hooks.resetScripts) hooks.resetScripts(true);
+    scripts.Reset(true);
     if (Chip* core = Core()) f.holdHeight = core->position.y;
   } else if (input.actionHeld[kActionReset] != 0) {
     if (f.holdFrames > kHoldTurnFrames) f.holdHeading += kHoldTurnStep;
     ++f.holdFrames;
     ResetModels(f.holdHeight, f.holdHeading);
-    if (hooks.resetScripts) hooks.resetScripts(false);
+    scripts.Reset(false);
+  }
+}
+
+// The user's actions of the frame (Init, Y Force, About, the view actions, Reset), from the action
+// flags of `input`.
+void RunFrameActions(const InputState& input, const FrameUpdateContext& c) {
+  InitAction(input, c.replay, c.courses);
+  if (input.actionEdge[kActionYForce] != 0) YForceAction(c.replay);
+  ViewActions(input);
+  ResetAction(input, c.replay, c.scripts);
+}
+
+// The system keys and the 17 model keys from `input`: both key views, then the stepping of the
+// variables.
+void RunFrameKeys(const InputState& input, FrameReplay& replay) {
+  ScriptInput& s = g_ScriptInput;
+  for (int i = 0; i < kSystemKeys; ++i) {
+    const std::uint8_t held = input.systemHeld[i] != 0 ? 1 : 0;
+    s.systemKeyPressed[i] = s.systemKeyHeld[i] == 0 && held ? 1 : 0;
+    s.systemKeyReleased[i] = s.systemKeyHeld[i] == 1 && !held ? 1 : 0;
+    s.systemKeyHeld[i] = held;
+  }
+  for (int k = 0; k < kMaxKeys; ++k) {
+    KeyBinding& key = g_Keys[k];
+    const std::int32_t live = input.buttonHeld[k];
+    UpdateSystemView(key, live);
+    const std::int32_t in = replay.RecordOrReplayKey(k, live);
+    UpdateModelView(key, in);
+    StepKeyVariables(key, in);
   }
 }
 
@@ -131,45 +156,16 @@ void CountDownBreakGrace() {
   }
 }
 
-void RunFrameActions(const InputState& input, const FrameUpdateHooks& hooks) {
-  InitAction(input, hooks);
-  if (input.actionEdge[kActionYForce] != 0) YForceAction(hooks);
-  ViewActions(input);
-  ResetAction(input, hooks);
-}
-
-void RunFrameKeys(const InputState& input, const FrameUpdateHooks& hooks) {
-  ScriptInput& s = g_ScriptInput;
-  for (int i = 0; i < kSystemKeys; ++i) {
-    const std::uint8_t held = input.systemHeld[i] != 0 ? 1 : 0;
-    s.systemKeyPressed[i] = s.systemKeyHeld[i] == 0 && held ? 1 : 0;
-    s.systemKeyReleased[i] = s.systemKeyHeld[i] == 1 && !held ? 1 : 0;
-    s.systemKeyHeld[i] = held;
-  }
-  for (int k = 0; k < kMaxKeys; ++k) {
-    KeyBinding& key = g_Keys[k];
-    const std::int32_t live = input.buttonHeld[k];
-    UpdateSystemView(key, live);
-    const std::int32_t in = hooks.recordOrReplayKey ? hooks.recordOrReplayKey(k, live) : live;
-    UpdateModelView(key, in);
-    StepKeyVariables(key, in);
-  }
-}
-
 HResult RunFrameUpdate(const FrameUpdateContext& c) {
   FrameState& f = g_Frame;
-  const FrameUpdateHooks& hooks = c.hooks;
   InputState& input = c.inputState;
   const std::uint32_t now = c.clock.Milliseconds();
 
-  Trace(hooks, FrameStep::kNetworkDialog);
-  if (hooks.serveNetworkDialog) {
-    const HResult result = hooks.serveNetworkDialog(now);
-    if (result != kOk) return result;
-  }
+  Trace(c, FrameStep::kNetworkDialog);
+  if (const HResult result = c.network.ServeDialog(now); result != kOk) return result;
   if (g_World.stopped != 0) return kOk;
 
-  Trace(hooks, FrameStep::kScriptInput);
+  Trace(c, FrameStep::kScriptInput);
   const ScriptInputSample sample = c.input.SampleScriptInput();
   g_ScriptInput.ctrlHeld = sample.ctrlHeld;
   g_ScriptInput.mouseLeft = sample.mouseLeft;
@@ -180,19 +176,19 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
 
   // Unsigned differences: the clock wraps around.
   if (c.network.PlayerCount() > 0 && now - f.lastStateSend > kStateInterval) {
-    Trace(hooks, FrameStep::kSendVehicleState);
+    Trace(c, FrameStep::kSendVehicleState);
     f.lastStateSend = now;
     c.network.SendVehicleState();
   }
 
   if (g_World.paused == 0) {
-    Trace(hooks, FrameStep::kCourseCheckpoints);
-    if (hooks.runCourseCheckpoints) hooks.runCourseCheckpoints();
-    Trace(hooks, FrameStep::kBreakGrace);
+    Trace(c, FrameStep::kCourseCheckpoints);
+    c.courses.RunCourseCheckpoints();
+    Trace(c, FrameStep::kBreakGrace);
     CountDownBreakGrace();
   }
 
-  Trace(hooks, FrameStep::kReadInput);
+  Trace(c, FrameStep::kReadInput);
   if (f.inputClearPending != 0) {
     c.input.Clear(input);
     f.inputClearPending = 0;
@@ -200,53 +196,50 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
     c.input.Update(input);
   }
 
-  Trace(hooks, FrameStep::kRequests);
+  Trace(c, FrameStep::kRequests);
   if (input.requestConfigureInput != 0) {
     input.requestConfigureInput = 0;
     c.input.ConfigureDevices();
   }
-  if (hooks.performRequests && hooks.performRequests(input)) return kOk;
+  if (c.requests.PerformRequests(input)) return kOk;
 
-  Trace(hooks, FrameStep::kLogCommand);
-  if (hooks.runLogCommand) hooks.runLogCommand();
-  Trace(hooks, FrameStep::kLoadLog);
+  Trace(c, FrameStep::kLogCommand);
+  c.replay.RunLogCommand();
+  Trace(c, FrameStep::kLoadLog);
   // A frame that loaded a log ends here: the playback it leaves starts with the next frame.
-  if (hooks.performLoadLog && hooks.performLoadLog(input)) return kOk;
-  Trace(hooks, FrameStep::kDialogRequests);
-  if (hooks.performDialogRequests) {
-    const HResult result = hooks.performDialogRequests();
-    if (result != kOk) return result;
-  }
+  if (c.requests.PerformLoadLog(input)) return kOk;
+  Trace(c, FrameStep::kDialogRequests);
+  if (const HResult result = c.requests.PerformDialogRequests(); result != kOk) return result;
 
   // Read before the actions: Init can restart the scene, but the step still knows it was held.
   const bool holding = input.actionHeld[kActionInit] != 0 || input.actionHeld[kActionReset] != 0;
-  Trace(hooks, FrameStep::kActions);
-  RunFrameActions(input, hooks);
-  Trace(hooks, FrameStep::kKeys);
-  RunFrameKeys(input, hooks);
+  Trace(c, FrameStep::kActions);
+  RunFrameActions(input, c);
+  Trace(c, FrameStep::kKeys);
+  RunFrameKeys(input, c.replay);
 
   if (g_World.paused != 0 || g_World.stopped != 0) return kOk;
 
-  Trace(hooks, FrameStep::kDrift);
+  Trace(c, FrameStep::kDrift);
   DriftVariables();
-  Trace(hooks, FrameStep::kActuators);
+  Trace(c, FrameStep::kActuators);
   ActuateChips(c.land);
-  Trace(hooks, FrameStep::kJetNote);
+  Trace(c, FrameStep::kJetNote);
   c.sound.UpdateJetNote(g_JetTotal);
   if (g_Countdown > 0) {
-    Trace(hooks, FrameStep::kCourseCountdown);
+    Trace(c, FrameStep::kCourseCountdown);
     StopAllChips(g_World);
     --g_Countdown;
     g_CourseTime = 0;
   }
-  Trace(hooks, FrameStep::kWorldStep);
+  Trace(c, FrameStep::kWorldStep);
   // While Init or Reset is held the model's chips get no air or water forces.
   g_World.Step(holding);
-  Trace(hooks, FrameStep::kImpactNotes);
+  Trace(c, FrameStep::kImpactNotes);
   if (const Chip* core = Core()) c.sound.UpdateImpact(*core);
-  Trace(hooks, FrameStep::kReplayCounter);
-  if (hooks.advanceReplay) hooks.advanceReplay();
-  Trace(hooks, FrameStep::kTicks);
+  Trace(c, FrameStep::kReplayCounter);
+  c.replay.AdvanceReplay();
+  Trace(c, FrameStep::kTicks);
   ++g_Ticks;
   ++g_SystemTicks;
   return kOk;

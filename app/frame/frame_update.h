@@ -8,7 +8,7 @@
 #include "app/shell/framework_errors.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_network.h"
-#include "app/frame/frame_update_hooks.h"
+#include "app/frame/frame_partners.h"
 #include "platform/input/input_state.h"
 
 class Clock;
@@ -39,20 +39,16 @@ struct FrameUpdateContext {
   Sound& sound;
   const LandRay& land;
   InputState& inputState;
-  const FrameUpdateHooks& hooks;
+  FrameCourses& courses;
+  FrameMenuRequests& requests;
+  FrameReplay& replay;
+  FrameScripts& scripts;
+  FrameTrace* trace = nullptr;  // none: the steps go unobserved
 };
 
-// Runs one frame. Returns kOk, or 1 when a hook could not leave full screen for a dialog (the rest of
-// the frame is skipped).
+// Runs one frame. Returns kOk, or 1 when the network dialog or a dialog request could not leave full
+// screen (the rest of the frame is skipped).
 HResult RunFrameUpdate(const FrameUpdateContext& context);
-
-// The user's actions of the frame (Init, Y Force, About, the view actions, Reset), from the action
-// flags of `input`.
-void RunFrameActions(const InputState& input, const FrameUpdateHooks& hooks);
-
-// The system keys and the 17 model keys from `input`: both key views, then the stepping of the
-// variables.
-void RunFrameKeys(const InputState& input, const FrameUpdateHooks& hooks);
 
 // The break countdown of a running frame: while g_BreakGraceFrames is 0 or above it counts down and
 // no joint may break; after that joints break unless the Unbreakable regulation is on.

@@ -16,11 +16,20 @@ struct DustLoudness {
   void Add(float life);
 };
 
+// Where the particle pass reports the dust's loudness.
+class DustSound {
+ public:
+  virtual ~DustSound() = default;
+  // Once per drawn frame while dust is drawn; not called while it is hidden, so the noise keeps the
+  // volume it had.
+  virtual void UpdateDustVolume(const DustLoudness& dust) = 0;
+};
+
 // The Sound setting (AppSettings::soundOn) stays with the settings; its users open and close the
 // output here: start-up opens it when the setting is 1, the Sound command opens or closes it with the
 // flipped setting, Reset Setting opens it when it turns the setting back on, and the final clean-up
 // closes it.
-class Sound {
+class Sound final : public DustSound {
  public:
   explicit Sound(MidiOut& out);
   Sound(const Sound&) = delete;
@@ -39,9 +48,8 @@ class Sound {
   void UpdateImpact(int contactCount, float largestImpulse);
   // The same read from model 0's core: its own contacts and its tree's largest impulse.
   void UpdateImpact(const Chip& core);
-  // The dust noise's volume, once per drawn frame while dust is drawn; not called while it is hidden,
-  // so the noise keeps the volume it had.
-  void UpdateDustVolume(const DustLoudness& dust);
+  // The dust noise's volume.
+  void UpdateDustVolume(const DustLoudness& dust) override;
 
  private:
   // Every message goes out only while the output is open.

@@ -4,7 +4,8 @@
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
 #include "app/scene/scene_placement.h"
-#include "app/shell/sim_application.h"
+#include "app/menus/menu_host.h"
+#include "app/shell/shell_paths.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"
 #include "model/log_file.h"
@@ -13,26 +14,21 @@
 #include "physics/chip.h"
 #include "physics/regulation.h"
 
-void InstallLogAndCourseHooks(CSimApplication& app) {
-  FrameUpdateHooks& hooks = app.frameHooks;
-  hooks.runCourseCheckpoints = [&app] {
-    if (RunCourseCheckpointsOfFrame()) app.UpdateRegulationMenu();
-  };
-  hooks.courseStartHeading = [](std::int32_t course) { return CourseStartHeading(course); };
-  hooks.runLogCommand = [&app] {
-    if (RunLogCommandOfFrame()) app.UpdateRegulationMenu();
-  };
-  hooks.endReplay = [] { EndReplay(); };
-  hooks.recordOrReplayKey = [](int key, std::int32_t live) { return ReplayKeyInput(key, live); };
-  hooks.advanceReplay = [] { AdvanceReplayFrame(); };
+void LogAndCourseFrames::RunCourseCheckpoints() {
+  if (RunCourseCheckpointsOfFrame()) app_.UpdateRegulationMenu();
 }
 
-HResult CSimApplication::SaveLog(const std::filesystem::path& path) { return SaveLogFile(path) ? kOk : kFail; }
+float LogAndCourseFrames::CourseStartHeading(std::int32_t course) { return ::CourseStartHeading(course); }
 
-HResult CSimApplication::LoadLog(const std::filesystem::path& path) {
-  std::string error;  // a land that does not load keeps the current one; the log still plays
-  return LoadLogFile(path, Device(), error) ? kOk : kFail;
+void LogAndCourseFrames::RunLogCommand() {
+  if (RunLogCommandOfFrame()) app_.UpdateRegulationMenu();
 }
+
+void LogAndCourseFrames::EndReplay() { ::EndReplay(); }
+
+std::int32_t LogAndCourseFrames::RecordOrReplayKey(int key, std::int32_t live) { return ReplayKeyInput(key, live); }
+
+void LogAndCourseFrames::AdvanceReplay() { AdvanceReplayFrame(); }
 
 bool RunCourseCheckpointsOfFrame() {
   if (g_ChipCount <= 0 || g_Chips[0] == nullptr) return false;
@@ -69,16 +65,4 @@ bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::s
   }
   g_LogCommand = kLogCommandPlay;
   return true;
-}
-
-bool OpenGameFile(const std::filesystem::path& path) {
-  const std::optional<std::string> land = LoadGameFile(path);
-  if (land) {
-    g_LandPath = (g_DataDir / *land).string();
-    g_LandName = *land;
-  }
-  InitScene(0.0f, 0);
-  g_CurrentCourse = 1;
-  g_NextCheckpoint = 0;
-  return land.has_value();
 }

@@ -3,15 +3,32 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
-class CSimApplication;
+#include "app/frame/frame_partners.h"
+
+class MenuHost;
 class RenderDevice;
 
-// Hands the frame update's course, log command, key replay and replay counter steps to the functions
-// below; a course start or a playback that changes the regulation refreshes the application's menu.
-void InstallLogAndCourseHooks(CSimApplication& app);
+// The frame update's course, log command, key replay and replay counter steps; a course start or a
+// playback that changes the regulation refreshes the application's Regulation menu.
+class LogAndCourseFrames final : public FrameCourses, public FrameReplay {
+ public:
+  explicit LogAndCourseFrames(MenuHost& app) : app_(app) {}
+
+  void RunCourseCheckpoints() override;
+  float CourseStartHeading(std::int32_t course) override;
+
+  void RunLogCommand() override;
+  void EndReplay() override;
+  std::int32_t RecordOrReplayKey(int key, std::int32_t live) override;
+  void AdvanceReplay() override;
+
+ private:
+  MenuHost& app_;
+};
 
 // Course checkpoints for model 0's core (running frames). True when a course start changed the
 // regulation settings: the caller refreshes the menu and the world from them.
@@ -34,8 +51,3 @@ bool SaveLogFile(const std::filesystem::path& path);
 // False, with the model and scene as they were, when the log cannot be loaded; a land that does not
 // load leaves the current one and is reported in `error` without failing the log.
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error);
-
-// Open Game: the game file's courses; its land's path and name are recorded (the land is not loaded),
-// the scene starts afresh and course 1 is selected. False when the file cannot be read (the scene
-// still starts afresh, as with a file that names no land).
-bool OpenGameFile(const std::filesystem::path& path);

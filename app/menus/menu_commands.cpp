@@ -5,13 +5,15 @@
 #include "app/scene/camera.h"
 #include "app/frame/frame_state.h"
 #include "app/menus/log_commands.h"
+#include "app/menus/menu_host.h"
 #include "app/menus/shell_requests.h"
-#include "app/shell/sim_application.h"
 #include "app/frame/sound.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "platform/ui/main_window.h"
+#include "platform/input/input_state.h"
+#include "platform/settings/app_settings.h"
+#include "platform/ui/ui.h"
 #include "resources/menu_commands.h"
 
 constinit ShellRequests g_ShellRequests;
@@ -24,23 +26,21 @@ constexpr std::uint32_t kLimitedInterval = 1000 / g_FramesPerSecond;
 
 // Flips a 0/1 flag and sets the item's check from it.
 template <class Flag>
-void Toggle(CSimApplication& app, Flag& flag, std::uint16_t command) {
+void Toggle(MenuHost& app, Flag& flag, std::uint16_t command) {
   flag = flag == 0 ? 1 : 0;
-  if (MainWindow* window = app.Window()) window->SetChecked(command, flag != 0);
+  app.SetMenuChecked(command, flag != 0);
 }
 
-void Check(CSimApplication& app, std::uint16_t command, bool checked) {
-  if (MainWindow* window = app.Window()) window->SetChecked(command, checked);
-}
+void Check(MenuHost& app, std::uint16_t command, bool checked) { app.SetMenuChecked(command, checked); }
 
-void SetFrameInterval(CSimApplication& app, std::uint32_t interval) {
-  app.frameInterval = interval;
+void SetFrameInterval(MenuHost& app, std::uint32_t interval) {
+  app.FrameInterval() = interval;
   g_World.SetFrameTime(1.0f / static_cast<float>(g_FramesPerSecond));
   Check(app, kCmdLimitFps, interval != 0);
 }
 
-void SetSound(CSimApplication& app, int on) {
-  app.settings.soundOn = on;
+void SetSound(MenuHost& app, int on) {
+  app.Settings().soundOn = on;
   Check(app, kCmdSound, on != 0);
   if (on != 0) {
     app.GetSound().Open();
@@ -49,11 +49,11 @@ void SetSound(CSimApplication& app, int on) {
   }
 }
 
-void ResetDisplaySettings(CSimApplication& app) {
-  if (app.settings.soundOn == 0) SetSound(app, 1);
-  ShowFlags& flags = app.settings.showFlags;
+void ResetDisplaySettings(MenuHost& app) {
+  if (app.Settings().soundOn == 0) SetSound(app, 1);
+  ShowFlags& flags = app.Settings().showFlags;
   flags.showShadowFlag = flags.showDustFlag = flags.ditherFlag = flags.showCowl = flags.textureAlpha = 1;
-  app.settings.showGhost = app.settings.showBackFaces = 0;
+  app.Settings().showGhost = app.Settings().showBackFaces = 0;
   Check(app, kCmdShowShadow, true);
   Check(app, kCmdShowDust, true);
   Check(app, kCmdDithering, true);
@@ -64,22 +64,22 @@ void ResetDisplaySettings(CSimApplication& app) {
   SetFrameInterval(app, kLimitedInterval);
 }
 
-void SelectView(CSimApplication& app, int view) {
+void SelectView(MenuHost& app, int view) {
   if (g_ViewMode == view) g_ViewTarget = NextViewTarget(g_ViewTarget);
   g_ViewMode = view;
   for (int v = 0; v < static_cast<int>(kViewCommands.size()); ++v) Check(app, kViewCommands[v], v == view);
   Check(app, kCmdUserView, false);
 }
 
-void ToggleRegulation(CSimApplication& app, std::uint8_t& flag) {
+void ToggleRegulation(MenuHost& app, std::uint8_t& flag) {
   flag = flag == 0 ? 1 : 0;
   app.UpdateRegulationMenu();
 }
 
 // Returns true when the command is the application's own.
-bool RunCommand(CSimApplication& app, std::uint16_t command) {
-  InputState& input = app.input;
-  ShowFlags& flags = app.settings.showFlags;
+bool RunCommand(MenuHost& app, std::uint16_t command) {
+  InputState& input = app.Input();
+  ShowFlags& flags = app.Settings().showFlags;
   for (int v = 0; v < static_cast<int>(kViewCommands.size()); ++v) {
     if (command == kViewCommands[v]) {
       SelectView(app, v);
@@ -98,10 +98,10 @@ bool RunCommand(CSimApplication& app, std::uint16_t command) {
     case kCmdShowShadow: Toggle(app, flags.showShadowFlag, command); return true;
     case kCmdShowDust: Toggle(app, flags.showDustFlag, command); return true;
     case kCmdShowCowl: Toggle(app, flags.showCowl, command); return true;
-    case kCmdShowGhost: Toggle(app, app.settings.showGhost, command); return true;
+    case kCmdShowGhost: Toggle(app, app.Settings().showGhost, command); return true;
     case kCmdDithering: Toggle(app, flags.ditherFlag, command); return true;
     case kCmdTextureAlpha: Toggle(app, flags.textureAlpha, command); return true;
-    case kCmdShowBackFaces: Toggle(app, app.settings.showBackFaces, command); return true;
+    case kCmdShowBackFaces: Toggle(app, app.Settings().showBackFaces, command); return true;
     case kCmdShowMeter: Toggle(app, flags.showMeter, command); return true;
     case kCmdShowRegulation: Toggle(app, flags.showRegulation, command); return true;
     case kCmdShowMessage: Toggle(app, flags.showMessage, command); return true;
@@ -109,9 +109,9 @@ bool RunCommand(CSimApplication& app, std::uint16_t command) {
     case kCmdShowExternalForce: Toggle(app, g_ShowExternalForce, command); return true;
     case kCmdAbout: Toggle(app, g_ShowAbout, command); return true;
     case kCmdLimitFps:
-      SetFrameInterval(app, app.frameInterval == kLimitedInterval ? 0 : kLimitedInterval);
+      SetFrameInterval(app, app.FrameInterval() == kLimitedInterval ? 0 : kLimitedInterval);
       return true;
-    case kCmdSound: SetSound(app, app.settings.soundOn == 0 ? 1 : 0); return true;
+    case kCmdSound: SetSound(app, app.Settings().soundOn == 0 ? 1 : 0); return true;
     case kCmdResetSetting: ResetDisplaySettings(app); return true;
     case kCmdExtra: g_SettingRequest = g_SettingRequest == 0 ? 1 : 0; return true;
     case kCmdNetwork: g_NetDialogRequest = g_NetDialogRequest == 0 ? 1 : 0; return true;
@@ -153,7 +153,7 @@ int NextViewTarget(int target) {
   return 0;
 }
 
-std::optional<std::intptr_t> HandleShellMessage(CSimApplication& app, const WindowEvent& event) {
+std::optional<std::intptr_t> HandleShellMessage(MenuHost& app, const WindowEvent& event) {
   switch (event.message) {
     case WindowMessage::Size:
       // The simulator keeps making frames while minimised: its scripts run in the drawing.

@@ -6,10 +6,10 @@
 
 #include "platform/ui/window_event.h"
 
-class CSimApplication;
+class MenuHost;
 
 // The application's answer to a message it handles itself; nothing for those the framework handles.
-std::optional<std::intptr_t> HandleShellMessage(CSimApplication& app, const WindowEvent& event);
+std::optional<std::intptr_t> HandleShellMessage(MenuHost& app, const WindowEvent& event);
 // The next free model for a view already in use: after `target`, the first chip of the world's table
 // without a parent that has not broken off; 0 when there is none.
 int NextViewTarget(int target);

@@ -10,11 +10,12 @@
 #include "app/frame/frame_state.h"
 #include "app/scene/land_loader.h"
 #include "app/menus/log_commands.h"
+#include "app/menus/menu_host.h"
 #include "app/menus/menu_shell.h"
 #include "app/menus/scenario_commands.h"
 #include "app/scene/scene_placement.h"
 #include "app/menus/shell_requests.h"
-#include "app/shell/sim_application.h"
+#include "app/shell/shell_paths.h"
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
@@ -26,6 +27,7 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "platform/input/input_state.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -44,14 +46,14 @@ void ChangeToCurrentFolder() {
   if (error) g_CurrentDir = g_DataDir;
 }
 
-void ClearInputForRequest(CSimApplication& app) {
-  app.ClearInputState(app.input);
+void ClearInputForRequest(MenuHost& app) {
+  app.ClearInput();
   g_InputClearPending = 1;
 }
 
 // Leaves full screen for a dialog. False when that failed: the error box has been shown.
-bool LeaveFullScreen(CSimApplication& app, bool& wasFullScreen) {
-  wasFullScreen = !app.windowed;
+bool LeaveFullScreen(MenuHost& app, bool& wasFullScreen) {
+  wasFullScreen = !app.Windowed();
   if (!wasFullScreen) return true;
   if (Failed(app.SwitchFullScreen())) {
     app.ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
@@ -60,13 +62,13 @@ bool LeaveFullScreen(CSimApplication& app, bool& wasFullScreen) {
   return true;
 }
 
-void ReturnToFullScreen(CSimApplication& app, bool wasFullScreen) {
+void ReturnToFullScreen(MenuHost& app, bool wasFullScreen) {
   if (wasFullScreen && Failed(app.SwitchFullScreen())) app.ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
 }
 
 // The frame shared by the requests with a file dialog. `work` runs on OK with the chosen file. False
 // when full screen could not be left (the pause is ended all the same).
-bool RunFileRequest(CSimApplication& app, std::int32_t& flag, FileDialogRequest dialog,
+bool RunFileRequest(MenuHost& app, std::int32_t& flag, FileDialogRequest dialog,
                     const std::function<void(const std::filesystem::path&)>& work) {
   ClearInputForRequest(app);
   EndLogReplay();
@@ -106,7 +108,7 @@ void StandModelsOnNewLand() {
 
 // Loads a land file and records it as the current land; a land that does not load leaves the current
 // one and is reported.
-bool OpenLand(CSimApplication& app, const std::filesystem::path& file) {
+bool OpenLand(MenuHost& app, const std::filesystem::path& file) {
   std::string error;
   if (!LoadLandMesh(g_World, file, error)) {
     app.GetUi().ShowMessage(error.empty() ? "Error  " : error, "", MessageIcon::Error);
@@ -117,7 +119,7 @@ bool OpenLand(CSimApplication& app, const std::filesystem::path& file) {
   return true;
 }
 
-void ReloadChips(CSimApplication& app, InputState& input) {
+void ReloadChips(MenuHost& app, InputState& input) {
   const float heading = HeadingOfModel0();
   ClearInputForRequest(app);
   EndLogReplay();
@@ -138,7 +140,7 @@ void ReloadChips(CSimApplication& app, InputState& input) {
 
 }  // namespace
 
-bool PerformMenuRequests(CSimApplication& app, InputState& input) {
+bool PerformMenuRequests(MenuHost& app, InputState& input) {
   LoadQueue& waiting = app.Menus().pendingLoads;
   if (waiting.refused != 0) {
     std::fputs(LoadQueueNote(waiting.refused).c_str(), stderr);
@@ -216,7 +218,7 @@ bool PerformMenuRequests(CSimApplication& app, InputState& input) {
   return false;
 }
 
-bool PerformLoadLogRequest(CSimApplication& app, InputState& input) {
+bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
   if (input.requestLoadLog == 0) return false;
   ClearInputForRequest(app);
   EndLogReplay();
@@ -245,7 +247,7 @@ bool PerformLoadLogRequest(CSimApplication& app, InputState& input) {
   return true;
 }
 
-HResult PerformDialogRequests(CSimApplication& app) {
+HResult PerformDialogRequests(MenuHost& app) {
   MenuShell& menus = app.Menus();
   for (std::int32_t* flag : {&g_ModelDataRequest, &g_SettingRequest}) {
     if (*flag == 0) continue;
@@ -260,7 +262,7 @@ HResult PerformDialogRequests(CSimApplication& app) {
     if (flag == &g_ModelDataRequest) {
       menus.modelData.Open();
     } else {
-      menus.setting.Open(app.GetUi(), app.settings);
+      menus.setting.Open(app.GetUi(), app.Settings());
     }
     ReturnToFullScreen(app, wasFullScreen);
     app.ResetDevice();

@@ -3,15 +3,28 @@
 // the frame loop while it runs and leaves full screen for its dialog where the request needs that.
 #pragma once
 
+#include "app/frame/frame_partners.h"
 #include "app/shell/framework_errors.h"
 
-class CSimApplication;
+class MenuHost;
 struct InputState;
 
 // Config Display, Open Chips, Reload Chips, Open Land, Open Game, Close Scenario, Open Scenario, Save
 // Log, in this order. True when the frame ends there (full screen could not be left).
-bool PerformMenuRequests(CSimApplication& app, InputState& input);
+bool PerformMenuRequests(MenuHost& app, InputState& input);
 // The Load Log request; true when there was one (the frame ends after it).
-bool PerformLoadLogRequest(CSimApplication& app, InputState& input);
+bool PerformLoadLogRequest(MenuHost& app, InputState& input);
 // The Model-Data and Setting dialogs; 1 when full screen could not be left.
-HResult PerformDialogRequests(CSimApplication& app);
+HResult PerformDialogRequests(MenuHost& app);
+
+// The frame update's view of the three above.
+class MenuRequests final : public FrameMenuRequests {
+ public:
+  explicit MenuRequests(MenuHost& app) : app_(app) {}
+  bool PerformRequests(InputState& input) override { return PerformMenuRequests(app_, input); }
+  bool PerformLoadLog(InputState& input) override { return PerformLoadLogRequest(app_, input); }
+  HResult PerformDialogRequests() override { return ::PerformDialogRequests(app_); }
+
+ private:
+  MenuHost& app_;
+};

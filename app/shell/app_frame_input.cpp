@@ -24,7 +24,7 @@ void AppFrameInput::Update(InputState& input) { app_.UpdateInput(input); }
 void AppFrameInput::Clear(InputState& input) { app_.ClearInputState(input); }
 
 void AppFrameInput::ConfigureDevices() {
-  CInputDeviceSet* devices = app_.inputDevices.get();
+  CInputDeviceSet* devices = app_.InputDevices();
   if (devices == nullptr) return;
   app_.Pause(1);
   {

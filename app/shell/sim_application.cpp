@@ -104,7 +104,12 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
   landRay_ = std::make_unique<WorldLandRay>(g_World);
-  InstallLogAndCourseHooks(*this);
+  courses_ = sim.courses != nullptr ? sim.courses : &logAndCourses_;
+  replay_ = sim.replay != nullptr ? sim.replay : &logAndCourses_;
+  requests_ = sim.menuRequests != nullptr ? sim.menuRequests : &menuRequests_;
+  scripts_ = sim.scripts != nullptr ? sim.scripts : &sceneScripts_;
+  hud_ = sim.hud != nullptr ? sim.hud : this;
+  trace_ = sim.trace;
   g_ScriptInput = ScriptInput{};
   settings.soundOn = 1;
 
@@ -115,14 +120,10 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   frameInterval = 1000 / g_FramesPerSecond;
   resources = {MainMenu(), MainAccelerators(), OtherAccelerators()};
 
-  smallFont = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
-  largeFont = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
+  smallFont_ = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
+  largeFont_ = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
   CreateMeshHolders();
-  SetUpDrawHooks();
   menuShell_ = std::make_unique<MenuShell>();
-  frameHooks.performRequests = [this](InputState& state) { return PerformMenuRequests(*this, state); };
-  frameHooks.performLoadLog = [this](InputState& state) { return PerformLoadLogRequest(*this, state); };
-  frameHooks.performDialogRequests = [this] { return PerformDialogRequests(*this); };
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
@@ -149,19 +150,11 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   // Network command and served by the frame update's first step.
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
-        GetClock(), GetUi(), settings, [this](int pause) { Pause(pause); }, g_World, settingsStore_,
-        RunningProgramPath(), NetworkLimits(sim.networkBindAddress)});
-    frameHooks.serveNetworkDialog = [this](std::uint32_t now) {
-      // The menu's Network command: the dialog is made or shown now.
-      if (g_NetDialogRequest != 0) {
-        g_NetDialogRequest = 0;
-        ownNetwork_->RequestDialog();
-      }
-      ownNetwork_->ServeDialog(now);
-      return kOk;
-    };
+        GetClock(), GetUi(), settings, *this, g_World, g_NetDialogRequest, settingsStore_, RunningProgramPath(),
+        NetworkLimits(sim.networkBindAddress)});
   }
   network_ = sim.network != nullptr ? sim.network : ownNetwork_.get();
+  remotePlayers_ = ownNetwork_ ? static_cast<RemotePlayers*>(ownNetwork_.get()) : &noRemotePlayers_;
 }
 
 CSimApplication::~CSimApplication() {
@@ -171,7 +164,7 @@ CSimApplication::~CSimApplication() {
 HResult CSimApplication::SetUpScene() {
   if (MainWindow* window = Window()) {
     window->setWindowIcon(QPixmap::fromImage(ProgramIcon()));
-    if (showSplash != 0) window->ShowSplash(SplashPicture());
+    if (showSplash_ != 0) window->ShowSplash(SplashPicture());
     QCoreApplication::processEvents();
     menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { QueueModelLoad(path); });
     menuShell_->loadChannel->Listen({});
@@ -197,10 +190,7 @@ HResult CSimApplication::SetUpScene() {
   InitRings();
 
   if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
-  InstallScriptHosts(scriptShell);
-  frameHooks.resetScripts = [](bool pressed) {
-    if (pressed) ResetScripts();
-  };
+  InstallScriptHosts(scriptShell_);
   const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
   if (!StartScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
@@ -227,7 +217,7 @@ HResult CSimApplication::SetUpScene() {
   g_FieldOfView = kStartFieldOfView;
   g_ViewYaw = 0.0f;
   g_ViewPitch = 0.0f;
-  showSplash = 0;
+  showSplash_ = 0;
   if (MainWindow* window = Window()) window->HideSplash();
   SeedRandom(0);
   g_World.frameCounter = 0;
@@ -238,8 +228,8 @@ HResult CSimApplication::SetUpScene() {
 HResult CSimApplication::CreateDeviceObjects() {
   RenderDevice& device = *Device();
   ChangeFolder(g_ResourcesDir);
-  smallFont->CreateDeviceObjects(device.MaxTextureSize());
-  largeFont->CreateDeviceObjects(device.MaxTextureSize());
+  smallFont_->CreateDeviceObjects(device.MaxTextureSize());
+  largeFont_->CreateDeviceObjects(device.MaxTextureSize());
   if (!LoadSceneMeshes(g_ResourcesDir, lastError_)) return kFail;
   if (!LoadLandMesh(g_World, g_ResourcesDir / assets::kLandFileName, lastError_)) return kFail;
   // A new device starts on the program's own land.
@@ -289,8 +279,8 @@ void CSimApplication::SetDeviceStates(RenderDevice& device) {
 
 void CSimApplication::RestoreFonts(RenderDevice& device) {
   ReleaseFonts(device);
-  if (smallFont->Ready()) smallFontTexture_ = device.CreateTexture(smallFont->Atlas());
-  if (largeFont->Ready()) largeFontTexture_ = device.CreateTexture(largeFont->Atlas());
+  if (smallFont_->Ready()) smallFontTexture_ = device.CreateTexture(smallFont_->Atlas());
+  if (largeFont_->Ready()) largeFontTexture_ = device.CreateTexture(largeFont_->Atlas());
 }
 
 void CSimApplication::ReleaseFonts(RenderDevice& device) {
@@ -318,34 +308,35 @@ HResult CSimApplication::AttachDeviceObjects() {
 }
 
 HResult CSimApplication::UpdateFrame() {
-  return RunFrameUpdate({GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, frameHooks});
+  return RunFrameUpdate({GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_,
+                         *replay_, *scripts_, trace_});
 }
 
 HResult CSimApplication::InitInput() {
-  inputDevices = std::make_unique<CInputDeviceSet>();
-  return inputDevices->Create(Window(), LoadActionMap(*settingsStore_));
+  inputDevices_ = std::make_unique<CInputDeviceSet>();
+  return inputDevices_->Create(Window(), LoadActionMap(*settingsStore_));
 }
 
 void CSimApplication::UpdateInput(InputState& state) {
-  ::UpdateInput(inputDevices.get(), state, publishedInput);
+  ::UpdateInput(inputDevices_.get(), state, publishedInput_);
   PublishAxes();
 }
 
 // The axes and hat as the scripts read them.
 void CSimApplication::PublishAxes() {
-  for (int i = 0; i < kAnalogAxisCount; ++i) g_ScriptInput.analogAxes[i] = publishedInput.analogAxes[i];
-  g_ScriptInput.hatSwitch = publishedInput.hatSwitch;
+  for (int i = 0; i < kAnalogAxisCount; ++i) g_ScriptInput.analogAxes[i] = publishedInput_.analogAxes[i];
+  g_ScriptInput.hatSwitch = publishedInput_.hatSwitch;
 }
 
 void CSimApplication::ClearInputState(InputState& state) {
-  ::ClearInputState(inputDevices.get(), state, publishedInput);
+  ::ClearInputState(inputDevices_.get(), state, publishedInput_);
   PublishAxes();
 }
 
-void CSimApplication::DeleteInputDevices() { inputDevices.reset(); }
+void CSimApplication::DeleteInputDevices() { inputDevices_.reset(); }
 
 void CSimApplication::Pause(int pause) {
-  if (inputDevices) inputDevices->ZeroDeviceStates();
+  if (inputDevices_) inputDevices_->ZeroDeviceStates();
   CAppFramework::Pause(pause);
 }
 
@@ -405,8 +396,8 @@ HResult CSimApplication::DestroyDeviceObjects() {
     g_LandDeviceMesh.Detach(*device);
   }
   if (g_LandMesh) g_LandMesh->Destroy();
-  smallFont->DestroyDeviceObjects();
-  largeFont->DestroyDeviceObjects();
+  smallFont_->DestroyDeviceObjects();
+  largeFont_->DestroyDeviceObjects();
   return kOk;
 }
 
@@ -449,7 +440,14 @@ HResult CSimApplication::ResetModels(float height, float heading) {
   return kOk;
 }
 
+HResult CSimApplication::SaveLog(const std::filesystem::path& path) { return SaveLogFile(path) ? kOk : kFail; }
+
+HResult CSimApplication::LoadLog(const std::filesystem::path& path) {
+  std::string error;  // a land that does not load keeps the current one; the log still plays
+  return LoadLogFile(path, Device(), error) ? kOk : kFail;
+}
+
 std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
-  if (const std::optional<std::intptr_t> handled = HandleShellMessage(*this, event)) return *handled;
+  if (const std::optional<std::intptr_t> handled = HandleShellMessage(menuHost_, event)) return *handled;
   return CAppFramework::HandleMessage(event);
 }

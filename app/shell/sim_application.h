@@ -9,19 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "app/bridges/app_network.h"
+#include "app/bridges/app_scripts.h"
+#include "app/draw/frame_drawing.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_network.h"
+#include "app/frame/frame_partners.h"
+#include "app/menus/log_game_files.h"
+#include "app/menus/menu_requests.h"
+#include "app/scene/camera.h"
 #include "app/shell/app_framework.h"
+#include "app/shell/app_menu_host.h"
 #include "app/shell/app_script_shell.h"
 #include "app/shell/shell_paths.h"
-#include "app/scene/camera.h"
-#include "app/draw/frame_drawing.h"
 #include "platform/input/input_state.h"
 #include "platform/render/script_text_font.h"
 #include "platform/render/texture_font.h"
 #include "platform/settings/app_settings.h"
-#include "app/frame/frame_input.h"
-#include "app/bridges/app_network.h"
-#include "app/frame/frame_network.h"
-#include "app/frame/frame_update_hooks.h"
 
 class CInputDeviceSet;
 struct MenuShell;
@@ -40,12 +44,24 @@ struct SimServices {
   SettingsStore* settings = nullptr;
   MidiOut* midi = nullptr;
   FrameInput* input = nullptr;
-  FrameNetwork* network = nullptr;
+  FrameNetwork* network = nullptr;  // brought by the services: no other players are drawn
   // The address the program's own network session binds to; empty: every interface (tests: 127.0.0.1).
   std::string networkBindAddress{};
+  // The frame update's courses, log and replay, menu requests and Reset scripts, and the HUD text of
+  // the frame drawing, in place of the program's own; tests pass recording ones.
+  FrameCourses* courses = nullptr;
+  FrameReplay* replay = nullptr;
+  FrameMenuRequests* menuRequests = nullptr;
+  FrameScripts* scripts = nullptr;
+  HudDrawing* hud = nullptr;
+  // An observer of the frame update's steps; none in the program.
+  FrameTrace* trace = nullptr;
 };
 
-class CSimApplication : public CAppFramework {
+// Besides the framework's operations it implements what the network dialog needs of it (the pause),
+// and the frame drawing's viewer and HUD text; the other parts of a frame come from the objects it
+// owns (the menus' host, requests and log and course steps, the scene scripts and the network play).
+class CSimApplication : public CAppFramework, private ApplicationPause, private SceneView, private HudDrawing {
  public:
   // `baseFolder` empty: the program's own folder. When it has no Resources folder the current folder
   // becomes the base instead.
@@ -65,7 +81,7 @@ class CSimApplication : public CAppFramework {
   HResult ShutDown() override;              // 10
   std::intptr_t HandleMessage(const WindowEvent& event) override;  // 13
   // Zeroes every input device's state (a key still held gives a new edge on its next event), then
-  // pauses or resumes the framework.
+  // pauses or resumes the framework. The network dialog pauses through it too.
   void Pause(int pause) override;  // 14
 
   // The input devices: made by the one-time set-up, read once per frame, freed by the final
@@ -74,6 +90,7 @@ class CSimApplication : public CAppFramework {
   void UpdateInput(InputState& state);
   void ClearInputState(InputState& state);
   void DeleteInputDevices();
+  CInputDeviceSet* InputDevices() { return inputDevices_.get(); }
 
   // Where the viewer stands and looks this frame: the camera's step, the device's projection, view and
   // world transforms, then UpdateUnderwaterColors. Called by the frame drawing inside the scene.
@@ -114,37 +131,43 @@ class CSimApplication : public CAppFramework {
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 
-  // What the frame drawing keeps between frames, the other subsystems' parts of a frame, and the F1
-  // request for the scenario's "OnMode" (see sim_application_drawing.cpp).
-  FrameDrawingState drawState;
-  FrameDrawingHooks drawHooks;
   SettingsStore& SettingsFile() { return *settingsStore_; }
   Sound& GetSound() { return *sound_; }
-
-  int showSplash = 1;
-  std::unique_ptr<CTextureFont> smallFont;
-  std::unique_ptr<CTextureFont> largeFont;
-  InputState input{};
-  AppSettings settings;
   // What the script engines reach the shell through.
-  AppScriptShell scriptShell{*this};
-  std::unique_ptr<CInputDeviceSet> inputDevices;
-  PublishedInput publishedInput{};  // the axes and hat as the devices give them; PublishAxes copies them
-  void PublishAxes();                // into g_ScriptInput for the scripts
-  // Where the frame update hands over to the network, course, menu, log and script code.
-  FrameUpdateHooks frameHooks;
+  AppScriptShell& GetScriptShell() { return scriptShell_; }
+  // The HUD's two texture fonts.
+  const CTextureFont& SmallFont() const { return *smallFont_; }
+  const CTextureFont& LargeFont() const { return *largeFont_; }
   // The program's network play; null when the services brought their own network.
   AppNetwork* Network() { return ownNetwork_.get(); }
+
+  // The input the frames read, with the requests the menu's commands leave in it, and the settings
+  // that the commands and dialogs change and the final clean-up writes back.
+  InputState input{};
+  AppSettings settings;
 
  private:
   void RestoreFonts(RenderDevice& device);
   void ReleaseFonts(RenderDevice& device);
   void SetDeviceStates(RenderDevice& device);
-  // The frame drawing's hooks into this object, and what one frame reads.
-  void SetUpDrawHooks();
-  // The display flags the remote vehicles are drawn with.
-  RemoteDrawOptions RemoteOptions() const;
+  // The axes and hat as the devices give them, copied into g_ScriptInput for the scripts.
+  void PublishAxes();
   FrameDrawingInputs DrawingInputs();
+
+  // The frame drawing's viewer (the camera's step) and view menu, and its HUD text over the fonts.
+  void UpdateView() override;
+  void ShowScriptViewInMenu() override;
+  void DrawHud(const HudState& state, HudMemory& memory) override;
+
+  // Declared first, so that they outlive the members below that may still reach them (the pause,
+  // which the network dialog calls, reads the input devices).
+  FrameDrawingState drawState_;  // what the frame drawing keeps between frames
+  int showSplash_ = 1;
+  std::unique_ptr<CTextureFont> smallFont_;
+  std::unique_ptr<CTextureFont> largeFont_;
+  AppScriptShell scriptShell_{*this};
+  std::unique_ptr<CInputDeviceSet> inputDevices_;
+  PublishedInput publishedInput_{};
 
   std::unique_ptr<SettingsStore> ownSettings_;
   SettingsStore* settingsStore_;
@@ -154,8 +177,22 @@ class CSimApplication : public CAppFramework {
   FrameInput* frameInput_;
   std::unique_ptr<AppNetwork> ownNetwork_;  // the program's network play, unless the services bring one
   FrameNetwork* network_;
+  NoRemotePlayers noRemotePlayers_;  // what the drawing sees when the services bring the network
+  RemotePlayers* remotePlayers_;
   std::unique_ptr<LandRay> landRay_;
   std::unique_ptr<MenuShell> menuShell_;
+
+  // The other parts of a frame, and the ones the services brought in their place.
+  AppMenuHost menuHost_{*this};
+  MenuRequests menuRequests_{menuHost_};
+  LogAndCourseFrames logAndCourses_{menuHost_};
+  SceneScripts sceneScripts_{scriptShell_};
+  FrameCourses* courses_;
+  FrameReplay* replay_;
+  FrameMenuRequests* requests_;
+  FrameScripts* scripts_;
+  HudDrawing* hud_;
+  FrameTrace* trace_;
 
   CameraFrame cameraFrame_;
   TextureId smallFontTexture_;

@@ -1,11 +1,11 @@
 // CSimApplication's drawing operation: the frame drawing over the application's own state, and the
-// hooks through which the frame reaches the window, the camera and the HUD fonts.
+// parts of it the application implements itself: the camera with the view menu, and the HUD text over
+// its fonts.
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <string_view>
 
-#include "app/bridges/app_scripts.h"
 #include "app/draw/frame_drawing.h"
 #include "app/frame/chip_actuators.h"
 #include "app/frame/frame_state.h"
@@ -29,46 +29,21 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_text_lines.h"
 
-void CSimApplication::SetUpDrawHooks() {
-  drawHooks.updateCamera = [this] { UpdateCamera(); };
-  drawHooks.clearModelTextLines = [] { g_ScriptTextLines.ClearAll(); };
-  SetUpScriptDrawHooks(drawHooks);
-  // The model's script: its LUA block through the Lua host, or one run of its SCRIPT block.
-  drawHooks.runModelScript = [this] {
-    if (g_ModelScriptKind == kModelScriptKindLua) {
-      RunModelLuaFrame();
-    } else if (!g_ModelScriptText.empty()) {
-      RunModelScript(scriptShell);
-    }
-  };
-  drawHooks.showScriptViewInMenu = [this] {
-    if (Window() == nullptr) return;
-    for (const int command : {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE, kCmdViewF, kCmdViewG,
-                              kCmdViewH, kCmdViewI, kCmdViewJ}) {
-      Window()->SetChecked(command, false);
-    }
-    Window()->SetChecked(kCmdUserView, true);
-  };
-  drawHooks.dustSound = [this](const DustLoudness& dust) { GetSound().UpdateDustVolume(dust); };
-  // The other players' vehicles with their markers, and their jet flames (network play).
-  drawHooks.remotePlayerCount = [this] { return ownNetwork_ ? ownNetwork_->PlayerCount() : 0; };
-  drawHooks.drawRemoteVehicles = [this] {
-    if (ownNetwork_ && Device() != nullptr) ownNetwork_->DrawRemoteVehicles(*Device(), RemoteOptions(), true);
-  };
-  drawHooks.drawRemoteJetEffects = [this] {
-    if (ownNetwork_ && Device() != nullptr) ownNetwork_->DrawRemoteJetEffects(*Device(), g_Regulation.jet != 0);
-  };
-  drawHooks.renderHud = [this](const HudState& state) {
-    DeviceHudText text(*Device(), *smallFont, smallFontTexture_, *largeFont, largeFontTexture_, scriptFont_);
-    RenderHud(text, state, drawState.hud);
-  };
+void CSimApplication::UpdateView() { UpdateCamera(); }
+
+void CSimApplication::ShowScriptViewInMenu() {
+  MainWindow* window = Window();
+  if (window == nullptr) return;
+  for (const int command : {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE, kCmdViewF, kCmdViewG, kCmdViewH,
+                            kCmdViewI, kCmdViewJ}) {
+    window->SetChecked(command, false);
+  }
+  window->SetChecked(kCmdUserView, true);
 }
 
-RemoteDrawOptions CSimApplication::RemoteOptions() const {
-  RemoteDrawOptions options;
-  options.showCowl = settings.showFlags.showCowl != 0;
-  options.showGhost = settings.showGhost != 0;
-  return options;
+void CSimApplication::DrawHud(const HudState& state, HudMemory& memory) {
+  DeviceHudText text(*Device(), *smallFont_, smallFontTexture_, *largeFont_, largeFontTexture_, scriptFont_);
+  RenderHud(text, state, memory);
 }
 
 FrameDrawingInputs CSimApplication::DrawingInputs() {
@@ -84,21 +59,21 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
   in.showExternalForce = g_ShowExternalForce != 0;
 
   // The scenario's rings and the checkpoints of the current course.
-  drawState.rings.clear();
+  drawState_.rings.clear();
   for (const Ring& ring : g_Rings) {
-    drawState.rings.push_back({ring.state, ring.radius, Vector3(ring.angles[0], ring.angles[1], ring.angles[2]),
+    drawState_.rings.push_back({ring.state, ring.radius, Vector3(ring.angles[0], ring.angles[1], ring.angles[2]),
                                Vector3(ring.centre[0], ring.centre[1], ring.centre[2]), ring.colour[0],
                                ring.colour[1], ring.colour[2]});
   }
-  drawState.checkpoints.clear();
+  drawState_.checkpoints.clear();
   const GameCourse* course =
       g_CurrentCourse > 0 && g_CurrentCourse <= kMaxCourses ? &g_GameCourses[g_CurrentCourse] : nullptr;
   const int checkpointCount = course != nullptr ? std::clamp(course->count, 0, kMaxCheckpoints) : 0;
   for (int k = 0; k < checkpointCount; ++k) {
-    drawState.checkpoints.push_back({course->centre[k], course->orientation[k], course->radius[k]});
+    drawState_.checkpoints.push_back({course->centre[k], course->orientation[k], course->radius[k]});
   }
-  in.rings = drawState.rings;
-  in.checkpoints = drawState.checkpoints;
+  in.rings = drawState_.rings;
+  in.checkpoints = drawState_.checkpoints;
   in.nextCheckpoint = g_NextCheckpoint;
   in.countdown = g_Countdown;
 
@@ -148,11 +123,6 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
     instruments.target = g_CompassTarget;
   }
   instruments.drawOptions = in.chipOptions;
-  // The on-board picture draws the other players' vehicles once more, without markers.
-  instruments.drawRemoteVehicles = [this] {
-    if (ownNetwork_ && Device() != nullptr && ownNetwork_->PlayerCount() > 0)
-      ownNetwork_->DrawRemoteVehicles(*Device(), RemoteOptions(), false);
-  };
   return in;
 }
 
@@ -162,7 +132,8 @@ HResult CSimApplication::DrawFrame() {
   FrameDrawingInputs in = DrawingInputs();
   // F1 leaves its request in the shell's requests; the drawing clears it once "OnMode" ran.
   bool onMode = g_OnModeRequest != 0;
-  DrawFrameScene(*device, g_World, drawState, in, drawHooks, onMode, fps);
+  DrawFrameScene(*device, g_World, drawState_, in,
+                 {sceneScripts_, *this, *remotePlayers_, *sound_, *hud_}, onMode, fps);
   g_OnModeRequest = onMode ? 1 : 0;
   scriptFont_.EndFrame(*device);
   return kOk;

@@ -52,7 +52,7 @@ class AppScriptShellTest : public ::testing::Test {
   RecordingDevice& Device() { return *static_cast<RecordingDevice*>(app->Device()); }
 
   double Lua(std::string_view name, std::vector<double> args) {
-    const BuiltinContext context{app->scriptShell, g_LuaPen, kModelLuaDialect, &g_ModelLuaLastMouse};
+    const BuiltinContext context{app->GetScriptShell(), g_LuaPen, kModelLuaDialect, &g_ModelLuaLastMouse};
     return FindSharedBuiltin(name)->function(context, BuiltinArgs(args));
   }
 
@@ -127,7 +127,7 @@ TEST_F(AppScriptShellTest, ScreenLinesLieOnTheNearPlaneOfTheViewsFieldOfView) {
 }
 
 TEST_F(AppScriptShellTest, CameraStateAndPublishedValuesAreTheApplications) {
-  AppScriptShell& shell = app->scriptShell;
+  AppScriptShell& shell = app->GetScriptShell();
   shell.SetZoom(30.0f);
   EXPECT_EQ(g_Zoom, 30.0f);
   shell.SetFieldOfView(60.0f);
@@ -160,7 +160,7 @@ TEST_F(AppScriptShellTest, RegulationReachesTheMenuAndTheWorld) {
   g_Regulation.gravity = 0;
   g_Regulation.unbreakable = 0;
   g_Regulation.ccd = 0;
-  app->scriptShell.UpdateRegulationMenu();
+  app->GetScriptShell().UpdateRegulationMenu();
   EXPECT_EQ(g_World.gravity, Vector3());
   EXPECT_EQ(g_World.breakable, 1);
   ASSERT_NE(app->Window(), nullptr);
@@ -168,14 +168,14 @@ TEST_F(AppScriptShellTest, RegulationReachesTheMenuAndTheWorld) {
   EXPECT_FALSE(app->Window()->IsChecked(kCmdCcd));
   EXPECT_TRUE(app->Window()->IsChecked(kCmdAir));
   g_Regulation = Regulation{};
-  app->scriptShell.UpdateRegulationMenu();
+  app->GetScriptShell().UpdateRegulationMenu();
   EXPECT_EQ(g_World.gravity, (Vector3{0, -9.807f, 0}));
   EXPECT_EQ(g_World.breakable, 0);
   EXPECT_TRUE(app->Window()->IsChecked(kCmdGravity));
 }
 
 TEST_F(AppScriptShellTest, LandRayLoadAndFolders) {
-  AppScriptShell& shell = app->scriptShell;
+  AppScriptShell& shell = app->GetScriptShell();
   ASSERT_TRUE(shell.LandLoaded());
   const float top = g_World.landMesh->TopHeight(0.0f, 0.0f);
   EXPECT_NEAR(shell.LandRay({0, 100000, 0}, {0, -1, 0}), 100000.0f - top, 0.05f);

@@ -25,6 +25,7 @@
 #include "script/lua/lua_scenario_host.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_text_lines.h"
+#include "tests/app/recording_partners.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
@@ -78,7 +79,7 @@ class MeasuredHudText : public HudText {
  public:
   explicit MeasuredHudText(CSimApplication& app) : app_(app) {}
   TextSize Measure(HudFont font, std::string_view text) override {
-    return font == HudFont::Large ? app_.largeFont->MeasureText(text) : app_.smallFont->MeasureText(text);
+    return font == HudFont::Large ? app_.LargeFont().MeasureText(text) : app_.SmallFont().MeasureText(text);
   }
   void Draw(HudFont font, float x, float y, std::uint32_t, std::string_view text) override {
     if (text.empty()) return;
@@ -99,7 +100,8 @@ class MeasuredHudText : public HudText {
 // With a course, a replay or both, the HUD writes its course name, timer, result code, replay time and
 // REC/PLAY at the top right, where the scenario's lines are drawn too: the trip panel stays clear of them.
 TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
-  CSimApplication app(Services(), kBin);
+  recording::Hud frames([](const std::string&) {});
+  CSimApplication app(Services(), kBin, SimServices{.hud = &frames});
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_EQ(app.DrawFrame(), kOk);
   ASSERT_GE(SpeedLine(), 0);
@@ -116,39 +118,36 @@ TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
       {"course running", 1, 754, 0, 1, 0, 0},
       {"course finished, playing", 1, 99999, 0, 3, kReplayPlaying, 300},
   };
-  int checked = 0;
   for (const Situation& s : situations) {
     SCOPED_TRACE(s.name);
-    app.drawHooks.renderHud = [&](const HudState& frame) {
-      HudState state = frame;
-      state.show.showMessage = state.show.showRegulation = 1;
-      state.currentCourse = s.course;
-      state.courseName = s.course != 0 ? "The longest course name of the hills" : "";
-      state.courseTime = s.courseTime;
-      state.countdown = s.countdown;
-      state.nextCheckpoint = s.nextCheckpoint;
-      state.checkpointCount = 4;
-      state.replayState = s.replayState;
-      state.replayFrame = s.replayFrame;
-      MeasuredHudText text(app);
-      HudMemory memory;
-      RenderHud(text, state, memory);
-      std::vector<MeasuredHudText::Box> panel, hud;
-      for (const MeasuredHudText::Box& box : text.drawn) {
-        const bool scenario = std::find(state.scenarioLines.begin(), state.scenarioLines.end(), box.text) !=
-                              state.scenarioLines.end();
-        (scenario ? panel : hud).push_back(box);
-      }
-      ASSERT_GE(panel.size(), 3u * 5u);  // three lines, outlined
-      ASSERT_FALSE(hud.empty());
-      for (const auto& p : panel) {
-        for (const auto& h : hud) EXPECT_FALSE(p.Meets(h)) << "\"" << p.text << "\" over \"" << h.text << "\"";
-      }
-      ++checked;
-    };
+    frames.drawn.clear();
     ASSERT_EQ(app.DrawFrame(), kOk);
+    ASSERT_EQ(frames.drawn.size(), 1u);
+    HudState state = frames.drawn.front();
+    state.show.showMessage = state.show.showRegulation = 1;
+    state.currentCourse = s.course;
+    state.courseName = s.course != 0 ? "The longest course name of the hills" : "";
+    state.courseTime = s.courseTime;
+    state.countdown = s.countdown;
+    state.nextCheckpoint = s.nextCheckpoint;
+    state.checkpointCount = 4;
+    state.replayState = s.replayState;
+    state.replayFrame = s.replayFrame;
+    MeasuredHudText text(app);
+    HudMemory memory;
+    RenderHud(text, state, memory);
+    std::vector<MeasuredHudText::Box> panel, hud;
+    for (const MeasuredHudText::Box& box : text.drawn) {
+      const bool scenario = std::find(state.scenarioLines.begin(), state.scenarioLines.end(), box.text) !=
+                            state.scenarioLines.end();
+      (scenario ? panel : hud).push_back(box);
+    }
+    ASSERT_GE(panel.size(), 3u * 5u);  // three lines, outlined
+    ASSERT_FALSE(hud.empty());
+    for (const auto& p : panel) {
+      for (const auto& h : hud) EXPECT_FALSE(p.Meets(h)) << "\"" << p.text << "\" over \"" << h.text << "\"";
+    }
   }
-  EXPECT_EQ(checked, 6);
   app.CloseDevice();
 }
 

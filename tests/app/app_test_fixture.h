@@ -13,6 +13,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame/frame_input.h"
@@ -98,12 +99,15 @@ class ScriptedInput : public FrameInput {
   std::vector<std::string>& log_;
 };
 
+// A network session whose player count and dialog result the test sets; sends are logged.
 class CountedNetwork : public FrameNetwork {
  public:
   explicit CountedNetwork(std::vector<std::string>& log) : log_(log) {}
+  HResult ServeDialog(std::uint32_t) override { return dialogResult; }
   int PlayerCount() const override { return players; }
   void SendVehicleState() override { log_.push_back("send vehicle state"); }
   int players = 0;
+  HResult dialogResult = kOk;
 
  private:
   std::vector<std::string>& log_;
@@ -124,12 +128,15 @@ class AppTest : public ::testing::Test {
   void WriteSettings(const std::string& text) {
     std::ofstream(settingsPath, std::ios::binary) << "[General]\n" << text;
   }
-  // The application, made and created; false when Create failed.
-  bool Start() {
+  // The application, made and created; false when Create failed. `sim` may bring parts of a frame in
+  // place of the program's own; the settings, MIDI, input and network are the fixture's.
+  bool Start(SimServices sim = {}) {
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
-                                            SimServices{.settings = settingsFile.get(), .midi = &midi,
-                                                        .input = &input, .network = &network});
+    sim.settings = settingsFile.get();
+    sim.midi = &midi;
+    sim.input = &input;
+    sim.network = &network;
+    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin, std::move(sim));
     return app->Create() == kOk;
   }
 

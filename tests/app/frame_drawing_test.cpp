@@ -22,10 +22,11 @@
 #include "physics/water.h"
 #include "physics/world.h"
 #include "tests/app/drawing_fixture.h"
+#include "tests/app/recording_partners.h"
 
 namespace {
 
-// Names each draw by what its state shows it belongs to; hooks add their own names.
+// Names each draw by what its state shows it belongs to; the frame's partners add their own names.
 std::string Classify(const RecordingDevice::Draw& d) {
   const DeviceState& s = d.state;
   if (d.format == VertexFormat::Screen) return "sprites";
@@ -48,18 +49,7 @@ class FrameDrawingTest : public DrawingFixture {
   void SetUp() override {
     DrawingFixture::SetUp();
     if (HasFatalFailure()) return;
-    hooks.scenarioLoaded = [this] { return scenario; };
-    hooks.callScenario = [this](std::string_view entry) { Mark(std::string(entry)); };
-    hooks.updateCamera = [this] {
-      Mark("camera");
-      app->UpdateCamera();
-    };
-    hooks.clearModelTextLines = [this] { Mark("clear lines"); };
-    hooks.runModelScript = [this] { Mark("model script"); };
-    hooks.remotePlayerCount = [] { return 2; };
-    hooks.drawRemoteVehicles = [this] { Mark("remote vehicles"); };
-    hooks.drawRemoteJetEffects = [this] { Mark("remote flames"); };
-    hooks.renderHud = [this](const HudState&) { Mark("hud"); };
+    remote.players = 2;
     in.show = app->settings.showFlags;
     in.instruments.chip0 = g_Chips[0];
     in.instruments.regulation = g_Regulation;
@@ -68,12 +58,13 @@ class FrameDrawingTest : public DrawingFixture {
 
   void Mark(const std::string& name) { events.push_back({name, device->Draws().size()}); }
 
-  // The frame's passes in order: draws named by Classify with the hooks in between, repeats merged.
+  // The frame's passes in order: draws named by Classify with the partners' calls in between, repeats
+  // merged.
   std::vector<std::string> Passes() {
     device->ClearCalls();
     const std::size_t first = device->Draws().size();
     events.clear();
-    DrawFrameScene(*device, g_World, state, in, hooks, onMode, 30.0);
+    DrawFrameScene(*device, g_World, state, in, {scripts, view, remote, dust, hud}, onMode, 30.0);
     std::vector<std::string> passes;
     auto add = [&](const std::string& name) {
       if (passes.empty() || passes.back() != name) passes.push_back(name);
@@ -88,8 +79,12 @@ class FrameDrawingTest : public DrawingFixture {
 
   FrameDrawingState state;
   FrameDrawingInputs in;
-  FrameDrawingHooks hooks;
-  bool scenario = true;
+  recording::Note note = [this](const std::string& call) { Mark(call); };
+  recording::DrawnScripts scripts{note};
+  recording::View view{note};
+  recording::Remote remote{note};
+  recording::Dust dust;
+  recording::Hud hud{note};
   bool onMode = false;
   std::vector<std::pair<std::string, std::size_t>> events;
 };
@@ -105,10 +100,14 @@ TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
   in.nextCheckpoint = 1;
   onMode = true;
 
+  // The camera's own drawing (the sky) is the application's; the on-board view shows the other
+  // players too.
   const std::vector<std::string> expected = {
-      "OnMode", "OnFrame", "camera", "sky", "clear lines", "model script", "world", "shadows", "remote vehicles",
-      "water", "remote flames", "rings", "checkpoints", "dust", "tracers", "instrument views", "sprites", "hud"};
+      "OnMode", "OnFrame", "camera", "clear lines", "model script", "world", "shadows", "remote vehicles", "water",
+      "remote flames", "rings", "checkpoints", "dust", "tracers", "instrument views", "on-board remote vehicles",
+      "instrument views", "sprites", "hud"};
   EXPECT_EQ(Passes(), expected);
+  EXPECT_EQ(dust.heard.size(), 1u);  // the dust's loudness once, while the dust is drawn
   EXPECT_FALSE(onMode);
   EXPECT_EQ(device->Calls().front(), "Clear 3 00000000 1");
   EXPECT_EQ(device->Calls().back(), "EndScene");
@@ -126,13 +125,13 @@ TEST_F(FrameDrawingTest, AStoppedWorldOnlyClearsTheFrame) {
 }
 
 TEST_F(FrameDrawingTest, TheModeRequestWaitsForAScenarioAndRunsOnceBeforeOnFrame) {
-  scenario = false;
+  scripts.scenarioLoaded = false;
   onMode = true;
   std::vector<std::string> passes = Passes();
   EXPECT_EQ(std::count(passes.begin(), passes.end(), "OnMode"), 0);
   EXPECT_EQ(std::count(passes.begin(), passes.end(), "OnFrame"), 0);
   EXPECT_TRUE(onMode);
-  scenario = true;
+  scripts.scenarioLoaded = true;
   passes = Passes();
   ASSERT_GE(passes.size(), 2u);
   EXPECT_EQ(passes[0], "OnMode");

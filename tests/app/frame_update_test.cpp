@@ -26,43 +26,19 @@
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
 #include "tests/app/app_test_fixture.h"
+#include "tests/app/recording_partners.h"
 
 namespace {
 
 using app_test::AppTest;
 
-const char* StepName(FrameStep step) {
-  switch (step) {
-    case FrameStep::kNetworkDialog: return "NetworkDialog";
-    case FrameStep::kScriptInput: return "ScriptInput";
-    case FrameStep::kSendVehicleState: return "SendVehicleState";
-    case FrameStep::kCourseCheckpoints: return "CourseCheckpoints";
-    case FrameStep::kBreakGrace: return "BreakGrace";
-    case FrameStep::kReadInput: return "ReadInput";
-    case FrameStep::kRequests: return "Requests";
-    case FrameStep::kLogCommand: return "LogCommand";
-    case FrameStep::kLoadLog: return "LoadLog";
-    case FrameStep::kDialogRequests: return "DialogRequests";
-    case FrameStep::kActions: return "Actions";
-    case FrameStep::kKeys: return "Keys";
-    case FrameStep::kDrift: return "Drift";
-    case FrameStep::kActuators: return "Actuators";
-    case FrameStep::kJetNote: return "JetNote";
-    case FrameStep::kCourseCountdown: return "CourseCountdown";
-    case FrameStep::kWorldStep: return "WorldStep";
-    case FrameStep::kImpactNotes: return "ImpactNotes";
-    case FrameStep::kReplayCounter: return "ReplayCounter";
-    case FrameStep::kTicks: return "Ticks";
-  }
-  return "?";
-}
-
 class FrameUpdateTest : public AppTest {
  protected:
-  // Steps of every frame from now on go into the log, with the hooks the log and replay code fills.
-  void TraceFrames() {
-    app->frameHooks.trace = [this](FrameStep step) { log.push_back(StepName(step)); };
-    app->frameHooks.advanceReplay = [this] { log.push_back("advance replay"); };
+  // The application with the frame's courses, requests, replay and scripts recorded in the log, and
+  // every step of every frame named there.
+  bool StartRecorded() {
+    return Start({.courses = &courses, .replay = &replay, .menuRequests = &requests, .scripts = &scripts,
+                  .trace = &trace});
   }
   // Runs one frame with the clock moved on by a frame and returns what it logged.
   std::vector<std::string> Frame() {
@@ -76,19 +52,39 @@ class FrameUpdateTest : public AppTest {
     const int index = FindVariable(name);
     return index >= 0 ? &g_Variables[index] : nullptr;
   }
+
+  recording::Note note = [this](const std::string& call) { log.push_back(call); };
+  recording::Courses courses{note};
+  recording::MenuRequests requests{note};
+  recording::Replay replay{note};
+  recording::Scripts scripts{note};
+  recording::Trace trace{note};
 };
 
 using Steps = std::vector<std::string>;
 
 // A running frame from the network dialog to the tick counters.
-const Steps kRunning = {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input",
-                        "Requests", "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift",
+const Steps kRunning = {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "course checkpoints", "BreakGrace",
+                        "ReadInput", "read input", "Requests", "menu requests", "LogCommand", "log command", "LoadLog",
+                        "load log request", "DialogRequests", "dialog requests", "Actions", "Keys", "Drift",
                         "Actuators", "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay",
                         "Ticks"};
 
+// The running frame with `extra` right after `after`.
+Steps RunningWith(const std::string& after, const Steps& extra) {
+  Steps steps = kRunning;
+  steps.insert(std::find(steps.begin(), steps.end(), after) + 1, extra.begin(), extra.end());
+  return steps;
+}
+// The running frame up to `last`, where it ends.
+Steps RunningUpTo(const std::string& last) {
+  return Steps(kRunning.begin(), std::find(kRunning.begin(), kRunning.end(), last) + 1);
+}
+
 TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
-  ASSERT_TRUE(Start());
-  TraceFrames();
+  ASSERT_TRUE(StartRecorded());
+  Steps cleared = kRunning;
+  *std::find(cleared.begin(), cleared.end(), "read input") = "clear input";
   struct Case {
     const char* name;
     std::function<void()> before;
@@ -98,40 +94,22 @@ TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
       {"running", [] {}, kRunning},
       {"paused by a script: input, actions and keys, no checkpoints, countdown or step",
        [] { g_World.paused = 1; },
-       {"NetworkDialog", "ScriptInput", "ReadInput", "read input", "Requests", "LogCommand", "LoadLog",
-        "DialogRequests", "Actions", "Keys"}},
+       {"NetworkDialog", "ScriptInput", "ReadInput", "read input", "Requests", "menu requests", "LogCommand",
+        "log command", "LoadLog", "load log request", "DialogRequests", "dialog requests", "Actions", "Keys"}},
       {"stopped by the network dialog: only the dialog's work", [] { g_World.stopped = 1; }, {"NetworkDialog"}},
       {"course start countdown: every chip stopped just before the step", [] { g_Countdown = 5; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
-        "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift", "Actuators", "JetNote",
-        "CourseCountdown", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+       RunningWith("JetNote", {"CourseCountdown"})},
       {"replaying: the keys take the recorded input, the counter moves after the step",
-       [this] {
-         app->frameHooks.recordOrReplayKey = [this](int key, std::int32_t) {
-           if (key == 0) log.push_back("replayed key");
-           return std::int32_t{0};
-         };
-       },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
-        "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "replayed key", "Drift", "Actuators",
-        "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
-      {"a session is open: the vehicle state goes out after the script input",
-       [this] { network.players = 2; },
-       {"NetworkDialog", "ScriptInput", "SendVehicleState", "send vehicle state", "CourseCheckpoints", "BreakGrace",
-        "ReadInput", "read input", "Requests", "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift",
-        "Actuators", "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
-      {"after a dialog the input is read and thrown away", [] { g_InputClearPending = 1; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "clear input", "Requests",
-        "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift", "Actuators", "JetNote", "WorldStep",
-        "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
+       [this] { replay.replayed = 0; }, RunningWith("Keys", {"replayed keys"})},
+      {"a session is open: the vehicle state goes out after the script input", [this] { network.players = 2; },
+       RunningWith("ScriptInput", {"SendVehicleState", "send vehicle state"})},
+      {"after a dialog the input is read and thrown away", [] { g_InputClearPending = 1; }, cleared},
       {"Configure Input runs first among the requests", [this] { app->input.requestConfigureInput = 1; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
-        "configure input", "LogCommand", "LoadLog", "DialogRequests", "Actions", "Keys", "Drift", "Actuators",
-        "JetNote", "WorldStep", "ImpactNotes", "ReplayCounter", "advance replay", "Ticks"}},
-      {"a loaded log ends the frame before the actions",
-       [this] { app->frameHooks.performLoadLog = [](InputState&) { return true; }; },
-       {"NetworkDialog", "ScriptInput", "CourseCheckpoints", "BreakGrace", "ReadInput", "read input", "Requests",
-        "LogCommand", "LoadLog"}},
+       RunningWith("Requests", {"configure input"})},
+      {"a request that could not leave full screen ends the frame", [this] { requests.endFrameAtRequests = true; },
+       RunningUpTo("menu requests")},
+      {"a loaded log ends the frame before the actions", [this] { requests.logLoaded = true; },
+       RunningUpTo("load log request")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,18 +119,24 @@ TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
     g_World.stopped = 0;
     g_Countdown = 0;
     network.players = 0;
-    app->frameHooks.recordOrReplayKey = nullptr;
-    app->frameHooks.performLoadLog = nullptr;
+    replay.replayed.reset();
+    requests.endFrameAtRequests = false;
+    requests.logLoaded = false;
   }
 }
 
+// The network dialog and the dialog requests end the frame with 1 when full screen cannot be left.
 TEST_F(FrameUpdateTest, AFailedSwitchOutOfFullScreenEndsTheFrameWithOne) {
-  ASSERT_TRUE(Start());
-  TraceFrames();
-  app->frameHooks.serveNetworkDialog = [](std::uint32_t) { return HResult{1}; };
+  ASSERT_TRUE(StartRecorded());
+  network.dialogResult = 1;
   log.clear();
   EXPECT_EQ(app->UpdateFrame(), 1);
   EXPECT_EQ(log, Steps{"NetworkDialog"});
+  network.dialogResult = kOk;
+  requests.dialogResult = 1;
+  log.clear();
+  EXPECT_EQ(app->UpdateFrame(), 1);
+  EXPECT_EQ(log.back(), "dialog requests");
 }
 
 TEST_F(FrameUpdateTest, TheVehicleStateGoesOutOnlyAfterMoreThan125Milliseconds) {
@@ -395,8 +379,8 @@ namespace {
 // clean-up.
 TEST_F(FrameUpdateTest, TheApplicationOwnsItsInputDevices) {
   ASSERT_TRUE(Start());
-  ASSERT_NE(app->inputDevices, nullptr);
-  CInputDeviceSet& devices = *app->inputDevices;
+  ASSERT_NE(app->InputDevices(), nullptr);
+  CInputDeviceSet& devices = *app->InputDevices();
   devices.SetForeground(true);
   InputState state{};
   devices.KeyDown(kKeyUp);
@@ -415,7 +399,7 @@ TEST_F(FrameUpdateTest, TheApplicationOwnsItsInputDevices) {
   app->ClearInputState(state);
   EXPECT_EQ(state.buttonHeld[0], 0);
   app->CloseDevice();
-  EXPECT_EQ(app->inputDevices, nullptr);
+  EXPECT_EQ(app->InputDevices(), nullptr);
 }
 
 }  // namespace
@@ -425,22 +409,26 @@ namespace {
 // Holding Reset resets the models in every held frame and calls the scripts' "OnReset" each time;
 // from the 17th held frame on, each further frame turns the start heading by 3 degrees.
 TEST_F(FrameUpdateTest, HoldingResetRestartsEveryFrameAndTurnsAfterSixteen) {
-  ASSERT_TRUE(Start());
-  std::vector<bool> resets;
-  app->frameHooks.resetScripts = [&](bool pressed) { resets.push_back(pressed); };
-  int ends = 0;
-  app->frameHooks.endReplay = [&] { ++ends; };
+  ASSERT_TRUE(StartRecorded());
   input.actions[kActionReset] = 1;
-  for (int i = 0; i < 20; ++i) Frame();
-  ASSERT_EQ(resets.size(), 20u);
-  EXPECT_TRUE(resets[0]);
-  EXPECT_EQ(std::count(resets.begin(), resets.end(), false), 19);
-  EXPECT_EQ(ends, 1);  // the press ends a replay, holding does not
+  Steps held;
+  for (int i = 0; i < 20; ++i) {
+    for (const std::string& call : Frame()) {
+      if (call.find("reset scripts") != std::string::npos || call == "end replay") held.push_back(call);
+    }
+  }
+  // The press ends a replay and resets the scripts; every further held frame resets them as held.
+  ASSERT_EQ(held.size(), 21u);
+  EXPECT_EQ(held[0], "end replay");
+  EXPECT_EQ(held[1], "reset scripts");
+  EXPECT_EQ(std::count(held.begin(), held.end(), "held reset scripts"), 19);
   EXPECT_FLOAT_EQ(g_Frame.holdHeading, 3 * 0.05235988f);
   EXPECT_EQ(g_Frame.holdFrames, 19);
   input.actions[kActionReset] = 0;
-  Frame();
-  EXPECT_EQ(resets.size(), 20u);
+  const Steps released = Frame();
+  EXPECT_EQ(std::count_if(released.begin(), released.end(),
+                          [](const std::string& call) { return call.find("reset scripts") != std::string::npos; }),
+            0);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/world.h"
 #include "tests/app/drawing_fixture.h"
+#include "tests/app/recording_partners.h"
 
 namespace {
 
@@ -71,7 +74,8 @@ class InstrumentPass : public DrawingFixture {
     in.width = width;
     in.height = height;
     in.chip0 = g_Chips[0];
-    DrawInstruments(*device, g_World, in, memory, picture, true);
+    remoteCalls.clear();
+    DrawInstruments(*device, g_World, in, memory, picture, true, remote);
     // The views leave the full viewport and depth testing behind them.
     if (width - 395 > 0) {
       EXPECT_EQ(device->State().viewport, (Viewport{0, 0, width, height, 0.0f, 1.0f}));
@@ -85,23 +89,29 @@ class InstrumentPass : public DrawingFixture {
   }
   InstrumentMemory memory;
   CcdPicture picture{};
+  std::vector<std::string> remoteCalls;
+  recording::Remote remote{[this](const std::string& call) { remoteCalls.push_back(call); }};
 };
 
 TEST_F(InstrumentPass, TheWindowSizeAndTheRegulationDecideViewsCaptureAndMeters) {
   InstrumentInputs in;
   in.regulation.ccd = 1;
+  remote.players = 2;
 
-  // Wide enough: the capture reads the camera's 64 x 64 block.
+  // Wide enough: the capture reads the camera's 64 x 64 block, which shows the other players'
+  // vehicles without their markers.
   picture.fill(7);
   const int all = Run(640, 480, in);
   EXPECT_EQ(Count("ReadPixels 151 409 64 64"), 1);
   EXPECT_EQ(picture[0], 0);  // the recording device reads black
+  EXPECT_EQ(remoteCalls, std::vector<std::string>{"on-board remote vehicles"});
 
   // 395 wide: no compass or camera view, meters 4 and 5 left out, the CCD frame still drawn, the
   // picture kept.
   picture.fill(7);
   const int narrow = Run(395, 480, in);
   EXPECT_EQ(Count("ReadPixels"), 0);
+  EXPECT_TRUE(remoteCalls.empty());
   EXPECT_EQ(Count("SetViewport 0 409"), 0);
   EXPECT_EQ(picture[100], 7);
   EXPECT_EQ(all - narrow, 2 + 2);  // the bezel and the card, and the fixed heading pair

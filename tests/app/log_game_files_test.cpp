@@ -113,23 +113,20 @@ TEST_F(LogGameFilesTest, SaveLogNeedsARecording) {
   EXPECT_FALSE(SaveLogFile(data_ / "none.vtl"));
 }
 
-TEST_F(LogGameFilesTest, OpenGameSelectsCourseOneAndRecordsItsLand) {
-  g_CurrentCourse = 0;
-  g_NextCheckpoint = 3;
-  ASSERT_TRUE(OpenGameFile(std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games/short_course.vtg"));
-  EXPECT_EQ(g_CurrentCourse, 1);
-  EXPECT_EQ(g_NextCheckpoint, 0);
-  EXPECT_EQ(g_LandName, "Land.x");
-  EXPECT_EQ(g_LandPath, (data_ / "Land.x").string());
+TEST_F(LogGameFilesTest, AGamesFirstCourseRunsFromModel0sCore) {
+  // What Open Game leaves (the menu request's own test covers the dialog and the land).
+  ASSERT_EQ(LoadGameFile(std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games/short_course.vtg"), "Land.x");
+  InitScene(0.0f, 0);
+  g_CurrentCourse = 1;
+  g_NextCheckpoint = 0;
   EXPECT_EQ(CourseStartHeading(1), 0.0f);
   EXPECT_EQ(CourseStartHeading(12), 0.0f);
-  // The course runs from model 0's core: it stands at the origin, inside the start checkpoint.
+  // Model 0's core stands at the origin, inside the start checkpoint.
   g_Countdown = 0;
   EXPECT_TRUE(RunCourseCheckpointsOfFrame());
   EXPECT_EQ(g_NextCheckpoint, 1);
   EXPECT_EQ(g_Countdown, kStartCountdownFrames);
-  EXPECT_FALSE(OpenGameFile(data_ / "missing.vtg"));
-  EXPECT_EQ(g_CurrentCourse, 1);
+  EXPECT_EQ(LoadGameFile(data_ / "missing.vtg"), std::nullopt);
 }
 
 TEST_F(LogGameFilesTest, AViewTargetOutsideTheModelIsNotTaken) {

@@ -66,7 +66,7 @@ class ScenarioLandTest : public ::testing::Test {
     const ScenarioArg arg{0.0, name.data(), name.size()};
     ScenarioCall call;
     call.args = std::span<const ScenarioArg>(&arg, 1);
-    call.shell = &app->scriptShell;
+    call.shell = &app->GetScriptShell();
     ScenarioBuiltins()[static_cast<std::size_t>(FindScenarioBuiltin("_LOADLAND"))].function(call);
     return call.resultCount == 1 ? call.results[0] : -12345.0;
   }

@@ -21,6 +21,7 @@
 #include "platform/render/recording_device.h"
 #include "platform/sound/recording_midi_out.h"
 #include "platform/settings/settings_store.h"
+#include "platform/ui/main_window.h"
 #include <unistd.h>
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
@@ -85,7 +86,7 @@ TEST_F(SimApplicationTest, DeviceObjectsFollowCreationResetAndRelease) {
   CSimApplication app(Services(), kBin, Sim());
   EXPECT_EQ(g_App, &app);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
-  EXPECT_EQ(app.showSplash, 0);
+  EXPECT_FALSE(app.Window()->SplashShown());
   EXPECT_EQ(g_ResourcesDir, kBin / "Resources");
   EXPECT_EQ(std::filesystem::current_path(), kBin / "Resources");
   EXPECT_EQ(g_ModelName, "Basic.txt");

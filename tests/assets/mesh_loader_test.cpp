@@ -1,5 +1,6 @@
 // The generated files through the program's own mesh and image loaders, from the folder the build wrote.
 #include "assets/resource_names.h"
+#include "tests/assets/x_file_names.h"
 #include "platform/media/image_loader.h"
 #include "platform/media/mesh_file.h"
 #include "tests/assets/test_support.h"
@@ -9,14 +10,6 @@
 #include <filesystem>
 
 namespace {
-
-std::vector<std::string> XFileNames() {
-  std::vector<std::string> names;
-  for (auto n : assets::kMeshFileNames) names.emplace_back(n);
-  names.emplace_back(assets::kSkyMeshFileName);
-  names.emplace_back(assets::kLandFileName);
-  return names;
-}
 
 TEST(MeshLoader, LoadsEveryGeneratedMeshWithItsTextures) {
   const std::filesystem::path folder = std::filesystem::path(VANTOR_BIN_DIR) / "Resources";

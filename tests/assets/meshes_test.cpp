@@ -1,4 +1,5 @@
 #include "assets/resource_names.h"
+#include "tests/assets/x_file_names.h"
 #include "tests/assets/test_support.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,6 @@ V CrossV(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x *
 float DotV(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V Position(const XMesh& m, std::uint32_t i) { return {m.positions[3 * i], m.positions[3 * i + 1], m.positions[3 * i + 2]}; }
 V Normal(const XMesh& m, std::uint32_t i) { return {m.normals[3 * i], m.normals[3 * i + 1], m.normals[3 * i + 2]}; }
-
-std::vector<std::string> XFileNames() {
-  std::vector<std::string> names;
-  for (auto n : assets::kMeshFileNames) names.emplace_back(n);
-  names.emplace_back(assets::kSkyMeshFileName);
-  names.emplace_back(assets::kLandFileName);
-  return names;
-}
 
 // Counts and indices agree: every face a triangle of existing vertices, one normal and one texture
 // coordinate pair per vertex, one material per face, every material index in range.

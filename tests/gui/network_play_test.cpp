@@ -28,6 +28,7 @@
 #include "platform/ui/network_dialog_window.h"
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
+#include "tests/support/child_process.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/qt_idle_pump.h"
 
@@ -38,39 +39,25 @@ constexpr auto kDeadline = std::chrono::seconds(60);
 
 bool Before(std::chrono::steady_clock::time_point until) { return std::chrono::steady_clock::now() < until; }
 
-// The peer tool with its output in a file; killed if it outlives the test.
+// The peer tool with its output in a file of this process's own; ended if it outlives the test.
 class PeerTool {
  public:
-  explicit PeerTool(std::vector<std::string> args)
-      : output_((std::filesystem::temp_directory_path() / ("vantor_peer_" + std::to_string(getpid()) + ".txt")).string()) {
-    args.insert(args.begin(), VANTOR_NET_PEER_TOOL);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (std::freopen(output_.c_str(), "w", stdout) == nullptr) _exit(127);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
+  explicit PeerTool(std::vector<std::string> args) : child_(WithTool(std::move(args)), OutputFile()) {}
   ~PeerTool() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::filesystem::remove(output_);
+    child_.Stop();
+    std::filesystem::remove(child_.OutputPath());
   }
-  std::string Output() const {
-    std::ifstream in(output_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Output() const { return child_.Output(); }
 
  private:
-  std::string output_;
-  pid_t pid_ = -1;
+  static std::vector<std::string> WithTool(std::vector<std::string> args) {
+    args.insert(args.begin(), VANTOR_NET_PEER_TOOL);
+    return args;
+  }
+  static std::filesystem::path OutputFile() {
+    return std::filesystem::temp_directory_path() / ("vantor_peer_" + std::to_string(getpid()) + ".txt");
+  }
+  ChildProcess child_;
 };
 
 template <typename W>

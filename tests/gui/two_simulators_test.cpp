@@ -32,6 +32,7 @@
 #include "platform/ui/network_dialog_window.h"
 #include "platform/ui/qt_ui.h"
 #include "tests/gui/shell_command.h"
+#include "tests/support/child_process.h"
 #include "tests/support/qt_test_app.h"
 
 namespace {
@@ -50,45 +51,6 @@ bool WaitUntil(Done done, double seconds = 60.0) {
   }
   return true;
 }
-
-// A child process with its output in a file and, optionally, its own settings folder.
-class Child {
- public:
-  Child(std::vector<std::string> args, const fs::path& output, const fs::path& configHome = {}) : output_(output) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-      if (std::freopen(output.c_str(), "w", stdout) == nullptr) _exit(127);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Child() { Stop(); }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) Sleep(20);
-    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  pid_t Pid() const { return pid_; }
-  std::string Output() const {
-    std::ifstream in(output_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  fs::path output_;
-  pid_t pid_ = -1;
-};
 
 // The visible windows of `pid` whose name matches `name`.
 std::vector<std::string> Windows(pid_t pid, const std::string& name) {
@@ -226,7 +188,7 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   const std::string vantor = (fs::path(VANTOR_BIN_DIR) / "vantor").string();
   const std::string port = std::to_string(FreePort());
 
-  Child a({vantor}, folder / "a.txt", folder / "a");
+  ChildProcess a({vantor}, folder / "a.txt", folder / "a");
   const std::string windowA = WaitForWindow(a.Pid(), "^Vantor 1");
   ASSERT_FALSE(windowA.empty()) << a.Output();
   const std::string dialogA = OpenNetworkDialog(a.Pid(), windowA);
@@ -237,10 +199,10 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(std::stoi(port)); })) << "the first simulator does not host";
 
   // A headless player joins second and watches: the second simulator joins third.
-  Child probe({VANTOR_NET_PEER_TOOL, "--join", port, "--name", "Probe", "--seconds", "300"}, folder / "probe.txt");
+  ChildProcess probe({VANTOR_NET_PEER_TOOL, "--join", port, "--name", "Probe", "--seconds", "300"}, folder / "probe.txt");
   ASSERT_TRUE(WaitUntil([&] { return probe.Output().find("players 1 2") != std::string::npos; })) << probe.Output();
 
-  Child b({vantor}, folder / "b.txt", folder / "b");
+  ChildProcess b({vantor}, folder / "b.txt", folder / "b");
   const std::string windowB = WaitForWindow(b.Pid(), "^Vantor 1");
   ASSERT_FALSE(windowB.empty()) << b.Output();
   const std::string dialogB = OpenNetworkDialog(b.Pid(), windowB);

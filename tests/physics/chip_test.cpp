@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "base/scalar_math.h"
@@ -242,4 +244,32 @@ TEST(Chip, CopyTakesEveryField) {
   EXPECT_EQ(b.mass, a->mass);
   EXPECT_EQ(b.root, a.get());  // links are copied as they are
   EXPECT_EQ(b.name[0], 'x');
+}
+
+// SetRotation is the integration's shortcut for rotation := FromMatrix3(m), inverseRotation := its
+// transpose and UpdateWorldInertia(); the matrices it leaves must be those bits.
+TEST(Chip, SetRotationGivesTheMatricesOfTheLongWayBitForBit) {
+  Chip chip(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f);
+  // A body inertia with terms off the diagonal, as creation angles leave it.
+  chip.inverseInertiaBody = Matrix3(0.7f, 0.013f, -0.2f, 0.011f, 1.3f, 0.05f, -0.21f, 0.049f, 2.9f);
+  std::uint32_t state = 7;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f * 2.0f - 1.0f;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    // Unit and not quite unit turns, and the identity, whose zeros carry signs.
+    const Quaternion q = trial == 0 ? Quaternion() : Quaternion(next(), next(), next(), next());
+    const Matrix3 m = q.ToMatrix3();
+    Chip longWay = chip;
+    longWay.rotation = Matrix4::FromMatrix3(m);
+    longWay.inverseRotation = longWay.rotation.Transpose();
+    longWay.UpdateWorldInertia();
+    Chip shortcut = chip;
+    shortcut.SetRotation(m);
+    EXPECT_EQ(std::memcmp(&longWay.rotation, &shortcut.rotation, sizeof(Matrix4)), 0) << trial;
+    EXPECT_EQ(std::memcmp(&longWay.inverseRotation, &shortcut.inverseRotation, sizeof(Matrix4)), 0) << trial;
+    EXPECT_EQ(std::memcmp(&longWay.inverseInertiaWorld, &shortcut.inverseInertiaWorld, sizeof(Matrix3)), 0) << trial;
+    EXPECT_EQ(std::memcmp(&longWay.inertiaWorld, &shortcut.inertiaWorld, sizeof(Matrix3)), 0) << trial;
+  }
 }

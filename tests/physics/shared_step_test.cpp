@@ -1,6 +1,6 @@
-// The step shared among threads against the step on one thread: the scenes of the benchmark, and a tree
-// with a cowl and wheels whose joints break while its branches are solved on several threads, each run
-// 300 frames both ways. The states (every chip, the pools, the generator) must be equal bit for bit
+// The step shared among threads against the step on one thread: the scenes of the benchmark, a tree
+// with a cowl and wheels whose joints break while its branches are solved on several threads, and a tree
+// whose joints break in its drift correction, each run 300 frames both ways. The states (every chip, the pools, the generator) must be equal bit for bit
 // every 50 frames.
 #include <gtest/gtest.h>
 
@@ -46,6 +46,23 @@ Scene BreakingTree() {
     }
   };
   return {std::move(world), shake};
+}
+
+// A heavy panel tree on dry land with a chip turned a quarter about the vertical now and then, so that
+// its joint's axis tilts past what the drift correction bears and breaks there: in the branches
+// corrected on the helpers, and once next to the core, which cuts a whole branch off the walk above.
+Scene TwistedTree() {
+  auto world = MakeWorld();
+  AddFlatLand(*world, 60);
+  AddPanelTree(*world, 200, {0, 0.02f, 0});
+  const FrameInput twist = [](World& w, int frame) {
+    if (frame % 10 != 5) return;
+    const int index = frame == 35 ? 1 : 1 + (frame * 37) % (w.chipCount - 1);
+    Chip& chip = *w.chips[index];
+    chip.rotation = chip.rotation.RotateAxis({0, 1, 0}, 1.5707964f);
+    chip.UpdateMatrices();
+  };
+  return {std::move(world), twist};
 }
 
 int BrokenChips(const World& world) {
@@ -102,6 +119,7 @@ const SharedCase kCases[] = {
     {"Balls20", [] { return Balls(20); }},
     {"Bullets500", [] { return Bullets(500); }},
     {"BreakingTree", BreakingTree},
+    {"TwistedTree", TwistedTree},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SharedStep, testing::ValuesIn(kCases),
@@ -117,6 +135,16 @@ TEST(SharedStep, BreakingTreeBreaksOverTimeAndSplashes) {
   ASSERT_EQ(broken.size(), static_cast<std::size_t>(kFrames / kCheckEvery));
   EXPECT_GT(broken.front(), 0);
   EXPECT_LT(broken.front(), 250);
+  EXPECT_GT(broken.back(), broken.front());
+}
+
+// The twisted tree is worth its time only while the drift correction breaks joints of its own, next to
+// the core (a child of the core leaves the tree) and further out.
+TEST(SharedStep, TwistedTreeBreaksJointsByDrift) {
+  std::vector<int> broken;
+  RunCase({"TwistedTree", TwistedTree}, 1, &broken);
+  ASSERT_FALSE(broken.empty());
+  EXPECT_GT(broken.front(), 2);
   EXPECT_GT(broken.back(), broken.front());
 }
 

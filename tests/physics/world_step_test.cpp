@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -276,6 +277,34 @@ TEST(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
   const Fingerprint second = run();
   EXPECT_EQ(FirstDifference(first, second), "");
   EXPECT_EQ(first.Hash(), second.Hash());
+}
+
+// The integration leaves the drawing transform to a sub-step's last joint iteration; after a step every
+// chip's and object's must still be its pose's, bit for bit, however many threads step the world.
+TEST(WorldStep, DrawingTransformsFollowThePosesAfterEachStep) {
+  for (const int threads : {1, 2}) {
+    auto world = MakeWorld();
+    world->stepThreads = threads;
+    AddLand(*world, 32, 1.0f, [](float x, float z) { return 0.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f); });
+    AddCar(*world, {0, 1.5f, 0});
+    AddPanelTree(*world, 120, {-8, 1.0f, 6});
+    AddBall(*world, {-6.0f, 4.0f, -5.0f}, 1.0f, 0.5f);
+    for (int f = 0; f < 20; ++f) {
+      world->Step(false);
+      int stale = 0;
+      for (Chip* chip : world->chips)
+        if (chip != nullptr && !chip->IsCowl()) {
+          const Matrix4 expected = chip->rotation.Translate(chip->position);
+          stale += std::memcmp(&chip->worldMatrix, &expected, sizeof expected) != 0 ? 1 : 0;
+        }
+      for (int i = 0; i < world->objectCount; ++i) {
+        const Chip& object = *world->objects[i];
+        const Matrix4 expected = object.rotation.Translate(object.position);
+        stale += std::memcmp(&object.worldMatrix, &expected, sizeof expected) != 0 ? 1 : 0;
+      }
+      ASSERT_EQ(stale, 0) << threads << " threads, frame " << f;
+    }
+  }
 }
 
 TEST(WorldStep, PanelDroppedOnFlatLandComesToRest) {

@@ -1,0 +1,57 @@
+// What the menus need of the application they run in: its menu's check marks, the settings, input
+// and frame interval that the commands change, the sound, the framework's pause, full-screen switch,
+// device dialog, device reset and error box, the model files, and the menus' own state that the
+// application keeps. The application object implements it (app/shell/app_menu_host.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell/framework_errors.h"
+
+class RenderDevice;
+class Sound;
+class Ui;
+struct AppSettings;
+struct InputState;
+struct MenuShell;
+
+class MenuHost {
+ public:
+  virtual ~MenuHost() = default;
+
+  // The window's menu: an item's check mark (nothing without a window), and the Regulation items
+  // with what they switch in the world.
+  virtual void SetMenuChecked(std::uint16_t command, bool checked) = 0;
+  virtual void UpdateRegulationMenu() = 0;
+
+  virtual AppSettings& Settings() = 0;
+  // The input the frames read; its request flags are the commands' requests.
+  virtual InputState& Input() = 0;
+  // Reads every input device and throws away what it brought (before and after a dialog).
+  virtual void ClearInput() = 0;
+  // Milliseconds between frame starts; 0: no limit.
+  virtual std::uint32_t& FrameInterval() = 0;
+  virtual Sound& GetSound() = 0;
+  virtual Ui& GetUi() = 0;
+  virtual RenderDevice* Device() = 0;
+  virtual MenuShell& Menus() = 0;
+
+  // The framework: 1 pauses the frame loop, 0 resumes (nestable); the window mode and its switch; the
+  // device dialog; the device reset after a dialog; the framework's error box.
+  virtual void Pause(int pause) = 0;
+  virtual bool Windowed() const = 0;
+  virtual HResult SwitchFullScreen() = 0;
+  virtual HResult ChooseNewDevice() = 0;
+  virtual HResult ResetDevice() = 0;
+  virtual HResult ShowErrorMessage(HResult code, ErrorKind kind) = 0;
+
+  // Model files: opened, rebuilt, their errors shown, several loaded in turn, and the models placed
+  // (see CSimApplication).
+  virtual int OpenModelFile(const std::string& path) = 0;
+  virtual int RebuildModel(const std::string& path) = 0;
+  virtual void ShowModelError(int code) = 0;
+  virtual void LoadModelFiles(const std::vector<std::string>& files) = 0;
+  virtual void PlaceModels(float x, float z, float heading) = 0;
+};

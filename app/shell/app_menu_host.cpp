@@ -1,0 +1,48 @@
+#include "app/shell/app_menu_host.h"
+
+#include "app/shell/sim_application.h"
+#include "platform/ui/main_window.h"
+
+void AppMenuHost::SetMenuChecked(std::uint16_t command, bool checked) {
+  if (MainWindow* window = app_.Window()) window->SetChecked(command, checked);
+}
+
+void AppMenuHost::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
+
+AppSettings& AppMenuHost::Settings() { return app_.settings; }
+
+InputState& AppMenuHost::Input() { return app_.input; }
+
+void AppMenuHost::ClearInput() { app_.ClearInputState(app_.input); }
+
+std::uint32_t& AppMenuHost::FrameInterval() { return app_.frameInterval; }
+
+Sound& AppMenuHost::GetSound() { return app_.GetSound(); }
+
+Ui& AppMenuHost::GetUi() { return app_.GetUi(); }
+
+RenderDevice* AppMenuHost::Device() { return app_.Device(); }
+
+MenuShell& AppMenuHost::Menus() { return app_.Menus(); }
+
+void AppMenuHost::Pause(int pause) { app_.Pause(pause); }
+
+bool AppMenuHost::Windowed() const { return app_.windowed; }
+
+HResult AppMenuHost::SwitchFullScreen() { return app_.SwitchFullScreen(); }
+
+HResult AppMenuHost::ChooseNewDevice() { return app_.ChooseNewDevice(); }
+
+HResult AppMenuHost::ResetDevice() { return app_.ResetDevice(); }
+
+HResult AppMenuHost::ShowErrorMessage(HResult code, ErrorKind kind) { return app_.ShowErrorMessage(code, kind); }
+
+int AppMenuHost::OpenModelFile(const std::string& path) { return app_.OpenModelFile(path); }
+
+int AppMenuHost::RebuildModel(const std::string& path) { return app_.RebuildModel(path); }
+
+void AppMenuHost::ShowModelError(int code) { app_.ShowModelError(code); }
+
+void AppMenuHost::LoadModelFiles(const std::vector<std::string>& files) { app_.LoadModelFiles(files); }
+
+void AppMenuHost::PlaceModels(float x, float z, float heading) { app_.PlaceModels(x, z, heading); }

@@ -1,0 +1,40 @@
+// The menus' host in the running program: MenuHost over the application object's own state and its
+// framework. The application object owns one and hands it to the menus' commands and requests.
+#pragma once
+
+#include "app/menus/menu_host.h"
+
+class CSimApplication;
+
+class AppMenuHost final : public MenuHost {
+ public:
+  explicit AppMenuHost(CSimApplication& app) : app_(app) {}
+
+  void SetMenuChecked(std::uint16_t command, bool checked) override;
+  void UpdateRegulationMenu() override;
+
+  AppSettings& Settings() override;
+  InputState& Input() override;
+  void ClearInput() override;
+  std::uint32_t& FrameInterval() override;
+  Sound& GetSound() override;
+  Ui& GetUi() override;
+  RenderDevice* Device() override;
+  MenuShell& Menus() override;
+
+  void Pause(int pause) override;
+  bool Windowed() const override;
+  HResult SwitchFullScreen() override;
+  HResult ChooseNewDevice() override;
+  HResult ResetDevice() override;
+  HResult ShowErrorMessage(HResult code, ErrorKind kind) override;
+
+  int OpenModelFile(const std::string& path) override;
+  int RebuildModel(const std::string& path) override;
+  void ShowModelError(int code) override;
+  void LoadModelFiles(const std::vector<std::string>& files) override;
+  void PlaceModels(float x, float z, float heading) override;
+
+ private:
+  CSimApplication& app_;
+};
