@@ -5,11 +5,6 @@
 #include "model/model_ticks.h"
 #include "physics/chip.h"
 
-std::array<Chip*, kChipTableSize> g_Chips{};
-int g_ChipCount = 0;
-int g_Ticks = 0;
-int g_StartTick = 0;
-
 ParameterRef ChipParameterRef(int chip, ChipParameter parameter) {
   return {static_cast<std::int16_t>(chip), -1, parameter};
 }

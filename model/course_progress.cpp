@@ -6,10 +6,6 @@
 #include "physics/regulation.h"
 #include "physics/world.h"
 
-int g_Countdown = 0;
-int g_CourseTime = -1;
-int g_NextCheckpoint = 0;
-
 namespace {
 
 // The course lists its flags G A T J U C S; the regulation holds G A T J U S C.

@@ -3,18 +3,12 @@
 #pragma once
 
 #include "base/vector3.h"
+#include "model/course_state.h"
 
 struct Regulation;
 class World;
 
 inline constexpr int kStartCountdownFrames = 90;
-
-// Frames of the start countdown still to run; the chips are stopped before each world step meanwhile.
-extern int g_Countdown;
-// Frames since the start checkpoint was passed; -1 before that.
-extern int g_CourseTime;
-// Index of the checkpoint to pass next.
-extern int g_NextCheckpoint;
 
 // One running frame of the course: when the core at corePosition is strictly inside the next
 // checkpoint's sphere it is passed; passing the start checkpoint outside a countdown starts the course

@@ -10,10 +10,6 @@
 #include "model/plain_file_name.h"
 #include "model/text_scanner.h"
 
-std::array<GameCourse, kMaxCourses + 1> g_GameCourses{};
-int g_CurrentCourse = 0;
-int g_GameFileSum = 0;
-
 namespace {
 
 int ByteSum(std::string_view bytes) {

@@ -8,19 +8,24 @@
 #include "physics/effect_pools.h"
 #include "physics/world.h"
 
-int g_ReplayState = kReplayIdle;
-std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames> g_ReplayKeys{};
-int g_ReplayFrame = 0;
-int g_ReplayFrameCount = 0;
-int g_LogCommand = kLogCommandNone;
-Regulation g_RecordRegulation{};
-int g_RecordNextCheckpoint = 0;
-int g_RecordCourseTime = -1;
-int g_RecordCountdown = 0;
-int g_RecordViewTarget = 0;
-int g_RecordChipCount = -1;
-int g_RecordObjectCount = -1;
-std::string g_LogLandName;
+constinit ReplayLog g_Replay;
+
+void ReplayLog::Reset() {
+  // Field by field: the frames are too large for a temporary record on the stack.
+  state = kReplayIdle;
+  for (auto& keysOfFrame : keys) keysOfFrame.fill(0);
+  frame = 0;
+  frameCount = 0;
+  logCommand = kLogCommandNone;
+  recordRegulation = Regulation{};
+  recordNextCheckpoint = 0;
+  recordCourseTime = -1;
+  recordCountdown = 0;
+  recordViewTarget = 0;
+  recordChipCount = -1;
+  recordObjectCount = -1;
+  logLandName.clear();
+}
 
 namespace {
 

@@ -23,24 +23,46 @@ inline constexpr int kLogCommandRecord = 1;
 inline constexpr int kLogCommandStop = 2;
 inline constexpr int kLogCommandPlay = 3;
 
-extern int g_ReplayState;
-// The raw input value of each model key in each recorded frame (0: not pressed).
-extern std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames> g_ReplayKeys;
-extern int g_ReplayFrame;
-extern int g_ReplayFrameCount;
-// A command the menu leaves for the next frame update.
-extern int g_LogCommand;
-// What the recording start remembered besides the saved tables and the variables' start values.
-extern Regulation g_RecordRegulation;
-extern int g_RecordNextCheckpoint;
-extern int g_RecordCourseTime;
-extern int g_RecordCountdown;
-extern int g_RecordViewTarget;
-// Chips and loose objects the saved tables hold; -1 while they hold no recording start.
-extern int g_RecordChipCount;
-extern int g_RecordObjectCount;
-// The land named by the last loaded log (a plain file name), empty when it named none usable.
-extern std::string g_LogLandName;
+// The recording and replay state: the state machine, the recorded frames and what the recording start
+// remembered. The names g_ReplayState ... g_LogLandName below refer to its members.
+struct ReplayLog {
+  int state = kReplayIdle;
+  // The raw input value of each model key in each recorded frame (0: not pressed).
+  std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames> keys{};
+  int frame = 0;
+  int frameCount = 0;
+  // A command the menu leaves for the next frame update.
+  int logCommand = kLogCommandNone;
+  // What the recording start remembered besides the saved tables and the variables' start values.
+  Regulation recordRegulation{};
+  int recordNextCheckpoint = 0;
+  int recordCourseTime = -1;
+  int recordCountdown = 0;
+  int recordViewTarget = 0;
+  // Chips and loose objects the saved tables hold; -1 while they hold no recording start.
+  int recordChipCount = -1;
+  int recordObjectCount = -1;
+  // The land named by the last loaded log (a plain file name), empty when it named none usable.
+  std::string logLandName;
+
+  // Back to how the program starts: idle, no frames, no recording start.
+  void Reset();
+};
+
+extern ReplayLog g_Replay;
+inline constinit int& g_ReplayState = g_Replay.state;
+inline constinit std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames>& g_ReplayKeys = g_Replay.keys;
+inline constinit int& g_ReplayFrame = g_Replay.frame;
+inline constinit int& g_ReplayFrameCount = g_Replay.frameCount;
+inline constinit int& g_LogCommand = g_Replay.logCommand;
+inline constinit Regulation& g_RecordRegulation = g_Replay.recordRegulation;
+inline constinit int& g_RecordNextCheckpoint = g_Replay.recordNextCheckpoint;
+inline constinit int& g_RecordCourseTime = g_Replay.recordCourseTime;
+inline constinit int& g_RecordCountdown = g_Replay.recordCountdown;
+inline constinit int& g_RecordViewTarget = g_Replay.recordViewTarget;
+inline constinit int& g_RecordChipCount = g_Replay.recordChipCount;
+inline constinit int& g_RecordObjectCount = g_Replay.recordObjectCount;
+inline constinit std::string& g_LogLandName = g_Replay.logLandName;
 
 // What a run depends on besides the chips, the variables and the generator, put in the same state
 // wherever a run starts or restarts (recording, playback, log load): the land gathering cycle, the

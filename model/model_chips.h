@@ -4,11 +4,10 @@
 
 #include <array>
 
-struct Chip;
+#include "model/model_tables.h"
 
-inline constexpr int kChipTableSize = 512;
 // A model holds at most 511 chips: the reader refuses a file with more.
 inline constexpr int kMaxModelChips = 511;
 
-extern std::array<Chip*, kChipTableSize> g_Chips;
-extern int g_ChipCount;
+inline constinit std::array<Chip*, kChipTableSize>& g_Chips = g_ModelTables.chips;
+inline constinit int& g_ChipCount = g_ModelTables.chipCount;

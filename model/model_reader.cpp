@@ -19,10 +19,6 @@
 #include "base/check.h"
 #include "physics/world.h"
 
-std::string g_ModelScriptText;
-int g_ModelScriptKind = kModelScriptKindScript;
-int g_ModelLine = 0;
-
 namespace {
 
 ModelLuaHooks& LuaHooks() {

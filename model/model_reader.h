@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/model_error.h"
+#include "model/model_tables.h"
 #include "model/model_tokenizer.h"
 
 // Longest script text a model may carry.
@@ -19,15 +20,12 @@ inline constexpr std::size_t kMaxModelScriptLength = 65535;
 // Largest model file read; a larger one is refused like a file that does not open.
 inline constexpr std::size_t kMaxModelFileBytes = std::size_t{4} << 20;
 
-inline constexpr int kModelScriptKindScript = 0;  // a SCRIPT block
-inline constexpr int kModelScriptKindLua = 1;     // a LUA block
-
 // The model's script text, empty when it has none; made anew by every build.
-extern std::string g_ModelScriptText;
+inline constinit std::string& g_ModelScriptText = g_ModelTables.scriptText;
 // Kind of the script text; set only by a build whose file has a script block.
-extern int g_ModelScriptKind;
+inline constinit int& g_ModelScriptKind = g_ModelTables.scriptKind;
 // Line at which the last read stopped (0 when the file did not open); error messages quote it.
-extern int g_ModelLine;
+inline constinit int& g_ModelLine = g_ModelTables.line;
 
 // How the reader reaches the model's Lua host, which lives above this layer. Until a host is installed
 // the calls do nothing and a LUA block is kept as text.

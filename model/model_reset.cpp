@@ -9,8 +9,6 @@
 #include "base/random.h"
 #include "physics/world.h"
 
-int g_BreakGraceFrames = 0;
-
 namespace {
 
 Chip& RootChip(int rootIndex) {

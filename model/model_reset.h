@@ -2,10 +2,12 @@
 // the world's chips and loose objects into the saved tables and back, and the return to a log's start.
 #pragma once
 
+#include "model/model_tables.h"
+
 struct Chip;
 
 // Frames during which no joint may break; resets set it, the frame update counts it down.
-extern int g_BreakGraceFrames;
+inline constinit int& g_BreakGraceFrames = g_ModelTables.breakGraceFrames;
 inline constexpr int kBreakGraceFrames = 90;
 
 // Puts the tree of the root chip at its start pose, turned by heading (radians about y) and raised by

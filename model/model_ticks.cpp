@@ -1,3 +1,0 @@
-#include "model/model_ticks.h"
-
-int g_SystemTicks = 0;

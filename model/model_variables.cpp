@@ -7,10 +7,6 @@
 #include "model/model_ticks.h"
 #include "base/check.h"
 
-std::array<ModelVariable, kMaxVariables> g_Variables{};
-int g_VariableCount = 0;
-std::array<KeyBinding, kMaxKeys> g_Keys{};
-
 void ModelVariable::SetName(std::string_view text) {
   const std::size_t n = std::min<std::size_t>(text.size(), kMaxVariableName);
   std::memcpy(name.data(), text.data(), n);

@@ -16,8 +16,6 @@
 #include "physics/regulation.h"
 #include "physics/world.h"
 
-float g_JetTotal = 0.0f;
-
 namespace {
 
 // Every force of the frame is scaled by the sub-step count over 6: the unit the model files' POWER

@@ -6,6 +6,8 @@
 
 #include <span>
 
+#include "app/frame/frame_state.h"
+
 struct Chip;
 struct Regulation;
 class BulletList;
@@ -13,7 +15,7 @@ class LandRay;
 class ParticleList;
 
 // The frame's output of every wheel, jet and arm, summed as absolute values by the last ActuateChips.
-extern float g_JetTotal;
+inline constinit float& g_JetTotal = g_Frame.jetTotal;
 
 // Everything one actuation pass reads and writes besides the chips.
 struct ActuatorContext {

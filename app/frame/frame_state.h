@@ -1,7 +1,9 @@
-// The state the frame update keeps from frame to frame: the held Init and Reset actions and the About
-// overlay. The course progress (g_Countdown, g_CourseTime, g_CurrentCourse, g_NextCheckpoint) and what
-// a recording remembers of it (g_Record...) live with the courses and logs in model/, included here. What it samples for the scripts (the system keys,
-// the mouse, the Ctrl key, axes and hat) goes to g_ScriptInput (app/frame/script_published.h). Main thread only.
+// The state the frame update keeps from frame to frame: the held Init and Reset actions, the About
+// overlay and the last actuation's output, and what the frame publishes for the scripts (the system
+// keys, the mouse, the Ctrl key, axes and hat, the frame rate and screen size, the on-board camera
+// picture; app/frame/script_published.h names them). The course progress (g_Countdown, g_CourseTime,
+// g_CurrentCourse, g_NextCheckpoint) and what a recording remembers of it (g_Record...) live with the
+// courses and logs in model/, included here. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "model/course_progress.h"
 #include "model/game_file.h"
 #include "model/log_replay.h"
+#include "script/seam/script_shell.h"
 
 inline constexpr int kSystemKeys = 4;
 // Frames of break grace after a Y Force push.
@@ -36,9 +39,17 @@ struct FrameState {
   float holdHeading = 0.0f;            // radians, while Init or Reset is held
   float holdHeight = 0.0f;             // core height kept while Reset is held
   std::int32_t showAbout = 0;  // the About overlay
+  // The frame's output of every wheel, jet and arm, summed as absolute values by the last ActuateChips.
+  float jetTotal = 0.0f;
+  ScriptInput scriptInput;      // sampled by the frame update
+  ScriptFrameInfo scriptFrame;  // published by the frame drawing before the scripts run
+  CcdImage ccdImage{};          // captured by the instrument pass
+
+  // Back to the frame state the program starts with.
+  void Reset();
 };
 
 // The program's frame state, and the names the rest of the program knows its parts by.
 extern FrameState g_Frame;
-inline std::int32_t& g_InputClearPending = g_Frame.inputClearPending;
-inline std::int32_t& g_ShowAbout = g_Frame.showAbout;
+inline constinit std::int32_t& g_InputClearPending = g_Frame.inputClearPending;
+inline constinit std::int32_t& g_ShowAbout = g_Frame.showAbout;

@@ -19,8 +19,6 @@
 #include "physics/world.h"
 #include "platform/time/clock.h"
 
-FrameState g_Frame;
-
 namespace {
 
 // Holding Init or Reset for more than this many frames turns the start heading each further frame.

@@ -16,7 +16,7 @@
 #include "platform/ui/ui.h"
 #include "resources/menu_commands.h"
 
-ShellRequests g_ShellRequests;
+constinit ShellRequests g_ShellRequests;
 
 namespace {
 

@@ -10,11 +10,14 @@ struct ShellRequests {
   std::int32_t netDialogRequest = 0;   // show the network dialog
   std::int32_t onModeRequest = 0;      // F1: the scenario's "OnMode" at the next drawn frame
   std::int32_t showExternalForce = 0;  // draw the air and water forces
+
+  // No request left, no switch on.
+  void Reset() { *this = ShellRequests{}; }
 };
 
 extern ShellRequests g_ShellRequests;
-inline std::int32_t& g_ModelDataRequest = g_ShellRequests.modelDataRequest;
-inline std::int32_t& g_SettingRequest = g_ShellRequests.settingRequest;
-inline std::int32_t& g_NetDialogRequest = g_ShellRequests.netDialogRequest;
-inline std::int32_t& g_OnModeRequest = g_ShellRequests.onModeRequest;
-inline std::int32_t& g_ShowExternalForce = g_ShellRequests.showExternalForce;
+inline constinit std::int32_t& g_ModelDataRequest = g_ShellRequests.modelDataRequest;
+inline constinit std::int32_t& g_SettingRequest = g_ShellRequests.settingRequest;
+inline constinit std::int32_t& g_NetDialogRequest = g_ShellRequests.netDialogRequest;
+inline constinit std::int32_t& g_OnModeRequest = g_ShellRequests.onModeRequest;
+inline constinit std::int32_t& g_ShowExternalForce = g_ShellRequests.showExternalForce;

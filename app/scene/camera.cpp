@@ -11,8 +11,7 @@
 #include "base/scalar_math.h"
 #include "base/view_transforms.h"
 
-CameraState g_Camera;
-float g_FogColor[3] = {200.0f, 230.0f, 255.0f};
+constinit CameraState g_Camera;
 
 namespace {
 

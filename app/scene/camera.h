@@ -48,27 +48,29 @@ struct CameraState {
   Matrix4 viewMatrix;           // the frame's view, read by the drawing
   Matrix4 worldTransform;       // identity; ends every object transform
   Tint tint;
+  float fogColor[3] = {200.0f, 230.0f, 255.0f};  // 0 to 255 per channel: the sky's colour under water
+
+  // Back to the camera the program starts with.
+  void Reset() { *this = CameraState{}; }
 };
 
 // The program's camera, and the names the rest of the program knows its parts by.
 extern CameraState g_Camera;
-inline std::int32_t& g_ViewMode = g_Camera.viewMode;
-inline std::int32_t& g_ViewTarget = g_Camera.viewTarget;
-inline CameraEye& g_CameraEye = g_Camera.eye;
-inline CameraEye& g_ScriptCameraEye = g_Camera.scriptEye;
-inline float& g_ViewYaw = g_Camera.viewYaw;
-inline float& g_ViewPitch = g_Camera.viewPitch;
-inline float& g_FieldOfView = g_Camera.fieldOfView;
-inline float& g_Zoom = g_Camera.zoom;
-inline std::uint8_t& g_CameraDirty = g_Camera.dirty;
-inline std::int32_t& g_SpotFrames = g_Camera.spotFrames;
-inline float& g_ViewHeight = g_Camera.viewHeight;
-inline Matrix4& g_ViewMatrix = g_Camera.viewMatrix;
-inline Matrix4& g_WorldTransform = g_Camera.worldTransform;
-inline Tint& g_Tint = g_Camera.tint;
-
-// The fog colour, 0 to 255 per channel: the sky's colour under water.
-extern float g_FogColor[3];
+inline constinit std::int32_t& g_ViewMode = g_Camera.viewMode;
+inline constinit std::int32_t& g_ViewTarget = g_Camera.viewTarget;
+inline constinit CameraEye& g_CameraEye = g_Camera.eye;
+inline constinit CameraEye& g_ScriptCameraEye = g_Camera.scriptEye;
+inline constinit float& g_ViewYaw = g_Camera.viewYaw;
+inline constinit float& g_ViewPitch = g_Camera.viewPitch;
+inline constinit float& g_FieldOfView = g_Camera.fieldOfView;
+inline constinit float& g_Zoom = g_Camera.zoom;
+inline constinit std::uint8_t& g_CameraDirty = g_Camera.dirty;
+inline constinit std::int32_t& g_SpotFrames = g_Camera.spotFrames;
+inline constinit float& g_ViewHeight = g_Camera.viewHeight;
+inline constinit Matrix4& g_ViewMatrix = g_Camera.viewMatrix;
+inline constinit Matrix4& g_WorldTransform = g_Camera.worldTransform;
+inline constinit Tint& g_Tint = g_Camera.tint;
+inline constinit float (&g_FogColor)[3] = g_Camera.fogColor;
 
 // One frame's camera, as UpdateCamera computes it for the device.
 struct CameraFrame {

@@ -8,9 +8,7 @@
 #include "app/scene/scene_meshes.h"
 #include "physics/land_mesh.h"
 
-std::unique_ptr<CMeshFile> g_LandMesh;
-std::int32_t g_LandTriangleCount = 0;
-std::int32_t g_LandSum = 0;
+constinit LoadedLand g_LoadedLand;
 
 namespace {
 

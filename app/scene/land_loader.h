@@ -12,13 +12,24 @@
 
 class RenderDevice;
 
-// The drawn land (its materials half transparent and without emissive colour); null until a land has
-// loaded. The application object makes and releases its device objects.
-extern std::unique_ptr<CMeshFile> g_LandMesh;
-// The faces of the loaded land.
-extern std::int32_t g_LandTriangleCount;
-// The loaded land's signature, one input of the HUD's result code (see BuildLandFromMesh).
-extern std::int32_t g_LandSum;
+struct LoadedLand {
+  // The drawn land (its materials half transparent and without emissive colour); null until a land has
+  // loaded. The application object makes and releases its device objects.
+  std::unique_ptr<CMeshFile> mesh;
+  // The faces of the loaded land.
+  std::int32_t triangleCount = 0;
+  // The loaded land's signature, one input of the HUD's result code (see BuildLandFromMesh).
+  std::int32_t sum = 0;
+
+  // No land, as at program start (the world's land is the world's to release).
+  void Reset() { *this = LoadedLand{}; }
+};
+
+// The loaded land, and the names the rest of the program knows its parts by.
+extern LoadedLand g_LoadedLand;
+inline constinit std::unique_ptr<CMeshFile>& g_LandMesh = g_LoadedLand.mesh;
+inline constinit std::int32_t& g_LandTriangleCount = g_LoadedLand.triangleCount;
+inline constinit std::int32_t& g_LandSum = g_LoadedLand.sum;
 
 // Loads the land X file at `path` (its texture names are looked up in the file's own folder) and, only
 // when everything has loaded, replaces g_LandMesh, the world's land mesh and land chip,

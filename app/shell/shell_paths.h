@@ -6,12 +6,30 @@
 #include <filesystem>
 #include <string>
 
-// The program's folders: the base, its Resources and Data subfolders, and the working folder.
-extern std::filesystem::path g_ExeDir;
-extern std::filesystem::path g_ResourcesDir;
-extern std::filesystem::path g_DataDir;
-extern std::filesystem::path g_CurrentDir;
-// Path and file name of the current model, land and scenario.
-extern std::string g_ModelPath, g_ModelName;
-extern std::string g_LandPath, g_LandName;
-extern std::string g_ScenarioPath, g_ScenarioName;
+struct ShellPaths {
+  // The program's folders: the base, its Resources and Data subfolders, and the working folder.
+  std::filesystem::path exeDir;
+  std::filesystem::path resourcesDir;
+  std::filesystem::path dataDir;
+  std::filesystem::path currentDir;
+  // Path and file name of the current model, land and scenario.
+  std::string modelPath, modelName;
+  std::string landPath, landName;
+  std::string scenarioPath, scenarioName;
+
+  // Every folder and file name empty, as before start-up sets them.
+  void Reset();
+};
+
+// The program's paths, and the names the rest of the program knows them by.
+extern ShellPaths g_ShellPaths;
+inline constinit std::filesystem::path& g_ExeDir = g_ShellPaths.exeDir;
+inline constinit std::filesystem::path& g_ResourcesDir = g_ShellPaths.resourcesDir;
+inline constinit std::filesystem::path& g_DataDir = g_ShellPaths.dataDir;
+inline constinit std::filesystem::path& g_CurrentDir = g_ShellPaths.currentDir;
+inline constinit std::string& g_ModelPath = g_ShellPaths.modelPath;
+inline constinit std::string& g_ModelName = g_ShellPaths.modelName;
+inline constinit std::string& g_LandPath = g_ShellPaths.landPath;
+inline constinit std::string& g_LandName = g_ShellPaths.landName;
+inline constinit std::string& g_ScenarioPath = g_ShellPaths.scenarioPath;
+inline constinit std::string& g_ScenarioName = g_ShellPaths.scenarioName;

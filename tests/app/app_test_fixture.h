@@ -117,10 +117,6 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    // A recording or a loaded log of an earlier test is not this test's.
-    g_ReplayState = 0;
-    g_ReplayFrame = g_ReplayFrameCount = 0;
-    g_LogCommand = 0;
   }
   void TearDown() override {
     app.reset();

@@ -385,7 +385,6 @@ TEST(ActuateChipsGlobal, SetsTheJetTotalFromTheModelsChips) {
   core->power = 300.0f;
   g_Chips[0] = core;
   g_ChipCount = 1;
-  g_Regulation = Regulation{};
   ActuateChips(FakeLand());
   EXPECT_NEAR(g_JetTotal, 300.0f * kF, 1e-3f);
   g_ChipCount = 0;

@@ -88,18 +88,8 @@ class LandLoaderTest : public ::testing::Test {
               ("vantor_land_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    ResetLand();
   }
-  void TearDown() override {
-    ResetLand();
-    fs::remove_all(folder_);
-  }
-  void ResetLand() {
-    world_.ReleaseLand();
-    g_LandMesh.reset();
-    g_LandTriangleCount = 0;
-    g_LandSum = 0;
-  }
+  void TearDown() override { fs::remove_all(folder_); }
   fs::path Write(const std::string& name, const std::string& text) {
     const fs::path path = folder_ / name;
     fs::create_directories(path.parent_path());

@@ -54,9 +54,6 @@ TEST(LuaModelDriveTest, AScriptReadsAKeyAndItsJetLiftsTheModel) {
   EXPECT_EQ(g_ScriptTextLines.Line(0), "engine 30000.00");
   EXPECT_LT(idle, 0.0f);  // it falls without the jet
   EXPECT_GT(lifted, 0.5f) << "idle " << idle;
-  CloseModelLua(g_ModelLua);
-  g_ModelLua = nullptr;
-  SetModelLuaHooks({});
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ TEST_F(ModelScriptFrameTest, TheFrameRunsTheModelsScript) {
   ASSERT_EQ(app->DrawFrame(), kOk);
   EXPECT_EQ(g_Variables[0].value, 0.0f);
   EXPECT_EQ(g_ScriptTextLines.Line(2), "");
-  g_Regulation = Regulation{};
   app->CloseDevice();
 }
 

@@ -102,7 +102,6 @@ TEST(SettingDialog, TheLevelChangesOnlyWhenMovedAndTheDialogStaysWhileTheChooser
   EXPECT_FLOAT_EQ(g_FogColor[2], 3.0f);
   EXPECT_TRUE(view.Close());
   EXPECT_FALSE(dialog.IsOpen());
-  for (int i = 0; i < 3; ++i) g_FogColor[i] = before[i];
 }
 
 TEST(SettingDialog, AnOpenWindowStaysAndAClosedOneIsReplacedByAFreshOne) {

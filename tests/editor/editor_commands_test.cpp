@@ -28,10 +28,23 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// A folder of this process, removed when the program ends: the program runs whole and test by test at
+// the same time, and the tests write the same file names.
+const std::filesystem::path& TempFolder() {
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("vte_commands_" + std::to_string(getpid()));
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
+}
+
 std::string TempPath(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "vte_commands";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  std::filesystem::create_directories(TempFolder());
+  return (TempFolder() / name).string();
 }
 
 TEST(EditorCommandsTest, ToolOnMarkerAddsAndSelects) {

@@ -2,6 +2,7 @@
 #include "editor/vte_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -244,7 +245,8 @@ TEST(VteFileTest, FilesThatCannotBeReadWhole) {
   } cases[] = {
       {"missing", folder + "/no such file.vte", VteRefusal::CannotOpen},
       {"a folder", folder, VteRefusal::CannotOpen},
-      {"too large", folder + "/large.vte", VteRefusal::TooLarge},
+      // Named for this process: the program runs whole and test by test at the same time.
+      {"too large", folder + "/vantor_large_" + std::to_string(getpid()) + ".vte", VteRefusal::TooLarge},
   };
   std::ofstream(cases[2].path, std::ios::binary) << "3D0.1\r\n";
   std::filesystem::resize_file(cases[2].path, kMaxVteFileBytes + 1);

@@ -74,9 +74,6 @@ class AcceleratorKeysGui : public ::testing::Test {
   void TearDown() override {
     if (app_) app_->CloseDevice();
     app_.reset();
-    // The keys changed the view and may have left a rule off: the next test starts from the defaults.
-    g_Camera = CameraState{};
-    g_Regulation = Regulation{};
     std::filesystem::current_path(VANTOR_BIN_DIR);
     if (!runtime_.empty()) fs::remove_all(runtime_);
   }

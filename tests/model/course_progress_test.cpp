@@ -74,7 +74,6 @@ TEST(CourseDrivenTest, ACourseDrivenThroughItsCheckpointsRecordsATime) {
   log_test::StartScene();
   g_World.ReleaseLand();
   step_scenes::AddFlatLand(g_World, 80, 1.0f, 0.0f);
-  InitGameCourses();
   ASSERT_TRUE(LoadGameFile(model_test::DataPath("games/short_course.vtg")).has_value());
   ASSERT_TRUE(log_test::PlaceModel(model_test::BasicModelPath(), 0.0f));
   g_CurrentCourse = 1;
@@ -101,8 +100,6 @@ TEST(CourseDrivenTest, ACourseDrivenThroughItsCheckpointsRecordsATime) {
   const int time = g_CourseTime;
   for (int f = 0; f < 10; ++f) log_test::RunFrame({}, viewTarget);
   EXPECT_EQ(g_CourseTime, time);
-  g_World.Release();
-  InitGameCourses();
 }
 
 TEST(StartCountdownTest, HoldsTheChipsAndTheTime) {

@@ -17,13 +17,13 @@ class KeySteppingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     chip_ = std::make_unique<Chip>(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f);
+    Clear();
+  }
+  // The tables as the program starts them, with the one chip in them (tests start cases over with it).
+  void Clear() {
+    g_ModelTables.Reset();
     g_Chips[0] = chip_.get();
     g_ChipCount = 1;
-  }
-  static void Clear() {
-    g_VariableCount = 0;
-    for (ModelVariable& v : g_Variables) v = ModelVariable{};
-    for (KeyBinding& k : g_Keys) k = KeyBinding{};
   }
 
   // A variable with its drift step and range, bound to the chip's POWER (negated when asked).

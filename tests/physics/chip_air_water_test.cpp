@@ -19,14 +19,6 @@ class AirWater : public testing::Test {
  protected:
   AirWater() : world(1.0f / 30.0f, 10) {
     world.dt = kDt;
-    g_Regulation = Regulation();
-    g_Wind = Vector3();
-    g_Splash.Empty();
-    SeedRandom(0);
-  }
-  ~AirWater() override {
-    g_Regulation = Regulation();
-    g_Wind = Vector3();
   }
 
   // A chip of the world at rest at `position` (identity rotation: its face looks along y).

@@ -28,18 +28,9 @@ float AnchorGap(const Chip& parent, const JointSlot& slot) {
       .Length();
 }
 
-// Puts the shared state back for the next test.
-class WorldStep : public testing::Test {
- protected:
-  ~WorldStep() override {
-    g_Regulation = Regulation();
-    EmptyEffectPools();
-  }
-};
-
 }  // namespace
 
-TEST_F(WorldStep, FreeFallFollowsTheStepOrder) {
+TEST(WorldStep, FreeFallFollowsTheStepOrder) {
   // Per sub-step n (n = 1, 2, ...) gravity raises the speed to n g h before the integration. A chip is
   // then integrated eight times with h / 8: the first with the trapezoid of the old and the new speed,
   // the others with the new, so it falls g h² (n - 1/16) in sub-step n, and after N sub-steps
@@ -69,7 +60,7 @@ TEST_F(WorldStep, FreeFallFollowsTheStepOrder) {
   EXPECT_NEAR(10.0 - chip->position.y, 4.9178, 3e-4);
 }
 
-TEST_F(WorldStep, PausedOrStoppedWorldKeepsEverything) {
+TEST(WorldStep, PausedOrStoppedWorldKeepsEverything) {
   for (const bool stopped : {false, true}) {
     auto world = MakeWorld();
     AddHingeChain(*world, 20, {0, 10, 0});
@@ -88,7 +79,7 @@ TEST_F(WorldStep, PausedOrStoppedWorldKeepsEverything) {
   }
 }
 
-TEST_F(WorldStep, RandomDrawsPerFrameFollowTheOrder) {
+TEST(WorldStep, RandomDrawsPerFrameFollowTheOrder) {
   // Without contacts, splashes or particles the draws are the shuffle, chipCount / 10 pairs per
   // sub-step, and one per axle or hinge solve: (2 (n / 10) + 8 (n - 1)) per sub-step for a chain of
   // n chips, ten sub-steps a frame. For 20 chips: (4 + 152) × 10 = 1560.
@@ -108,7 +99,7 @@ TEST_F(WorldStep, RandomDrawsPerFrameFollowTheOrder) {
   }
 }
 
-TEST_F(WorldStep, FrameCounterCyclesThroughASecond) {
+TEST(WorldStep, FrameCounterCyclesThroughASecond) {
   auto world = MakeWorld();
   AddFlatLand(*world, 4);
   world->frameCounter = -1;
@@ -120,7 +111,7 @@ TEST_F(WorldStep, FrameCounterCyclesThroughASecond) {
   EXPECT_EQ(world->frameCounter, 0);
 }
 
-TEST_F(WorldStep, ChipFloatsWeightSinksAndNothingFloatsWithoutGravity) {
+TEST(WorldStep, ChipFloatsWeightSinksAndNothingFloatsWithoutGravity) {
   const struct {
     const char* name;
     ChipType type;
@@ -145,7 +136,7 @@ TEST_F(WorldStep, ChipFloatsWeightSinksAndNothingFloatsWithoutGravity) {
   }
 }
 
-TEST_F(WorldStep, NoModelAirLeavesObjectsTheirWater) {
+TEST(WorldStep, NoModelAirLeavesObjectsTheirWater) {
   auto world = MakeWorld();
   Chip* chip = AddTypedChip(*world, ChipType::kChip);
   PlaceTree(*world, chip, {0, -1, 0});
@@ -155,7 +146,7 @@ TEST_F(WorldStep, NoModelAirLeavesObjectsTheirWater) {
   EXPECT_GT(ball->position.y, -1.0f);  // the ball still rises
 }
 
-TEST_F(WorldStep, JointBreaksUnderAHardPushOnlyWhileBreakable) {
+TEST(WorldStep, JointBreaksUnderAHardPushOnlyWhileBreakable) {
   const struct {
     const char* name;
     bool breakable;
@@ -188,7 +179,7 @@ TEST_F(WorldStep, JointBreaksUnderAHardPushOnlyWhileBreakable) {
   }
 }
 
-TEST_F(WorldStep, BulletsHitObjectsThenChips) {
+TEST(WorldStep, BulletsHitObjectsThenChips) {
   // One bullet flies through two balls in a row and hits both; a second misses the balls and hits the
   // nearest chip on its path, not its owner, and passes cowls.
   auto world = MakeWorld();
@@ -221,7 +212,7 @@ TEST_F(WorldStep, BulletsHitObjectsThenChips) {
   EXPECT_EQ(puffs, 6);  // two per hit
 }
 
-TEST_F(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
+TEST(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
   const struct {
     const char* name;
     bool hitRoot;
@@ -257,7 +248,7 @@ TEST_F(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
   }
 }
 
-TEST_F(WorldStep, BurstingBulletLeavesThreePuffs) {
+TEST(WorldStep, BurstingBulletLeavesThreePuffs) {
   auto world = MakeWorld();
   g_Bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
   const auto before = RandomDrawCount();
@@ -267,7 +258,7 @@ TEST_F(WorldStep, BurstingBulletLeavesThreePuffs) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g_Smoke.records[i].position, Vector3(1, 50, 0));
 }
 
-TEST_F(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
+TEST(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
   const auto run = [] {
     auto world = MakeWorld();
     AddLand(*world, 32, 1.0f, [](float x, float z) { return 0.8f * std::sin(x * 0.3f) * std::cos(z * 0.2f); });
@@ -290,7 +281,7 @@ TEST_F(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
 
 // The integration leaves the drawing transform to a sub-step's last joint iteration; after a step every
 // chip's and object's must still be its pose's, bit for bit, however many threads step the world.
-TEST_F(WorldStep, DrawingTransformsFollowThePosesAfterEachStep) {
+TEST(WorldStep, DrawingTransformsFollowThePosesAfterEachStep) {
   for (const int threads : {1, 2}) {
     auto world = MakeWorld();
     world->stepThreads = threads;
@@ -316,7 +307,7 @@ TEST_F(WorldStep, DrawingTransformsFollowThePosesAfterEachStep) {
   }
 }
 
-TEST_F(WorldStep, PanelDroppedOnFlatLandComesToRest) {
+TEST(WorldStep, PanelDroppedOnFlatLandComesToRest) {
   // Rest is judged by displacement: over the last second the panel moves less than 1 mm a frame and
   // lies within a few centimetres of the ground.
   for (const float height : {0.5f, 1.0f}) {
@@ -338,7 +329,7 @@ TEST_F(WorldStep, PanelDroppedOnFlatLandComesToRest) {
   }
 }
 
-TEST_F(WorldStep, BallBouncesLowerThanItFellAndSettles) {
+TEST(WorldStep, BallBouncesLowerThanItFellAndSettles) {
   auto world = MakeWorld();
   g_Regulation.air = 0;
   // Large faces, and the ball over the middle of one of them, so that it meets one face and no edge:

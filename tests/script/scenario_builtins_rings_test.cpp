@@ -16,10 +16,6 @@ class ScenarioRingsTest : public ScenarioFixture {
     // Ring 5 at (0, 10, 0), radius 2, facing along z.
     Call("_SETRING", {5.0, 0.0, 10.0, 0.0, 0.0, 0.0, 0.0, 2.0});
   }
-  void TearDown() override {
-    InitRings();
-    ScenarioFixture::TearDown();
-  }
   // Puts chip 1 at `to`, having come from `from` in the last step.
   void Move(const Vector3& from, const Vector3& to) {
     g_Chips[1]->previousPosition = from;

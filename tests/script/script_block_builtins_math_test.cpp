@@ -43,10 +43,7 @@ TEST(ScriptBlockMathTest, LibraryFunctionsPassTheirEdgesThrough) {
 
 TEST(ScriptBlockMathTest, VelocityOfAChipOutOfRangeIsZero) {
   // Without a model every index is out of range; a NaN and -0.5 are tested before truncation.
-  const int count = g_ChipCount;
-  g_ChipCount = 0;
   for (double i : {0.0, -0.5, kNaN, 1e30}) EXPECT_EQ(ScriptVel(i), 0.0) << i;
-  g_ChipCount = count;
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ struct Case {
 
 class ScriptBlockTest : public ::testing::Test {
  protected:
-  // Tests call it again to start over with an empty variable table and a new run.
+  // Tests call it again to start over with empty model tables and a new run.
   void SetUp() override {
-    g_VariableCount = 0;
+    g_ModelTables.Reset();
     g_Calls = 0;
     run_ = std::make_unique<ScriptBlockRun>();
     lines_ = std::make_unique<ScriptTextLines>();
