@@ -25,6 +25,7 @@
 #include "physics/land_crowding.h"
 #include "tests/support/big_model.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/spread_land.h"
 
 namespace {
 
@@ -58,20 +59,6 @@ std::string PiledLand(int copies, float size) {
   return text + ";\n}\n";
 }
 
-// The same ground with `faces` triangles of 1/16 m side by side over the square metre under the model.
-std::string SpreadLand(int faces) {
-  std::string vertices = " -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
-  std::string indices = " 3;0,3,2;,\n 3;0,2,1;";
-  for (int k = 0; k < faces; ++k) {
-    const double x = -0.5 + (k % 16) / 16.0, z = -0.5 + (k / 16) / 16.0, s = 1.0 / 16.0;
-    const int base = 4 + 3 * k;
-    vertices += ",\n " + std::to_string(x) + ";0.01;" + std::to_string(z) + ";, " + std::to_string(x) + ";0.01;" +
-                std::to_string(z + s) + ";, " + std::to_string(x + s) + ";0.01;" + std::to_string(z) + ";";
-    indices += ",\n 3;" + std::to_string(base) + "," + std::to_string(base + 1) + "," + std::to_string(base + 2) + ";";
-  }
-  return "xof 0303txt 0032\nMesh Spread {\n " + std::to_string(4 + 3 * faces) + ";\n" + vertices + ";\n " +
-         std::to_string(faces + 2) + ";\n" + indices + ";\n}\n";
-}
 
 std::string DenseLand(float patch, float cell) {
   const int n = static_cast<int>(patch / cell);
@@ -180,7 +167,7 @@ void RunFrames(benchmark::State& state, bool bigModel, const std::string& land =
 }
 
 void StartScene(benchmark::State& state) { RunFrames(state, false); }
-void SpreadScene(benchmark::State& state) { RunFrames(state, false, SpreadLand(kMaxFacesPerSquareMetre - 2)); }
+void SpreadScene(benchmark::State& state) { RunFrames(state, false, SpreadLand(kMaxFacesPerSquareMetre - 2, -0.5, -0.5)); }
 // As many copies of a 10 m triangle as a land that loads may have over one another.
 void LayeredScene(benchmark::State& state) { RunFrames(state, false, PiledLand(kMaxLandLayers - 2, 10.0f)); }
 

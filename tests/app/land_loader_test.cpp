@@ -20,6 +20,7 @@
 #include "physics/land_crowding.h"
 #include "physics/land_mesh.h"
 #include "platform/render/recording_device.h"
+#include "tests/support/spread_land.h"
 
 namespace {
 
@@ -65,21 +66,6 @@ std::string PiledLand(int piled, int size = 1) {
   return text + ";\n}\n";
 }
 
-// The same ground with `faces` triangles of 1/16 m side by side over the square metre at (3, -2):
-// they all meet it, in no more than three layers.
-std::string SpreadLand(int faces) {
-  std::string vertices = " -100;0;-100;, 100;0;-100;, 100;0;100;, -100;0;100;";
-  std::string indices = " 3;0,3,2;,\n 3;0,2,1;";
-  for (int k = 0; k < faces; ++k) {
-    const double x = 3.0 + (k % 16) / 16.0, z = -2.0 + (k / 16) / 16.0, s = 1.0 / 16.0;
-    const int base = 4 + 3 * k;
-    vertices += ",\n " + std::to_string(x) + ";0.01;" + std::to_string(z) + ";, " + std::to_string(x) + ";0.01;" +
-                std::to_string(z + s) + ";, " + std::to_string(x + s) + ";0.01;" + std::to_string(z) + ";";
-    indices += ",\n 3;" + std::to_string(base) + "," + std::to_string(base + 1) + "," + std::to_string(base + 2) + ";";
-  }
-  return "xof 0303txt 0032\nMesh Spread {\n " + std::to_string(4 + 3 * faces) + ";\n" + vertices + ";\n " +
-         std::to_string(faces + 2) + ";\n" + indices + ";\n}\n";
-}
 
 class LandLoaderTest : public ::testing::Test {
  protected:
@@ -306,7 +292,7 @@ TEST_F(LandLoaderTest, ALandWhoseFacesCrowdOnePlaceIsRefused) {
     EXPECT_EQ(g_LandTriangleCount, 6);
     EXPECT_EQ(g_LandSum, sum);
   }
-  ASSERT_TRUE(Load(Write("Spread.x", SpreadLand(kMaxFacesPerSquareMetre - 2)))) << error_;
+  ASSERT_TRUE(Load(Write("Spread.x", SpreadLand(kMaxFacesPerSquareMetre - 2, 3.0, -2.0)))) << error_;
   EXPECT_EQ(g_LandTriangleCount, kMaxFacesPerSquareMetre);
   EXPECT_EQ(world_.landMesh->TopHeight(3.26f, -1.74f), 0.01f);
   EXPECT_EQ(MostCrowdedSquare(world_.landMesh->triangles).faces, kMaxFacesPerSquareMetre);
