@@ -22,9 +22,15 @@ std::atomic<unsigned> g_NameCounter{0};
 fs::path TemporaryName(const fs::path& path, unsigned attempt) {
   const auto clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   // A long name is cut, so that the new file's name stays within the file system's limit.
-  std::string name = "." + path.filename().string().substr(0, 64) + "." + std::to_string(getpid()) + "." +
-                     std::to_string(g_NameCounter.fetch_add(1) + attempt) + "." + std::to_string(clock % 1000003) +
-                     ".tmp";
+  // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about a chain of + on strings here.
+  std::string name = ".";
+  for (const std::string& part : {path.filename().string().substr(0, 64), std::to_string(getpid()),
+                                  std::to_string(g_NameCounter.fetch_add(1) + attempt),
+                                  std::to_string(clock % 1000003)}) {
+    name += part;
+    name += '.';
+  }
+  name += "tmp";
   return path.parent_path() / name;
 }
 
