@@ -29,6 +29,7 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
+#include "tests/support/scratch_path.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
 }
 
 TEST_F(AppScriptsTest, StartUpFailsWithoutTheScenarioFile) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vantor_app_no_scenario";
+  const std::filesystem::path folder = ScratchPath("app_no_scenario");
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / "Data");
   std::filesystem::copy(kBin / "Resources", folder / "Resources", std::filesystem::copy_options::recursive);

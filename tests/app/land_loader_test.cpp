@@ -20,6 +20,7 @@
 #include "physics/land_crowding.h"
 #include "physics/land_mesh.h"
 #include "platform/render/recording_device.h"
+#include "tests/support/scratch_path.h"
 #include "tests/support/spread_land.h"
 
 namespace {
@@ -70,8 +71,7 @@ std::string PiledLand(int piled, int size = 1) {
 class LandLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vantor_land_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ = ScratchPath("land_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/recording_device.h"
+#include "tests/support/scratch_path.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(SceneMeshesTest, TheTablesLoadRestoreAndReleaseEveryDeviceObject) {
 }
 
 TEST_F(SceneMeshesTest, AMissingFileIsNamed) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vantor_scene_meshes";
+  const std::filesystem::path folder = ScratchPath("scene_meshes");
   std::filesystem::remove_all(folder);
   std::filesystem::copy(kResources, folder, std::filesystem::copy_options::recursive);
   std::filesystem::remove(folder / "Jet.X");

@@ -26,6 +26,7 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
+#include "tests/support/scratch_path.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const std::filesystem::path kBin = VANTOR_BIN_DIR;
 
 // A copy of the program folder whose Resources folder can be spoilt.
 std::filesystem::path CopyOfProgramFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vantor_app_" + name);
+  const std::filesystem::path folder = ScratchPath("app_" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / "Data");
   std::filesystem::copy(kBin / "Resources", folder / "Resources", std::filesystem::copy_options::recursive);

@@ -184,7 +184,7 @@ TEST_F(LuaSandboxTest, RandomArgumentsOutsideTheIntegerRangeAreErrorsNotCrashes)
 }
 
 TEST_F(LuaSandboxTest, NumbersAreReadAndWrittenWithAPointWhateverTheLocale) {
-  if (!UseCommaDecimalLocale("vantor_lua_locales")) GTEST_SKIP() << "no comma-decimal locale";
+  if (!UseCommaDecimalLocale("lua_locales")) GTEST_SKIP() << "no comma-decimal locale";
   RestoreCLocale restore;
   ASSERT_EQ(RunFrame(*this, "SPEED = tonumber('2.5') + 0.25 out(0, tostring(1.5), string.format('x%g', 0.5))"), 0) << g_ScriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 2.75f);

@@ -12,6 +12,7 @@
 #include "platform/settings/settings_store.h"
 #include "platform/time/clock.h"
 #include "tests/net/fake_dialog_view.h"
+#include "tests/support/scratch_path.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(NetworkDialogTest, EmptyChatInputOnlyTakesTheFocus) {
 }
 
 TEST(LobbyRecordTest, RecordNamesTheProgramsOwnFolder) {
-  const std::filesystem::path ini = std::filesystem::path(::testing::TempDir()) / "lobby_record_test.ini";
+  const std::filesystem::path ini = ScratchPath("lobby_record_test.ini");
   std::filesystem::remove(ini);
   {
     SettingsStore store(ini.string());
@@ -143,7 +144,7 @@ TEST(LobbyRecordTest, RecordNamesTheRunningProgramsOwnFile) {
   ASSERT_FALSE(running.empty());
   EXPECT_EQ(running.filename().string(), std::string(program_invocation_short_name));
   EXPECT_TRUE(std::filesystem::equivalent(running, std::filesystem::path(program_invocation_name)));
-  const std::filesystem::path ini = std::filesystem::path(::testing::TempDir()) / "lobby_running_test.ini";
+  const std::filesystem::path ini = ScratchPath("lobby_running_test.ini");
   std::filesystem::remove(ini);
   {
     SettingsStore store(ini.string());
