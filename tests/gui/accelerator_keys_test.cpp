@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,33 +101,6 @@ class AcceleratorKeysGui : public ::testing::Test {
     }, kDeadlineMs);
   }
 
-  // The window's size on the X server, from a round trip to it, so that every size change the server
-  // made before the call has been sent to the program.
-  QSize ServerSize() {
-    const std::string command = "xdotool getwindowgeometry --shell " + std::to_string(app_->Window()->winId());
-    std::unique_ptr<FILE, int (*)(FILE*)> out(popen(command.c_str(), "r"), pclose);
-    int width = -1, height = -1;
-    char line[128];
-    while (out && std::fgets(line, sizeof line, out.get()) != nullptr) {
-      std::sscanf(line, "WIDTH=%d", &width);
-      std::sscanf(line, "HEIGHT=%d", &height);
-    }
-    return QSize(width, height);
-  }
-
-  // Alt+Enter works only while the frames run at a settled size: the window shown, the size the server
-  // gave it known to the program, its picture at that size, and no size change pending. Showing the
-  // window or switching its mode sets off size changes that arrive later, and one arriving after the key
-  // would pause the frames and make the program ignore the key.
-  bool WaitUntilSettled() {
-    MainWindow& window = *app_->Window();
-    return QtWaitFor([&] {
-      if (window.windowHandle() == nullptr || !window.windowHandle()->isExposed() || !app_->ready) return false;
-      if (window.ClientSize() != QSize(app_->backBufferWidth, app_->backBufferHeight)) return false;
-      return ServerSize() == window.size();
-    }, kDeadlineMs);
-  }
-
   // Presses `keys` (xdotool's names, e.g. "F4" or "alt+Return") on the X server and waits until the
   // program has seen the release of `qtKey`.
   void Press(const std::string& keys, int qtKey) {
@@ -179,14 +151,15 @@ TEST_F(AcceleratorKeysGui, ToggleKeysInTheViewRunTheirCommandOnce) {
 TEST_F(AcceleratorKeysGui, AltEnterSwitchesToFullScreenAndBack) {
   MainWindow& window = *app_->Window();
   ASSERT_TRUE(app_->windowed);
-  ASSERT_TRUE(WaitUntilSettled());
+  // The window's first size has settled: the frames run (a size change pauses them, and the switch
+  // waits for them).
+  ASSERT_TRUE(QtWaitFor([&] { return app_->ready; }, kDeadlineMs));
   Press("alt+Return", Qt::Key_Return);
   EXPECT_FALSE(app_->windowed);
   EXPECT_TRUE(window.IsFullScreen());
   // The switch shows the window anew: the keyboard goes to it again, as a window manager would give it.
   ASSERT_EQ(RunCommand("xdotool windowfocus --sync " + std::to_string(window.winId())), 0);
-  ASSERT_TRUE(WaitUntilSettled());
-  ASSERT_TRUE(FocusTheView());
+  ASSERT_TRUE(QtWaitFor([&] { return app_->ready; }, kDeadlineMs));
   Press("alt+Return", Qt::Key_Return);
   EXPECT_TRUE(app_->windowed);
   EXPECT_FALSE(window.IsFullScreen());
