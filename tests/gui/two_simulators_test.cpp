@@ -68,15 +68,21 @@ std::string WaitForWindow(pid_t pid, const std::string& name, double seconds = 6
   return found.empty() ? std::string() : found.front();
 }
 
-// Setting > Network ... by the keyboard: Alt+S, pressed while the window has the keyboard focus, opens
-// the menu (a new window of the program); once it shows, Up wraps to its last item and Return opens the
-// dialog. Each step waits for the window it needs, so on a busy machine it is only slower.
+// Setting > Network ... by the keyboard: Alt+S opens the menu (a new window of the program), Up wraps
+// to its last item. The keys go out once the menu shows (or after its wait: a window without the
+// program's pid would not be seen); a try whose dialog does not show is closed and made again.
 std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
-  const std::size_t before = Windows(pid, "").size();
-  Shell("xdotool windowfocus --sync " + window + " key alt+s");
-  if (!WaitUntil([&] { return Windows(pid, "").size() > before; })) return {};
-  Shell("xdotool key Up Return");
-  return WaitForWindow(pid, "^Network$");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < until) {
+    const std::size_t before = Windows(pid, "").size();
+    Shell("xdotool windowfocus --sync " + window + " key --window " + window + " alt+s");
+    WaitUntil([&] { return Windows(pid, "").size() > before; }, 10.0);
+    Shell("xdotool key Up Return");
+    const std::string dialog = WaitForWindow(pid, "^Network$", 20.0);
+    if (!dialog.empty()) return dialog;
+    Shell("xdotool key Escape");
+  }
+  return {};
 }
 
 // Clicks inside the dialog at a point given in dialog units, the way the window lays out its controls:
@@ -231,7 +237,7 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   float x1 = x0, z1 = z0;
   EXPECT_TRUE(WaitUntil([&] { return LastPosition(probe.Output(), 3, x1, z1) && std::hypot(x1 - x0, z1 - z0) > 1.0f; }))
       << probe.Output();
-  Shell("xdotool windowfocus --sync " + windowB + " keyup --window " + windowB + " Up");
+  Shell("xdotool keyup --window " + windowB + " Up");
   // And the first draws it where the second drove it: its marker has moved in the picture (or it has
   // left the first's view).
   Marker after;
