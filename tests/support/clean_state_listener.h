@@ -7,36 +7,13 @@
 // the libraries' threads (Qt's, Mesa's) are idle. Left to exit time, the scan runs after the static
 // destructors, when a library thread may be in the middle of ending, and the scan's tracer can fault
 // on such a thread ("Tracer caught signal 11") after every test passed. A leak found here fails the
-// program as it would at exit; the scan is not repeated at exit. Threads that a library is still ending
-// when the last test returns (Mesa's, after a window's context went) are waited for first: the scan
-// starts once the process's thread count has held still for 100 ms, or after 5 s.
+// program as it would at exit; the scan is not repeated at exit.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-
-#include <chrono>
-#include <filesystem>
-#include <iterator>
-#include <thread>
-
-inline void WaitForThreadsToSettle() {
-  const auto count = [] {
-    std::error_code error;
-    std::filesystem::directory_iterator tasks("/proc/self/task", error);
-    return error ? 0 : std::distance(tasks, std::filesystem::directory_iterator());
-  };
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  auto last = count();
-  for (int still = 0; still < 5 && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const auto now = count();
-    still = now == last ? still + 1 : 0;
-    last = now;
-  }
-}
 #endif
 
 class CleanStateListener : public ::testing::EmptyTestEventListener {
@@ -46,7 +23,6 @@ class CleanStateListener : public ::testing::EmptyTestEventListener {
   void OnTestProgramEnd(const ::testing::UnitTest&) override {
     reset_();
 #if defined(__SANITIZE_ADDRESS__)
-    WaitForThreadsToSettle();
     __lsan_do_leak_check();
 #endif
   }
