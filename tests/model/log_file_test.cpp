@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "model/log_replay.h"
 #include "tests/model/log_scene.h"
@@ -29,6 +31,24 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
 }
+
+// One row of a matrix (rows numbered from 1) and the parts of a vector, in file order.
+std::vector<float> Row(const Matrix4& m, int r) {
+  switch (r) {
+    case 1: return {m.m11, m.m12, m.m13, m.m14};
+    case 2: return {m.m21, m.m22, m.m23, m.m24};
+    case 3: return {m.m31, m.m32, m.m33, m.m34};
+    default: return {m.m41, m.m42, m.m43, m.m44};
+  }
+}
+std::vector<float> Row(const Matrix3& m, int r) {
+  switch (r) {
+    case 1: return {m.m11, m.m12, m.m13};
+    case 2: return {m.m21, m.m22, m.m23};
+    default: return {m.m31, m.m32, m.m33};
+  }
+}
+std::vector<float> Xyz(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 class LogFileTest : public ::testing::Test {
  protected:
@@ -80,6 +100,88 @@ TEST_F(LogFileTest, GoldenLogReadsAndWritesBackUnchanged) {
   g_RecordRegulation = Regulation{0, 0, 0, 0, 0, 1, 0};
   EXPECT_EQ(WriteLogText(model_, "one_chip.txt", "Land.x"),
             Replaced(golden_, "0 0 0 0 0 1 0 0\n", "0 0 0 0 0 0 1 0\n"));
+}
+
+// The body lines of the golden log in the saved chip, field by field, against the values the file holds
+// (one value per field, each different), so that two fields swapped in both the reader and the writer
+// show although the file still reads and writes back unchanged.
+TEST_F(LogFileTest, GoldenLogBodyLinesFillTheirFields) {
+  ASSERT_TRUE(Load(golden_));
+  ASSERT_NE(g_World.savedChips[0], nullptr);
+  const Chip& c = *g_World.savedChips[0];
+  const struct {
+    const char* line;
+    std::vector<float> fields;
+    std::vector<float> expected;
+  } lines[] = {
+      {"position", Xyz(c.position), {-3, -2.75, 1e-35}},
+      {"rotation row 1", Row(c.rotation, 1), {-2.25, -2, -1.75, -1.5}},
+      {"rotation row 2", Row(c.rotation, 2), {-1.25, -1, -0.75, -0.5}},
+      {"rotation row 3", Row(c.rotation, 3), {-0.25, 0, 0.25, 0.5}},
+      {"rotation row 4", Row(c.rotation, 4), {0.75, 1, 1.25, 1.5}},
+      {"inverseRotation row 1", Row(c.inverseRotation, 1), {1.75, 2, 2.25, 2.5}},
+      {"inverseRotation row 2", Row(c.inverseRotation, 2), {2.75, 3, 3.25, 3.5}},
+      {"inverseRotation row 3", Row(c.inverseRotation, 3), {3.75, 4, 4.25, 4.5}},
+      {"inverseRotation row 4", Row(c.inverseRotation, 4), {4.75, 5, 5.25, 5.5}},
+      {"orientation", {c.orientation.x, c.orientation.y, c.orientation.z, c.orientation.w}, {5.75, 6, 6.25, 6.5}},
+      {"momentum", Xyz(c.momentum), {6.75, 7, 7.25}},
+      {"angularMomentum", Xyz(c.angularMomentum), {7.5, 7.75, 8}},
+      {"impulseSum", Xyz(c.impulseSum), {8.25, 8.5, 8.75}},
+      {"angularImpulseSum", Xyz(c.angularImpulseSum), {9, 9.25, 9.5}},
+      {"velocity", Xyz(c.velocity), {9.75, 10, 10.25}},
+      {"previousVelocity", Xyz(c.previousVelocity), {10.5, 10.75, 11}},
+      {"angularVelocity", Xyz(c.angularVelocity), {11.25, 11.5, 11.75}},
+      {"inertiaWorld row 1", Row(c.inertiaWorld, 1), {12, 12.25, 12.5}},
+      {"inertiaWorld row 2", Row(c.inertiaWorld, 2), {12.75, 13, 13.25}},
+      {"inertiaWorld row 3", Row(c.inertiaWorld, 3), {13.5, 13.75, 14}},
+      {"inverseInertiaWorld row 1", Row(c.inverseInertiaWorld, 1), {14.25, 14.5, 14.75}},
+      {"inverseInertiaWorld row 2", Row(c.inverseInertiaWorld, 2), {15, 15.25, 15.5}},
+      {"inverseInertiaWorld row 3", Row(c.inverseInertiaWorld, 3), {15.75, 16, 16.25}},
+      {"worldMatrix row 1", Row(c.worldMatrix, 1), {16.5, 16.75, 17, 17.25}},
+      {"worldMatrix row 2", Row(c.worldMatrix, 2), {17.5, 17.75, 18, 18.25}},
+      {"worldMatrix row 3", Row(c.worldMatrix, 3), {18.5, 18.75, 19, 19.25}},
+      {"worldMatrix row 4", Row(c.worldMatrix, 4), {19.5, 19.75, 20, 20.25}},
+      {"power, releasedPower, filePower", {c.power, c.releasedPower, c.filePower}, {20.5, 20.75, 21}},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.line);
+    EXPECT_EQ(line.fields, line.expected);
+  }
+  EXPECT_EQ(c.bodyKind, BodyKind::kJet);  // "10 1 1": body kind, variant, no parent
+  EXPECT_EQ(c.variant, 1);
+  EXPECT_EQ(c.parent, nullptr);
+  EXPECT_EQ(c.largestImpulse, 0.75f);
+  EXPECT_EQ(c.color, 16777215.0f);
+  // The chip the world runs starts from the same state.
+  EXPECT_EQ(g_World.chips[0]->releasedPower, 20.75f);
+  EXPECT_EQ(g_World.chips[0]->filePower, 21.0f);
+}
+
+// The flags line holds Gravity, Air, wheel torque, Jet, Unbreakable, CCD and Script in that order (CCD
+// before Script, unlike the regulation's own order), then a 0: one flag on at a time, read and written.
+TEST_F(LogFileTest, FlagsLineOrder) {
+  const struct {
+    const char* flag;
+    const char* line;
+    std::uint8_t Regulation::* field;
+  } cases[] = {
+      {"Gravity", "1 0 0 0 0 0 0 0", &Regulation::gravity},
+      {"Air", "0 1 0 0 0 0 0 0", &Regulation::air},
+      {"wheel torque", "0 0 1 0 0 0 0 0", &Regulation::wheelTorque},
+      {"Jet", "0 0 0 1 0 0 0 0", &Regulation::jet},
+      {"Unbreakable", "0 0 0 0 1 0 0 0", &Regulation::unbreakable},
+      {"CCD", "0 0 0 0 0 1 0 0", &Regulation::ccd},
+      {"Script", "0 0 0 0 0 0 1 0", &Regulation::script},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    const std::string text = Replaced(golden_, "\n0 0 0 0 0 1 0 0\n", std::string("\n") + c.line + "\n");
+    ASSERT_TRUE(Load(text));
+    Regulation expected{0, 0, 0, 0, 0, 0, 0};
+    expected.*c.field = 1;
+    EXPECT_EQ(std::memcmp(&g_RecordRegulation, &expected, sizeof(Regulation)), 0);
+    EXPECT_EQ(WriteLogText(model_, "one_chip.txt", "Land.x"), text);
+  }
 }
 
 TEST_F(LogFileTest, VersionsTwelveAndBelowHaveNoViewTargetLines) {

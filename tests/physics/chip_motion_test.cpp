@@ -5,23 +5,34 @@
 #include "tests/physics/world_fixture.h"
 
 TEST(ChipMotion, SpeedCaps) {
+  // Two panels, chips 0 and 1 of the table; the cap follows the root of the moving chip's tree, not the
+  // chip's own place in the table.
   const struct {
     const char* name;
-    bool playerTree;  // the root is entry 0 of its table
+    int moving;  // the chip given the speed
+    int parent;  // the chip it is joined below, or -1 for a tree of its own
     float speed, expected;
   } cases[] = {
-      {"player at the cap", true, 140, 140},
-      {"player above the cap", true, 150, 140},
-      {"loose tree between the caps", false, 150, 150},
-      {"loose tree at the upper cap", false, 175, 175},
-      {"loose tree above the upper cap", false, 200, 175},
+      {"player at the cap", 0, -1, 140, 140},
+      {"player above the cap", 0, -1, 150, 140},
+      {"loose tree between the caps", 1, -1, 150, 150},
+      {"loose tree at the upper cap", 1, -1, 175, 175},
+      {"loose tree above the upper cap", 1, -1, 200, 175},
+      {"a child of the player's model", 1, 0, 150, 140},
+      {"chip 0 as the child of a loose root", 0, 1, 150, 150},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto world = MakeWorld();
-    Chip* first = AddPanel(*world);
-    Chip* second = AddPanel(*world);
-    Chip* chip = c.playerTree ? first : second;
+    Chip* panels[] = {AddPanel(*world), AddPanel(*world)};
+    if (c.parent >= 0) {
+      Chip* parent = panels[c.parent];
+      ASSERT_NE(world->ConnectHinge(parent, {0, 0, 0.3f}, panels[c.moving], {0, 0, -0.3f}, {1, 0, 0}, 0, 1, 1),
+                nullptr);
+      world->InitChipTree(parent, parent);
+      ASSERT_EQ(panels[c.moving]->root, parent);
+    }
+    Chip* chip = panels[c.moving];
     const Vector3 direction = Vector3(3, 0, 4).Normalize();
     chip->momentum = direction * (c.speed * chip->mass);
     chip->Integrate();

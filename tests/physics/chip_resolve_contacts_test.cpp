@@ -50,6 +50,34 @@ TEST(ChipResolveContacts, BallBouncesOffTheLandByHand) {
   EXPECT_EQ(RandomDrawCount(), draws);
 }
 
+// The bounce takes the product of both bodies' restitutions: the same fall as above, the land's and
+// the ball's restitution varied, normal impulse -(1 + e_ball × e_land) j with j = -2.1 m.
+TEST(ChipResolveContacts, RestitutionIsTheProductOfBoth) {
+  const struct {
+    float ball, land;
+    float factor;  // 1 + the product
+  } cases[] = {
+      {0.4f, 1.0f, 1.4f}, {0.4f, 0.5f, 1.2f}, {0.8f, 0.25f, 1.2f},
+      {0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 1.0f}, {1.0f, 1.0f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ball " << c.ball << ", land " << c.land);
+    auto world = MakeLandWorld();
+    world->landChip->restitution = c.land;
+    Chip* ball = AddBallAt(*world, 1.0f, {0, 0.45f, 0});
+    ball->restitution = c.ball;
+    const float m = ball->mass;
+    SetVelocity(*ball, {0, -2, 0});
+    AddLandContact(*ball, *world, {0, 0, 0}, -0.05f);
+
+    ball->ResolveContacts();
+
+    ExpectNear(ball->contacts[0].normalImpulse, {0, c.factor * 2.1f * m, 0}, 1e-3f);
+    ExpectNear(ball->momentum, {0, (c.factor * 2.1f - 2) * m, 0}, 1e-3f);
+    EXPECT_NEAR(ball->largestImpulse, 2.1f * m, 1e-3f);  // measured before the bounce
+  }
+}
+
 // A panel (mass 25.2, inertia 0.777 about x and z) sliding at 3 m/s and sinking at 1 m/s, touching the
 // land 1 cm deep at its +x edge (arm r = (0.3, 0, 0)), restitution 0.5, friction 0.5:
 //   K = 1/25.2 + 0.09/0.777 = 0.1555127; j = -1.01 / K = -6.494648; normal impulse 1.5 × 6.494648.

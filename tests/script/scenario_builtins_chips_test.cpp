@@ -14,6 +14,12 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST_F(ScenarioChipsTest, GetReadsParametersByKey) {
   g_Chips[1]->effect = 3.0f;
+  g_Chips[1]->option = 2.0f;
+  g_Chips[1]->power = 4.5f;
+  g_Chips[1]->color = 0x123456;
+  g_Chips[1]->user1 = 6.0f;
+  g_Chips[1]->user2 = 7.0f;
+  g_Chips[3]->ownSlot->brake = 8.0f;
   const struct {
     double chip;
     const char* key;
@@ -24,6 +30,8 @@ TEST_F(ScenarioChipsTest, GetReadsParametersByKey) {
       {0, "ANGLE", 0},     {0, "PARENT", -1},      {1, "dir", 0},        {1, "NOSUCH", 0},
       {3, "PARENT", 2},    {2, "DIR", 3},          {4, "DIR", kNaN},     {-1, "DIR", kNaN},
       {kNaN, "PARENT", -1},  // a NaN index reads chip 0
+      {1, "OPTION", 2},    {1, "POWER", 4.5},      {1, "COLOR", 0x123456}, {1, "USER1", 6},
+      {1, "USER2", 7},     {3, "BRAKE", 8},        {0, "BRAKE", 0},      {3, "TOP", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.chip));
@@ -39,6 +47,32 @@ TEST_F(ScenarioChipsTest, GetReadsParametersByKey) {
 }
 
 TEST_F(ScenarioChipsTest, SetWritesParametersAndJoints) {
+  // Each key reaches its own field: distinct values, read back from the chip and its joint.
+  const struct {
+    double chip;
+    const char* key;
+    float value;
+    float (*read)(const Chip&);
+  } keys[] = {
+      {1, "EFFECT", 11, [](const Chip& c) { return c.effect; }},
+      {1, "POWER", 12, [](const Chip& c) { return c.power; }},
+      {1, "COLOR", 13, [](const Chip& c) { return c.color; }},
+      {1, "USER1", 14, [](const Chip& c) { return c.user1; }},
+      {1, "USER2", 15, [](const Chip& c) { return c.user2; }},
+      {1, "ANGLE", 16, [](const Chip& c) { return c.ownSlot->angle; }},
+      {1, "SPRING", 0.25f, [](const Chip& c) { return c.ownSlot->spring; }},
+      {1, "DAMPER", 0.75f, [](const Chip& c) { return c.ownSlot->damper; }},
+      {1, "DUMPER", 0.125f, [](const Chip& c) { return c.ownSlot->damper; }},
+      {3, "BRAKE", 17, [](const Chip& c) { return c.ownSlot->brake; }},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    Call("_SET", {k.chip, std::string(k.key), double(k.value)});
+    EXPECT_EQ(k.read(*g_Chips[static_cast<int>(k.chip)]), k.value);
+  }
+  EXPECT_EQ(g_Chips[1]->effect, 11.0f);  // no later key wrote over another's field
+  EXPECT_EQ(g_Chips[1]->user1, 14.0f);
+
   Call("_SET", {1.0, std::string("ANGLE"), 45.0});
   Call("_SET", {1.0, std::string("USER1"), 7.0});
   Call("_SET", {0.0, std::string("BRAKE"), 9.0});  // the core has no joint: nothing
@@ -70,7 +104,11 @@ TEST_F(ScenarioChipsTest, GetChild) {
 TEST_F(ScenarioChipsTest, GetHitByKind) {
   g_Chips[1]->hitLand = 2;
   g_Chips[1]->hitBullet = 5;
+  g_Chips[1]->hitObject = 3;
+  g_Chips[1]->hitChip = 4;
   EXPECT_EQ(Result("_GETHIT", {1.0, std::string("LAND")}), 2.0);
+  EXPECT_EQ(Result("_GETHIT", {1.0, std::string("OBJ")}), 3.0);
+  EXPECT_EQ(Result("_GETHIT", {1.0, std::string("CHIP")}), 4.0);
   EXPECT_EQ(Result("_GETHIT", {1.0, std::string("BULLET")}), 5.0);
   EXPECT_EQ(Result("_GETHIT", {1.0, std::string("land")}), 0.0);
   EXPECT_TRUE(std::isnan(Result("_GETHIT", {7.0, std::string("LAND")})));
@@ -99,9 +137,13 @@ TEST_F(ScenarioChipsTest, DirectGivesTheRootItsOrientation) {
 }
 
 TEST_F(ScenarioChipsTest, ForceAndTorqueAddImpulses) {
-  Call("_FORCE", {1.0, 0.0, 300.0, 0.0});
+  Call("_FORCE", {1.0, 100.0, 300.0, -200.0});
+  EXPECT_NEAR(g_Chips[1]->momentum.x, 100.0f * g_World.dt, 1e-6f);
   EXPECT_NEAR(g_Chips[1]->momentum.y, 300.0f * g_World.dt, 1e-6f);
-  Call("_TORQUE", {0.0, 0.0, 0.0, 30.0});
+  EXPECT_NEAR(g_Chips[1]->momentum.z, -200.0f * g_World.dt, 1e-6f);
+  Call("_TORQUE", {0.0, -10.0, 20.0, 30.0});
+  EXPECT_NEAR(g_Chips[0]->angularMomentum.x, -10.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_Chips[0]->angularMomentum.y, 20.0f * g_World.dt, 1e-6f);
   EXPECT_NEAR(g_Chips[0]->angularMomentum.z, 30.0f * g_World.dt, 1e-6f);
   Call("_ENERVATE", {3.0});
   EXPECT_EQ(g_Chips[1]->momentum.y, 0.0f);

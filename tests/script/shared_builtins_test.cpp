@@ -76,6 +76,8 @@ TEST_F(BuiltinTest, ChipIndexRulesAtAndBeyondTheEnds) {
 }
 
 TEST_F(BuiltinTest, ChipParametersAndJoints) {
+  g_Chips[kPanel]->mass = 12.5f;
+  g_Chips[kCore]->armEnergy = 3.25f;
   struct Case {
     const char* name;
     int chip;
@@ -88,8 +90,7 @@ TEST_F(BuiltinTest, ChipParametersAndJoints) {
       {"_ANGLE", kPanel, 30},   {"_SPRING", kPanel, 0.5f},  {"_DAMPER", kPanel, 0.2f}, {"_BRAKE", kWheel, 2},
       {"_ANGLE", kCore, -1},    {"_SPRING", kCore, -1},     {"_DAMPER", kCore, -1},    {"_BRAKE", kCore, -1},
       {"_PARENT", kCore, -1},   {"_PARENT", kOuterPanel, kPanel}, {"_PARENT", kWheel, kHub},
-      {"_T", kPanel, 10000},    {"_M", kPanel, g_Chips[kPanel]->mass},
-      {"_E", kCore, g_Chips[kCore]->armEnergy},
+      {"_T", kPanel, 10000},    {"_M", kPanel, 12.5},       {"_E", kCore, 3.25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of chip " + std::to_string(c.chip));
@@ -154,6 +155,13 @@ TEST_F(BuiltinTest, RelativeAnglesAndTheirOrderPerEngine) {
   EXPECT_NEAR(Lua("_RX", {kPanel, kOuterPanel}), 0.0, kAngleTolerance);
   EXPECT_NEAR(Lua("_RZ", {kPanel, kOuterPanel}), 0.0, kAngleTolerance);
   EXPECT_NEAR(Script("_RY", {kPanel, kOuterPanel}), -0.6, 4 * kAngleTolerance);
+  // A roll about z alone shows in _RZ only.
+  Pose(kPanel, RotationZ(0.3f));
+  Pose(kOuterPanel, Matrix4{});
+  EXPECT_NEAR(Lua("_RZ", {kPanel, kOuterPanel}), 0.3, kAngleTolerance);
+  EXPECT_NEAR(Lua("_RX", {kPanel, kOuterPanel}), 0.0, kAngleTolerance);
+  EXPECT_NEAR(Lua("_RY", {kPanel, kOuterPanel}), 0.0, kAngleTolerance);
+  EXPECT_NEAR(Script("_RZ", {kPanel, kOuterPanel}), -0.3, kAngleTolerance);
   // Either index out of range gives 0.
   EXPECT_EQ(Lua("_RY", {kPanel, kFixtureChips}), 0.0);
   EXPECT_EQ(Lua("_RY", {-1, kPanel}), 0.0);
@@ -161,25 +169,40 @@ TEST_F(BuiltinTest, RelativeAnglesAndTheirOrderPerEngine) {
 }
 
 TEST_F(BuiltinTest, MotionInTheChipsOwnAxesAndTheRotationElements) {
-  // Turned a quarter about y, the chip's local z axis is world +x (the third row of R).
-  Pose(kPanel, Matrix4::FromMatrix3(0, 0, -1, 0, 1, 0, 1, 0, 0), {1, 2, 3});
+  // A turn of about 1.4 rad about the axis -(1, 2, 3): its rows (the local axes in world coordinates)
+  // are those of the integer matrix below over 39, nine different elements; its quaternion is
+  // (-1, -2, -3, 5) / sqrt(39). No local axis lies along a world axis, so each own-axis component is a
+  // mix of all three world components: local = (v . row 1, v . row 2, v . row 3) / 39.
+  const float k = 1.0f / 39.0f;
+  Pose(kPanel, Matrix4::FromMatrix3(13 * k, -26 * k, 26 * k, 34 * k, 19 * k, 2 * k, -14 * k, 22 * k, 29 * k),
+       {1, 2, 3});
   Chip& chip = *g_Chips[kPanel];
-  chip.velocity = {2, 0, 0};
-  chip.momentum = {0, 3, 0};
-  chip.angularMomentum = {0, 0, 4};
-  chip.angularVelocity = {5, 0, 0};
+  chip.velocity = {2, -1, 3};
+  chip.momentum = {-4, 6, 1};
+  chip.angularMomentum = {6, 2, -5};
+  chip.angularVelocity = {-3, -7, 4};
+  g_Chips[kCore]->centreOfMass = {7, 8, 9};
+  const double q = 1.0 / std::sqrt(39.0);
   struct Case {
     const char* name;
     double expected;
   };
   const Case cases[] = {
-      {"_VX", 0}, {"_VY", 0}, {"_VZ", 2},  {"_FY", 3},  {"_LX", -4}, {"_LZ", 0}, {"_WZ", 5},
-      {"_X", 1},  {"_Y", 2},  {"_Z", 3},   {"_XZ", -1}, {"_ZX", 1},  {"_YY", 1}, {"_XX", 0},
-      {"_QW", chip.orientation.w}, {"_QY", chip.orientation.y},
+      {"_VX", 130.0 / 39}, {"_VY", 55.0 / 39},   {"_VZ", 37.0 / 39},
+      {"_FX", -182.0 / 39}, {"_FY", -20.0 / 39}, {"_FZ", 217.0 / 39},
+      {"_LX", -104.0 / 39}, {"_LY", 232.0 / 39}, {"_LZ", -185.0 / 39},
+      {"_WX", 247.0 / 39}, {"_WY", -227.0 / 39}, {"_WZ", 4.0 / 39},
+      {"_X", 1},  {"_Y", 2},  {"_Z", 3},
+      {"_GX", 7}, {"_GY", 8}, {"_GZ", 9},  // the tree's centre, kept at its root
+      {"_XX", 13.0 / 39},  {"_XY", -26.0 / 39}, {"_XZ", 26.0 / 39},
+      {"_YX", 34.0 / 39},  {"_YY", 19.0 / 39},  {"_YZ", 2.0 / 39},
+      {"_ZX", -14.0 / 39}, {"_ZY", 22.0 / 39},  {"_ZZ", 29.0 / 39},
+      {"_QX", -q}, {"_QY", -2 * q}, {"_QZ", -3 * q}, {"_QW", 5 * q},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(Lua(c.name, {kPanel}), c.expected, 1e-6);
+    EXPECT_NEAR(Lua(c.name, {kPanel}), c.expected, 1e-5);
+    EXPECT_NEAR(Script(c.name, {kPanel}), c.expected, 1e-5);
   }
   chip.inertiaWorld = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   EXPECT_EQ(Lua("_I", {kPanel, 1, 2}), 6);
@@ -188,8 +211,7 @@ TEST_F(BuiltinTest, MotionInTheChipsOwnAxesAndTheRotationElements) {
   EXPECT_EQ(Lua("_I", {kPanel, 0, -1}), 0);
   EXPECT_EQ(Script("_I", {kPanel, -0.5, 0}), 0);
   EXPECT_EQ(Lua("_I", {kPanel, -0.5, 0}), 1);
-  // The tree's centre of mass is the one kept at its root.
-  g_Chips[kCore]->centreOfMass = {7, 8, 9};
+  // The tree's centre of mass is the one kept at its root, for every chip of the tree.
   EXPECT_EQ(Lua("_GY", {kOuterPanel}), 8);
 }
 
@@ -285,19 +307,27 @@ TEST_F(BuiltinTest, MouseOwnershipPerHost) {
   shell.input.mouseX = 10;
   shell.input.mouseY = 20;
   shell.input.mouseLeft = 1;
+  shell.input.mouseMiddle = 1;
   // Without Ctrl the model host sees the live mouse; the scenario its last handed-out position (0, 0).
   EXPECT_EQ(Lua("_MX"), 10);
+  EXPECT_EQ(Lua("_MY"), 20);
   EXPECT_EQ(Lua("_ML"), 1);
+  EXPECT_EQ(Lua("_MR"), 0);
+  EXPECT_EQ(Lua("_MM"), 1);
   EXPECT_EQ(Scenario("_MX"), 0);
   EXPECT_EQ(Scenario("_ML"), 0);
+  EXPECT_EQ(Scenario("_MM"), 0);
   // With Ctrl the model host is frozen at what it last handed out and the scenario goes live.
   shell.input.ctrlHeld = 1;
   shell.input.mouseX = 30;
   EXPECT_EQ(Lua("_MX"), 10);
   EXPECT_EQ(Lua("_MY"), 20);
   EXPECT_EQ(Lua("_ML"), 0);
+  EXPECT_EQ(Lua("_MM"), 0);
   EXPECT_EQ(Scenario("_MX"), 30);
+  EXPECT_EQ(Scenario("_MY"), 20);
   EXPECT_EQ(Scenario("_ML"), 1);
+  EXPECT_EQ(Scenario("_MM"), 1);
   // Ctrl released: the scenario keeps 30, the model host goes live again.
   shell.input.ctrlHeld = 0;
   shell.input.mouseX = 40;
@@ -310,8 +340,17 @@ TEST_F(BuiltinTest, MouseOwnershipPerHost) {
   // The SCRIPT block always reads the live sample and remembers nothing.
   shell.input.ctrlHeld = 1;
   shell.input.mouseX = 50;
+  shell.input.mouseY = 60;
+  shell.input.mouseLeft = 0;
+  shell.input.mouseRight = 1;
+  shell.input.mouseMiddle = 0;
   EXPECT_EQ(Script("_MX"), 50);
-  EXPECT_EQ(Script("_ML"), 1);
+  EXPECT_EQ(Script("_MY"), 60);
+  EXPECT_EQ(Script("_ML"), 0);
+  EXPECT_EQ(Script("_MR"), 1);
+  EXPECT_EQ(Script("_MM"), 0);
+  EXPECT_EQ(Scenario("_MR"), 1);
+  EXPECT_EQ(Lua("_MR"), 0);
 }
 
 TEST_F(BuiltinTest, TimeScreenAndZoom) {
@@ -389,6 +428,13 @@ TEST_F(BuiltinTest, OnBoardCameraPictureOrderPerEngine) {
   EXPECT_EQ(Script("_BLUE", {3, 5}), 0.96875);
   EXPECT_EQ(Script("_RED", {5, 3}), 0.03125);
   EXPECT_EQ(Script("_GREEN", {5, 3}), 0.0);
+  // Three different parts at column 7, row 9: red 3, green 17, blue 29 (of 32).
+  shell.ccd[7 * 64 + 9] = 3 << 10 | 17 << 5 | 29;
+  for (const auto& [name, part] : {std::pair{"_RED", 0.09375}, {"_GREEN", 0.53125}, {"_BLUE", 0.90625}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Script(name, {7, 9}), part);
+    EXPECT_EQ(Lua(name, {9, 7}), part);
+  }
   for (const auto& args : {std::pair{64.0, 0.0}, {0.0, 64.0}, {-1.0, 0.0}, {kNaN, 0.0}, {0.0, 1e12}}) {
     EXPECT_EQ(Lua("_CCD", {args.first, args.second}), 0);
     EXPECT_EQ(Script("_RED", {args.first, args.second}), 0);
