@@ -114,6 +114,26 @@ TEST_F(ScenarioChipsTest, GetHitByKind) {
   EXPECT_TRUE(std::isnan(Result("_GETHIT", {7.0, std::string("LAND")})));
 }
 
+TEST_F(ScenarioChipsTest, ResetPutsASubtreeBackAtItsJoints) {
+  Chip& hub = *g_Chips[2];
+  Chip& wheel = *g_Chips[3];
+  const Vector3 placed = wheel.position;
+  g_World.Detach(&wheel);
+  wheel.state = ChipState::kReleased;
+  wheel.position += Vector3(5, 0, 0);
+  wheel.momentum = Vector3(1, 2, 3);
+  wheel.strength = 5.0f;
+  EXPECT_EQ(Call("_RESET", {9.0}).resultCount, 0);  // out of range: nothing
+  EXPECT_EQ(wheel.parent, nullptr);
+  EXPECT_EQ(Call("_RESET", {2.0}).resultCount, 0);
+  EXPECT_EQ(wheel.parent, &hub);
+  EXPECT_EQ(wheel.root, g_Chips[0]);
+  EXPECT_EQ(wheel.state, ChipState::kInTree);
+  EXPECT_EQ(wheel.strength, 10000.0f);
+  EXPECT_EQ(wheel.momentum, Vector3());
+  EXPECT_NEAR((wheel.position - placed).Length(), 0.0f, 1e-4f);
+}
+
 TEST_F(ScenarioChipsTest, WarpMovesTheWholeTreeByItsRoot) {
   const Vector3 offset = g_Chips[3]->position - g_Chips[0]->position;
   Call("_WARP", {3.0, 10.0, 20.0, 30.0});

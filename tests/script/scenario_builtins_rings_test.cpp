@@ -35,7 +35,9 @@ TEST_F(ScenarioRingsTest, SetAndGet) {
   EXPECT_EQ(Result("_GETRINGSTATE", {7.0}), 2.0);
   EXPECT_EQ(Result("_GETRINGSTATE", {100.0}), 0.0);
   Call("_SETRINGCOLOR", {7.0, 1.0, 0.5, 0.25});
+  EXPECT_EQ(g_Rings[7].colour[0], 1.0f);
   EXPECT_EQ(g_Rings[7].colour[1], 0.5f);
+  EXPECT_EQ(g_Rings[7].colour[2], 0.25f);
   Call("_SETRING", {100.0, 1.0, 2.0, 3.0, 0.0, 0.0, 0.0, 1.0});  // out of range: nothing
 }
 

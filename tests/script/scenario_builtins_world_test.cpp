@@ -86,7 +86,7 @@ TEST_F(ScenarioWorldTest, WindSystemKeysTicksCompass) {
   g_SystemTicks = 1234;
   EXPECT_EQ(Result("_STICKS"), 1234.0);
   Call("_COMPASS", {1.0, 2.0, 3.0});
-  EXPECT_EQ(g_CompassTarget.z, 3.0f);
+  EXPECT_EQ(g_CompassTarget, Vector3(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(ScenarioWorldTest, ViewBuiltinsStoreWhatTheyAreGiven) {
@@ -97,6 +97,15 @@ TEST_F(ScenarioWorldTest, ViewBuiltinsStoreWhatTheyAreGiven) {
   Call("_SETVIEW", {0.0, 10.0, -10.0, 0.0, 0.0, 0.0});  // down at 45 degrees, looking along +z
   EXPECT_NEAR(shell.scriptView.up.y, std::sqrt(0.5f), 1e-6f);
   EXPECT_NEAR(shell.scriptView.up.z, std::sqrt(0.5f), 1e-6f);
+  // Eye and target as given, read back in that order.
+  Call("_SETVIEW", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+  EXPECT_EQ(shell.scriptView.eye, Vector3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(shell.scriptView.target, Vector3(4.0f, 5.0f, 6.0f));
+  const ScenarioCall both = Call("_GETVIEW");
+  ASSERT_EQ(both.resultCount, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(both.results[i], i + 1.0) << i;
+  Call("_SETVIEWUP", {0.5, 2.0, -3.0});  // not made unit length
+  EXPECT_EQ(shell.scriptView.up, Vector3(0.5f, 2.0f, -3.0f));
   // An eye on its target is stored as given; the camera guards its matrices.
   Call("_SETVIEW", {1.0, 2.0, 3.0, 1.0, 2.0, 3.0});
   EXPECT_EQ(shell.scriptView.eye, shell.scriptView.target);

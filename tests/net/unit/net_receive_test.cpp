@@ -2,6 +2,7 @@
 // message changes nothing, and the session goes on taking good ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -35,9 +36,11 @@ std::vector<std::uint8_t> WithAbsolute(std::uint16_t code, float x) {
 }
 
 std::vector<std::uint8_t> Message(std::uint16_t type, std::vector<std::uint8_t> body) {
-  std::vector<std::uint8_t> m(2);
+  // Sized once and filled in place: growing it by insert trips a false array-bounds warning of GCC 12
+  // at -O2.
+  std::vector<std::uint8_t> m(2 + body.size());
   StoreU16(m.data(), type);
-  m.insert(m.end(), body.begin(), body.end());
+  std::copy(body.begin(), body.end(), m.begin() + 2);
   return m;
 }
 
