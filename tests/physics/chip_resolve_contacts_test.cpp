@@ -54,18 +54,17 @@ TEST(ChipResolveContacts, BallBouncesOffTheLandByHand) {
 // the ball's restitution varied, normal impulse -(1 + e_ball × e_land) j with j = -2.1 m.
 TEST(ChipResolveContacts, RestitutionIsTheProductOfBoth) {
   const struct {
-    float ball, land;
+    double ball, land;
     float factor;  // 1 + the product
   } cases[] = {
-      {0.4f, 1.0f, 1.4f}, {0.4f, 0.5f, 1.2f}, {0.8f, 0.25f, 1.2f},
-      {0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 1.0f}, {1.0f, 1.0f, 2.0f},
+      {0.4, 1.0, 1.4f}, {0.4, 0.5, 1.2f}, {0.8, 0.25, 1.2f}, {0.0, 0.5, 1.0f}, {0.5, 0.0, 1.0f}, {1.0, 1.0, 2.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "ball " << c.ball << ", land " << c.land);
     auto world = MakeLandWorld();
-    world->landChip->restitution = c.land;
+    world->landChip->restitution = static_cast<float>(c.land);
     Chip* ball = AddBallAt(*world, 1.0f, {0, 0.45f, 0});
-    ball->restitution = c.ball;
+    ball->restitution = static_cast<float>(c.ball);
     const float m = ball->mass;
     SetVelocity(*ball, {0, -2, 0});
     AddLandContact(*ball, *world, {0, 0, 0}, -0.05f);
