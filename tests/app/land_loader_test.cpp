@@ -505,9 +505,9 @@ TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
   const LandMesh& land = *world_.landMesh;
   EXPECT_GT(land.triangleCount, 1000);
   EXPECT_EQ(g_LandTriangleCount, land.triangleCount);
-  // The hedge's bush quads are too small to count as layers seen from the side; a few large steep
-  // faces of the hills do (4), well inside the limit.
-  EXPECT_LE(MostSideLayers(land.triangles).faces, kMaxSideLayers / 4);
+  // Seen from the side, the hedge's bush quads count by their share of a large face, and a few large
+  // steep faces of the hills count whole: 13 layers, inside the limit.
+  EXPECT_LE(MostSideLayers(land.triangles).faces, kMaxSideLayers / 2);
 
   // The start pad is flat at height 0, and the ray test finds it.
   for (const Vector3& p : {Vector3(0, 0, 0), Vector3(3.5f, 0, -4.25f), Vector3(-8, 0, 6)}) {
