@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -184,10 +185,16 @@ TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   if (gone == 0) std::_Exit(0);
   ASSERT_GT(gone, 0);
   ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    std::_Exit(0);
+  }
+  ASSERT_GT(running, 0);
   const std::string dead = std::to_string(gone);
   const auto stale = folder / (".x.txt." + dead + ".3.4711.tmp");
   const std::string kept[] = {
-      ".x.txt." + std::to_string(getppid()) + ".0.1.tmp",  // a process that still runs
+      ".x.txt." + std::to_string(running) + ".0.1.tmp",    // a process that still runs
       ".y.txt." + dead + ".0.1.tmp",                       // another name
       ".x.txt." + dead + ".0.tmp",                         // not a name the writer makes
       ".x.txt." + dead + ".0.1.tmp.old",
@@ -198,7 +205,10 @@ TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   const auto staleLink = folder / (".x.txt." + dead + ".5.6.tmp");
   std::filesystem::create_symlink(folder / "kept", staleLink);
 
-  ASSERT_EQ(ReplaceFile(folder / "x.txt", "model"), FileWrite::kOk);
+  const FileWrite result = ReplaceFile(folder / "x.txt", "model");
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  ASSERT_EQ(result, FileWrite::kOk);
   EXPECT_FALSE(std::filesystem::exists(stale));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
   EXPECT_TRUE(std::filesystem::is_symlink(staleLink));
