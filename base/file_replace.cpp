@@ -1,5 +1,6 @@
 #include "base/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -18,13 +21,21 @@ constexpr int kNameTries = 64;
 
 std::atomic<unsigned> g_NameCounter{0};
 
+// The new files of a name start ".<name>." (a long name cut, so that the new file's name stays within the
+// file system's limit), followed by "<process id>.<counter>.<clock>.tmp".
+std::string TemporaryPrefix(const fs::path& path) {
+  std::string prefix = ".";
+  prefix += path.filename().string().substr(0, 64);
+  prefix += '.';
+  return prefix;
+}
+
 // The name of the new file beside `path`: hidden, and unique to this process and call.
 fs::path TemporaryName(const fs::path& path, unsigned attempt) {
   const auto clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  // A long name is cut, so that the new file's name stays within the file system's limit.
   // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about a chain of + on strings here.
-  std::string name = ".";
-  for (const std::string& part : {path.filename().string().substr(0, 64), std::to_string(getpid()),
+  std::string name = TemporaryPrefix(path);
+  for (const std::string& part : {std::to_string(getpid()),
                                   std::to_string(g_NameCounter.fetch_add(1) + attempt),
                                   std::to_string(clock % 1000003)}) {
     name += part;
@@ -32,6 +43,51 @@ fs::path TemporaryName(const fs::path& path, unsigned attempt) {
   }
   name += "tmp";
   return path.parent_path() / name;
+}
+
+// The process id in a new file's name made for `prefix` ("<prefix><pid>.<n>.<clock>.tmp", each part
+// decimal digits), or 0 when the name is not one.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() <= prefix.size() + kSuffix.size() || !name.starts_with(prefix) || !name.ends_with(kSuffix)) return 0;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+  long long owner = 0;
+  for (int part = 0; part < 3; ++part) {
+    std::size_t digits = 0;
+    long long value = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && digits < 18) {
+      value = value * 10 + (name[digits] - '0');
+      ++digits;
+    }
+    if (digits == 0) return 0;
+    if (part == 0) owner = value;
+    name.remove_prefix(digits);
+    if (part < 2) {
+      if (name.empty() || name.front() != '.') return 0;
+      name.remove_prefix(1);
+    }
+  }
+  if (!name.empty() || owner <= 0 || owner > 0x3FFFFFFF) return 0;
+  return static_cast<pid_t>(owner);
+}
+
+// Removes the new files that earlier writes of `path` left behind when their process was killed before
+// it could remove them: regular files named as ours whose process is gone. A file of a process that
+// still runs (or that we may not signal, another user's) stays.
+void RemoveStaleTemporaries(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = TemporaryPrefix(path);
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name, prefix);
+    if (owner == 0 || owner == self || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 // Not there, or a regular file (not a link to one).
@@ -65,6 +121,27 @@ void SyncFolder(const fs::path& folder) {
   close(fd);
 }
 
+// For a folder that takes no new file (one the user may not write), the file itself is written in
+// place: opened without following a link, checked to be the regular file looked at before and to have
+// no other name (whose content would change with it), then truncated, written and synced. Unlike a
+// replacement this is not all or nothing: a write that fails part way leaves the file cut short.
+FileWrite WriteInPlace(const fs::path& path, const struct stat& old, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP ? FileWrite::kNotRegular : FileWrite::kCannotWrite;
+  struct stat now {};
+  FileWrite result = FileWrite::kCannotWrite;
+  if (fstat(fd, &now) != 0) {
+    result = FileWrite::kCannotWrite;
+  } else if (!S_ISREG(now.st_mode)) {
+    result = FileWrite::kNotRegular;
+  } else if (now.st_dev == old.st_dev && now.st_ino == old.st_ino && now.st_nlink == 1 && ftruncate(fd, 0) == 0 &&
+             WriteAll(fd, bytes) && fsync(fd) == 0) {
+    result = FileWrite::kOk;
+  }
+  if (close(fd) != 0) result = FileWrite::kCannotWrite;
+  return result;
+}
+
 }  // namespace
 
 FileWrite ReplaceFile(const fs::path& path, std::string_view bytes) {
@@ -74,12 +151,14 @@ FileWrite ReplaceFile(const fs::path& path, std::string_view bytes) {
   if (!NameReplaceable(path, old, exists)) return exists ? FileWrite::kNotRegular : FileWrite::kCannotWrite;
   // A file the user may not write stays as it is, as it would when written in place.
   if (exists && access(path.c_str(), W_OK) != 0) return FileWrite::kCannotWrite;
+  RemoveStaleTemporaries(path);
 
   fs::path temporary;
   int fd = -1;
   for (unsigned attempt = 0; attempt < kNameTries && fd < 0; ++attempt) {
     temporary = TemporaryName(path, attempt);
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES && exists) return WriteInPlace(path, old, bytes);
     if (fd < 0 && errno != EEXIST && errno != EINTR) return FileWrite::kCannotWrite;
   }
   if (fd < 0) return FileWrite::kCannotWrite;

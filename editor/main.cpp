@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QFont>
 
+#include "base/process_signals.h"
 #include "editor/ui/editor_window.h"
 #include "platform/render/device_factory.h"
 
 int main(int argc, char** argv) {
+  SetUpProcessSignals();
   PrepareGraphicsApplication();
   QApplication app(argc, argv);
   // The captions are Japanese: IPAGothic (fonts-ipafont-gothic) in place of the forms' UI font.

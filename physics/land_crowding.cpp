@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 // A square of side s centred at (x, z) meets a closed box exactly when (x, z) lies in the box grown by
 // s / 2 on every side. So the most boxes meeting one square is the most grown boxes holding one point:
-// sweeping a line across x, each grown box adds 1 to its z interval while the line is inside it.
+// sweeping a line across x, each grown box adds its weight (1 for most counts) to its z interval while
+// the line is inside it.
 struct Event {
   double x;
-  std::int32_t delta;  // +1 where the box begins, -1 where it ends
+  std::int64_t delta;  // +weight where the box begins, -weight where it ends
   std::int32_t lo;     // the box's z interval, as indices into the sorted z ends
   std::int32_t hi;
   std::int32_t face;
@@ -27,7 +29,7 @@ class MaxTree {
       : size_(std::bit_ceil(std::max<std::size_t>(leaves, 1))), value_(2 * size_, 0), added_(size_, 0) {}
 
   // Adds v to leaves [lo, hi].
-  void Add(std::size_t lo, std::size_t hi, std::int32_t v) {
+  void Add(std::size_t lo, std::size_t hi, std::int64_t v) {
     std::size_t l = lo + size_;
     std::size_t r = hi + size_ + 1;
     const std::size_t l0 = l;
@@ -40,10 +42,10 @@ class MaxTree {
     Rebuild(r0);
   }
 
-  std::int32_t Max() const { return value_[1]; }
+  std::int64_t Max() const { return value_[1]; }
 
  private:
-  void Apply(std::size_t p, std::int32_t v) {
+  void Apply(std::size_t p, std::int64_t v) {
     value_[p] += v;
     if (p < size_) added_[p] += v;
   }
@@ -55,22 +57,23 @@ class MaxTree {
   }
 
   std::size_t size_;
-  std::vector<std::int32_t> value_;
-  std::vector<std::int32_t> added_;
+  std::vector<std::int64_t> value_;
+  std::vector<std::int64_t> added_;
 };
 
-// The box of a face in some plane.
+// The box of a face in some plane, and what it counts.
 struct Box {
   double x0, x1, z0, z1;
   std::int32_t face;
+  std::int64_t weight = 1;
 };
 
 struct Most {
-  std::int32_t count = 0;
+  std::int64_t count = 0;
   std::int32_t face = -1;
 };
 
-// The most boxes holding one point. Closed boxes count those that only touch; otherwise the boxes are
+// The most boxes holding one point (the largest sum of their weights). Closed boxes count those that only touch; otherwise the boxes are
 // open (those that only touch, and boxes of no area, do not count together), which is the same as
 // counting half-open boxes [x0, x1) x [z0, z1) with the empty ones left out.
 Most MostOverlapping(const std::vector<Box>& boxes, bool closed) {
@@ -93,14 +96,14 @@ Most MostOverlapping(const std::vector<Box>& boxes, bool closed) {
     const std::int32_t lo = zIndex(b.z0);
     // A half-open interval ends before the leaf that begins at its upper end.
     const std::int32_t hi = zIndex(b.z1) - (closed ? 0 : 1);
-    events.push_back({b.x0, +1, lo, hi, b.face});
-    events.push_back({b.x1, -1, lo, hi, b.face});
+    events.push_back({b.x0, +b.weight, lo, hi, b.face});
+    events.push_back({b.x1, -b.weight, lo, hi, b.face});
   }
   // At one x, closed boxes that begin there count together with those that end there; half-open ones
   // do not.
   std::sort(events.begin(), events.end(), [closed](const Event& a, const Event& b) {
     if (a.x != b.x) return a.x < b.x;
-    if (a.delta != b.delta) return closed ? a.delta > b.delta : a.delta < b.delta;
+    if ((a.delta > 0) != (b.delta > 0)) return closed ? a.delta > b.delta : a.delta < b.delta;
     return a.face < b.face;
   });
 
@@ -137,7 +140,7 @@ LandCrowding MostCrowdedSquare(std::span<const LandTriangle> triangles) {
   }
   const Most most = MostOverlapping(boxes, true);
   LandCrowding crowding;
-  crowding.faces = most.count;
+  crowding.faces = static_cast<std::int32_t>(most.count);
   if (most.face >= 0) {
     crowding.x = triangles[static_cast<std::size_t>(most.face)].centroid.x;
     crowding.z = triangles[static_cast<std::size_t>(most.face)].centroid.z;
@@ -161,7 +164,7 @@ LandLayers MostLayers(std::span<const LandTriangle> triangles) {
   LandLayers layers;
   if (most.face >= 0) {
     const Vector3& c = triangles[static_cast<std::size_t>(most.face)].centroid;
-    layers = {most.count, c.x, c.y, c.z};
+    layers = {static_cast<std::int32_t>(most.count), c.x, c.y, c.z};
   }
   return layers;
 }
@@ -172,14 +175,18 @@ LandLayers MostSideLayers(std::span<const LandTriangle> triangles) {
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     const LandTriangle& t = triangles[i];
     if (t.degenerate != 0 || FacesUpOrDown(t.normal)) continue;
-    if (0.5f * (t.p1 - t.p0).Cross(t.p2 - t.p0).Length() < kMinSideLayerArea) continue;
     const bool seenAlongX = std::fabs(t.normal.x) >= std::fabs(t.normal.z);
+    // The face's area as seen along x or z: half the length of its cross product's x or z part.
+    const Vector3 cross = (t.p1 - t.p0).Cross(t.p2 - t.p0);
+    const double seenArea = 0.5 * std::fabs(static_cast<double>(seenAlongX ? cross.x : cross.z));
+    const double share = std::ceil(seenArea / kFullSideLayerArea * kSideLayerUnits);
+    const auto weight = static_cast<std::int64_t>(std::clamp(share, 1.0, static_cast<double>(kSideLayerUnits)));
     const float us[3] = {seenAlongX ? t.p0.z : t.p0.x, seenAlongX ? t.p1.z : t.p1.x, seenAlongX ? t.p2.z : t.p2.x};
     const float ys[3] = {t.p0.y, t.p1.y, t.p2.y};
     (seenAlongX ? alongX : alongZ)
         .push_back({*std::min_element(us, us + 3) + kLayerMargin, *std::max_element(us, us + 3) - kLayerMargin,
                     *std::min_element(ys, ys + 3) + kLayerMargin, *std::max_element(ys, ys + 3) - kLayerMargin,
-                    static_cast<std::int32_t>(i)});
+                    static_cast<std::int32_t>(i), weight});
   }
   Most most = MostOverlapping(alongX, false);
   const Most z = MostOverlapping(alongZ, false);
@@ -187,7 +194,9 @@ LandLayers MostSideLayers(std::span<const LandTriangle> triangles) {
   LandLayers layers;
   if (most.face >= 0) {
     const Vector3& c = triangles[static_cast<std::size_t>(most.face)].centroid;
-    layers = {most.count, c.x, c.y, c.z};
+    // Whole layers, a share of one counting as one.
+    const std::int64_t whole = (most.count + kSideLayerUnits - 1) / kSideLayerUnits;
+    layers = {static_cast<std::int32_t>(std::min<std::int64_t>(whole, INT32_MAX)), c.x, c.y, c.z};
   }
   return layers;
 }

@@ -53,12 +53,16 @@ LandLayers MostLayers(std::span<const LandTriangle> triangles);
 
 // The same for upright faces seen from the side: a pile of large walls seen head on costs as many
 // times the area as it has layers. The faces that face sideways more than up or down are counted by
-// their boxes seen along x (those facing more along x) or along z (the others). Only faces of at least
-// kMinSideLayerArea count: a row of small upright faces (the program's hedge of crossed bush quads,
-// faces of at most 4.5 m2, lies 36 deep along its row) costs little, as each covers little of the view.
+// their boxes seen along x (those facing more along x) or along z (the others). A face whose area seen
+// that way is kFullSideLayerArea or more counts as one layer, a smaller one as its share of one (in
+// steps of 1 / kSideLayerUnits, at least one step): many small walls in a row cost as much as a few
+// large ones, while a row of small faces that covers little of the view (the program's hedge of
+// crossed bush quads) stays well inside the limit.
 inline constexpr std::int32_t kMaxSideLayers = 32;
-inline constexpr float kMinSideLayerArea = 8.0f;  // square metres
+inline constexpr double kFullSideLayerArea = 8.0;  // square metres
+inline constexpr std::int64_t kSideLayerUnits = 1024;
 
-// The most faces (not degenerate, facing sideways, of kMinSideLayerArea or more) whose open boxes seen
-// along x or along z, less kLayerMargin, hold one point, and where. In n log n time and linear memory.
+// The most layers (faces not degenerate, facing sideways, weighed as above, the sum rounded up to
+// whole layers) whose open boxes seen along x or along z, less kLayerMargin, hold one point, and
+// where. In n log n time and linear memory.
 LandLayers MostSideLayers(std::span<const LandTriangle> triangles);

@@ -13,8 +13,9 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic
 )
 
-# X files written by other programs, for the reader's tests.
-[ "${1:-}" = "--test" ] && packages+=(assimp-testmodels)
+# X files written by other programs, for the reader's tests; clang for the test that compiles the
+# libraries with it (tools/clang_syntax.sh).
+[ "${1:-}" = "--test" ] && packages+=(assimp-testmodels clang)
 
 missing=()
 for p in "${packages[@]}"; do

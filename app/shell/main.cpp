@@ -1,5 +1,6 @@
 // vantor: the program entry.
 #include "app/shell/sim_application.h"
+#include "base/process_signals.h"
 #include "platform/render/device_factory.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
@@ -9,6 +10,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+  SetUpProcessSignals();
   PrepareGraphicsApplication();
   QApplication application(argc, argv);
   CSimApplication app;

@@ -10,21 +10,44 @@
 namespace {
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint8_t kJpegSignature[3] = {0xFF, 0xD8, 0xFF};
+
+enum class ImageKind { kPng, kJpeg, kUnknown };
+
+ImageKind KindOf(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
+    return ImageKind::kPng;
+  }
+  if (bytes.size() >= sizeof kJpegSignature && std::memcmp(bytes.data(), kJpegSignature, sizeof kJpegSignature) == 0) {
+    return ImageKind::kJpeg;
+  }
+  return ImageKind::kUnknown;
+}
+
 }  // namespace
 
 bool DecodeImage(std::span<const std::uint8_t> bytes, Image& image, std::string& error) {
   image = Image{};
   bool ok = false;
-  if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
-    ok = DecodePng(bytes, image, error);
-  } else if (bytes.size() >= sizeof kJpegSignature &&
-             std::memcmp(bytes.data(), kJpegSignature, sizeof kJpegSignature) == 0) {
-    ok = DecodeJpeg(bytes, image, error);
-  } else {
-    error = "not a PNG or JPEG image";
+  switch (KindOf(bytes)) {
+    case ImageKind::kPng: ok = DecodePng(bytes, image, error); break;
+    case ImageKind::kJpeg: ok = DecodeJpeg(bytes, image, error); break;
+    case ImageKind::kUnknown: error = "not a PNG or JPEG image"; break;
   }
   if (!ok) image = Image{};
   return ok;
+}
+
+std::size_t DecodedImageBytes(std::span<const std::uint8_t> bytes) {
+  int width = 0, height = 0;
+  bool known = false;
+  switch (KindOf(bytes)) {
+    case ImageKind::kPng: known = ReadPngSize(bytes, width, height); break;
+    case ImageKind::kJpeg: known = ReadJpegSize(bytes, width, height); break;
+    case ImageKind::kUnknown: break;
+  }
+  if (!known || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return 0;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  return pixels <= kMaxImagePixels ? pixels * 4 : 0;
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,

@@ -12,6 +12,10 @@
 // On failure `image` is left empty and `error` says why; nothing is thrown.
 bool DecodeImage(std::span<const std::uint8_t> bytes, Image& image, std::string& error);
 
+// The bytes of RGBA that the PNG or JPEG in `bytes` decodes to, read from its header alone; 0 when the
+// header cannot be read or the picture is beyond the bounds of image.h (DecodeImage refuses those).
+std::size_t DecodedImageBytes(std::span<const std::uint8_t> bytes);
+
 // Reads and decodes a file; files above kMaxImageFileBytes are refused.
 bool LoadImageFile(const std::filesystem::path& path, Image& image, std::string& error);
 

@@ -93,6 +93,20 @@ bool SizeAllowed(JDIMENSION width, JDIMENSION height) {
 
 }  // namespace
 
+bool ReadJpegSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+  JpegDecoder decoder{};
+  decoder.info.err = jpeg_std_error(&decoder.errorManager);
+  decoder.errorManager.error_exit = FailJpeg;
+  decoder.errorManager.emit_message = NoteJpegMessage;
+  decoder.progress.progress_monitor = LimitScans;
+  const bool ok = ReadHeader(decoder, bytes.data(), bytes.size()) && decoder.info.image_width <= JDIMENSION{1} << 30 &&
+                  decoder.info.image_height <= JDIMENSION{1} << 30;
+  width = ok ? static_cast<int>(decoder.info.image_width) : 0;
+  height = ok ? static_cast<int>(decoder.info.image_height) : 0;
+  Destroy(decoder);
+  return ok;
+}
+
 bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& image, std::string& error) {
   JpegDecoder decoder{};
   decoder.info.err = jpeg_std_error(&decoder.errorManager);

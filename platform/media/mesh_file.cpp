@@ -1,8 +1,11 @@
 // Loading a CMeshFile: the X file, then the texture images its materials name.
 #include "platform/media/mesh_file.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/media/image_loader.h"
 #include "platform/media/media_file.h"
@@ -31,6 +34,60 @@ bool BuildMeshFromXFile(std::span<const std::uint8_t> bytes, MeshData& data, std
   return true;
 }
 
+namespace {
+
+// The pictures of one load: each file decoded once, within the load's budget.
+class TextureSet {
+ public:
+  // The picture at `path` (null when it cannot be read or decoded: `warning` says why); false when it
+  // would take the load past kMaxMeshTextureBytes.
+  bool Get(const std::filesystem::path& path, std::shared_ptr<const Image>& image, std::string& warning) {
+    if (const auto found = byPath_.find(path); found != byPath_.end()) {
+      image = found->second;
+      return true;
+    }
+    struct stat info {};
+    const bool identified = stat(path.c_str(), &info) == 0;
+    const std::pair<dev_t, ino_t> identity{info.st_dev, info.st_ino};
+    if (identified) {
+      if (const auto found = byIdentity_.find(identity); found != byIdentity_.end()) {
+        image = byPath_[path] = found->second;
+        return true;
+      }
+    }
+    image = Decode(path, warning);
+    if (bytes_ > kMaxMeshTextureBytes) return false;
+    byPath_[path] = image;
+    if (identified) byIdentity_[identity] = image;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<const Image> Decode(const std::filesystem::path& path, std::string& warning) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, kMaxImageFileBytes, bytes, warning)) return nullptr;
+    // Refused from the header, before the pixels take memory; the decoded size is counted besides.
+    const std::size_t expected = DecodedImageBytes(bytes);
+    if (expected > kMaxMeshTextureBytes - bytes_) {
+      bytes_ += expected;
+      return nullptr;
+    }
+    auto image = std::make_shared<Image>();
+    if (!DecodeImage(bytes, *image, warning)) {
+      warning = path.filename().string() + ": " + warning;
+      return nullptr;
+    }
+    bytes_ += image->rgba.size();
+    return image;
+  }
+
+  std::map<std::filesystem::path, std::shared_ptr<const Image>> byPath_;
+  std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Image>> byIdentity_;
+  std::size_t bytes_ = 0;  // decoded so far
+};
+
+}  // namespace
+
 bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error) {
   const std::optional<std::filesystem::path> path = LocateMediaFile(folder, fileName);
   if (!path) {
@@ -53,8 +110,8 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
   MediaLookup ownLookup;
   if (lookup == nullptr) lookup = &ownLookup;
   std::vector<std::string> warnings;
-  std::map<std::filesystem::path, std::shared_ptr<const Image>> loaded;  // one image per file
-  std::map<std::string, bool> missing;                                   // names already reported
+  TextureSet textures;
+  std::map<std::string, bool> missing;  // names already reported
   for (MeshMaterial& material : data.materials) {
     if (material.textureFile.empty()) continue;
     const std::optional<std::filesystem::path> path = lookup->LocateInFolder(textureFolder, material.textureFile);
@@ -64,17 +121,12 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
       }
       continue;
     }
-    auto found = loaded.find(*path);
-    if (found == loaded.end()) {
-      auto image = std::make_shared<Image>();
-      std::string imageError;
-      if (!LoadImageFile(*path, *image, imageError)) {
-        warnings.push_back("texture " + material.textureFile + ": " + imageError);
-        image.reset();
-      }
-      found = loaded.emplace(*path, std::move(image)).first;
+    std::string warning;
+    if (!textures.Get(*path, material.texture, warning)) {
+      error = "the textures need more than " + std::to_string(kMaxMeshTextureBytes >> 20) + " MiB of memory";
+      return false;
     }
-    material.texture = found->second;
+    if (!warning.empty()) warnings.push_back("texture " + material.textureFile + ": " + warning);
   }
   data_ = std::move(data);
   warnings_ = std::move(warnings);

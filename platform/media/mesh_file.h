@@ -13,6 +13,10 @@
 
 class MediaLookup;
 
+// Decoded texture memory (RGBA bytes) one mesh load may take, over all its pictures: a file whose
+// textures need more is refused. One picture is bounded besides by kMaxImagePixels (image.h).
+constexpr std::size_t kMaxMeshTextureBytes = std::size_t{256} << 20;
+
 class CMeshFile {
  public:
   explicit CMeshFile(std::string name) : name_(std::move(name)) {}
@@ -27,7 +31,9 @@ class CMeshFile {
 
   // The same for file contents already in memory; textures are looked up in `textureFolder`, through
   // `lookup` when given (else a lookup of this load's own). Each texture name is looked up and each
-  // picture read once per load.
+  // picture read once per load: names of one file (by path, or by device and inode for links) share
+  // one image. A load whose pictures take more than kMaxMeshTextureBytes fails with an error that
+  // names the limit.
   bool LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
                       std::string& error, MediaLookup* lookup = nullptr);
 

@@ -85,6 +85,15 @@ png_uint_32 BigEndian32(const std::uint8_t* p) {
 
 }  // namespace
 
+bool ReadPngSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+  if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+  const png_uint_32 w = BigEndian32(bytes.data() + 16), h = BigEndian32(bytes.data() + 20);
+  if (w > PNG_UINT_31_MAX || h > PNG_UINT_31_MAX) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 bool DecodePng(std::span<const std::uint8_t> bytes, Image& image, std::string& error) {
   // The size stands in the first chunk, IHDR; libpng would refuse an oversized one only as "invalid".
   if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {

@@ -1,5 +1,8 @@
 #include "platform/render/device_mesh.h"
 
+#include <map>
+#include <set>
+
 namespace {
 
 RenderColor ToColor(const ColorValue& c) { return {c[0], c[1], c[2], c[3]}; }
@@ -28,9 +31,16 @@ bool DeviceMesh::Attach(RenderDevice& device, const MeshData& data) {
     Detach(device);
     return false;
   }
+  // Materials that share a picture share its device texture.
+  std::map<const Image*, TextureId> made;
   for (const MeshMaterial& material : data.materials) {
-    textures_.push_back(material.texture && !material.texture->Empty() ? device.CreateTexture(*material.texture)
-                                                                       : TextureId{});
+    TextureId texture{};
+    if (material.texture && !material.texture->Empty()) {
+      const auto [found, added] = made.try_emplace(material.texture.get());
+      if (added) found->second = device.CreateTexture(*material.texture);
+      texture = found->second;
+    }
+    textures_.push_back(texture);
   }
   return true;
 }
@@ -38,8 +48,9 @@ bool DeviceMesh::Attach(RenderDevice& device, const MeshData& data) {
 void DeviceMesh::Detach(RenderDevice& device) {
   if (vertices_) device.ReleaseBuffer(vertices_);
   if (indices_) device.ReleaseBuffer(indices_);
+  std::set<std::uint32_t> released;
   for (TextureId texture : textures_) {
-    if (texture) device.ReleaseTexture(texture);
+    if (texture && released.insert(texture.value).second) device.ReleaseTexture(texture);
   }
   vertices_ = {};
   indices_ = {};

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 
@@ -138,12 +139,24 @@ bool SettingsStore::Sync() {
     bytes.clear();
   }
   if (bytes == fileBytes_) return true;
-  if (!CanWrite() || ReplaceFile(path_, bytes) != FileWrite::kOk) return false;
+  if (!CanWrite() || ReplaceFile(path_, bytes) != FileWrite::kOk) {
+    TellNotWritten();
+    return false;
+  }
   fileBytes_ = std::move(bytes);
   return true;
 }
 
 std::string SettingsStore::FilePath() const { return path_; }
+
+void SettingsStore::TellNotWritten() const {
+  if (toldNotWritten_) return;
+  toldNotWritten_ = true;
+  struct stat info {};
+  const bool link = lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  std::fprintf(stderr, "settings file %s %s\n", path_.c_str(),
+               link ? "is a link: the settings are not written back to it" : "cannot be written: the settings are not saved");
+}
 
 void ReadRegInt(const SettingsStore& store, std::string_view name, uint32_t& value, uint32_t fallback) {
   std::string text;
@@ -168,7 +181,10 @@ void ReadRegString(const SettingsStore& store, std::string_view name, std::strin
 }
 
 int32_t WriteRegInt(SettingsStore& store, std::string_view name, uint32_t value) {
-  if (!store.CanWrite()) return kSettingsWriteFailed;
+  if (!store.CanWrite()) {
+    store.TellNotWritten();
+    return kSettingsWriteFailed;
+  }
   char digits[16];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   (void)error;  // ten digits always fit
@@ -177,7 +193,10 @@ int32_t WriteRegInt(SettingsStore& store, std::string_view name, uint32_t value)
 }
 
 int32_t WriteRegString(SettingsStore& store, std::string_view name, std::string_view text) {
-  if (!store.CanWrite()) return kSettingsWriteFailed;
+  if (!store.CanWrite()) {
+    store.TellNotWritten();
+    return kSettingsWriteFailed;
+  }
   store.WriteText(name, text.substr(0, text.find('\0')));
   return 0;
 }

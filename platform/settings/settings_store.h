@@ -43,6 +43,9 @@ class SettingsStore {
   bool Sync();
 
   std::string FilePath() const;
+  // Says on stderr, once per store, that a change is not written to the user's file and why (the name
+  // is a link, or neither the folder nor the file can be written).
+  void TellNotWritten() const;
 
  private:
   // Reads the user's file into the copy when it changed since it was last read; false when it cannot
@@ -55,6 +58,7 @@ class SettingsStore {
   std::unique_ptr<QSettings> settings_;    // on the copy
   bool readable_ = true;
   std::string fileBytes_;  // the user's file as last read or written
+  mutable bool toldNotWritten_ = false;
 };
 
 // Qt's folder for the user's INI files ($XDG_CONFIG_HOME or ~/.config, or what QSettings::setPath set).

@@ -7,10 +7,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <system_error>
 
+#include "base/printable_text.h"
 #include "platform/ui/load_records.h"
 
 namespace {
@@ -96,7 +98,12 @@ bool LoadChannel::Listen(const std::filesystem::path& folderIn, std::string* why
         const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                  static_cast<std::size_t>(bytes.size()));
         for (const std::string& path : assembler->FeedBytes(data)) {
-          if (LoadPathAcceptable(path) && onLoad_) onLoad_(path);
+          std::string why;
+          if (!LoadPathAcceptable(path, &why)) {
+            std::fprintf(stderr, "load request for %s dropped: %s\n", PrintableText(path).c_str(), why.c_str());
+          } else if (onLoad_) {
+            onLoad_(path);
+          }
         }
       });
     }

@@ -1,9 +1,11 @@
 // Scenario built-ins on files and the land: reloading and saving the model, loading a land by name,
 // and the land's height. Names are plain names resolved inside the folders the program names.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "base/matrix4.h"
+#include "base/printable_text.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_writer.h"
@@ -62,11 +64,15 @@ void ScenarioReload(ScenarioCall& call) {
 
 void ScenarioSave(ScenarioCall& call) {
   // Only a plain name, written into the current folder; anything else writes nothing. The result is 0
-  // either way: the script learns nothing of the file system.
+  // either way: the script learns nothing of the file system. A file that cannot be written is told to
+  // the user on stderr.
   const auto name = call.Text(0);
   if (name && IsPlainFileName(*name) && call.shell) {
     const fs::path folder = call.shell->Folders().currentDir;
-    if (!folder.empty()) SaveModelFile((folder / std::string(*name)).c_str());
+    const fs::path path = folder / std::string(*name);
+    if (!folder.empty() && SaveModelFile(path.c_str()) != 0) {
+      std::fprintf(stderr, "_SAVE: cannot write %s\n", PrintableText(path.string()).c_str());
+    }
   }
   call.Return(0);
 }

@@ -431,6 +431,56 @@ TEST_F(LandLoaderTest, TexturesAreFoundBesideTheLandFileWithoutChangingTheCurren
   EXPECT_NE(g_LandMesh->Data().materials[0].texture, nullptr);
 }
 
+// A land small on disk whose materials name large pictures. Names of one file (hard links) share one
+// decoded picture and one device texture; distinct files past the memory bound refuse the land, and the
+// land loaded before stays.
+TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  const LandMesh* land = world_.landMesh;
+  const CMeshFile* drawn = g_LandMesh.get();
+
+  constexpr int kNames = 24;
+  std::string text = "xof 0303txt 0032\nMesh Square {\n 4; 0;0;0;, 10;0;0;, 10;0;10;, 0;0;10;;\n 2; 3;0,1,2;, 3;0,2,3;;\n"
+                     " MeshMaterialList { " + std::to_string(kNames) + "; 2; 0,1;;\n";
+  for (int i = 0; i < kNames; ++i) {
+    text += "  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"t" + std::to_string(i) + ".png\"; } }\n";
+  }
+  const fs::path landPath = Write("Textured.x", text + " }\n}\n");
+  {
+    // 8192 x 2048 of one colour: 64 MiB decoded, a few kilobytes as a file.
+    QImage picture(8192, 2048, QImage::Format_RGBA8888);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder_ / "big.png").string()), "PNG"));
+  }
+  ASSERT_LT(fs::file_size(folder_ / "big.png"), 1u << 20);
+  for (int i = 0; i < kNames; ++i) fs::create_hard_link(folder_ / "big.png", folder_ / ("t" + std::to_string(i) + ".png"));
+
+  RecordingDevice device;
+  ASSERT_TRUE(LoadLandMesh(world_, landPath, error_, &device)) << error_;
+  const auto& materials = g_LandMesh->Data().materials;
+  ASSERT_EQ(materials.size(), static_cast<std::size_t>(kNames));
+  ASSERT_NE(materials[0].texture, nullptr);
+  for (const MeshMaterial& m : materials) EXPECT_EQ(m.texture, materials[0].texture) << m.textureFile;
+  EXPECT_EQ(device.LiveTextures(), 1);
+  g_LandDeviceMesh.Detach(device);
+  EXPECT_EQ(device.LiveTextures(), 0);
+
+  // Five distinct files of 64 MiB each: past the bound of 256 MiB for one load.
+  ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+  land = world_.landMesh;
+  drawn = g_LandMesh.get();
+  for (int i = 0; i < 5; ++i) {
+    const fs::path name = folder_ / ("t" + std::to_string(i) + ".png");
+    fs::remove(name);
+    fs::copy_file(folder_ / "big.png", name);
+  }
+  EXPECT_FALSE(Load(landPath));
+  EXPECT_EQ(error_, "Textured.x: the textures need more than 256 MiB of memory");
+  EXPECT_EQ(world_.landMesh, land);
+  EXPECT_EQ(world_.landMesh->triangleCount, 6);
+  EXPECT_EQ(g_LandMesh.get(), drawn);
+}
+
 TEST(LandFromMeshTest, RefusesWhatTheLandCannotHold) {
   struct Case {
     const char* name;
@@ -505,9 +555,9 @@ TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
   const LandMesh& land = *world_.landMesh;
   EXPECT_GT(land.triangleCount, 1000);
   EXPECT_EQ(g_LandTriangleCount, land.triangleCount);
-  // The hedge's bush quads are too small to count as layers seen from the side; a few large steep
-  // faces of the hills do (4), well inside the limit.
-  EXPECT_LE(MostSideLayers(land.triangles).faces, kMaxSideLayers / 4);
+  // Seen from the side, the hedge's bush quads count by their share of a large face, and a few large
+  // steep faces of the hills count whole: 13 layers, inside the limit.
+  EXPECT_LE(MostSideLayers(land.triangles).faces, kMaxSideLayers / 2);
 
   // The start pad is flat at height 0, and the ray test finds it.
   for (const Vector3& p : {Vector3(0, 0, 0), Vector3(3.5f, 0, -4.25f), Vector3(-8, 0, 6)}) {

@@ -1,12 +1,18 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "base/bounded_file.h"
 #include "base/file_replace.h"
+#include "base/process_signals.h"
+#include "tests/base/file_call_faults.h"
 #include "tests/base/scratch_folder.h"
 
 namespace {
@@ -63,26 +69,150 @@ TEST(ReplaceFile, WritesNewFilesAndReplacesOldOnesKeepingTheirMode) {
 }
 
 // A write that fails half way (here: the file size limit stops it, as a full disk would) leaves the old
-// file as it was and no new file beside it.
+// file as it was and no new file beside it. With the programs' own signal set-up the limit does not end
+// the process (SIGXFSZ): the write sees EFBIG and reports the failure.
 TEST(ReplaceFile, AFailedWriteLeavesTheOldFileWhole) {
   ScratchFolder folder;
   const auto file = folder / "model.txt";
   ScratchFolder::Write(file, "the old model");
   const std::size_t entries = folder.EntryCount();
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const FileWrite result = ReplaceFile(file, std::string(65536, 'n'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldSignal);
-
-  EXPECT_EQ(result, FileWrite::kCannotWrite);
+  EXPECT_EXIT(
+      {
+        SetUpProcessSignals();
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::_Exit(static_cast<int>(ReplaceFile(file, std::string(65536, 'n'))));
+      },
+      ::testing::ExitedWithCode(static_cast<int>(FileWrite::kCannotWrite)), "");
   EXPECT_EQ(ScratchFolder::Read(file), "the old model");
   EXPECT_EQ(folder.EntryCount(), entries);
+}
+
+// The new file reaches the disk before it takes the name (else a crash could leave the name empty),
+// and the folder's entry after.
+TEST(ReplaceFile, SyncsTheNewFileBeforeTheRenameAndTheFolderAfter) {
+  ScratchFolder folder;
+  const auto file = folder / "model.txt";
+  ScratchFolder::Write(file, "the old model");
+  FileCallFaults faults;
+  ASSERT_EQ(ReplaceFile(file, "the new model"), FileWrite::kOk);
+  EXPECT_EQ(ScratchFolder::Read(file), "the new model");
+
+  const std::vector<FileCall>& calls = faults.Calls();
+  const auto rename = std::find_if(calls.begin(), calls.end(), [](const FileCall& c) { return c.kind == FileCall::kRename; });
+  ASSERT_NE(rename, calls.end());
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const FileCall& c) { return c.kind == FileCall::kRename; }), 1);
+  EXPECT_EQ(std::filesystem::path(rename->to), file);
+  const std::string source = std::filesystem::weakly_canonical(rename->path).string();
+  const std::string parent = std::filesystem::canonical(folder.Path()).string();
+  const auto synced = [](const std::string& path) { return [path](const FileCall& c) { return c.kind == FileCall::kSync && c.path == path; }; };
+  EXPECT_TRUE(std::any_of(calls.begin(), rename, synced(source))) << "the new file " << source << " is not synced before the rename";
+  EXPECT_TRUE(std::any_of(rename, calls.end(), synced(parent))) << "the folder is not synced after the rename";
+}
+
+// A rename that fails (a full disk: ENOSPC) fails the write, keeps the old file and removes the new one.
+TEST(ReplaceFile, AFailedRenameFailsTheWrite) {
+  ScratchFolder folder;
+  const auto file = folder / "model.txt";
+  ScratchFolder::Write(file, "the old model");
+  const std::size_t entries = folder.EntryCount();
+  FileCallFaults faults;
+  faults.FailRenames(ENOSPC);
+  EXPECT_EQ(ReplaceFile(file, "the new model"), FileWrite::kCannotWrite);
+  EXPECT_EQ(faults.Calls().back().kind, FileCall::kRename);
+  EXPECT_EQ(ScratchFolder::Read(file), "the old model");
+  EXPECT_EQ(folder.EntryCount(), entries);
+}
+
+// In a folder that takes no new file, a regular file the user may write is written in place (the same
+// file, its mode kept). A file with a second name elsewhere and a link are left as they are. The writes
+// run as a user who may not write the folder (nobody, when the tests run as root).
+TEST(ReplaceFile, WritesInPlaceInAFolderThatTakesNoNewFile) {
+  ScratchFolder folder;
+  const auto locked = folder / "locked";
+  std::filesystem::create_directory(locked);
+  const auto file = locked / "x.txt";
+  ScratchFolder::Write(file, std::string(1000, 'o'));
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  const auto shared = locked / "shared.txt";
+  ScratchFolder::Write(shared, "shared");
+  std::filesystem::create_hard_link(shared, folder / "second-name.txt");
+  const auto elsewhere = folder / "elsewhere.txt";
+  ScratchFolder::Write(elsewhere, "precious");
+  const auto link = locked / "link.txt";
+  std::filesystem::create_symlink(elsewhere, link);
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (root) {
+    for (const auto& path : {locked, file, shared}) ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  const struct {
+    std::filesystem::path path;
+    FileWrite expected;
+  } cases[] = {{file, FileWrite::kOk}, {shared, FileWrite::kCannotWrite}, {link, FileWrite::kNotRegular}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.filename().string());
+    EXPECT_EXIT(
+        {
+          if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) std::_Exit(100);
+          std::_Exit(static_cast<int>(ReplaceFile(c.path, "new text")));
+        },
+        ::testing::ExitedWithCode(static_cast<int>(c.expected)), "");
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+  EXPECT_EQ(ScratchFolder::Read(file), "new text");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(ScratchFolder::Read(shared), "shared");
+  EXPECT_EQ(ScratchFolder::Read(elsewhere), "precious");
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(locked), {})), 3u);
+}
+
+// New files that a killed write of a name left behind are removed by the next write of that name, when
+// their process is gone; those of a live process, of other names, and what is not a regular file stay.
+TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
+  ScratchFolder folder;
+  const pid_t gone = fork();
+  if (gone == 0) std::_Exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    std::_Exit(0);
+  }
+  ASSERT_GT(running, 0);
+  const std::string dead = std::to_string(gone);
+  const auto stale = folder / (".x.txt." + dead + ".3.4711.tmp");
+  const std::string kept[] = {
+      ".x.txt." + std::to_string(running) + ".0.1.tmp",    // a process that still runs
+      ".y.txt." + dead + ".0.1.tmp",                       // another name
+      ".x.txt." + dead + ".0.tmp",                         // not a name the writer makes
+      ".x.txt." + dead + ".0.1.tmp.old",
+      ".x.txt.1." + dead + ".0.1.tmp",
+  };
+  ScratchFolder::Write(stale, "half a model");
+  for (const std::string& name : kept) ScratchFolder::Write(folder / name, "kept");
+  const auto staleLink = folder / (".x.txt." + dead + ".5.6.tmp");
+  std::filesystem::create_symlink(folder / "kept", staleLink);
+
+  const FileWrite result = ReplaceFile(folder / "x.txt", "model");
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  ASSERT_EQ(result, FileWrite::kOk);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_symlink(staleLink));
+  EXPECT_EQ(folder.EntryCount(), 1 + std::size(kept) + 1);
 }
 
 // A FIFO, a folder and a device are refused at once, without waiting for a writer or reading for ever.

@@ -172,10 +172,17 @@ TEST(LandCrowdingTest, SideLayersCountLargeUprightFacesOneBehindAnother) {
   // Faces facing up are counted from above only.
   add("ground of 10 m cells", [](auto& p, auto& i) { AddGrid(p, i, 10, 10.0f); }, 0);
   add("a pile of 40 copies of a 10 m face lying down", [](auto& p, auto& i) { AddStack(p, i, 40, 10.0f); }, 0);
-  // Small faces do not count however many lie one behind another.
+  // A face counts its area seen from the side as a share of 8 m2, a larger one as one layer: each
+  // 1 m quad is two faces of 1/16 of a layer, so 40 walls of them one behind another are 5 layers.
   add("a pile of 40 walls of 1 m faces", [](auto& p, auto& i) {
     for (int k = 0; k < 40; ++k) AddWall(p, i, 10, 10, 0.0f, 1.0f, {0, 0, 0.004f * static_cast<float>(k)});
-  }, 0);
+  }, 5);
+  // Faces just under 8 m2 (7.9 m2 each, 60 rows a metre) count nearly whole.
+  add("40 walls of faces of 7.9 m2", [](auto& p, auto& i) {
+    for (int k = 0; k < 40; ++k) AddWall(p, i, 1, 1, 0.0f, std::sqrt(15.8f), {0, 0, static_cast<float>(k) / 60.0f});
+  }, 80);
+  // Seen end on, a hedge of two-sided crossed bush quads (four faces of 4.48 m2 each, 3.7 m2 of it
+  // seen along x) weighs 0.46 of a layer a face.
   add("a hedge of 60 crossed bushes of 3.2 m by 2.8 m", [](auto& p, auto& i) {
     for (int k = 0; k < 60; ++k) {
       const float x = 2.0f * static_cast<float>(k);
@@ -188,7 +195,7 @@ TEST(LandCrowdingTest, SideLayersCountLargeUprightFacesOneBehindAnother) {
                            base + 2, base + 3});
       }
     }
-  }, 0);
+  }, 112);
   // A wall of 10 m quads side by side: the two faces of a quad share its box.
   add("a long wall of 10 m quads", [](auto& p, auto& i) { AddWall(p, i, 3, 20, 0.0f, 10.0f); }, 2);
   add("40 walls of 10 m facing z, 4 mm apart", [](auto& p, auto& i) {

@@ -157,6 +157,14 @@ TEST_F(LoadChannelTest, TheSocketIsTheUsersAndLoadsOnlySoundPaths) {
   std::vector<LoadRecord> junk = {EncodeLoadRecord(7, 0), EncodeLoadRecord(kLoadRun, 0xFFFFFFFF)};
   Send(junk);
   EXPECT_EQ(loads.size(), 1u);
+  // A dropped path is told on stderr, one line each, control characters shown as '?'.
+  ::testing::internal::CaptureStderr();
+  Send(LoadRecordsForPath(folder.string()));
+  Send(LoadRecordsForPath(folder.string() + "/a\x1b[2Jb"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "load request for " + folder.string() + " dropped: not a regular file\n" + "load request for " +
+                folder.string() + "/a?[2Jb dropped: not a regular file\n");
+  EXPECT_EQ(loads.size(), 1u);
 
   // A second program cannot take the channel over while this one listens.
   LoadChannel second([](const std::string&) {});

@@ -13,8 +13,8 @@ class SettingsStoreTest : public ::testing::Test {
   ScratchFolder folder;
 };
 
-// A link at the file's name is read through but never written through; a FIFO or a folder there is
-// neither read (the store does not wait for a writer) nor written.
+// A link at the file's name is read through but never written through (the user is told once, on
+// stderr); a FIFO or a folder there is neither read (the store does not wait for a writer) nor written.
 TEST_F(SettingsStoreTest, ANameThatIsNotARegularFileIsNeverWritten) {
   const auto target = folder / "target.ini";
   ScratchFolder::Write(target, "[General]\nWidth=800\n");
@@ -26,7 +26,11 @@ TEST_F(SettingsStoreTest, ANameThatIsNotARegularFileIsNeverWritten) {
     ReadRegInt(store, "Width", width, 640);
     EXPECT_EQ(width, 800u);
     EXPECT_FALSE(store.CanWrite());
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(WriteRegInt(store, "Width", 1024), kSettingsWriteFailed);
+    EXPECT_EQ(WriteRegString(store, "Name", "x"), kSettingsWriteFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "settings file " + link.string() + " is a link: the settings are not written back to it\n");
   }
   EXPECT_EQ(ScratchFolder::Read(target), "[General]\nWidth=800\n");
   EXPECT_TRUE(std::filesystem::is_symlink(link));

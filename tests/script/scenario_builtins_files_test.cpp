@@ -73,7 +73,7 @@ TEST_F(ScenarioFilesTest, SaveWritesPlainNamesIntoTheCurrentFolderOnly) {
 }
 
 // A name that is a link or a FIFO is not written: the link's target keeps its text and the call does
-// not wait for a reader.
+// not wait for a reader. The script still gets 0; the user is told on stderr.
 TEST_F(ScenarioFilesTest, SaveWritesNothingThroughALinkOrIntoAFifo) {
   Write(root_ / "elsewhere" / "victim.txt", "victim");
   fs::create_symlink(root_ / "elsewhere" / "victim.txt", root_ / "current" / "link.txt");
@@ -81,7 +81,9 @@ TEST_F(ScenarioFilesTest, SaveWritesNothingThroughALinkOrIntoAFifo) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const char* name : {"link.txt", "fifo.txt"}) {
     SCOPED_TRACE(name);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(ReturnsPromptly(fifo, [&] { return Result("_SAVE", {std::string(name)}); }), 0.0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "_SAVE: cannot write " + (root_ / "current" / name).string() + "\n");
   }
   std::ifstream victim(root_ / "elsewhere" / "victim.txt");
   std::string text;
