@@ -81,6 +81,7 @@ void StepWorkers::RunRaw(int rounds, RawTask task, void* context) {
   if (sleepers_.load() > 0) posted_.notify_all();
   TakeRounds(loop_, 0);
   // Only rounds that helpers took are left; they are being run.
+  if (done_.load(std::memory_order_acquire) == rounds) return;
   const auto start = std::chrono::steady_clock::now();
   for (unsigned k = 1; done_.load(std::memory_order_acquire) != rounds; ++k) {
     Relax();
