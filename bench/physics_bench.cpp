@@ -3,13 +3,17 @@
 // at 30 frames per second (`realtime_ratio`) and, as its label, a hash of the final state: the same build
 // must print the same hash on every run, and a change that only removes waste must not change it.
 // Rates are per second of wall time, since the step may share its work among threads
-// (VANTOR_STEP_THREADS=n sets their number; 1 steps on the calling thread alone).
+// (VANTOR_STEP_THREADS=n sets their number; 1 steps on the calling thread alone). `shared` is the
+// part of the timed frames the step shared among its threads; VANTOR_FRAME_SHARING=always or never
+// overrides the world's choice, which otherwise shares a frame while sharing measures faster.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "tests/physics/bench_scenes.h"
 
@@ -19,17 +23,23 @@ using namespace bench_scenes;
 
 constexpr int kWarmUpFrames = 30;
 
-// Threads of the step: VANTOR_STEP_THREADS, or what the world picks for the machine.
+// Threads of the step: VANTOR_STEP_THREADS, or what the world picks for the machine; and whether it
+// shares its frames: VANTOR_FRAME_SHARING, or the world's choice.
 void SetStepThreads(World& world) {
   const char* text = std::getenv("VANTOR_STEP_THREADS");
   const int threads = text != nullptr ? std::atoi(text) : 0;
   if (threads > 0) world.stepThreads = threads;
+  const char* sharing = std::getenv("VANTOR_FRAME_SHARING");
+  const std::string way = sharing != nullptr ? sharing : "";
+  if (way == "always") world.frameSharing = FrameSharing::kAlways;
+  if (way == "never") world.frameSharing = FrameSharing::kNever;
 }
 
 void RunScene(benchmark::State& state, Scene scene) {
   SetStepThreads(*scene.world);
   state.counters["threads"] = scene.world->stepThreads;
   RunFrames(scene, 0, kWarmUpFrames);
+  const std::int64_t sharedBefore = scene.world->FramesShared();
   int frame = kWarmUpFrames;
   for (auto _ : state) {
     RunFrames(scene, frame, 1);
@@ -38,6 +48,7 @@ void RunScene(benchmark::State& state, Scene scene) {
   const double frames = static_cast<double>(state.iterations());
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["realtime_ratio"] = benchmark::Counter(frames / g_FramesPerSecond, benchmark::Counter::kIsRate);
+  state.counters["shared"] = static_cast<double>(scene.world->FramesShared() - sharedBefore) / frames;
   char label[32];
   std::snprintf(label, sizeof label, "hash=%08x", TakeFingerprint(*scene.world).Hash());
   state.SetLabel(label);

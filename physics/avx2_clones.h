@@ -6,8 +6,9 @@
 #pragma once
 
 // GCC only: clang wants the attribute on every declaration before the first call, and its builds (the
-// fuzz harnesses) do without.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// fuzz harnesses) do without. Not under ThreadSanitizer either: the loader runs the resolvers that pick
+// a version before the sanitizer has started, and their instrumented code then crashes the program.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VANTOR_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VANTOR_AVX2_CLONES

@@ -22,6 +22,7 @@ void ResetPhysicsState() {
   w.breakFactor = made.breakFactor;
   w.breakable = made.breakable;
   w.stepThreads = made.stepThreads;
+  w.frameSharing = made.frameSharing;
   g_Regulation = Regulation();
   g_Wind = Vector3();
   EmptyEffectPools();

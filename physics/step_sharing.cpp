@@ -34,12 +34,32 @@ StepSharing::StepSharing(World& world) : world_(world) {}
 
 StepSharing::~StepSharing() = default;
 
+void StepSharing::BeginFrame() {
+  const std::int32_t threads = world_.stepThreads;
+  if (threads != choiceThreads_) {
+    choice_ = StepThreadChoice();  // a new count of threads gets a trial of its own
+    choiceThreads_ = threads;
+  }
+  const FrameSharing way = world_.frameSharing;
+  timeFrame_ = threads >= 2 && way == FrameSharing::kWhenFaster;
+  shareFrame_ = way == FrameSharing::kAlways || (timeFrame_ && choice_.ShareNext());
+  if (shareFrame_ && threads >= 2) framesShared_ += 1;
+  if (timeFrame_) frameStart_ = std::chrono::steady_clock::now();
+}
+
+void StepSharing::EndFrame() {
+  if (!timeFrame_) return;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - frameStart_;
+  choice_.Record(took.count());
+}
+
 StepWorkers* StepSharing::Workers() {
   std::int32_t& threads = world_.stepThreads;
   if (threads < 2) {
     workers_.reset();
     return nullptr;
   }
+  if (!shareFrame_) return nullptr;
   if (threads > World::kMaxStepThreads) threads = World::kMaxStepThreads;
   if (workers_ == nullptr || workers_->Threads() != threads) {
     workers_.reset();

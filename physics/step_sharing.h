@@ -9,12 +9,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "physics/joint_plan.h"
 #include "physics/step_scratch.h"
+#include "physics/step_thread_choice.h"
 
 struct Chip;
 class StepWorkers;
@@ -26,6 +28,13 @@ class StepSharing {
   ~StepSharing();
   StepSharing(const StepSharing&) = delete;
   StepSharing& operator=(const StepSharing&) = delete;
+
+  // Around each frame the step makes: whether the frame is shared (World::frameSharing), and the
+  // frame's time for the choice.
+  void BeginFrame();
+  void EndFrame();
+  // Frames begun shared with stepThreads above 1.
+  std::int64_t FramesShared() const { return framesShared_; }
 
   // Chip::Collide(land) on top and the tree below it, with the land searches of a big tree's boxes
   // shared among the workers: the same contacts and counts.
@@ -58,7 +67,8 @@ class StepSharing {
 
  private:
   // The helpers, made when first asked for (again when the world's stepThreads changed); null while
-  // stepThreads is below 2 or when no thread can be started (the step then runs every loop itself).
+  // stepThreads is below 2, in a frame not shared, or when no thread can be started (the step then
+  // runs every loop itself).
   StepWorkers* Workers();
   // Workers() with a land search scratch for each; null when there is no memory for them.
   StepWorkers* LandSearchWorkers();
@@ -72,6 +82,14 @@ class StepSharing {
 
   World& world_;
   std::unique_ptr<StepWorkers> workers_;
+  // Whether the current frame is shared; the choice, for the thread count it was made with, and
+  // whether the current frame is timed for it.
+  bool shareFrame_ = true;
+  StepThreadChoice choice_;
+  std::int32_t choiceThreads_ = 0;
+  bool timeFrame_ = false;
+  std::int64_t framesShared_ = 0;
+  std::chrono::steady_clock::time_point frameStart_;
   // The plan of the tree being prepared: its branches (each entry's top, whether the drift walk above
   // reached it) and the chips above them; a branch top's scratch record holds driftStamp_.
   std::vector<Chip*> driftTops_;

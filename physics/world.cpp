@@ -41,6 +41,8 @@ World::World(float frameTime_, int substeps_)
 
 World::~World() { Release(); }
 
+std::int64_t World::FramesShared() const { return sharing_->FramesShared(); }
+
 std::int32_t World::DefaultStepThreads() {
   // The cores this process may run on (a CPU set or container may allow fewer than the machine has).
   auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());

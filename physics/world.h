@@ -21,6 +21,11 @@ inline constexpr int g_FramesPerSecond = 30;
 inline constexpr int g_Substeps = 10;         // sub-steps per frame
 inline constexpr int g_JointIterations = 8;   // joint iterations per sub-step
 
+// Whether the step shares a frame among its threads (while stepThreads is above 1): kWhenFaster while
+// sharing measures faster than stepping alone (physics/step_thread_choice.h), kAlways and kNever
+// whatever the timings. Every way gives the same results bit for bit.
+enum class FrameSharing : std::uint8_t { kWhenFaster, kAlways, kNever };
+
 class World {
  public:
   static constexpr int kMaxChips = 512;
@@ -128,11 +133,14 @@ class World {
   // Threads the step may use: above 1 it shares its independent loops with stepThreads - 1 helper
   // threads, 1 runs them all on the calling thread. Every count gives the same results bit for bit.
   std::int32_t stepThreads = DefaultStepThreads();
+  FrameSharing frameSharing = FrameSharing::kWhenFaster;
 
   // The cores the process may run on, at most kMaxStepThreads: beyond four the serial part of the
   // step and the hand-overs leave a thread little to do.
   static std::int32_t DefaultStepThreads();
   static constexpr std::int32_t kMaxStepThreads = 4;
+  // Frames stepped so far that were shared among the step's threads (the benchmark reports it).
+  std::int64_t FramesShared() const;
 
  private:
   // The step's loops that the step workers share, with everything the sharing keeps between steps.

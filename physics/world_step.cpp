@@ -257,6 +257,7 @@ void PushOut(World& world) {
 void World::Step(bool noModelAir) {
   dt = frameTime / static_cast<float>(substeps);
   if (paused || stopped) return;
+  sharing_->BeginFrame();
 
   for (int i = 0; i < chipCount; ++i) {
     Chip& chip = *chips[i];
@@ -319,4 +320,5 @@ void World::Step(bool noModelAir) {
 
   frameCounter += 1;
   if (static_cast<float>(frameCounter) >= 1.0f / frameTime) frameCounter = 0;
+  sharing_->EndFrame();
 }

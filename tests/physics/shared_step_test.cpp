@@ -1,7 +1,8 @@
 // The step shared among threads against the step on one thread: the scenes of the benchmark, a tree
 // with a cowl and wheels whose joints break while its branches are solved on several threads, and a tree
-// whose joints break in its drift correction, each run 300 frames both ways. The states (every chip, the pools, the generator) must be equal bit for bit
-// every 50 frames.
+// whose joints break in its drift correction, each run 300 frames both ways. The states (every chip, the
+// pools, the generator) must be equal bit for bit every 50 frames, with every frame shared and with the
+// frames shared and not in turn, as the world's choice may switch them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,11 +83,20 @@ struct SharedCase {
   std::function<Scene()> make;
 };
 
+// Whether frame n is shared: every frame, or every other one.
+using SharingOf = FrameSharing (*)(int frame);
+FrameSharing Always(int) { return FrameSharing::kAlways; }
+FrameSharing InTurn(int frame) { return frame % 2 == 0 ? FrameSharing::kAlways : FrameSharing::kNever; }
+
 // Runs the scene on `threads` threads and keeps its fingerprint every kCheckEvery frames.
-std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, std::vector<int>* broken = nullptr,
-                                   int* splashes = nullptr) {
+std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, SharingOf sharing = Always,
+                                   std::vector<int>* broken = nullptr, int* splashes = nullptr) {
   Scene scene = c.make();
   scene.world->stepThreads = threads;
+  scene.input = [sharing, input = std::move(scene.input)](World& world, int frame) {
+    world.frameSharing = sharing(frame);
+    if (input) input(world, frame);
+  };
   std::vector<std::uint32_t> hashes;
   for (int frame = 0; frame < kFrames; frame += kCheckEvery) {
     RunFrames(scene, frame, kCheckEvery);
@@ -109,6 +119,8 @@ TEST_P(SharedStep, GivesTheSerialResultsBitForBit) {
     SCOPED_TRACE(threads);
     EXPECT_EQ(RunCase(c, threads), serial);
   }
+  SCOPED_TRACE("shared every other frame");
+  EXPECT_EQ(RunCase(c, 2, InTurn), serial);
 }
 
 const SharedCase kCases[] = {
@@ -130,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SharedStep, testing::ValuesIn(kCases),
 TEST(SharedStep, BreakingTreeBreaksOverTimeAndSplashes) {
   std::vector<int> broken;
   int splashes = 0;
-  RunCase({"BreakingTree", BreakingTree}, 1, &broken, &splashes);
+  RunCase({"BreakingTree", BreakingTree}, 1, Always, &broken, &splashes);
   EXPECT_GT(splashes, 0);
   ASSERT_EQ(broken.size(), static_cast<std::size_t>(kFrames / kCheckEvery));
   EXPECT_GT(broken.front(), 0);
@@ -142,7 +154,7 @@ TEST(SharedStep, BreakingTreeBreaksOverTimeAndSplashes) {
 // the core (a child of the core leaves the tree) and further out.
 TEST(SharedStep, TwistedTreeBreaksJointsByDrift) {
   std::vector<int> broken;
-  RunCase({"TwistedTree", TwistedTree}, 1, &broken);
+  RunCase({"TwistedTree", TwistedTree}, 1, Always, &broken);
   ASSERT_FALSE(broken.empty());
   EXPECT_GT(broken.front(), 2);
   EXPECT_GT(broken.back(), broken.front());
