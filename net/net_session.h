@@ -18,7 +18,7 @@
 #include "platform/network/peer_session.h"
 
 // The program's sessions: the application GUID {81A83B95-073B-45B4-A567-810F97F99B77} and the version
-// of the application messages.
+// of its protocol.
 PeerProgramId AppProgramId();
 
 // The texts of the boxes (caption "Vantor Network").
