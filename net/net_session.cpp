@@ -55,17 +55,19 @@ void NetSession::Connect(const std::string& hostName, const std::string& playerN
     return;
   }
   connectResult_ = -1;
+  connectCancelled_ = false;
   connectPending = true;
   peer_->Connect(hostName.substr(0, 255), static_cast<std::uint16_t>(port), FitPlayerName(playerName, kPlayerNameMax));
 }
 
 void NetSession::CancelConnect() {
+  connectCancelled_ = true;
   if (connectPending.load()) peer_->CancelConnect();
 }
 
 void NetSession::ReportConnectResult() {
   const int result = connectResult_.exchange(-1);
-  if (result < 0 || !showBox_) return;
+  if (result < 0 || !showBox_ || connectCancelled_) return;
   switch (static_cast<ConnectResult>(result)) {
     case ConnectResult::kConnected:
     case ConnectResult::kCancelled:

@@ -128,18 +128,27 @@ TEST(NetworkDialogSessionTest, EscCancelsAConnectWithoutABoxAndAFailedConnectSho
   ASSERT_NE(silent.Port(), 0);
   PeerLimits quick = Loopback();
   quick.connectTimeoutMs = 500;
-  for (const bool esc : {true, false}) {
-    SCOPED_TRACE(esc ? "Esc" : "no answer");
+  enum class Esc { kWhileWaiting, kAfterTheJoinFailed, kNone };
+  for (const Esc esc : {Esc::kWhileWaiting, Esc::kAfterTheJoinFailed, Esc::kNone}) {
+    SCOPED_TRACE(static_cast<int>(esc));
     DialogPlayer lonely("Lonely", quick);
     lonely.ConnectTo(silent.Port());
     EXPECT_EQ(lonely.Status(), "Wait...('Esc' to Cancel) ");
     EXPECT_NE(lonely.net.session.BoundPort(), 0);
-    if (esc) lonely.view->actions.escape();
+    if (esc == Esc::kWhileWaiting) lonely.view->actions.escape();
+    if (esc == Esc::kAfterTheJoinFailed) {
+      // The join has timed out, but no frame has shown it yet: the dialog still shows the wait.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (lonely.net.session.connectPending.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(lonely.Status(), "Wait...('Esc' to Cancel) ");
+      lonely.view->actions.escape();
+    }
     ASSERT_TRUE(lonely.Frames([&] { return lonely.Status() == "Push 'Start' to Hosting or Connecting"; }))
         << lonely.Status();
     // A few more frames: a box would come with the frame after the join ended.
     for (int i = 0; i < 3; ++i) lonely.dialog.FrameWork(lonely.clock.Milliseconds());
-    if (esc) {
+    if (esc != Esc::kNone) {
       EXPECT_TRUE(lonely.view->boxes.empty());
     } else {
       EXPECT_EQ(lonely.view->boxes, (std::vector<std::string>{"Vantor Network: Failed to connect session."}));
