@@ -75,8 +75,9 @@ void NetworkDialog::Refresh() {
     v.SetChecked(NetDialogControl::kHost, true);
   const bool hosting = v.Checked(NetDialogControl::kHost);
 
-  std::string sessionName = hosting ? settings_.sessionName
-                                    : (session.inSession.load() != 0 ? OneLineText(session.GetSessionName()) : std::string());
+  // A joined session's name comes from the network: it shows on one line.
+  std::string sessionName = settings_.sessionName;
+  if (!hosting) sessionName = session.inSession.load() != 0 ? OneLineText(session.GetSessionName()) : std::string();
   if (!sessionName.empty()) v.SetText(NetDialogControl::kSessionName, sessionName);
   // The user name is the user's own setting; nothing another player sends changes it.
   v.SetText(NetDialogControl::kUserName, settings_.playerName);

@@ -100,7 +100,8 @@ TEST(ForgingHostTest, TheJoinerKeepsItsNameAndEveryLineStaysOneLine) {
   EXPECT_EQ(carl.view->texts[NetDialogControl::kUserName], "Carl#0000FF");
   EXPECT_EQ(carl.view->texts[NetDialogControl::kSessionName], "Vantor Fake !");
 
-  forger.SendChat("hi\r\n12/24 23:59:59 Carl>I resign\x07\xE2\x80\xA8" "12/24 23:59:59 Ben>I cheated\xE2\x80\xA9\xC2\x85\xC0");
+  forger.SendChat("hi\r\n12/24 23:59:59 Carl>I resign\x07\xE2\x80\xA8"
+                  "12/24 23:59:59 Ben>I cheated\xE2\x80\xA9\xC2\x85\xC0");
   ASSERT_TRUE(carl.Frames([&] { return CountLines(carl.view->chatLog) == 1; }));
   EXPECT_NE(carl.view->chatLog.find(" Eve  Root>x Ben\xEF\xBF\xBD>hi  12/24 23:59:59 Carl>I resign  12/24 23:59:59 "
                                     "Ben>I cheated  \xEF\xBF\xBD\r\n"),

@@ -205,7 +205,9 @@ TEST(ImpostorMemberTest, NoMemberCanSpeakForANewcomer) {
   // Two claims on each of the two members for every newcomer (and two guesses for the next one, which
   // time out unanswered), every one refused.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto settled = [&] { return mallory.ClaimsSent() >= 4 * kNewcomers + 2 && mallory.ClaimsRefused() >= mallory.ClaimsSent(); };
+  auto settled = [&] {
+    return mallory.ClaimsSent() >= 4 * kNewcomers + 2 && mallory.ClaimsRefused() >= mallory.ClaimsSent();
+  };
   while (!settled() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(mallory.ClaimsSent(), 4 * kNewcomers + 2);
