@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "net/net_player.h"
+#include "net/shown_text.h"
 
 void ChatLog::AddLine(std::string_view name, std::string_view text, const std::tm& when) {
-  const std::string shortName = BlankControlCharacters(SplitPlayerName(name).name);
+  const std::string shortName = OneLineText(SplitPlayerName(name).name);
   char head[64];
   std::snprintf(head, sizeof head, "%02d/%02d %02d:%02d:%02d ", (when.tm_mon + 1) % 100, when.tm_mday % 100,
                 when.tm_hour % 100, when.tm_min % 100, when.tm_sec % 100);
@@ -15,10 +16,10 @@ void ChatLog::AddLine(std::string_view name, std::string_view text, const std::t
   // give way.
   constexpr std::size_t kRoom = kLineSize - 1;
   std::string line = head;
-  line.append(shortName.substr(0, kRoom - line.size() - 3));
+  line.append(CutUtf8(shortName, kRoom - line.size() - 3));
   line += '>';
   const std::size_t textRoom = kRoom - line.size() - 2;
-  line.append(BlankControlCharacters(text.substr(0, textRoom)));
+  line.append(CutUtf8(OneLineText(text), textRoom));
   line += "\r\n";
 
   std::lock_guard<std::mutex> guard(mutex_);
@@ -40,13 +41,6 @@ std::string ChatLog::JoinedText() const {
 std::uint64_t ChatLog::Version() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return version_;
-}
-
-std::string BlankControlCharacters(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  return shown;
 }
 
 std::tm LocalTimeNow() {

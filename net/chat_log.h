@@ -14,9 +14,9 @@ class ChatLog {
   static constexpr int kLineCount = 101;
   static constexpr int kLineSize = 256;  // bytes, the terminating zero included
 
-  // "MM/DD hh:mm:ss name>text\r\n" with the name cut at its last '#', at the local time `when`. A
-  // line longer than a ring entry has its text cut so that it still ends with CR LF. Control characters
-  // in the name and the text show as spaces.
+  // "MM/DD hh:mm:ss name>text\r\n" with the name cut at its last '#', at the local time `when`. The
+  // name and the text show on one line (OneLineText); a line longer than a ring entry has its text cut,
+  // on a character boundary, so that it still ends with CR LF.
   void AddLine(std::string_view name, std::string_view text, const std::tm& when);
   // The shown lines, oldest first, joined.
   std::string JoinedText() const;
@@ -33,7 +33,3 @@ class ChatLog {
 
 // The local time now.
 std::tm LocalTimeNow();
-
-// `text` with every control character (below 0x20: CR, LF, tab and the rest) shown as a space, so that
-// a name or a line from the network cannot start lines of its own.
-std::string BlankControlCharacters(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/shown_text.h"
 #include "physics/world.h"
 #include "platform/time/clock.h"
 #include "platform/network/byte_io.h"
@@ -193,7 +194,7 @@ int RefreshPlayerList(NetPlay& net) {
         continue;
       }
       const SplitName split = SplitPlayerName(names[i]);
-      const std::string shown = FitPlayerName(BlankControlCharacters(split.name), sizeof slot.name - 1);
+      const std::string shown = FitPlayerName(OneLineText(split.name), sizeof slot.name - 1);
       slot.id = ids[i];
       std::memset(slot.name, 0, sizeof slot.name);
       std::memcpy(slot.name, shown.data(), shown.size());

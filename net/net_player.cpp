@@ -3,15 +3,9 @@
 
 #include <cstdio>
 
-namespace {
+#include "net/shown_text.h"
 
-// The longest prefix of `text` of at most `maxBytes` bytes that ends on a UTF-8 character boundary.
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
+namespace {
 
 constexpr std::size_t kSuffixLength = 7;  // '#' and six hexadecimal digits
 

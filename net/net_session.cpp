@@ -6,7 +6,7 @@
 PeerProgramId AppProgramId() {
   PeerProgramId id;
   id.guid = {0x81, 0xA8, 0x3B, 0x95, 0x07, 0x3B, 0x45, 0xB4, 0xA5, 0x67, 0x81, 0x0F, 0x97, 0xF9, 0x9B, 0x77};
-  id.version = 1;
+  id.version = 2;  // 2: the newcomer's join token is one per player (peer_wire::Welcome)
   return id;
 }
 
@@ -55,17 +55,19 @@ void NetSession::Connect(const std::string& hostName, const std::string& playerN
     return;
   }
   connectResult_ = -1;
+  connectCancelled_ = false;
   connectPending = true;
   peer_->Connect(hostName.substr(0, 255), static_cast<std::uint16_t>(port), FitPlayerName(playerName, kPlayerNameMax));
 }
 
 void NetSession::CancelConnect() {
+  connectCancelled_ = true;
   if (connectPending.load()) peer_->CancelConnect();
 }
 
 void NetSession::ReportConnectResult() {
   const int result = connectResult_.exchange(-1);
-  if (result < 0 || !showBox_) return;
+  if (result < 0 || !showBox_ || connectCancelled_) return;
   switch (static_cast<ConnectResult>(result)) {
     case ConnectResult::kConnected:
     case ConnectResult::kCancelled:

@@ -18,7 +18,7 @@
 #include "platform/network/peer_session.h"
 
 // The program's sessions: the application GUID {81A83B95-073B-45B4-A567-810F97F99B77} and the version
-// of the application messages.
+// of its protocol.
 PeerProgramId AppProgramId();
 
 // The texts of the boxes (caption "Vantor Network").
@@ -61,6 +61,8 @@ class NetSession : private PeerEvents {
   void Host(const std::string& sessionName, const std::string& playerName, std::uint32_t port);
   // Starts joining a session and returns at once; ReportConnectResult shows how it ended.
   void Connect(const std::string& hostName, const std::string& playerName, std::uint32_t port);
+  // Esc (main thread): ends a pending join. A join that has failed but is not reported yet counts as
+  // pending too, since the dialog still shows the wait: neither shows a box.
   void CancelConnect();
   // Main thread, once a frame: shows the box of a join that failed since the last call.
   void ReportConnectResult();
@@ -97,6 +99,7 @@ class NetSession : private PeerEvents {
   PeerLimits limits_;
   std::unique_ptr<PeerSession> peer_;
   bool shutDown_ = false;
+  bool connectCancelled_ = false;       // main thread: Esc since the last Connect
   std::atomic<int> connectResult_{-1};  // a finished join's ConnectResult not yet reported
 
   // Under `lock`.

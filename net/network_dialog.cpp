@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "net/net_messages.h"
+#include "net/shown_text.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -74,8 +75,9 @@ void NetworkDialog::Refresh() {
     v.SetChecked(NetDialogControl::kHost, true);
   const bool hosting = v.Checked(NetDialogControl::kHost);
 
-  std::string sessionName = hosting ? settings_.sessionName
-                                    : (session.inSession.load() != 0 ? session.GetSessionName() : std::string());
+  // A joined session's name comes from the network: it shows on one line.
+  std::string sessionName = settings_.sessionName;
+  if (!hosting) sessionName = session.inSession.load() != 0 ? OneLineText(session.GetSessionName()) : std::string();
   if (!sessionName.empty()) v.SetText(NetDialogControl::kSessionName, sessionName);
   // The user name is the user's own setting; nothing another player sends changes it.
   v.SetText(NetDialogControl::kUserName, settings_.playerName);
@@ -194,16 +196,22 @@ void NetworkDialog::Color() {
   view_->SetText(NetDialogControl::kUserName, settings_.playerName);
 }
 
+bool NetworkDialog::ShowSessionBox(const std::string& text) {
+  if (!view_) return false;
+  view_->ShowBox(text, kNetBoxCaption, MessageIcon::Warning);
+  return true;
+}
+
 void NetworkDialog::Escape() { net_.session.CancelConnect(); }
 
 void NetworkDialog::RegisterLobby() {
   if (services_.registerLobby) services_.registerLobby();
-  if (view_) view_->ShowBox(kLobbyRegistered, kLobbyCaption);
+  if (view_) view_->ShowBox(kLobbyRegistered, kLobbyCaption, MessageIcon::None);
 }
 
 void NetworkDialog::UnregisterLobby() {
   if (services_.unregisterLobby) services_.unregisterLobby();
-  if (view_) view_->ShowBox(kLobbyRemoved, kLobbyCaption);
+  if (view_) view_->ShowBox(kLobbyRemoved, kLobbyCaption, MessageIcon::None);
 }
 
 void NetworkDialog::RefreshStatus() {
@@ -229,7 +237,7 @@ void NetworkDialog::RefreshStatus() {
   v.SetText(NetDialogControl::kStatus, status);
   if (n > 0) {
     session.inSession = 1;
-    v.SetText(NetDialogControl::kSessionName, session.GetSessionName());
+    v.SetText(NetDialogControl::kSessionName, OneLineText(session.GetSessionName()));
   }
 }
 

@@ -47,6 +47,9 @@ class NetworkDialog {
   // The menu's request: makes the dialog the first time, then shows it and gives it the focus.
   void Request();
   NetworkDialogView* View() { return view_.get(); }
+  // The session's boxes (a failed Host or Connect) shown as the dialog's own, above it, with the
+  // caption "Vantor Network" and the warning icon; false when there is no dialog to own them.
+  bool ShowSessionBox(const std::string& text);
 
   // The frame update's dialog work (main thread): a finished join's box, the player list and chat log
   // brought up to date, and every second the status refresh.

@@ -13,7 +13,9 @@
 AppNetwork::AppNetwork(AppNetworkServices services)
     : services_(std::move(services)),
       net_(services_.clock,
-           [ui = &services_.ui](const std::string& text) { ui->ShowMessage(text, kNetBoxCaption, MessageIcon::Warning); },
+           [this](const std::string& text) {
+             if (!dialog_.ShowSessionBox(text)) services_.ui.ShowMessage(text, kNetBoxCaption, MessageIcon::Warning);
+           },
            services_.limits),
       dialog_(net_,
               {services_.settings.sessionName, services_.settings.playerName, services_.settings.hostName,

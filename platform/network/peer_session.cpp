@@ -79,13 +79,15 @@ struct Link {
   // A PeerHello that came before the host announced its player.
   PeerId claimedId = 0;
   std::uint64_t claimedToken = 0;
+  // kPeerOut: the token the host gave us for this player alone, shown in our PeerHello.
+  std::uint64_t token = 0;
 };
 
 struct PeerSession::Impl {
   ENetHost* host = nullptr;
   std::map<ENetPeer*, Link> links;
   std::map<PeerId, ENetPeer*> liveLinks;
-  std::map<PeerId, std::uint64_t> tokens;  // players announced to us, with the token they must show
+  std::map<PeerId, std::uint64_t> tokens;  // players announced to us, with the token they must show us
   // Incoming handshakes that ENet has begun and not finished, with the time each was first seen.
   std::map<ENetPeer*, std::uint32_t> halfOpenSince;
   PeerId nextId = 1;
@@ -199,6 +201,9 @@ struct PeerSessionAccess {
   }
 
   void FinishJoin(ConnectResult result) {
+    // A join the user has cancelled ends as cancelled, whatever else ended it meanwhile (a host name
+    // that took long to resolve and failed, the time-out).
+    if (result != ConnectResult::kConnected && s.cancelRequested_.load()) result = ConnectResult::kCancelled;
     d.joining = false;
     s.events_.OnConnectFinished(result);
     if (result != ConnectResult::kConnected) s.stopRequested_ = true;
@@ -214,9 +219,8 @@ struct PeerSessionAccess {
       if (link.state == LinkState::kJoining) {
         SendControl(peer, peer_wire::Encode(peer_wire::Hello{s.program_.guid, s.program_.version, d.playerName}));
       } else if (link.state == LinkState::kPeerOut) {
-        auto token = d.tokens.find(s.localId_.load());
-        SendControl(peer, peer_wire::Encode(peer_wire::PeerHello{s.program_.guid, s.program_.version, s.localId_.load(),
-                                                                 token == d.tokens.end() ? 0 : token->second}));
+        SendControl(peer, peer_wire::Encode(
+                              peer_wire::PeerHello{s.program_.guid, s.program_.version, s.localId_.load(), link.token}));
         link.state = LinkState::kLive;
         d.liveLinks[link.id] = peer;
       }
@@ -317,19 +321,25 @@ struct PeerSessionAccess {
       return;
     }
     const PeerId id = d.nextId++;
-    const std::uint64_t token = RandomToken();
     const std::string address = AddressText(peer->address, true);
+    // One token for each player the newcomer will link to, told to that player and to the newcomer
+    // only: no player learns a token that would let it speak as the newcomer to anyone else.
+    std::map<PeerId, std::uint64_t> tokens;
+    for (const auto& [pid, other] : d.liveLinks) tokens[pid] = RandomToken();
 
-    peer_wire::Welcome welcome{id, s.localId_.load(), d.nextId, token, {}, {}};
+    peer_wire::Welcome welcome{id, s.localId_.load(), d.nextId, {}, {}};
     {
       std::lock_guard<std::mutex> guard(s.mutex_);
       welcome.sessionName = s.sessionName_;
-      for (const auto& [pid, record] : s.players_)
-        welcome.players.push_back({pid, record.name, pid == s.localId_.load() ? std::string() : record.address});
+      for (const auto& [pid, record] : s.players_) {
+        const auto token = tokens.find(pid);
+        welcome.players.push_back({pid, record.name, pid == s.localId_.load() ? std::string() : record.address,
+                                   token == tokens.end() ? 0 : token->second});
+      }
     }
-    welcome.players.push_back({id, hello.name, address});
-    const auto joined = peer_wire::Encode(peer_wire::Joined{id, d.nextId, token, hello.name, address});
-    for (const auto& [pid, other] : d.liveLinks) SendControl(other, joined);
+    welcome.players.push_back({id, hello.name, address, 0});
+    for (const auto& [pid, other] : d.liveLinks)
+      SendControl(other, peer_wire::Encode(peer_wire::Joined{id, d.nextId, tokens[pid], hello.name, address}));
     SendControl(peer, peer_wire::Encode(welcome));
 
     Link& link = d.links[peer];
@@ -348,12 +358,15 @@ struct PeerSessionAccess {
     d.tokens[joined.id] = joined.token;
     d.nextId = std::max(d.nextId, joined.nextId);
     AddPlayer(joined.id, joined.name, joined.address);
-    // Its link may have come first.
-    for (auto& [peer, link] : d.links)
-      if (link.state == LinkState::kPeerIn && link.claimedId == joined.id) {
-        if (link.claimedToken == joined.token) MakeLive(peer, link, joined.id);
-        break;
-      }
+    // Its link may have come first, and so may claims of others with a wrong token: the one that
+    // shows the token goes live, the others are refused.
+    std::vector<ENetPeer*> refused;
+    for (auto& [peer, link] : d.links) {
+      if (link.state != LinkState::kPeerIn || link.claimedId != joined.id) continue;
+      if (link.claimedToken == joined.token && d.liveLinks.count(joined.id) == 0) MakeLive(peer, link, joined.id);
+      else refused.push_back(peer);
+    }
+    for (ENetPeer* peer : refused) DropMalformed(peer);
   }
 
   void CheckPeerHello(ENetPeer* peer, Link& link, const std::uint8_t* data, std::size_t size) {
@@ -410,7 +423,6 @@ struct PeerSessionAccess {
     s.localId_ = welcome.yourId;
     s.hostId_ = welcome.hostId;
     d.nextId = std::max(welcome.nextId, welcome.yourId + 1);
-    d.tokens[welcome.yourId] = welcome.token;
     {
       std::lock_guard<std::mutex> guard(s.mutex_);
       s.sessionName_ = welcome.sessionName;
@@ -432,7 +444,9 @@ struct PeerSessionAccess {
       ENetPeer* other = enet_host_connect(d.host, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
       if (other == nullptr) continue;
       SetTimeouts(other);
-      d.links[other] = Link{LinkState::kPeerOut, p.id, s.clock_.Milliseconds()};
+      Link& out = d.links[other];
+      out = Link{LinkState::kPeerOut, p.id, s.clock_.Milliseconds()};
+      out.token = p.token;
     }
     FinishJoin(ConnectResult::kConnected);
   }
@@ -469,11 +483,11 @@ struct PeerSessionAccess {
     return false;
   }
 
-  // The pending bounds on a connection request. A request from an address that already has
-  // maxPendingPerAddress links waiting is refused. When maxPendingJoins are waiting in all, the one
-  // that has waited longest makes room, a handshake that never finished before a link that did: a
-  // real joiner finishes both within a few round trips, so neither one address nor a stream of forged
-  // requests keeps the door shut for long.
+  // The pending bounds on a connection request. When maxPendingPerAddress links from its address are
+  // waiting, or maxPendingJoins in all, the one that has waited longest (from that address, or of
+  // all) makes room, a handshake that never finished before a link that did: a real joiner finishes
+  // both within a few round trips, so neither one address nor a stream of forged requests, not even
+  // one forged with the joiner's own address, keeps it out while the requests come slower than that.
   bool AdmitRequest(const ENetAddress& from, enet_uint32 connectId) {
     for (const ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
       if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host &&
@@ -481,29 +495,36 @@ struct PeerSessionAccess {
         return true;  // a repeat of a request under way: ENet answers it again
     const std::uint32_t now = s.clock_.Milliseconds();
     StampHalfOpen(now);
+    // The pending links of all addresses and of `from`'s, and the one of each to go first.
     struct Waiting {
-      ENetPeer* peer = nullptr;
+      std::size_t count = 0;
+      ENetPeer* first = nullptr;
       bool halfOpen = false;
       std::uint32_t age = 0;
-    } oldest;
-    std::size_t total = 0, fromAddress = 0;
-    auto consider = [&](ENetPeer* peer, bool halfOpen, std::uint32_t since) {
-      ++total;
-      if (peer->address.host == from.host) ++fromAddress;
-      const std::uint32_t age = now - since;
-      if (oldest.peer == nullptr || (halfOpen && !oldest.halfOpen) || (halfOpen == oldest.halfOpen && age > oldest.age))
-        oldest = {peer, halfOpen, age};
+      void Add(ENetPeer* peer, bool peerHalfOpen, std::uint32_t peerAge) {
+        ++count;
+        if (first == nullptr || (peerHalfOpen && !halfOpen) || (peerHalfOpen == halfOpen && peerAge > age)) {
+          first = peer;
+          halfOpen = peerHalfOpen;
+          age = peerAge;
+        }
+      }
+    } all, here;
+    auto add = [&](ENetPeer* peer, bool halfOpen, std::uint32_t since) {
+      all.Add(peer, halfOpen, now - since);
+      if (peer->address.host == from.host) here.Add(peer, halfOpen, now - since);
     };
-    for (const auto& [peer, since] : d.halfOpenSince) consider(peer, true, since);
+    for (const auto& [peer, since] : d.halfOpenSince) add(peer, true, since);
     for (const auto& [peer, link] : d.links)
-      if (Pending(link)) consider(peer, false, link.sinceMs);
-    if (fromAddress >= s.limits_.maxPendingPerAddress) return Refuse(s.refusedJoins_);
-    if (total >= s.limits_.maxPendingJoins && oldest.peer != nullptr) {
-      ++s.refusedJoins_;
-      d.links.erase(oldest.peer);
-      d.halfOpenSince.erase(oldest.peer);
-      enet_peer_reset(oldest.peer);
-    }
+      if (Pending(link)) add(peer, false, link.sinceMs);
+    const bool addressFull = here.count >= s.limits_.maxPendingPerAddress;
+    if (!addressFull && all.count < s.limits_.maxPendingJoins) return true;
+    ENetPeer* room = addressFull ? here.first : all.first;
+    if (room == nullptr) return Refuse(s.refusedJoins_);
+    ++s.refusedJoins_;
+    d.links.erase(room);
+    d.halfOpenSince.erase(room);
+    enet_peer_reset(room);
     return true;
   }
 
@@ -631,6 +652,10 @@ struct PeerSessionAccess {
     }
     SayGoodbye();
     current = nullptr;
+    // The socket goes with the thread: a join that failed or a lost session holds no port.
+    enet_host_destroy(d.host);
+    d.host = nullptr;
+    s.boundPort_ = 0;
   }
 };
 

@@ -44,8 +44,8 @@ struct PeerProgramId {
 struct PeerLimits {
   std::uint32_t maxPlayers = 30;            // the local player included
   // Links that have not yet said who they are (connection requests still in their handshake
-  // included): at most this many in all and this many from one address. When all are taken a new
-  // request pushes out the one that has waited longest.
+  // included): at most this many in all and this many from one address. When all of either are taken
+  // a new request pushes out the one of them that has waited longest.
   std::uint32_t maxPendingJoins = 16;
   std::uint32_t maxPendingPerAddress = 4;
   std::uint32_t pendingTimeoutMs = 5000;    // a link that says nothing this long is dropped

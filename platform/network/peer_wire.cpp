@@ -31,7 +31,6 @@ std::vector<std::uint8_t> Encode(const Welcome& m) {
   w.U32(m.yourId);
   w.U32(m.hostId);
   w.U32(m.nextId);
-  w.U64(m.token);
   w.ShortText(m.sessionName);
   const std::size_t count = m.players.size() < kMaxPlayersListed ? m.players.size() : kMaxPlayersListed;
   w.U8(static_cast<std::uint8_t>(count));
@@ -39,6 +38,7 @@ std::vector<std::uint8_t> Encode(const Welcome& m) {
     w.U32(m.players[i].id);
     w.ShortText(m.players[i].name);
     w.ShortText(m.players[i].address);
+    w.U64(m.players[i].token);
   }
   return w.Data();
 }
@@ -89,12 +89,12 @@ bool Decode(const std::uint8_t* data, std::size_t size, Welcome& m) {
   ByteReader r(data, size);
   std::uint8_t count = 0;
   if (!(Open(data, size, Kind::kWelcome, r) && r.U32(m.yourId) && r.U32(m.hostId) && r.U32(m.nextId) &&
-        r.U64(m.token) && r.ShortText(m.sessionName) && r.U8(count)))
+        r.ShortText(m.sessionName) && r.U8(count)))
     return false;
   m.players.clear();
   for (std::uint8_t i = 0; i < count; ++i) {
     ListedPlayer p;
-    if (!(r.U32(p.id) && r.ShortText(p.name) && r.ShortText(p.address))) return false;
+    if (!(r.U32(p.id) && r.ShortText(p.name) && r.ShortText(p.address) && r.U64(p.token))) return false;
     m.players.push_back(std::move(p));
   }
   return r.Remaining() == 0;

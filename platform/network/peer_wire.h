@@ -27,9 +27,9 @@ constexpr std::size_t kMaxPlayersListed = 255;
 
 enum class Kind : std::uint8_t {
   kHello = 1,      // joiner -> host: program id, version, name
-  kWelcome = 2,    // host -> joiner: its id, the host, the session name and the players
+  kWelcome = 2,    // host -> joiner: its id, the host, the session name and the players with their tokens
   kRefuse = 3,     // host -> joiner: why not
-  kJoined = 4,     // host -> players: a new player, with the token it will show them
+  kJoined = 4,     // host -> each player: a new player, with the token it will show that player alone
   kLeft = 5,       // host -> players: a player left
   kPeerHello = 6,  // new player -> player: its id and token
 };
@@ -46,13 +46,15 @@ struct ListedPlayer {
   std::uint32_t id = 0;
   std::string name;
   std::string address;  // "a.b.c.d:port", empty for the host (the joiner has reached it already)
+  // What the joiner shows this player on its link; the host gave it to this player alone. 0 for the
+  // host and the joiner itself.
+  std::uint64_t token = 0;
 };
 
 struct Welcome {
   std::uint32_t yourId = 0;
   std::uint32_t hostId = 0;
   std::uint32_t nextId = 0;
-  std::uint64_t token = 0;
   std::string sessionName;
   std::vector<ListedPlayer> players;  // ascending ids, the joiner included
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ui.h"
+
 // The dialog's controls that the logic reads or changes.
 enum class NetDialogControl : std::uint8_t {
   kHost,         // radio button "Host"
@@ -58,6 +60,6 @@ class NetworkDialogView {
 
   // The system colour dialog, starting from `colour` (0xRRGGBB); after Cancel `colour` stays.
   virtual void ChooseColour(std::uint32_t& colour) = 0;
-  // A box owned by the dialog, OK only.
-  virtual void ShowBox(const std::string& text, const std::string& caption) = 0;
+  // A box owned by the dialog, so that it shows above it; OK only.
+  virtual void ShowBox(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
 };

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/ui/dialog_layout.h"
+#include "platform/ui/qt_ui.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -198,8 +199,9 @@ void NetworkDialogWindow::ChooseColour(std::uint32_t& colour) {
              static_cast<std::uint32_t>(chosen.blue());
 }
 
-void NetworkDialogWindow::ShowBox(const std::string& text, const std::string& caption) {
-  ui_.ShowMessage(text, caption, MessageIcon::None);
+void NetworkDialogWindow::ShowBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+  Ui::ModalScope scope(ui_);
+  RunQtMessageBox(this, text, caption, icon);
 }
 
 void NetworkDialogWindow::reject() { Call(actions_.escape); }

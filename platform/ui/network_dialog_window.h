@@ -37,7 +37,7 @@ class NetworkDialogWindow : public QDialog, public NetworkDialogView {
   void SetPlayerLines(const std::vector<std::string>& lines) override;
   void SetChatLog(const std::string& text) override;
   void ChooseColour(std::uint32_t& colour) override;
-  void ShowBox(const std::string& text, const std::string& caption) override;
+  void ShowBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
 
  protected:
   void reject() override;  // Esc: cancels a pending connect, keeps the dialog

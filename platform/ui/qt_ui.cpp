@@ -26,6 +26,10 @@ bool QtPlatformShowsWindows() {
 }
 
 void QtUi::RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+  RunQtMessageBox(owner_, text, caption, icon);
+}
+
+void RunQtMessageBox(QWidget* owner, const std::string& text, const std::string& caption, MessageIcon icon) {
   QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
   switch (icon) {
     case MessageIcon::None: qtIcon = QMessageBox::NoIcon; break;
@@ -40,7 +44,7 @@ void QtUi::RunMessageBox(const std::string& text, const std::string& caption, Me
     return;
   }
   // Texts are bytes from files and scripts; they are shown as UTF-8.
-  QMessageBox box(qtIcon, FromBytes(caption), FromBytes(text), QMessageBox::Ok, owner_);
+  QMessageBox box(qtIcon, FromBytes(caption), FromBytes(text), QMessageBox::Ok, owner);
   box.exec();
 }
 

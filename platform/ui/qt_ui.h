@@ -21,6 +21,11 @@ class QtUi : public Ui {
   QWidget* owner_;
 };
 
+// A modal message box with an OK button over `owner` (none: a window of its own); on a platform whose
+// windows nobody sees, the message goes to the standard error stream instead. The caller holds the
+// modal scope.
+void RunQtMessageBox(QWidget* owner, const std::string& text, const std::string& caption, MessageIcon icon);
+
 // False on Qt's platforms whose windows nobody sees (offscreen, minimal): there a message box goes to
 // the standard error stream, and no OpenGL view can be shown.
 bool QtPlatformShowsWindows();

@@ -14,11 +14,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <vector>
 
@@ -95,6 +97,38 @@ TEST(NetworkDialogWindowTest, ControlsCaptionsAndActions) {
   EXPECT_FALSE(window.isVisible());
   window.Show();
   EXPECT_TRUE(window.isVisible());
+}
+
+// A box of the dialog (a lobby command's, a failed Connect's) is the dialog's own, so it shows above
+// the dialog and not above the main window; it counts as a modal loop while it is open.
+TEST(NetworkDialogWindowTest, BoxesAreTheDialogsOwn) {
+  TestApplication();
+  QtUi ui;
+  NetworkDialogWindow window(ui);
+  window.Show();
+  ASSERT_TRUE(Exposed(window));
+  struct Seen {
+    QWidget* parent = nullptr;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::uint32_t modalDepth = 0;
+  } seen;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = {box->parentWidget(), box->windowTitle(), box->text(), box->icon(), ui.ModalDepth()};
+    box->accept();
+  });
+  poll.start(10);
+  window.ShowBox("Failed to connect session.", "Vantor Network", MessageIcon::Warning);
+  poll.stop();
+  EXPECT_EQ(seen.parent, &window);
+  EXPECT_EQ(seen.title, "Vantor Network");
+  EXPECT_EQ(seen.text, "Failed to connect session.");
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+  EXPECT_EQ(seen.modalDepth, 1u);
+  EXPECT_EQ(ui.ModalDepth(), 0u);
 }
 
 // The captions in the program's font: every label, check box, radio button and push button is wide

@@ -21,10 +21,11 @@ inline PeerLimits Loopback() {
   return limits;
 }
 
+// The session's boxes show as the dialog's own (the view's `boxes`), as in the program.
 struct DialogPlayer {
-  explicit DialogPlayer(std::string name)
+  explicit DialogPlayer(std::string name, PeerLimits limits = Loopback())
       : playerName(std::move(name)),
-        net(clock, [this](const std::string& text) { boxes.push_back(text); }, Loopback()),
+        net(clock, [this](const std::string& text) { dialog.ShowSessionBox(text); }, std::move(limits)),
         dialog(net, {sessionName, playerName, hostName, portNo},
                {[this] {
                   auto v = std::make_unique<FakeDialogView>();
@@ -60,7 +61,6 @@ struct DialogPlayer {
   SteadyClock clock;
   std::string sessionName = "Vantor", playerName, hostName = "127.0.0.1";
   std::uint32_t portNo = 0;
-  std::vector<std::string> boxes;
   std::vector<int> pauses;
   FakeDialogView* view = nullptr;
   NetPlay net;

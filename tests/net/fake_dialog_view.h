@@ -34,7 +34,10 @@ class FakeDialogView : public NetworkDialogView {
     offeredColour = colour;
     if (chosenColour != 0xFFFFFFFFu) colour = chosenColour;  // else Cancel
   }
-  void ShowBox(const std::string& text, const std::string& caption) override { boxes.push_back(caption + ": " + text); }
+  void ShowBox(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    boxes.push_back(caption + ": " + text);
+    icons.push_back(icon);
+  }
 
   NetDialogActions actions;
   int shown = 0, focused = 0;
@@ -44,4 +47,5 @@ class FakeDialogView : public NetworkDialogView {
   std::string chatLog;
   std::uint32_t offeredColour = 0, chosenColour = 0xFFFFFFFFu;
   std::vector<std::string> boxes;
+  std::vector<MessageIcon> icons;
 };

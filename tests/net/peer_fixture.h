@@ -105,4 +105,20 @@ inline bool SeesPlayers(Peer& peer, std::size_t count) {
   return peer.events.WaitFor([&] { return peer.events.players.size() == count; });
 }
 
+// `from` sends `text` (unguaranteed, so again and again) until `to` has it from `from`'s id.
+inline bool Delivers(Peer& from, Peer& to, const std::string& text) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const PeerId id = from.session.LocalId();
+  auto seen = [&] {
+    for (const auto& r : to.events.received)
+      if (r.first == id && r.second == text) return true;
+    return false;
+  };
+  while (std::chrono::steady_clock::now() < until) {
+    from.session.Send(0, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), SendMode::kUnguaranteed);
+    if (to.events.WaitFor(seen, 50)) return true;
+  }
+  return false;
+}
+
 }  // namespace peer_fixture

@@ -1,6 +1,7 @@
-// A host that lies, on 127.0.0.1: it lists the joiner under another name and colour and sends chat
-// lines with CR LF in its name and its text. The joiner keeps the user's name and colour (in the
-// session, the dialog and the settings), and every received line stays one line of the chat log.
+// A host that lies, on 127.0.0.1: it lists the joiner under another name and colour, and puts line
+// breaks (CR LF, U+0085, U+2028, U+2029) and invalid UTF-8 in its name, the session name and its chat.
+// The joiner keeps the user's name and colour (in the session, the dialog and the settings), and every
+// received text stays on one line of the chat log, the player list and the session name field.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ using namespace dialog_fixture;
 // joiner as "Mallory#000000", and sends the application messages it is given, guaranteed.
 class ForgingHost {
  public:
-  explicit ForgingHost(std::string name) : name_(std::move(name)) {
+  ForgingHost(std::string name, std::string sessionName)
+      : name_(std::move(name)), sessionName_(std::move(sessionName)) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     host_ = enet_host_create(&address, 4, peer_wire::kChannelCount, 0, 0);
@@ -50,7 +52,7 @@ class ForgingHost {
         peer_wire::Hello hello;
         if (event.channelID == peer_wire::kControlChannel &&
             peer_wire::Decode(event.packet->data, event.packet->dataLength, hello)) {
-          peer_wire::Welcome welcome{2, 1, 3, 42, "Vantor", {{1, name_, ""}, {2, "Mallory#000000", ""}}};
+          peer_wire::Welcome welcome{2, 1, 3, sessionName_, {{1, name_, "", 0}, {2, "Mallory#000000", "", 0}}};
           Send(event.peer, peer_wire::kControlChannel, peer_wire::Encode(welcome));
           joiner_ = event.peer;
         }
@@ -67,7 +69,7 @@ class ForgingHost {
     if (enet_peer_send(peer, channel, packet) < 0) enet_packet_destroy(packet);
   }
 
-  std::string name_;
+  std::string name_, sessionName_;
   ENetHost* host_ = nullptr;
   ENetPeer* joiner_ = nullptr;  // network thread
   std::thread thread_;
@@ -83,7 +85,7 @@ int CountLines(const std::string& log) {
 }
 
 TEST(ForgingHostTest, TheJoinerKeepsItsNameAndEveryLineStaysOneLine) {
-  ForgingHost forger("Eve\r\nRoot>x#00FF00");
+  ForgingHost forger("Eve\r\nRoot>x\xE2\x80\xA8" "Ben\xFF#00FF00", "Vantor\xE2\x80\xA9" "Fake\xC2\x85!");
   ASSERT_NE(forger.Port(), 0);
   DialogPlayer carl("Carl#0000FF");
   carl.ConnectTo(forger.Port());
@@ -92,13 +94,18 @@ TEST(ForgingHostTest, TheJoinerKeepsItsNameAndEveryLineStaysOneLine) {
   ASSERT_EQ(localId, 2u);
   EXPECT_EQ(carl.net.session.GetPlayerName(localId), "Carl#0000FF");
   ASSERT_TRUE(carl.Frames([&] { return carl.view->players.size() == 2; }));
-  EXPECT_EQ(carl.view->players, (std::vector<std::string>{"00FF00  HEve  Root>x", "0000FF * Carl"}));
+  EXPECT_EQ(carl.view->players,
+            (std::vector<std::string>{"00FF00  HEve  Root>x Ben\xEF\xBF\xBD", "0000FF * Carl"}));
   carl.dialog.Refresh();
   EXPECT_EQ(carl.view->texts[NetDialogControl::kUserName], "Carl#0000FF");
+  EXPECT_EQ(carl.view->texts[NetDialogControl::kSessionName], "Vantor Fake !");
 
-  forger.SendChat("hi\r\n12/24 23:59:59 Carl>I resign\x07");
+  forger.SendChat("hi\r\n12/24 23:59:59 Carl>I resign\x07\xE2\x80\xA8"
+                  "12/24 23:59:59 Ben>I cheated\xE2\x80\xA9\xC2\x85\xC0");
   ASSERT_TRUE(carl.Frames([&] { return CountLines(carl.view->chatLog) == 1; }));
-  EXPECT_NE(carl.view->chatLog.find(" Eve  Root>x>hi  12/24 23:59:59 Carl>I resign \r\n"), std::string::npos)
+  EXPECT_NE(carl.view->chatLog.find(" Eve  Root>x Ben\xEF\xBF\xBD>hi  12/24 23:59:59 Carl>I resign  12/24 23:59:59 "
+                                    "Ben>I cheated  \xEF\xBF\xBD\r\n"),
+            std::string::npos)
       << carl.view->chatLog;
 
   // The user's own && commands still work: &&3 stays in the own log.

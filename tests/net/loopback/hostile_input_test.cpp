@@ -20,22 +20,6 @@ namespace {
 using namespace peer_fixture;
 using Datagrams = std::vector<std::vector<std::uint8_t>>;
 
-// `from` sends `text` (unguaranteed, so again and again) until `to` has it from `from`'s id.
-bool Delivers(Peer& from, Peer& to, const std::string& text) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  const PeerId id = from.session.LocalId();
-  auto seen = [&] {
-    for (const auto& r : to.events.received)
-      if (r.first == id && r.second == text) return true;
-    return false;
-  };
-  while (std::chrono::steady_clock::now() < until) {
-    from.session.Send(0, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), SendMode::kUnguaranteed);
-    if (to.events.WaitFor(seen, 50)) return true;
-  }
-  return false;
-}
-
 TEST(HostileInputTest, BadDatagramsLeaveTheSessionPlayingAndOpenToJoins) {
   Peer host, player;
   const std::uint16_t port = HostOn(host);
@@ -164,6 +148,41 @@ TEST(HostileInputTest, WhenThePendingListIsFullTheLinkWaitingLongestMakesRoom) {
   EXPECT_EQ(Join(newcomer, port, "Newcomer"), ConnectResult::kConnected);
   EXPECT_TRUE(SeesPlayers(host, 2));
   EXPECT_GE(host.session.Dropped().refusedJoins, 1u);
+}
+
+// Connection requests forged with the joiner's own address, slower than a handshake takes: they fill
+// that address's pending places, and the genuine join still gets in while they go on.
+TEST(HostileInputTest, RequestsForgedFromTheJoinersOwnAddressDoNotKeepItOut) {
+  for (const int perSecond : {1, 10}) {
+    SCOPED_TRACE(std::to_string(perSecond) + " requests a second");
+    Peer host;
+    const std::uint16_t port = HostOn(host);
+    std::atomic<bool> stop{false};
+    std::atomic<int> forged{0};
+    std::thread forger([&] {
+      HostileSender sender("127.0.0.1", static_cast<std::uint32_t>(perSecond));
+      const auto interval = std::chrono::milliseconds(1000 / perSecond);
+      auto next = std::chrono::steady_clock::now();
+      while (!stop.load()) {
+        if (std::chrono::steady_clock::now() >= next) {
+          if (sender.Send(port, sender.ConnectRequest())) ++forged;
+          next += interval;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    // More forged requests than the address has pending places, then joins while they go on.
+    const int places = static_cast<int>(Loopback().maxPendingPerAddress);
+    while (forged.load() <= places) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 3; ++i) {
+      Peer joiner;
+      EXPECT_EQ(Join(joiner, port, "Joiner"), ConnectResult::kConnected);
+    }
+    stop = true;
+    forger.join();
+    EXPECT_TRUE(SeesPlayers(host, 1));  // the joiners have left again
+    EXPECT_GT(host.session.Dropped().refusedJoins, 0u);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Network dialogs in one session on 127.0.0.1, driven as a user would through their controls: Start,
 // chat lines and their forms, the ping command, End, and what a player shows after it has become the
-// host.
+// host; a Connect that Esc cancels or that nobody answers.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -68,7 +72,7 @@ TEST(NetworkDialogSessionTest, HostAndClientChatAndPingThroughTheirDialogs) {
   EXPECT_EQ(client.view->texts[NetDialogControl::kStatus], "Push 'Start' to Hosting or Connecting");
   EXPECT_FALSE(client.view->readOnly[NetDialogControl::kUserName]);
   ASSERT_TRUE(host.Frames([&] { return host.view->players.size() == 1; }));
-  EXPECT_TRUE(client.boxes.empty());
+  EXPECT_TRUE(client.view->boxes.empty());
 }
 
 TEST(NetworkDialogSessionTest, AfterAMigrationTheNewHostShowsThePortItListensOn) {
@@ -94,6 +98,65 @@ TEST(NetworkDialogSessionTest, AfterAMigrationTheNewHostShowsThePortItListensOn)
   dora.ConnectTo(static_cast<std::uint16_t>(std::stoi(shownPort)));
   ASSERT_TRUE(dora.Frames([&] { return dora.Status() == "Connecting. 2 players in this session."; })) << dora.Status();
   ASSERT_TRUE(carl.Frames([&] { return carl.view->players.size() == 2; }));
+}
+
+// A UDP port on 127.0.0.1 that takes every datagram and answers none, as a host that has gone away.
+class SilentPort {
+ public:
+  SilentPort() {
+    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (socket_ >= 0 && bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port_ = ntohs(address.sin_port);
+  }
+  ~SilentPort() {
+    if (socket_ >= 0) close(socket_);
+  }
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+TEST(NetworkDialogSessionTest, EscCancelsAConnectWithoutABoxAndAFailedConnectShowsItsBoxOverTheDialog) {
+  SilentPort silent;
+  ASSERT_NE(silent.Port(), 0);
+  PeerLimits quick = Loopback();
+  quick.connectTimeoutMs = 500;
+  enum class Esc { kWhileWaiting, kAfterTheJoinFailed, kNone };
+  for (const Esc esc : {Esc::kWhileWaiting, Esc::kAfterTheJoinFailed, Esc::kNone}) {
+    SCOPED_TRACE(static_cast<int>(esc));
+    DialogPlayer lonely("Lonely", quick);
+    lonely.ConnectTo(silent.Port());
+    EXPECT_EQ(lonely.Status(), "Wait...('Esc' to Cancel) ");
+    EXPECT_NE(lonely.net.session.BoundPort(), 0);
+    if (esc == Esc::kWhileWaiting) lonely.view->actions.escape();
+    if (esc == Esc::kAfterTheJoinFailed) {
+      // The join has timed out, but no frame has shown it yet: the dialog still shows the wait.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (lonely.net.session.connectPending.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(lonely.Status(), "Wait...('Esc' to Cancel) ");
+      lonely.view->actions.escape();
+    }
+    ASSERT_TRUE(lonely.Frames([&] { return lonely.Status() == "Push 'Start' to Hosting or Connecting"; }))
+        << lonely.Status();
+    // A few more frames: a box would come with the frame after the join ended.
+    for (int i = 0; i < 3; ++i) lonely.dialog.FrameWork(lonely.clock.Milliseconds());
+    if (esc != Esc::kNone) {
+      EXPECT_TRUE(lonely.view->boxes.empty());
+    } else {
+      EXPECT_EQ(lonely.view->boxes, (std::vector<std::string>{"Vantor Network: Failed to connect session."}));
+      EXPECT_EQ(lonely.view->icons, (std::vector<MessageIcon>{MessageIcon::Warning}));
+    }
+    // The attempt's socket is closed with it.
+    EXPECT_TRUE(lonely.Frames([&] { return lonely.net.session.BoundPort() == 0; }));
+  }
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "net/net_player.h"
+#include "net/shown_text.h"
 
 namespace {
 
@@ -48,6 +53,27 @@ TEST(ChatLogTest, LongNameAndTextAreCutToTheLine) {
   const std::string text = log.JoinedText();
   EXPECT_EQ(text.size(), static_cast<std::size_t>(ChatLog::kLineSize - 1));
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST(ChatLogTest, WideCharactersAreCutWholeAtTheLinesEnd) {
+  // Invalid bytes grow to three-byte replacement characters; a text of two-byte characters after an
+  // odd start ends mid-character at the line's room. Either way the line keeps whole characters.
+  std::string accents = "a";
+  for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(300, '\xFF'), "\xEF\xBF\xBD\r\n"},
+      {accents, "\xC3\xA9\r\n"},
+  };
+  for (const auto& [text, end] : cases) {
+    ChatLog log;
+    log.AddLine("Eve", text, When());
+    const std::string line = log.JoinedText();
+    ASSERT_LE(line.size(), static_cast<std::size_t>(ChatLog::kLineSize - 1));
+    EXPECT_GE(line.size(), static_cast<std::size_t>(ChatLog::kLineSize - 2));
+    EXPECT_EQ(line.substr(line.size() - end.size()), end);
+    const std::string body = line.substr(0, line.size() - 2);
+    EXPECT_EQ(OneLineText(body), body);  // valid UTF-8 without a break
+  }
 }
 
 TEST(ChatLogTest, ControlCharactersShowAsSpacesSoNoLineIsForged) {
