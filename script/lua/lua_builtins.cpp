@@ -14,6 +14,7 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_out.h"
 #include "script/lua/lua_scenario_builtins.h"
+#include "script/lua/lua_state.h"
 #include "script/lua/lua_script_shell.h"
 #include "script/lua/lua_variables.h"
 #include "script/builtins/shared_builtins.h"
@@ -75,6 +76,7 @@ constexpr int kMaxBuiltinArguments = 8;
 // The Lua adapter of every shared built-in: its arguments as numbers (a missing one, or one that is no
 // number and no numeric string, as 0), one number back. No Lua error and no C++ exception leaves it.
 int LuaSharedBuiltin(lua_State* state) {
+  ChargeLuaBuiltin(state, 0);  // the only Lua error: raised before anything here is made
   const auto& binding = *static_cast<const LuaBuiltinBinding*>(lua_touserdata(state, lua_upvalueindex(1)));
   std::array<double, kMaxBuiltinArguments> values{};
   const int count = std::clamp(std::min(lua_gettop(state), binding.builtin->argumentCount), 0, kMaxBuiltinArguments);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/float_to_int.h"
+#include "script/lua/lua_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -44,6 +45,7 @@ void AppendValue(lua_State* state, int i, ScriptTextLines& lines, int line) {
 }
 
 int Out(lua_State* state, ScriptTextLines& lines) {
+  ChargeLuaBuiltin(state, 0);
   const int count = lua_gettop(state);
   if (count == 0) return 0;
   try {

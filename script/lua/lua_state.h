@@ -33,7 +33,8 @@ inline constexpr std::size_t kLuaMemoryLimit = std::size_t{8} << 20;
 // allocation fails as Lua's memory error.
 inline constexpr std::size_t kLuaAllocationBudget = std::size_t{512} << 20;
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
-// beyond it the call fails with a run-time error.
+// beyond it the call fails with a run-time error. Behind the counts, each run or call also has a limit
+// in processor time (seam/script_time_backstop.h) that ends it with the same error.
 inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;
 
 // One global C function of a host. When data is not null the function gets it as its one upvalue
@@ -78,6 +79,10 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes);
 // moved entries) against the running call's instruction budget, one step for one instruction; past it
 // raises the run-time error. Call it only from a C function that the script called.
 void ChargeLuaSteps(lua_State* state, std::int64_t steps);
+
+// ChargeLuaSteps for the entry of one of our built-ins, which also looks at the processor time of the
+// call at once: a built-in may do much work in one call.
+void ChargeLuaBuiltin(lua_State* state, std::int64_t steps);
 
 // Makes thread (a coroutine of the state, or the state itself) the one that runs, for the interpreter's
 // own work to stop it at once when it spends the budget; returns the one before. The coroutine
