@@ -8,6 +8,7 @@
 #include "base/float_to_int.h"
 #include "base/random.h"
 #include "script/lua/lua_library_charges.h"
+#include "script/lua/lua_print.h"
 #include "script/lua/lua_state.h"
 #include "script/lua/lua_string_patterns.h"
 
@@ -213,6 +214,8 @@ void ApplyLuaSandbox(lua_State* state) {
   SetGlobal(state, "load");
   lua_pushcfunction(state, SafeXpcall);
   SetGlobal(state, "xpcall");
+  lua_pushcfunction(state, LuaPrint);
+  SetGlobal(state, "print");
   lua_pushstring(state, "collectgarbage");
   lua_rawget(state, LUA_GLOBALSINDEX);
   lua_pushcclosure(state, CollectGarbage, 1);
