@@ -18,9 +18,6 @@ constexpr std::int64_t kStepsPerEntry = 2;
 // Steps charged for one comparison of table.sort with its swaps (the comparison of two strings is
 // charged on its own, by their length).
 constexpr std::int64_t kStepsPerComparison = 4;
-// Bytes a full collection walks for one step: marking and sweeping an object costs far more than
-// copying its bytes.
-constexpr std::int64_t kCollectedBytesPerStep = 4;
 
 std::int64_t Length(lua_State* state, int index) {
   return lua_type(state, index) == LUA_TTABLE || lua_type(state, index) == LUA_TSTRING
@@ -214,14 +211,6 @@ int ChargeValueCount(lua_State* state) {
   return results;
 }
 
-// collectgarbage ([option [, arg]]): a collection or a step walks the state's memory.
-int CollectGarbage(lua_State* state) {
-  const char* option = lua_type(state, 1) == LUA_TSTRING ? lua_tostring(state, 1) : nullptr;
-  const bool walks = option == nullptr || std::string_view(option) == "collect" || std::string_view(option) == "step";
-  if (walks) ChargeLuaSteps(state, static_cast<std::int64_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024 / kCollectedBytesPerStep);
-  return CallWrapped(state);
-}
-
 // loadstring (text [, chunk name]): each byte compiled (load charges the pieces its reader gives).
 int LoadString(lua_State* state) {
   if (lua_type(state, 1) == LUA_TSTRING) ChargeLuaSteps(state, Length(state, 1) * kLuaStepsPerCompiledByte);
@@ -323,7 +312,6 @@ constexpr Charge kCharges[] = {
     {nullptr, "unpack", ChargeValueCount},
     {nullptr, "select", ChargeValueCount},
     {nullptr, "print", ChargeArgumentBytes},
-    {nullptr, "collectgarbage", CollectGarbage},
     {nullptr, "loadstring", LoadString},
 };
 
