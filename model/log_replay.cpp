@@ -8,7 +8,9 @@
 #include "physics/effect_pools.h"
 #include "physics/world.h"
 
-constinit ReplayLog g_Replay;
+// Not constinit: clang cannot evaluate libstdc++'s std::string constructor (the logLandName member) at
+// compile time. The names in the header are references bound to its address, so they stay constinit.
+ReplayLog g_Replay;
 
 void ReplayLog::Reset() {
   // Field by field: the frames are too large for a temporary record on the stack.

@@ -1,7 +1,9 @@
 // The model's tables.
 #include "model/model_tables.h"
 
-constinit ModelTables g_ModelTables;
+// Not constinit: clang cannot evaluate libstdc++'s std::string constructor (the scriptText member) at
+// compile time. The names in the header are references bound to its address, so they stay constinit.
+ModelTables g_ModelTables;
 
 void ModelTables::Reset() {
   // Table by table: the variables are too large for a temporary record on the stack.
