@@ -32,6 +32,9 @@ inline constexpr std::int64_t kScriptWorkBudget = 100'000'000;
 inline constexpr std::int64_t kScriptTokenWork = 8;
 // Steps of one built-in call and of one PRINT item (the call's own work and the number's formatting).
 inline constexpr std::int64_t kScriptCallWork = 64;
+// Steps of pushing a variable's value into one bound parameter: an assignment to a model variable
+// pushes every variable into all its parameters.
+inline constexpr std::int64_t kScriptBindingWork = 4;
 // Nesting of factors (parentheses, negations, calls inside arguments). The parser recurses once per
 // level, so this bounds its stack.
 inline constexpr int kScriptMaxDepth = 100;

@@ -5,6 +5,7 @@
 #include "physics/chip.h"
 #include "base/float_to_int.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/shared_builtins.h"
 #include "script/seam/script_frame_output.h"
 
@@ -75,8 +76,13 @@ double SetColor(const BuiltinContext& c, BuiltinArgs a) {
 }
 
 constexpr SharedBuiltin kTable[] = {
-    {"_BYE", Bye, 1},       {"_SPLIT", Split, 1},   {"_MOVE3D", Move3D, 3},     {"_LINE3D", Line3D, 3},
-    {"_MOVE2D", Move2D, 2}, {"_LINE2D", Line2D, 2}, {"_SETCOLOR", SetColor, 1},
+    {"_BYE", Bye, 1},
+    {"_SPLIT", Split, 1},
+    {"_MOVE3D", Move3D, 3},
+    {"_LINE3D", Line3D, 3, kBuiltinStepsPerLine},
+    {"_MOVE2D", Move2D, 2},
+    {"_LINE2D", Line2D, 2, kBuiltinStepsPerLine},
+    {"_SETCOLOR", SetColor, 1},
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The Lua adapter of the scenario built-ins: each is registered as a global C function with its table
 // entry as upvalue. Arguments are read by position: a number (or numeric string) as its number, 0
 // otherwise; a string (or a number) also as its text. The results go back as numbers; a built-in with
-// none returns nothing. No C++ exception leaves the adapter, and no Lua error but the budget's at its
-// entry.
+// none returns nothing. No C++ exception leaves the adapter, and no Lua error but the budget's, at its
+// entry and for the call's work after it.
 #include "script/lua/lua_scenario_builtins.h"
 
 #include <lua.hpp>
@@ -43,6 +43,7 @@ int LuaScenarioBuiltin(lua_State* state) {
   } catch (...) {
     call.resultCount = 0;  // a built-in raises no script error
   }
+  ChargeLuaSteps(state, call.work);  // past the budget: the budget's error, the call's work done
   for (int i = 0; i < call.resultCount; ++i) lua_pushnumber(state, call.results[static_cast<std::size_t>(i)]);
   return call.resultCount;
 }

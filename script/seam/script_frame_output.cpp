@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "script/builtins/builtin_work.h"
+
 ScriptFrameOutput g_ScriptFrameOutput;
 
 namespace {
@@ -22,6 +24,13 @@ void StartScriptFrameOutput() {
   g_ScriptFrameOutput.linesThisFrame = 0;
   g_ScriptFrameOutput.printedThisFrame = 0;
   g_ScriptFrameOutput.dropNotedThisFrame = false;
+  g_ScriptFrameOutput.fileWritesThisFrame = 0;
+}
+
+bool TakeScriptFileWrite() {
+  if (g_ScriptFrameOutput.fileWritesThisFrame >= kScriptFileWritesPerFrame) return false;
+  ++g_ScriptFrameOutput.fileWritesThisFrame;
+  return true;
 }
 
 bool TakeScriptLine() {

@@ -1,5 +1,5 @@
-// What the scripts may make the program draw and write: lines drawn in one frame, and the text `print`
-// writes to the standard output in one frame and in all. Past a bound the excess is dropped (and
+// What the scripts may make the program draw and write: lines drawn and files written in one frame, and
+// the text `print` writes to the standard output in one frame and in all. Past a bound the excess is dropped (and
 // counted), so that a script in a loop can neither hold a frame with millions of lines nor flood the
 // output; an honest script stays far below every bound. The frame drawing starts each frame's account.
 #pragma once
@@ -20,6 +20,7 @@ struct ScriptFrameOutput {
   std::size_t printedThisFrame = 0;  // bytes written, notes included
   std::size_t printedInAll = 0;
   std::size_t printDropped = 0;     // bytes dropped, in all
+  int fileWritesThisFrame = 0;
   bool dropNotedThisFrame = false;
   bool allSpentNoted = false;
 };
@@ -31,6 +32,9 @@ void StartScriptFrameOutput();
 
 // Whether one more line may be drawn in this frame; false counts it dropped.
 bool TakeScriptLine();
+
+// Whether a script may write one more file in this frame (builtin_work.h bounds them).
+bool TakeScriptFileWrite();
 
 // Writes text of print to the standard output within the bounds. The first time a frame drops text, a
 // note says so; once the bound in all is spent, a last note says that nothing more is written.
