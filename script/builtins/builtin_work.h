@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 
-// A chip reset, joined, rebuilt or written.
+// A chip reset, joined or written.
 inline constexpr std::int64_t kBuiltinStepsPerChip = 64;
+// A chip built anew from the model file.
+inline constexpr std::int64_t kBuiltinStepsPerChipBuilt = 512;
 // A byte of a model or land file read and built.
-inline constexpr std::int64_t kBuiltinStepsPerFileByte = 8;
+inline constexpr std::int64_t kBuiltinStepsPerFileByte = 2;
 // A file written and flushed to the disk.
 inline constexpr std::int64_t kBuiltinStepsPerFileWrite = 100'000;
 // A line drawn (a draw call of its own).

@@ -59,7 +59,7 @@ void ScenarioReload(ScenarioCall& call) {
     return;
   }
   LoadModelFile(path.c_str(), false);
-  call.work += g_ChipCount * kBuiltinStepsPerChip;
+  call.work += g_ChipCount * kBuiltinStepsPerChipBuilt;
   if (g_ChipCount <= 0) result = -1;
   if (call.shell && call.shell->LandLoaded() && g_ChipCount > 0) call.shell->PlaceModels(x, z, 0.0f);
   call.Return(result);

@@ -8,9 +8,10 @@
 #include <cstdint>
 
 // Processor time one top-level run or entry call may take. The counted budgets end the worst counted
-// work in about a tenth of that; the sanitizer builds run the engines' own code several times slower.
+// work well before it; the sanitizer builds run the engines' own code several times slower, and their
+// tests compare counted outcomes on a busy machine.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 1'000'000'000;
+inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 2'000'000'000;
 #else
 inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 250'000'000;
 #endif

@@ -16,6 +16,7 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
 #include "script/seam/script_text_lines.h"
+#include "tests/support/bound_model.h"
 #include "tests/support/scratch_path.h"
 
 namespace {
@@ -88,32 +89,9 @@ TEST_F(BuiltinWorkTest, SavesWriteOnlyTheFramesFirstFiles) {
   }
 }
 
-// Eight variables bound to the three joint parameters of 330 chips: about a thousand bindings.
-std::string ManyBindingsModel() {
-  std::string text = "Val {\n";
-  for (int v = 0; v < 8; ++v) text += " V" + std::to_string(v) + "()\n";
-  text += "}\nKey {\n}\nBody {\n Core() {\n";
-  int chip = 0;
-  auto joint = [&chip](const char* side) {
-    const auto name = [](int v) { return "V" + std::to_string(v % 8); };
-    const std::string s = std::string(side) + ":Chip(angle=" + name(chip) + ", spring=" + name(chip + 1) +
-                          ", damper=" + name(chip + 2) + ") {\n";
-    ++chip;
-    return s;
-  };
-  for (int i = 0; i < 30; ++i) {
-    text += joint("N");
-    for (const char* side : {"W", "E"}) {
-      for (int k = 0; k < 5; ++k) text += joint(side);
-      text += std::string(5, '}') + "\n";
-    }
-  }
-  text += std::string(30, '}') + "\n }\n}\n";
-  return text;
-}
-
 TEST_F(BuiltinWorkTest, ScriptAssignmentsToBoundVariablesPayForTheirBindings) {
-  ASSERT_EQ(LoadModelText(ManyBindingsModel(), false), kModelOk);
+  // Eight variables bound to three parameters of each of 330 chips: about a thousand bindings.
+  ASSERT_EQ(LoadModelText(BoundModelText(8, 30, 5, 3), false), kModelOk);
   // A plain variable loops until the statement limit; a bound one pays for its thousand bindings first.
   g_ModelScriptText = "LABEL L A = A + 1 GOTO L";
   EXPECT_EQ(RunModelScript(shell), kScriptStatementLimit) << g_ScriptError.Text();

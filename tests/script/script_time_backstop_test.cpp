@@ -39,7 +39,7 @@ const Case kCountsMiss[] = {
      "pass(unpack(t))"},
 };
 
-// The shell's frame values cost 100 microseconds of processor time each time a built-in reads them.
+// The shell's frame values cost 200 microseconds of processor time each time a built-in reads them.
 class SlowShell : public RecordingScriptShell {
  public:
   const ScriptFrameInfo& Frame() const override {
@@ -47,7 +47,7 @@ class SlowShell : public RecordingScriptShell {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     do {
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    } while ((now.tv_sec - start.tv_sec) * 1'000'000'000 + (now.tv_nsec - start.tv_nsec) < 100'000);
+    } while ((now.tv_sec - start.tv_sec) * 1'000'000'000 + (now.tv_nsec - start.tv_nsec) < 200'000);
     return frame;
   }
 };
@@ -102,7 +102,7 @@ TEST_F(ScriptTimeBackstopTest, SlowBuiltinsEndTheCallAndPcallCannotCarryOn) {
 }
 
 TEST_F(ScriptTimeBackstopTest, ASlowBuiltinEndsTheScriptBlockRunWithTheWorkLimitError) {
-  // 33,000 rounds before the statement limit, 3.3 s of the shell's time: the backstop stops it first.
+  // 33,000 rounds before the statement limit, 6.6 s of the shell's time: the backstop stops it first.
   g_ModelScriptText = "LABEL L A = _FPS() GOTO L";
   EXPECT_EQ(RunModelScript(slowShell), kScriptWorkLimit) << g_ScriptError.Text();
 }
