@@ -19,27 +19,34 @@ std::int64_t ThreadProcessorNanoseconds() {
 // and then every look reads the clock.
 #if defined(__x86_64__) || defined(__i386__)
 constexpr std::uint64_t kCyclesBetweenReads = std::uint64_t{1} << 21;  // about a millisecond
+std::uint64_t Cycles() { return __rdtsc(); }
 bool ClockReadDue(std::uint64_t& lastRead) {
-  const std::uint64_t now = __rdtsc();
+  const std::uint64_t now = Cycles();
   if (now - lastRead < kCyclesBetweenReads) return false;
   lastRead = now;
   return true;
 }
 #else
+std::uint64_t Cycles() { return 0; }
 bool ClockReadDue(std::uint64_t&) { return true; }
 #endif
 
 }  // namespace
 
 void ScriptTimeBackstop::Start() {
-  deadline_ = ThreadProcessorNanoseconds() + kScriptTimeLimitNanoseconds;
-  lastRead_ = 0;
+  deadline_ = 0;
+  lastRead_ = Cycles();
   countdown_ = kScriptTimeLookInterval;
   passed_ = false;
 }
 
 bool ScriptTimeBackstop::Look() {
   if (!ClockReadDue(lastRead_)) return false;
-  passed_ = ThreadProcessorNanoseconds() > deadline_;
+  const std::int64_t now = ThreadProcessorNanoseconds();
+  if (deadline_ == 0) {
+    deadline_ = now + kScriptTimeLimitNanoseconds;
+    return false;
+  }
+  passed_ = now > deadline_;
   return passed_;
 }

@@ -17,7 +17,8 @@ inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 250'000'000;
 #endif
 
 // Units of weight between two looks at the time: a look costs a few nanoseconds, and the clock itself
-// (a system call) is read at most about once a millisecond of elapsed time.
+// (a system call) is read at most about once a millisecond of elapsed time, and never in a run that
+// ends sooner: the limit is counted from the first reading, a millisecond or so after the start.
 inline constexpr int kScriptTimeLookInterval = 4096;
 
 class ScriptTimeBackstop {
@@ -38,8 +39,8 @@ class ScriptTimeBackstop {
  private:
   bool Look();
 
-  std::int64_t deadline_ = 0;     // thread processor time, nanoseconds
-  std::uint64_t lastRead_ = 0;    // elapsed-time counter at the last clock read
+  std::int64_t deadline_ = 0;     // thread processor time, nanoseconds; 0 until the clock is first read
+  std::uint64_t lastRead_ = 0;    // elapsed-time counter at the start or the last clock read
   int countdown_ = kScriptTimeLookInterval;
   bool passed_ = false;
 };
