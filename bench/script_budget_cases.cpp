@@ -1,11 +1,15 @@
 // A bounded run over the most costly scripts we know of: Lua entry calls in the model host and the
 // scenario host, and SCRIPT-block runs, each made to spend its whole budget on work done inside one
-// library call or one statement. Every entry call must end within 0.5 s of wall time with its error.
+// library call, one instruction, one statement or one built-in. Every entry call must end within 0.5 s
+// of wall time with its error; the processor time of the thread is given beside it, as the scripts'
+// backstop counts it. The built-ins run against a shell that loads lands for real and counts
+// the lines it is asked to draw; each entry call is a frame of its own for the scripts' output bounds.
 // Each case runs in a child process of its own, killed when it runs past the limit (default 30 s), so
 // that a case that is not bounded shows as such instead of holding the run. Then the cost of the
 // ordinary scripts: the start scenario and the example models, microseconds per call.
 //   build/bench/script_budget_cases [seconds per case] [case name filter, or "ordinary" for those only]
 #include <signal.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +22,21 @@
 #include <string>
 #include <vector>
 
+#include "app/scene/land_loader.h"
 #include "assets/resource_set.h"
 #include "model/model_reader.h"
+#include "physics/world.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/lua/lua_script_shell.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_frame_output.h"
+#include "tests/script/recording_script_shell.h"
+#include "tests/support/big_model.h"
+#include "tests/support/bound_model.h"
+#include "tests/support/scratch_path.h"
+#include "tests/support/spread_land.h"
 
 namespace {
 
@@ -32,16 +44,53 @@ using Clock = std::chrono::steady_clock;
 
 enum class Host { kModel, kScenario, kScript };
 
+constexpr const char* kModelText =
+    "Val {\n A(default=0, min=-100, max=100)\n SPEED(default=1)\n}\nKey {\n}\n"
+    "Body {\n Core() {\n  N:Chip(power=A) {\n  }\n }\n}\n";
+
 struct Case {
   const char* name;
   Host host;
   std::string source;  // Lua: the body of OnFrame; SCRIPT: the whole block
   int calls = 1;       // entry calls (OnFrame, or SCRIPT runs) one after the other
+  std::string setup;   // Lua: the top level before OnFrame
+  std::string model = kModelText;  // the model loaded before the case
 };
 
-constexpr const char* kModelText =
-    "Val {\n A(default=0, min=-100, max=100)\n SPEED(default=1)\n}\nKey {\n}\n"
-    "Body {\n Core() {\n  N:Chip(power=A) {\n  }\n }\n}\n";
+void AddCase(std::vector<Case>& cases, const char* name, Host host, std::string source, int calls = 1,
+             std::string setup = "", std::string model = kModelText) {
+  cases.push_back({name, host, std::move(source), calls, std::move(setup), std::move(model)});
+}
+
+// The shell of the cases: lands load for real (into the world, without a device); lines are counted,
+// not kept.
+class BenchShell final : public RecordingScriptShell {
+ public:
+  void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
+  void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
+  std::int32_t LoadLand(const std::filesystem::path& file, const std::string&) override {
+    std::string error;
+    return LoadLandMesh(g_World, file, error) ? 0 : 1;
+  }
+  long lines = 0;
+};
+
+BenchShell g_Shell;
+const std::filesystem::path g_Folder = ScratchPath("script_budget_cases");
+
+// The scratch folder of the file built-ins: the big model (the shell's model file, which _RELOAD reads)
+// and two lands of 20,000 faces.
+void PrepareFolder() {
+  std::filesystem::create_directories(g_Folder);
+  std::ofstream(g_Folder / "big.txt") << BigModelText();
+  std::ofstream(g_Folder / "a.x") << SpreadLand(20000, 0.0, 0.0);
+  std::ofstream(g_Folder / "b.x") << SpreadLand(20000, 5.0, 5.0);
+  g_Shell.folders.currentDir = g_Folder;
+  g_Shell.folders.modelPath = (g_Folder / "big.txt").string();
+}
+
+// Number keys whose two 32-bit halves add to the same sum, so that they share one hash chain.
+constexpr const char* kCollidingKey = "local function key(i) return 1 + (i * 2^32 + 2^31 - i) / 2^52 end ";
 
 // A SCRIPT line of `terms` terms "1+1+...+1" assigned to A, run again and again by a GOTO.
 std::string ScriptTermsLoop(int terms) {
@@ -65,8 +114,8 @@ std::string ScriptLongNamesLoop() {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   auto both = [&cases](const char* name, std::string body, int calls = 1) {
-    cases.push_back({name, Host::kModel, body, calls});
-    cases.push_back({name, Host::kScenario, std::move(body), calls});
+    AddCase(cases, name, Host::kModel, body, calls);
+    AddCase(cases, name, Host::kScenario, std::move(body), calls);
   };
   // For scale: the budget spent on the cheapest and on ordinary instructions.
   both("empty loop", "while true do end");
@@ -144,9 +193,59 @@ std::vector<Case> Cases() {
        "while n < 7000 do n = n + 1 t[n] = head .. string.format('%05d', n) .. 'z' end "
        "local tail = string.format('%05d', 7000) .. 'z' while true do local x = head .. tail end", 150);
   both("error text that is not UTF-8", "error(('\\255\\128'):rep(200), 0)");
-  cases.push_back({"30,000 terms and GOTO back", Host::kScript, ScriptTermsLoop(30000)});
-  cases.push_back({"1+1 and GOTO back", Host::kScript, "LABEL L A = 1+1 GOTO L"});
-  cases.push_back({"200 long names, read in a loop", Host::kScript, ScriptLongNamesLoop()});
+  // Work inside single instructions that no count sees, and our own built-ins.
+  auto withSetup = [&cases](const char* name, std::string setup, std::string body, int calls = 1) {
+    AddCase(cases, name, Host::kModel, body, calls, setup);
+    AddCase(cases, name, Host::kScenario, std::move(body), calls, std::move(setup));
+  };
+  withSetup("20,000 colliding number keys made at the top level, look-ups of a missing one",
+            std::string(kCollidingKey) + "t = {} for i = 1, 20000 do t[key(i)] = true end missing = key(20001)",
+            "while true do local found = t[missing] end");
+  withSetup("10,000 colliding number keys made at the top level, look-ups of a missing one",
+            std::string(kCollidingKey) + "t = {} for i = 1, 10000 do t[key(i)] = true end missing = key(10001)",
+            "while true do local found = t[missing] end");
+  withSetup("10,000 such keys, a pairs walk in a loop",
+            std::string(kCollidingKey) + "t = {} for i = 1, 10000 do t[key(i)] = true end",
+            "while true do for k in pairs(t) do end end");
+  withSetup("20,000 such keys, a pairs walk in a loop",
+            std::string(kCollidingKey) + "t = {} for i = 1, 20000 do t[key(i)] = true end",
+            "while true do for k in pairs(t) do end end");
+  withSetup("colliding keys added over 40 calls as far as they go, then looked up",
+            kCollidingKey, "t = t or {} n = n or 0 while true do n = n + 1 t[key(n)] = true local x = t[key(0)] end", 40);
+  withSetup("h(...) with 7,990 values in a loop", "local t = {} for i = 1, 7990 do t[i] = i end "
+            "local function h(...) local first = ... end function pass(...) while true do h(...) end end "
+            "values = t",
+            "pass(unpack(values))");
+  withSetup("setpause 0, setstepmul 1e9, then new tables, 60,000 held",
+            "heap = {} for i = 1, 60000 do heap[i] = {} end "
+            "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9)",
+            "while true do local t = {} end", 3);
+  both("collectgarbage('step', 1e9) in a loop, 50,000 tables held",
+       "heap = heap or {} for i = #heap + 1, 50000 do heap[i] = {} end while true do collectgarbage('step', 1e9) end", 3);
+  both("print of 100 bytes in a loop", "local s = ('x'):rep(100) while true do print(s) end", 3);
+  both("print of 1 MB in a loop", "local s = ('x'):rep(2^20) while true do print(s, s) end", 3);
+  both("_LINE3D in a loop", "while true do _LINE3D(1, 2, 3) end", 3);
+  both("_LINE2D and out with many values in a loop",
+       "while true do _LINE2D(0.5, 0.5) out(1, 'a', 2, nil, true, 'b', 3, 'c', 4) end", 3);
+  AddCase(cases, "_RELOAD of the 511-chip model in a loop", Host::kScenario, "while true do _RELOAD() end", 3);
+  AddCase(cases, "_RESET(0) in a loop after 490 _ADDCHIP", Host::kScenario, "while true do _RESET(0) end", 3,
+          "local p = 0 for i = 1, 490 do local c = _ADDCHIP(p, 'CHIP', 'N', 0) if c >= 0 then p = c end end");
+  AddCase(cases, "_RESET(0) of the 511-chip model in a loop", Host::kScenario, "while true do _RESET(0) end", 3,
+          "", BigModelText());
+  AddCase(cases, "_ADDCHIP and _ADDBALL in a loop", Host::kScenario,
+          "while true do _ADDCHIP(0, 'CHIP', 'N', 0) _ADDBALL(0.5, 0, 5, 0, 1) end", 3, "", BigModelText());
+  AddCase(cases, "_SAVE 200 times a frame", Host::kScenario, "for i = 1, 200 do _SAVE('saved.txt') end", 3, "",
+          BigModelText());
+  AddCase(cases, "_LOADLAND of two 20,000-face lands, 10 times a frame", Host::kScenario,
+          "for i = 1, 5 do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
+  AddCase(cases, "_LOADLAND of two 20,000-face lands in a loop", Host::kScenario,
+          "while true do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
+  AddCase(cases, "30,000 terms and GOTO back", Host::kScript, ScriptTermsLoop(30000));
+  AddCase(cases, "1+1 and GOTO back", Host::kScript, "LABEL L A = 1+1 GOTO L");
+  AddCase(cases, "200 long names, read in a loop", Host::kScript, ScriptLongNamesLoop());
+  AddCase(cases, "V0 = V0 + 1 and GOTO back, 504 chips with 3,528 bindings", Host::kScript,
+          "LABEL L V0 = V0 + 1 GOTO L", 3, "", BoundModelText(16, 24, 10, 7));
+  AddCase(cases, "_LINE3D and GOTO back", Host::kScript, "LABEL L A = _LINE3D(1, 2, 3) GOTO L", 3);
   return cases;
 }
 
@@ -172,26 +271,40 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// Processor time of the calling thread, seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Runs the case's entry once (after making its state) in this process; the wall time of the slowest
-// call and the error it left.
+// call, the processor time of the call that took the most, and the error it left.
 std::string RunCase(const Case& c) {
+  if (!std::freopen("/dev/null", "w", stdout)) return "- | - | no /dev/null";  // print's output
+  if (LoadModelText(c.model, false) != kModelOk) return "- | - | the case's model does not load";
   double slowest = 0;
+  double mostProcessor = 0;
   std::string error;
-  auto timed = [&slowest](auto&& call) {
+  auto timed = [&slowest, &mostProcessor](auto&& call) {
+    StartScriptFrameOutput();
     const auto start = Clock::now();
+    const double processorStart = ThreadSeconds();
     call();
+    mostProcessor = std::max(mostProcessor, ThreadSeconds() - processorStart);
     slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
   };
+  const std::string source = c.setup + "\nfunction OnFrame()\n" + c.source + "\nend";
   switch (c.host) {
     case Host::kModel: {
       g_ModelScriptKind = kModelScriptKindLua;
-      timed([&] { g_ModelLua = CreateModelLua("function OnFrame()\n" + c.source + "\nend", "bench.txt"); });
+      timed([&] { g_ModelLua = CreateModelLua(source, "bench.txt"); });
       for (int i = 0; i < c.calls && g_ModelLua != nullptr; ++i) timed([] { CallModelLua(g_ModelLua, "OnFrame"); });
       error = std::to_string(g_ScriptError.code) + " " + std::string(g_ScriptError.Text());
       break;
     }
     case Host::kScenario: {
-      g_SystemScriptText = "function OnFrame()\n" + c.source + "\nend";
+      g_SystemScriptText = source;
       timed([] { StartScenario(); });
       for (int i = 0; i < c.calls && g_SystemLua != nullptr; ++i) timed([] { CallSystemLua("OnFrame"); });
       error = std::to_string(g_SystemError.code) + " " + std::string(g_SystemError.Text());
@@ -205,9 +318,9 @@ std::string RunCase(const Case& c) {
       break;
     }
   }
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", slowest);
-  return std::string(seconds) + "|" + Printable(error);
+  char seconds[64];
+  std::snprintf(seconds, sizeof seconds, "%.3f | %.3f", slowest, mostProcessor);
+  return std::string(seconds) + " | " + Printable(error);
 }
 
 // Microseconds per call of an ordinary script's frame entry, over many calls.
@@ -244,7 +357,9 @@ int main(int argc, char** argv) {
   static const std::string modelName = "bench.txt";
   InstallModelLuaHooks(&modelName);
   if (LoadModelText(kModelText, false) != kModelOk) return 1;
-  std::printf("| case | host | seconds | error |\n|---|---|---|---|\n");
+  PrepareFolder();
+  SetLuaScriptShell(&g_Shell);
+  std::printf("| case | host | seconds | processor seconds | error |\n|---|---|---|---|---|\n");
   for (const Case& c : Cases()) {
     if (filter == "ordinary" || (!filter.empty() && std::string(c.name).find(filter) == std::string::npos)) continue;
     int fds[2];
@@ -273,12 +388,14 @@ int main(int argc, char** argv) {
     char buffer[512];
     const ssize_t n = killed ? 0 : read(fds[0], buffer, sizeof buffer - 1);
     close(fds[0]);
-    const std::string result = killed ? "> " + std::to_string(limit) + "|still running, killed"
-                               : n > 0 ? std::string(buffer, static_cast<std::size_t>(n))
-                                       : "-|no answer (status " + std::to_string(status) + ")";
+    const std::string result = killed ? "> " + std::to_string(limit) + " | - | still running, killed"
+                      : n > 0 ? std::string(buffer, static_cast<std::size_t>(n))
+                              : "- | - | no answer (status " + std::to_string(status) + ")";
     std::printf("| %s | %s | %s |\n", c.name, HostName(c.host), result.c_str());
   }
+  std::filesystem::remove_all(g_Folder);
   if (!filter.empty() && filter != "ordinary") return 0;
+  SetLuaScriptShell(nullptr);
 
   const std::string dataDir = VANTOR_TEST_DATA_DIR "/models/";
   std::printf("\n| ordinary script | microseconds per frame call |\n|---|---|\n");

@@ -20,6 +20,7 @@
 #include "physics/water.h"
 #include "physics/world.h"
 #include "platform/settings/app_settings.h"
+#include "script/seam/script_frame_output.h"
 
 namespace {
 
@@ -313,6 +314,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   device.SetFlag(RenderFlag::Dither, in.show.ditherFlag != 0);
   const bool begun = device.BeginScene();
   if (begun) {
+    StartScriptFrameOutput();
     g_FrameRate = frameRate;
     g_ScreenWidth = device.Width();
     g_ScreenHeight = device.Height();

@@ -174,6 +174,6 @@ void ScriptCallBuiltin(ScriptBlockRun& run, int index) {
     ScriptReportError(run, kScriptMissingComma);
     return;
   }
-  ScriptChargeWork(run, kScriptCallWork);
+  if (!ScriptChargeBuiltin(run, kScriptCallWork)) return;
   NextTokenKeeping(run, ScriptInvokeBuiltin(builtin, run.context, args[0], args[1], args[2]));  // the ")"
 }

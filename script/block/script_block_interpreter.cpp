@@ -20,6 +20,7 @@ int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const Sc
   run.value = 0.0;
   run.statements = 0;
   run.work = 0;
+  run.backstop.Start();
   run.depth = 0;
   ScriptLoadSymbols(run);
   ScriptSeek(run, 0);

@@ -11,6 +11,7 @@
 
 #include "script/block/script_block_builtin.h"
 #include "script/seam/script_text_lines.h"
+#include "script/seam/script_time_backstop.h"
 
 inline constexpr int kScriptSymbolCount = 256;
 inline constexpr int kScriptSymbolNameLength = 255;  // characters before the NUL
@@ -31,6 +32,9 @@ inline constexpr std::int64_t kScriptWorkBudget = 100'000'000;
 inline constexpr std::int64_t kScriptTokenWork = 8;
 // Steps of one built-in call and of one PRINT item (the call's own work and the number's formatting).
 inline constexpr std::int64_t kScriptCallWork = 64;
+// Steps of pushing a variable's value into one bound parameter: an assignment to a model variable
+// pushes every variable into all its parameters.
+inline constexpr std::int64_t kScriptBindingWork = 4;
 // Nesting of factors (parentheses, negations, calls inside arguments). The parser recurses once per
 // level, so this bounds its stack.
 inline constexpr int kScriptMaxDepth = 100;
@@ -92,16 +96,28 @@ struct ScriptBlockRun {
   ScriptBlockError error;
   int statements = 0;  // executed in this run, against kScriptStatementBudget
   std::int64_t work = 0;  // steps of work done in this run, against kScriptWorkBudget
+  ScriptTimeBackstop backstop;  // the processor time of this run
   int depth = 0;       // current factor nesting
 };
 
 // Records an error when the run has none yet: the first error of a run wins.
 void ScriptReportError(ScriptBlockRun& run, int code);
 
-// Counts steps of work against the run's budget; past it records the work-limit error.
+// Counts steps of work against the run's budget; past it, or past the run's processor time, records
+// the work-limit error.
 inline void ScriptChargeWork(ScriptBlockRun& run, std::int64_t steps) {
   run.work += steps;
-  if (run.work > kScriptWorkBudget) ScriptReportError(run, kScriptWorkLimit);
+  const int weight = steps < kScriptTimeLookInterval ? static_cast<int>(steps) : kScriptTimeLookInterval;
+  if (run.work > kScriptWorkBudget || run.backstop.Passed(weight)) ScriptReportError(run, kScriptWorkLimit);
+}
+
+// ScriptChargeWork for a built-in about to be called, looking at the processor time at once; false when
+// the run is to stop and the built-in is not to be called.
+inline bool ScriptChargeBuiltin(ScriptBlockRun& run, std::int64_t steps) {
+  run.work += steps;
+  if (run.work > kScriptWorkBudget || run.backstop.Passed(kScriptTimeLookInterval))
+    ScriptReportError(run, kScriptWorkLimit);
+  return run.error.code == kScriptOk;
 }
 
 // The language's message for an error code (the memory error's text names the current token).

@@ -83,5 +83,9 @@ void ScriptAssign(ScriptBlockRun& run, int symbol, double value) {
   ModelVariable& variable = g_Variables[static_cast<std::size_t>(symbol)];
   variable.value = ClampToRange(variable, ToFloat(value));
   variable.changed = 1;
+  // Every variable is pushed into every parameter bound to it.
+  std::int64_t bindings = 0;
+  for (const ModelVariable& each : g_Variables) bindings += each.bindingCount;
+  ScriptChargeWork(run, kMaxVariables + bindings * kScriptBindingWork);
   ApplyVariables();
 }

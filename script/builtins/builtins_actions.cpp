@@ -1,10 +1,13 @@
 // The shared built-ins that change something: releasing and splitting chips off their trees, and the
-// line pen (move, draw, colour). Lines draw at once into the frame being drawn.
+// line pen (move, draw, colour). Lines draw at once into the frame being drawn, up to the frame's bound
+// (script_frame_output.h); the pen moves whether its line is drawn or dropped.
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "base/float_to_int.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/shared_builtins.h"
+#include "script/seam/script_frame_output.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ double Move3D(const BuiltinContext& c, BuiltinArgs a) {
 double Line3D(const BuiltinContext& c, BuiltinArgs a) {
   CatchUpCamera(c);
   const Vector3 to{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2])};
-  c.shell.DrawLine3D(c.pen.position3D, to, PenColor(c.pen));
+  if (TakeScriptLine()) c.shell.DrawLine3D(c.pen.position3D, to, PenColor(c.pen));
   c.pen.position3D = to;
   return 0;
 }
@@ -61,7 +64,7 @@ double Line2D(const BuiltinContext& c, BuiltinArgs a) {
   CatchUpCamera(c);
   const float x = static_cast<float>(a[0]);
   const float y = static_cast<float>(a[1]);
-  c.shell.DrawLine2D(c.pen.x2D, c.pen.y2D, x, y, PenColor(c.pen));
+  if (TakeScriptLine()) c.shell.DrawLine2D(c.pen.x2D, c.pen.y2D, x, y, PenColor(c.pen));
   c.pen.x2D = x;
   c.pen.y2D = y;
   return 0;
@@ -73,8 +76,13 @@ double SetColor(const BuiltinContext& c, BuiltinArgs a) {
 }
 
 constexpr SharedBuiltin kTable[] = {
-    {"_BYE", Bye, 1},       {"_SPLIT", Split, 1},   {"_MOVE3D", Move3D, 3},     {"_LINE3D", Line3D, 3},
-    {"_MOVE2D", Move2D, 2}, {"_LINE2D", Line2D, 2}, {"_SETCOLOR", SetColor, 1},
+    {"_BYE", Bye, 1},
+    {"_SPLIT", Split, 1},
+    {"_MOVE3D", Move3D, 3},
+    {"_LINE3D", Line3D, 3, kBuiltinStepsPerLine},
+    {"_MOVE2D", Move2D, 2},
+    {"_LINE2D", Line2D, 2, kBuiltinStepsPerLine},
+    {"_SETCOLOR", SetColor, 1},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -32,6 +33,7 @@ struct ScenarioCall {
   ScriptShell* shell = nullptr;  // the application shell, for the view, land, menu and model files
   std::array<double, kMaxResults> results{};
   int resultCount = 0;
+  std::int64_t work = 0;  // steps the call's work costs the script's budget (builtin_work.h)
 
   // Argument i as a number; 0 when missing.
   double Number(std::size_t i) const { return i < args.size() ? args[i].number : 0.0; }

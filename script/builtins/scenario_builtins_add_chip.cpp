@@ -5,6 +5,7 @@
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins_functions.h"
 
 namespace {
@@ -52,6 +53,7 @@ void ScenarioAddChip(ScenarioCall& call) {
     return;
   }
   Chip* parent = g_Chips[static_cast<std::size_t>(parentIndex)];
+  call.work = g_ChipCount * kBuiltinStepsPerChip;  // the tree's mass and the world's lists
   const int kind = KindOf(call.Text(1));
   const int direction = DirectionOfText(call.Text(2));
   const float angle = call.Float(3);

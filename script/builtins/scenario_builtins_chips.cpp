@@ -8,6 +8,7 @@
 #include "model/model_reset.h"
 #include "physics/chip.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins_functions.h"
 
 namespace {
@@ -54,6 +55,7 @@ void ScenarioReset(ScenarioCall& call) {
   const int n = call.Index(0);
   if (n < 0 || n >= g_ChipCount || !g_Chips[static_cast<std::size_t>(n)]) return;
   Chip& chip = *g_Chips[static_cast<std::size_t>(n)];
+  call.work = g_ChipCount * kBuiltinStepsPerChip;
   g_World.InitChipTree(&chip, chip.root);
   chip.root->UpdateTreeMass();
 }

@@ -12,8 +12,10 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins_file_names.h"
 #include "script/builtins/scenario_builtins_functions.h"
+#include "script/seam/script_frame_output.h"
 #include "script/seam/script_shell.h"
 
 namespace fs = std::filesystem;
@@ -51,27 +53,32 @@ void ScenarioReload(ScenarioCall& call) {
   const float x = hadModel ? g_Chips[0]->position.x : 0.0f;
   const float z = hadModel ? g_Chips[0]->position.z : 0.0f;
   const std::string path = call.shell ? call.shell->Folders().modelPath : std::string();
+  // Read twice (checked, then built), each chip built once.
+  call.work = 2 * BuiltinFileBytes(path) * kBuiltinStepsPerFileByte;
   int result = LoadModelFile(path.c_str(), true);
   if (result != 0) {
     call.Return(result);
     return;
   }
   LoadModelFile(path.c_str(), false);
+  call.work += g_ChipCount * kBuiltinStepsPerChipBuilt;
   if (g_ChipCount <= 0) result = -1;
   if (call.shell && call.shell->LandLoaded() && g_ChipCount > 0) call.shell->PlaceModels(x, z, 0.0f);
   call.Return(result);
 }
 
 void ScenarioSave(ScenarioCall& call) {
-  // Only a plain name, written into the current folder; anything else writes nothing. The result is 0
-  // either way: the script learns nothing of the file system. A file that cannot be written is told to
-  // the user on stderr.
+  // Only a plain name, written into the current folder, and only the frame's first few files; anything
+  // else writes nothing. The result is 0 either way: the script learns nothing of the file system. A file
+  // that cannot be written is told to the user on stderr.
   const auto name = call.Text(0);
   if (name && IsPlainFileName(*name) && call.shell) {
     const fs::path folder = call.shell->Folders().currentDir;
     const fs::path path = folder / std::string(*name);
-    if (!folder.empty() && SaveModelFile(path.c_str()) != 0) {
-      std::fprintf(stderr, "_SAVE: cannot write %s\n", PrintableText(path.string()).c_str());
+    if (!folder.empty() && TakeScriptFileWrite()) {
+      call.work = kBuiltinStepsPerFileWrite + g_ChipCount * kBuiltinStepsPerChip;
+      if (SaveModelFile(path.c_str()) != 0)
+        std::fprintf(stderr, "_SAVE: cannot write %s\n", PrintableText(path.string()).c_str());
     }
   }
   call.Return(0);
@@ -94,6 +101,7 @@ void ScenarioLoadLand(ScenarioCall& call) {
     call.Return(0);
     return;
   }
+  call.work = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
   const int result = call.shell->LoadLand(*file, std::string(*name));
   if (result == 0) PlaceOnNewLand();
   g_World.frameCounter = -1;

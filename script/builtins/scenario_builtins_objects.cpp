@@ -2,6 +2,7 @@
 #include "base/matrix3.h"
 #include "physics/chip.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins_functions.h"
 
 namespace {
@@ -13,6 +14,7 @@ double ColourPart(double part) { return FloatToInt<int>(255.0 * part); }
 }  // namespace
 
 void ScenarioAddBall(ScenarioCall& call) {
+  call.work = kBuiltinStepsPerChip;
   const float diameter = 2.0f * call.Float(0);
   Chip* ball = g_World.AddObject(CollisionShape::kSphere, false, diameter, diameter, diameter, call.Float(4),
                                  0.0f, 0.0f, 0.0f);

@@ -18,6 +18,7 @@ struct SharedBuiltin {
   std::string_view name;     // upper case with its leading underscore
   BuiltinFunction function;
   std::int32_t argumentCount;  // how many arguments it reads (the Lua engines' count)
+  std::int64_t work = 0;       // steps a call costs the Lua engines' budget beyond the call (builtin_work.h)
 };
 
 // Every shared built-in, in the order the model Lua host registers them (98: all of its built-ins but

@@ -14,6 +14,7 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_out.h"
 #include "script/lua/lua_scenario_builtins.h"
+#include "script/lua/lua_state.h"
 #include "script/lua/lua_script_shell.h"
 #include "script/lua/lua_variables.h"
 #include "script/builtins/shared_builtins.h"
@@ -46,17 +47,17 @@ struct VariableFingerprint {
 // by _SET "OPTION", a rebuild by _RELOAD), the script's globals are set to the new values at once, so
 // that the read-back after the script's call keeps the change instead of undoing it with the values
 // handed over before it.
+// The same holds when the built-in's work spent the budget: its error is raised after the globals are set.
 int LuaVariableGuard(lua_State* state) {
   const VariableFingerprint before = VariableFingerprint::Take();
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
-  lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-  if (!(VariableFingerprint::Take() == before)) {
-    const int results = lua_gettop(state);
-    PushVariablesRaw(state);
-    return results;
-  }
-  return lua_gettop(state);
+  const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+  const int results = lua_gettop(state);
+  if (!(VariableFingerprint::Take() == before)) PushVariablesRaw(state);
+  if (status == LUA_ERRMEM) lua_newuserdata(state, kLuaMemoryLimit + 1);  // raised again as Lua's memory error
+  if (status != 0) lua_error(state);
+  return results;
 }
 
 namespace {
@@ -76,6 +77,7 @@ constexpr int kMaxBuiltinArguments = 8;
 // number and no numeric string, as 0), one number back. No Lua error and no C++ exception leaves it.
 int LuaSharedBuiltin(lua_State* state) {
   const auto& binding = *static_cast<const LuaBuiltinBinding*>(lua_touserdata(state, lua_upvalueindex(1)));
+  ChargeLuaBuiltin(state, binding.builtin->work);  // the only Lua error: raised before anything here is made
   std::array<double, kMaxBuiltinArguments> values{};
   const int count = std::clamp(std::min(lua_gettop(state), binding.builtin->argumentCount), 0, kMaxBuiltinArguments);
   for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/check.h"
 #include "script/lua/lua_state.h"
 
 namespace {
@@ -18,9 +19,6 @@ constexpr std::int64_t kStepsPerEntry = 2;
 // Steps charged for one comparison of table.sort with its swaps (the comparison of two strings is
 // charged on its own, by their length).
 constexpr std::int64_t kStepsPerComparison = 4;
-// Bytes a full collection walks for one step: marking and sweeping an object costs far more than
-// copying its bytes.
-constexpr std::int64_t kCollectedBytesPerStep = 4;
 
 std::int64_t Length(lua_State* state, int index) {
   return lua_type(state, index) == LUA_TTABLE || lua_type(state, index) == LUA_TSTRING
@@ -36,29 +34,47 @@ std::int64_t Position(lua_State* state, int index, std::int64_t fallback) {
   return static_cast<std::int64_t>(value);
 }
 
-// The library function this wrapper stands for, called with the wrapper's arguments; returns the count
-// of its results, which are then the whole stack. The function may have interned long strings, which
-// count without raising the error: a budget spent in it is raised here.
+// The library function this wrapper stands for (a C function without upvalues), run in the wrapper's
+// own call with its arguments, so that its errors name the function as the script called it and give
+// the script's chunk and line, as when the script calls it directly. Returns the count of its results,
+// which are then the whole stack. The function may have interned long strings, which count without
+// raising the error: a budget spent in it is raised here.
 int CallWrapped(lua_State* state) {
-  const int arguments = lua_gettop(state);
-  lua_pushvalue(state, lua_upvalueindex(1));
-  lua_insert(state, 1);
-  lua_call(state, arguments, LUA_MULTRET);
+  const int results = lua_tocfunction(state, lua_upvalueindex(1))(state);
   ChargeLuaSteps(state, 0);
-  return lua_gettop(state);
+  const int first = lua_gettop(state) - results + 1;
+  for (int i = 0; i < results && first > 1; ++i) {
+    lua_pushvalue(state, first + i);
+    lua_replace(state, 1 + i);
+  }
+  lua_settop(state, results);
+  return results;
 }
 
-// CallWrapped for a function that compares strings: once the budget is spent their order is no longer
-// exact, and the function may fail on that (a sort finds its order invalid). The budget's error is
-// raised in place of any error of the function's own.
-int CallWrappedComparing(lua_State* state) {
+// The text with which table.sort reports an order function that contradicts itself.
+constexpr char kInvalidOrder[] = "invalid order function for sorting";
+
+// table.sort, which compares strings: once the budget is spent their order is no longer exact, and the
+// sort may fail on that, so it runs in protected mode and the budget's error is raised in place of any
+// error of its own. Its argument errors are raised before, here, and its own complaint gets the
+// script's position, as when the script calls it directly.
+int CallWrappedSort(lua_State* state) {
+  luaL_checktype(state, 1, LUA_TTABLE);
+  if (!lua_isnoneornil(state, 2)) luaL_checktype(state, 2, LUA_TFUNCTION);
   const int arguments = lua_gettop(state);
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
   const int status = lua_pcall(state, arguments, LUA_MULTRET, 0);
   ChargeLuaSteps(state, 0);
   if (status == LUA_ERRMEM) lua_newuserdata(state, kLuaMemoryLimit + 1);  // raised again as Lua's memory error
-  if (status != 0) lua_error(state);
+  if (status != 0) {
+    if (lua_type(state, -1) == LUA_TSTRING && std::string_view(lua_tostring(state, -1)) == kInvalidOrder) {
+      luaL_where(state, 1);
+      lua_insert(state, -2);
+      lua_concat(state, 2);
+    }
+    lua_error(state);
+  }
   return lua_gettop(state);
 }
 
@@ -105,7 +121,7 @@ int TableSort(lua_State* state) {
     const auto levels = static_cast<std::int64_t>(std::ceil(std::log2(static_cast<double>(n))));
     ChargeLuaSteps(state, n * levels * kStepsPerComparison);
   }
-  return CallWrappedComparing(state);
+  return CallWrappedSort(state);
 }
 
 // table.concat (t [, sep [, i [, j]]]): each entry joined, counted before the call up to the first
@@ -214,14 +230,6 @@ int ChargeValueCount(lua_State* state) {
   return results;
 }
 
-// collectgarbage ([option [, arg]]): a collection or a step walks the state's memory.
-int CollectGarbage(lua_State* state) {
-  const char* option = lua_type(state, 1) == LUA_TSTRING ? lua_tostring(state, 1) : nullptr;
-  const bool walks = option == nullptr || std::string_view(option) == "collect" || std::string_view(option) == "step";
-  if (walks) ChargeLuaSteps(state, static_cast<std::int64_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024 / kCollectedBytesPerStep);
-  return CallWrapped(state);
-}
-
 // loadstring (text [, chunk name]): each byte compiled (load charges the pieces its reader gives).
 int LoadString(lua_State* state) {
   if (lua_type(state, 1) == LUA_TSTRING) ChargeLuaSteps(state, Length(state, 1) * kLuaStepsPerCompiledByte);
@@ -232,12 +240,13 @@ int LoadString(lua_State* state) {
 // interpreter's own string work stops it at once when the budget is spent.
 int CoroutineResume(lua_State* state) {
   lua_State* thread = lua_tothread(state, 1);
+  luaL_argcheck(state, thread != nullptr, 1, "coroutine expected");  // named here, as resume names it
   const int arguments = lua_gettop(state);
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
-  lua_State* outer = thread != nullptr ? SwapRunningLuaThread(state, thread) : nullptr;
-  const int status = lua_pcall(state, arguments, LUA_MULTRET, 0);  // raises only for a bad argument
-  if (thread != nullptr) SwapRunningLuaThread(state, outer);
+  lua_State* outer = SwapRunningLuaThread(state, thread);
+  const int status = lua_pcall(state, arguments, LUA_MULTRET, 0);  // the coroutine's errors are results
+  SwapRunningLuaThread(state, outer);
   if (status == LUA_ERRMEM) lua_newuserdata(state, kLuaMemoryLimit + 1);  // raised again as Lua's memory error
   if (status != 0) lua_error(state);
   return lua_gettop(state);
@@ -264,6 +273,8 @@ int WrappedCoroutine(lua_State* state) {
 
 // coroutine.wrap (f): a coroutine made by coroutine.create (upvalue 1), resumed by WrappedCoroutine.
 int CoroutineWrap(lua_State* state) {
+  // create's argument error, named here as wrap names it.
+  luaL_argcheck(state, lua_isfunction(state, 1) && !lua_iscfunction(state, 1), 1, "Lua function expected");
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_pushvalue(state, 1);
   lua_call(state, 1, 1);
@@ -323,7 +334,6 @@ constexpr Charge kCharges[] = {
     {nullptr, "unpack", ChargeValueCount},
     {nullptr, "select", ChargeValueCount},
     {nullptr, "print", ChargeArgumentBytes},
-    {nullptr, "collectgarbage", CollectGarbage},
     {nullptr, "loadstring", LoadString},
 };
 
@@ -351,6 +361,8 @@ void ApplyLuaLibraryCharges(lua_State* state) {
       lua_pop(state, 1);
       lua_pushcfunction(state, charge.wrapper);
     } else {
+      // CallWrapped runs the function in the wrapper's own call: only a C function without upvalues can.
+      VANTOR_CHECK(lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1) == nullptr);
       lua_pushcclosure(state, charge.wrapper, 1);
     }
     lua_pushstring(state, charge.name);

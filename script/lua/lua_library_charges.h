@@ -1,9 +1,9 @@
 // Charges the library functions that do more than a constant amount of work in one call to the running
 // call's instruction budget, in proportion to the work: entries a table function moves, sorts, joins or
-// walks, bytes a string function builds or scans, values a function takes or returns, and the memory a
-// full collection walks. A loop of such calls then ends with the budget's "ran too long" error like any
-// other loop. Every charge is counted from the arguments and results, never read from a clock, so a
-// recorded run replays the same. The pattern functions and string.rep charge for themselves. The
+// walks, bytes a string function builds or scans, and values a function takes or returns. A loop of such
+// calls then ends with the budget's "ran too long" error like any other loop. Every charge is counted
+// from the arguments and results, never read from a clock, so a recorded run replays the same. The
+// pattern functions, string.rep and collectgarbage (lua_sandbox.cpp) charge for themselves. The
 // coroutine functions tell the state which thread runs, so that the interpreter's own work over long
 // strings (lua_state.cpp) stops the right one.
 #pragma once

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "base/float_to_int.h"
+#include "script/builtins/builtin_work.h"
+#include "script/lua/lua_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -45,6 +47,7 @@ void AppendValue(lua_State* state, int i, ScriptTextLines& lines, int line) {
 
 int Out(lua_State* state, ScriptTextLines& lines) {
   const int count = lua_gettop(state);
+  ChargeLuaBuiltin(state, count * kBuiltinStepsPerTextValue);
   if (count == 0) return 0;
   try {
     const int line = FloatToInt<int>(lua_tonumber(state, 1));

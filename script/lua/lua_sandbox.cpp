@@ -2,12 +2,14 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "base/float_to_int.h"
 #include "base/random.h"
 #include "script/lua/lua_library_charges.h"
+#include "script/lua/lua_print.h"
 #include "script/lua/lua_state.h"
 #include "script/lua/lua_string_patterns.h"
 
@@ -161,13 +163,54 @@ int SafeXpcall(lua_State* state) {
   return 2;  // false and the handler's result
 }
 
-// collectgarbage: Lua 5.0 took an optional threshold in kilobytes; nothing or a number collects now.
+// The collector's pause and step multiplier (percent) a script may set. Below a pause of 100 the
+// collector never rests, and a large multiplier makes each of its steps a whole collection: together
+// they turn every allocation into a walk of the whole heap.
+constexpr int kMinCollectorSetting = 100;
+constexpr int kMaxCollectorSetting = 1000;
+// Bytes a collection or a step walks for one step of the budget: marking and sweeping an object costs
+// far more than copying its bytes.
+constexpr int kCollectedBytesPerStep = 4;
+
+void ChargeCollection(lua_State* state) {
+  ChargeLuaSteps(state, static_cast<std::int64_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024 / kCollectedBytesPerStep);
+}
+
+// collectgarbage ([option [, arg]]): Lua 5.0 took an optional threshold in kilobytes, so nothing or a
+// number collects and gives nothing back; the options are Lua 5.1's.
 int CollectGarbage(lua_State* state) {
   if (lua_isnoneornil(state, 1) || lua_type(state, 1) == LUA_TNUMBER) {
+    ChargeCollection(state);
     lua_gc(state, LUA_GCCOLLECT, 0);
     return 0;
   }
-  return CallOriginal(state);
+  static const char* const kOptions[] = {"stop", "restart", "collect", "count", "step", "setpause", "setstepmul",
+                                         nullptr};
+  static const int kWhats[] = {LUA_GCSTOP,  LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
+                               LUA_GCSTEP, LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
+  const int what = kWhats[luaL_checkoption(state, 1, "collect", kOptions)];
+  int argument = FloatToInt<int>(luaL_optnumber(state, 2, 0));
+  switch (what) {
+    case LUA_GCCOUNT:
+      lua_pushnumber(state, lua_gc(state, LUA_GCCOUNT, 0) + lua_gc(state, LUA_GCCOUNTB, 0) / 1024.0);
+      return 1;
+    case LUA_GCCOLLECT:
+    case LUA_GCSTEP:
+      ChargeCollection(state);
+      if (what == LUA_GCSTEP) {
+        lua_pushboolean(state, lua_gc(state, LUA_GCSTEP, argument));
+        return 1;
+      }
+      break;
+    case LUA_GCSETPAUSE:
+    case LUA_GCSETSTEPMUL:
+      argument = std::clamp(argument, kMinCollectorSetting, kMaxCollectorSetting);
+      break;
+    default:
+      break;
+  }
+  lua_pushnumber(state, lua_gc(state, what, argument));
+  return 1;
 }
 
 void SetGlobal(lua_State* state, const char* name) {
@@ -213,9 +256,9 @@ void ApplyLuaSandbox(lua_State* state) {
   SetGlobal(state, "load");
   lua_pushcfunction(state, SafeXpcall);
   SetGlobal(state, "xpcall");
-  lua_pushstring(state, "collectgarbage");
-  lua_rawget(state, LUA_GLOBALSINDEX);
-  lua_pushcclosure(state, CollectGarbage, 1);
+  lua_pushcfunction(state, LuaPrint);
+  SetGlobal(state, "print");
+  lua_pushcfunction(state, CollectGarbage);
   SetGlobal(state, "collectgarbage");
 
   PushLibrary(state, "string");

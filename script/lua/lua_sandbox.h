@@ -5,8 +5,10 @@
 // matcher, which charges its steps to the budget and refuses patterns over the length limit), the
 // library functions that work in proportion to their arguments (charged for that work), math.random and
 // math.randomseed (the program's one generator, with Lua 5.0's formulas), table.setn (a no-op, as scripts
-// written for Lua 5.0 call it) and collectgarbage (a number or nothing means a full collection, as in
-// Lua 5.0).
+// written for Lua 5.0 call it), print (through the bounded script output) and collectgarbage (a number
+// or nothing means a full collection, as in Lua 5.0; a collection or step is charged for the memory it
+// walks; the collector's pause and step multiplier are held to 100 to 1000, where a script cannot make
+// every allocation a whole collection).
 #pragma once
 
 #include <cstddef>

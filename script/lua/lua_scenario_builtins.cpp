@@ -1,7 +1,8 @@
 // The Lua adapter of the scenario built-ins: each is registered as a global C function with its table
 // entry as upvalue. Arguments are read by position: a number (or numeric string) as its number, 0
 // otherwise; a string (or a number) also as its text. The results go back as numbers; a built-in with
-// none returns nothing. No Lua error and no C++ exception leaves the adapter.
+// none returns nothing. No C++ exception leaves the adapter, and no Lua error but the budget's, at its
+// entry and for the call's work after it.
 #include "script/lua/lua_scenario_builtins.h"
 
 #include <lua.hpp>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "script/lua/lua_script_shell.h"
+#include "script/lua/lua_state.h"
 #include "script/builtins/scenario_builtins.h"
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 constexpr int kMaxScenarioArguments = 8;
 
 int LuaScenarioBuiltin(lua_State* state) {
+  ChargeLuaBuiltin(state, 0);  // the only Lua error: raised before anything here is made
   const auto& builtin = *static_cast<const ScenarioBuiltin*>(lua_touserdata(state, lua_upvalueindex(1)));
   std::array<ScenarioArg, kMaxScenarioArguments> args{};
   const int count = std::clamp(lua_gettop(state), 0, kMaxScenarioArguments);
@@ -40,6 +43,7 @@ int LuaScenarioBuiltin(lua_State* state) {
   } catch (...) {
     call.resultCount = 0;  // a built-in raises no script error
   }
+  ChargeLuaSteps(state, call.work);  // past the budget: the budget's error, the call's work done
   for (int i = 0; i < call.resultCount; ++i) lua_pushnumber(state, call.results[static_cast<std::size_t>(i)]);
   return call.resultCount;
 }

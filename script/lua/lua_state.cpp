@@ -14,6 +14,7 @@
 #include "base/check.h"
 #include "script/lua/lua_sandbox.h"
 #include "script/lua/lua_variables.h"
+#include "script/seam/script_time_backstop.h"
 
 namespace {
 
@@ -30,7 +31,19 @@ struct LuaStateContext {
   std::int64_t steps = 0;
   int callDepth = 0;  // entry calls and runs in progress in this state
   lua_State* runningThread = nullptr;  // the state or the coroutine that runs, while a call is in progress
+  ScriptTimeBackstop backstop;  // the processor time of the run or call
+  std::size_t nodeBytes = 0;     // one entry of a table's hash part, measured when the state is made
+  bool measuring = false;        // while it is measured: the largest new block is kept
+  std::size_t largestNew = 0;
 };
+
+// Whether a new block of this size is a table's hash part of more than kLuaMaxHashEntries entries (its
+// entries are always a power of two).
+bool IsHashPartOverLimit(const LuaStateContext& context, std::size_t bytes) {
+  if (context.nodeBytes == 0 || bytes % context.nodeBytes != 0) return false;
+  const std::size_t entries = bytes / context.nodeBytes;
+  return entries > kLuaMaxHashEntries && (entries & (entries - 1)) == 0;
+}
 
 // The budget of the run or entry call in progress on this thread, if any: the string comparisons of
 // the interpreter count against it (see vantor_lua_strcoll below).
@@ -43,6 +56,11 @@ LuaStateContext& Context(lua_State* state) {
 }
 
 void CountHook(lua_State* state, lua_Debug*);
+
+// Weights toward the next look at the processor time (script_time_backstop.h): the hook looks every
+// time it runs, a charge or an allocation every few dozen times.
+constexpr int kBackstopWeightOfHook = kScriptTimeLookInterval;
+constexpr int kBackstopWeightOfCharge = kScriptTimeLookInterval / 64;
 
 // Steps charged for each block allocated or grown: with the collection it makes necessary, a small
 // object costs far more time than an instruction, and a loop of few instructions can make millions.
@@ -58,12 +76,18 @@ void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t n
     context.used -= oldSize;
     return nullptr;
   }
+  if (block == nullptr) {
+    if (context.measuring) context.largestNew = std::max(context.largestNew, newSize);
+    if (IsHashPartOverLimit(context, newSize)) return nullptr;
+  }
   if (newSize > oldSize) {
     const std::size_t growth = newSize - oldSize;
     if (growth > kLuaMemoryLimit - context.used) return nullptr;
     if (growth > kLuaAllocationBudget - std::min(context.allocated, kLuaAllocationBudget)) return nullptr;
     context.allocated += growth;
     context.steps += kStepsPerAllocation;
+    if (context.steps <= kLuaInstructionBudget && context.backstop.Passed(kBackstopWeightOfCharge))
+      context.steps = kLuaInstructionBudget + 1;
     if (context.steps > kLuaInstructionBudget && context.runningThread != nullptr)
       lua_sethook(context.runningThread, CountHook, LUA_MASKCOUNT, 1);
   }
@@ -75,9 +99,12 @@ void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t n
 
 // Counts instructions against the budget; past it every instruction of the thread fails, so that a
 // script that catches the error with pcall cannot go on.
+// The processor-time backstop counts as the budget spent: the same error, and no pcall gets past it.
 void CountHook(lua_State* state, lua_Debug*) {
   LuaStateContext& context = Context(state);
   context.steps += kHookInterval;
+  if (context.steps <= kLuaInstructionBudget && context.backstop.Passed(kBackstopWeightOfHook))
+    context.steps = kLuaInstructionBudget + 1;
   if (context.steps > kLuaInstructionBudget) {
     lua_sethook(state, CountHook, LUA_MASKCOUNT, 1);
     luaL_error(state, "%s", kRanTooLong);
@@ -94,6 +121,7 @@ bool BudgetSpent(lua_State* state) { return Context(state).steps > kLuaInstructi
 void StartBudget(lua_State* state) {
   Context(state).steps = 0;
   Context(state).allocated = 0;
+  Context(state).backstop.Start();
   lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookInterval);
 }
 
@@ -286,6 +314,23 @@ std::int32_t LuaStatusCode(int status) {
   }
 }
 
+namespace {
+
+// A table of 64 hash entries: its hash part is the largest block made, 64 entries' bytes.
+constexpr int kMeasuredEntries = 64;
+
+int MeasureHashEntry(lua_State* state) {
+  LuaStateContext& context = Context(state);
+  context.measuring = true;
+  context.largestNew = 0;
+  lua_createtable(state, 0, kMeasuredEntries);
+  context.measuring = false;
+  context.nodeBytes = context.largestNew / kMeasuredEntries;
+  return 0;
+}
+
+}  // namespace
+
 lua_State* NewLuaState() {
   // Lua reads and writes numbers with the C library (tonumber, tostring, string.format), which follow
   // LC_NUMERIC; the toolkit sets the C locale from the user's environment at start. Numbers are always
@@ -300,6 +345,11 @@ lua_State* NewLuaState() {
   }
   lua_atpanic(state, Panic);
   StartBudget(state);
+  if (lua_cpcall(state, MeasureHashEntry, nullptr) != 0 || context->nodeBytes == 0) {
+    lua_close(state);
+    delete context;
+    return nullptr;
+  }
   return state;
 }
 
@@ -316,14 +366,22 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes) {
   ChargeLuaSteps(state, static_cast<std::int64_t>(std::min<std::size_t>(bytes / kBytesPerInstruction, kLuaInstructionBudget)));
 }
 
-void ChargeLuaSteps(lua_State* state, std::int64_t steps) {
+namespace {
+void Charge(lua_State* state, std::int64_t steps, int backstopWeight) {
   LuaStateContext& context = Context(state);
   context.steps += std::clamp<std::int64_t>(steps, 0, kLuaInstructionBudget + 1);
+  if (context.steps <= kLuaInstructionBudget && context.backstop.Passed(backstopWeight))
+    context.steps = kLuaInstructionBudget + 1;
   if (context.steps > kLuaInstructionBudget) {
     lua_sethook(state, CountHook, LUA_MASKCOUNT, 1);
     luaL_error(state, "%s", kRanTooLong);
   }
 }
+}  // namespace
+
+void ChargeLuaSteps(lua_State* state, std::int64_t steps) { Charge(state, steps, kBackstopWeightOfCharge); }
+
+void ChargeLuaBuiltin(lua_State* state, std::int64_t steps) { Charge(state, steps, kBackstopWeightOfHook); }
 
 // The interpreter's own work over whole strings inside one instruction, which no library function
 // wraps: Lua is linked with its calls of strcoll (the order of two strings, for <, <=, >, >= and
@@ -340,6 +398,8 @@ bool ChargeRunning(std::int64_t steps) {
   LuaStateContext* context = t_runningBudget;
   if (context == nullptr) return false;
   context->steps += std::clamp<std::int64_t>(steps, 0, kLuaInstructionBudget + 1);
+  if (context->steps <= kLuaInstructionBudget && context->backstop.Passed(kBackstopWeightOfCharge))
+    context->steps = kLuaInstructionBudget + 1;
   if (context->steps <= kLuaInstructionBudget) return false;
   if (context->runningThread != nullptr) lua_sethook(context->runningThread, CountHook, LUA_MASKCOUNT, 1);
   return true;

@@ -32,8 +32,18 @@ inline constexpr std::size_t kLuaMemoryLimit = std::size_t{8} << 20;
 // loop of few instructions that each build a long string is bounded in time too. Beyond it the
 // allocation fails as Lua's memory error.
 inline constexpr std::size_t kLuaAllocationBudget = std::size_t{512} << 20;
+// Entries a table's hash part may hold (the array part is not bounded but by the memory): a larger hash
+// part fails as Lua's memory error. Lua hashes a number from the sum of its two 32-bit halves, so a
+// script can make number keys that all share one chain; growing a table moves every key in one
+// instruction, which then takes time in proportion to the square of its keys: 16,384 of them take a
+// tenth of a second, 32,768 seconds, and nothing outside the interpreter can stop that instruction.
+// (A string whose block has exactly the size of a larger hash part, 1,310,695, 2,621,415 or 5,242,855
+// bytes on 64-bit systems, fails the same way.)
+inline constexpr std::size_t kLuaMaxHashEntries = 16'384;
+
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
-// beyond it the call fails with a run-time error.
+// beyond it the call fails with a run-time error. Behind the counts, each run or call also has a limit
+// in processor time (seam/script_time_backstop.h) that ends it with the same error.
 inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;
 
 // One global C function of a host. When data is not null the function gets it as its one upvalue
@@ -78,6 +88,10 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes);
 // moved entries) against the running call's instruction budget, one step for one instruction; past it
 // raises the run-time error. Call it only from a C function that the script called.
 void ChargeLuaSteps(lua_State* state, std::int64_t steps);
+
+// ChargeLuaSteps for the entry of one of our built-ins, which also looks at the processor time of the
+// call at once: a built-in may do much work in one call.
+void ChargeLuaBuiltin(lua_State* state, std::int64_t steps);
 
 // Makes thread (a coroutine of the state, or the state itself) the one that runs, for the interpreter's
 // own work to stop it at once when it spends the budget; returns the one before. The coroutine

@@ -9,6 +9,7 @@
 #include "script/lua/lua_script_shell.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_frame_output.h"
 #include "script/seam/script_text_lines.h"
 
 void ResetScriptState() {
@@ -28,4 +29,5 @@ void ResetScriptState() {
   g_ScriptPen = LinePen{};
   g_ModelLuaLastMouse = {};
   g_SystemLuaLastMouse = {};
+  g_ScriptFrameOutput = {};
 }

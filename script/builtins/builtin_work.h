@@ -1,0 +1,26 @@
+// What the built-ins that do much work in one call charge to the calling script's budget, in steps of
+// about an instruction's time each, so that a loop of such calls ends like any other loop; and how many
+// files the scripts may write in one frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+// A chip reset, joined or written.
+inline constexpr std::int64_t kBuiltinStepsPerChip = 64;
+// A chip built anew from the model file.
+inline constexpr std::int64_t kBuiltinStepsPerChipBuilt = 512;
+// A byte of a model or land file read and built.
+inline constexpr std::int64_t kBuiltinStepsPerFileByte = 2;
+// A file written and flushed to the disk.
+inline constexpr std::int64_t kBuiltinStepsPerFileWrite = 100'000;
+// A line drawn (a draw call of its own).
+inline constexpr std::int64_t kBuiltinStepsPerLine = 64;
+// A value written into a text line.
+inline constexpr std::int64_t kBuiltinStepsPerTextValue = 16;
+
+// Files the scripts may write in one frame, together; past it a save writes nothing.
+inline constexpr int kScriptFileWritesPerFrame = 4;
+
+// The size of a file in bytes, 0 when it cannot be read.
+std::int64_t BuiltinFileBytes(const std::filesystem::path& file);

@@ -1,0 +1,52 @@
+#include "script/seam/script_time_backstop.h"
+
+#include <time.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+namespace {
+
+std::int64_t ThreadProcessorNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The cheap counter that decides when the clock is worth reading: the processor's cycle counter where
+// there is one (reading the thread's clock is a system call of several hundred nanoseconds), else none,
+// and then every look reads the clock.
+#if defined(__x86_64__) || defined(__i386__)
+constexpr std::uint64_t kCyclesBetweenReads = std::uint64_t{1} << 21;  // about a millisecond
+std::uint64_t Cycles() { return __rdtsc(); }
+bool ClockReadDue(std::uint64_t& lastRead) {
+  const std::uint64_t now = Cycles();
+  if (now - lastRead < kCyclesBetweenReads) return false;
+  lastRead = now;
+  return true;
+}
+#else
+std::uint64_t Cycles() { return 0; }
+bool ClockReadDue(std::uint64_t&) { return true; }
+#endif
+
+}  // namespace
+
+void ScriptTimeBackstop::Start() {
+  deadline_ = 0;
+  lastRead_ = Cycles();
+  countdown_ = kScriptTimeLookInterval;
+  passed_ = false;
+}
+
+bool ScriptTimeBackstop::Look() {
+  if (!ClockReadDue(lastRead_)) return false;
+  const std::int64_t now = ThreadProcessorNanoseconds();
+  if (deadline_ == 0) {
+    deadline_ = now + kScriptTimeLimitNanoseconds;
+    return false;
+  }
+  passed_ = now > deadline_;
+  return passed_;
+}
