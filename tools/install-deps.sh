@@ -15,6 +15,8 @@ packages=(
 
 # X files written by other programs, for the reader's tests.
 [ "${1:-}" = "--test" ] && packages+=(assimp-testmodels)
+# A window manager for the tests of the window's place and keyboard focus (tests/gui_wm).
+[ "${1:-}" = "--test" ] && packages+=(openbox)
 
 missing=()
 for p in "${packages[@]}"; do
