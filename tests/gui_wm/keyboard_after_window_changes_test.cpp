@@ -3,7 +3,9 @@
 // after each change a user makes to the window under a window manager.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 
 #include <functional>
 #include <string>
@@ -76,6 +78,22 @@ TEST_F(KeyboardAfterWindowChanges, UpDrivesTheCarBeforeAndAfterEachChange) {
          Key("windowactivate --sync " + WindowId());
        },
        [&] { return app_->ready && !Window().isMinimized(); }},
+      {"the View menu opened and closed by clicks",
+       [&] {
+         QMenuBar& bar = *Window().menuBar();
+         QAction* view = nullptr;
+         for (QAction* menu : bar.actions()) {
+           if (menu->text() == "&View") view = menu;
+         }
+         ASSERT_NE(view, nullptr);
+         const QPoint title = bar.mapToGlobal(bar.actionGeometry(view).center());
+         Key("mousemove " + std::to_string(title.x()) + " " + std::to_string(title.y()) + " click 1");
+         ASSERT_TRUE(RunFramesUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+         // A click into the picture closes it.
+         const QPoint picture = Window().View()->mapToGlobal(Window().View()->rect().center());
+         Key("mousemove " + std::to_string(picture.x()) + " " + std::to_string(picture.y()) + " click 1");
+       },
+       [&] { return QApplication::activePopupWidget() == nullptr && app_->ready; }},
       {"the Setting dialog opened and closed",
        [&] {
          app_->HandleMessage({WindowMessage::Command, kCmdExtra});
