@@ -32,10 +32,11 @@ local kLongestStep = 5
 -- A model standing on the land is not perfectly still: the world's solver moves its chips by
 -- millimetres every frame, and over minutes the model wanders a few decimetres to and fro. Such
 -- wandering is not driving: the trip counts a move once the model is this far from the place where
--- it was last counted, and the speed shows 0 while the model has stayed that close for a second.
+-- it was last counted (across the land: a fall adds nothing), and the speed shows 0 while the model has
+-- stayed that close for a second.
 local kRestRadius = 0.5
 local kRestFrames = 30
-local countedX, countedZ = 0, 0
+local countedX, countedY, countedZ = 0, 0, 0
 local stillFrames = 0
 
 -- The panel's first text line. Scenario line n is drawn at the top right, 15 (n + 1) + 30 pixels down;
@@ -46,7 +47,7 @@ local kPanelLine = 8
 local function StartTrip()
   trip = 0
   lastX, lastZ = _X(0), _Z(0)
-  countedX, countedZ = lastX, lastZ
+  countedX, countedY, countedZ = lastX, _Y(0), lastZ
   stillFrames = 0
 end
 
@@ -67,15 +68,14 @@ local function Distance(x1, z1, x2, z2)
 end
 
 function OnFrame()
-  local x, z = _X(0), _Z(0)
+  local x, y, z = _X(0), _Y(0), _Z(0)
   if Distance(x, z, lastX, lastZ) >= kLongestStep then
-    countedX, countedZ = x, z
+    countedX, countedY, countedZ = x, y, z
   end
   lastX, lastZ = x, z
-  local moved = Distance(x, z, countedX, countedZ)
-  if moved >= kRestRadius then
-    trip = trip + moved
-    countedX, countedZ = x, z
+  if math.sqrt((x - countedX) ^ 2 + (y - countedY) ^ 2 + (z - countedZ) ^ 2) >= kRestRadius then
+    trip = trip + Distance(x, z, countedX, countedZ)
+    countedX, countedY, countedZ = x, y, z
     stillFrames = 0
   else
     stillFrames = stillFrames + 1
