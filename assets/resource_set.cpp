@@ -29,6 +29,16 @@ local lastX, lastZ = 0, 0
 -- A move longer than this in one frame is a warp or a placement, not driving.
 local kLongestStep = 5
 
+-- A model standing on the land is not perfectly still: the world's solver moves its chips by
+-- millimetres every frame, and over minutes the model wanders a few decimetres to and fro. Such
+-- wandering is not driving: the trip counts a move once the model is this far from the place where
+-- it was last counted (across the land: a fall adds nothing), and the speed shows 0 while the model has
+-- stayed that close for a second.
+local kRestRadius = 0.5
+local kRestFrames = 30
+local countedX, countedY, countedZ = 0, 0, 0
+local stillFrames = 0
+
 -- The panel's first text line. Scenario line n is drawn at the top right, 15 (n + 1) + 30 pixels down;
 -- above line 8 the HUD writes its own texts there: the course name, the replay time and REC/PLAY
 -- (45 to 65 pixels down), the course timer and its result code (down to about 145).
@@ -37,6 +47,8 @@ local kPanelLine = 8
 local function StartTrip()
   trip = 0
   lastX, lastZ = _X(0), _Z(0)
+  countedX, countedY, countedZ = lastX, _Y(0), lastZ
+  stillFrames = 0
 end
 
 function OnInit()
@@ -51,16 +63,28 @@ function OnMode()
   showKmh = not showKmh
 end
 
+local function Distance(x1, z1, x2, z2)
+  return math.sqrt((x1 - x2) ^ 2 + (z1 - z2) ^ 2)
+end
+
 function OnFrame()
-  local x, z = _X(0), _Z(0)
-  local dx, dz = x - lastX, z - lastZ
-  local step = math.sqrt(dx * dx + dz * dz)
-  if step < kLongestStep then
-    trip = trip + step
+  local x, y, z = _X(0), _Y(0), _Z(0)
+  if Distance(x, z, lastX, lastZ) >= kLongestStep then
+    countedX, countedY, countedZ = x, y, z
   end
   lastX, lastZ = x, z
+  if math.sqrt((x - countedX) ^ 2 + (y - countedY) ^ 2 + (z - countedZ) ^ 2) >= kRestRadius then
+    trip = trip + Distance(x, z, countedX, countedZ)
+    countedX, countedY, countedZ = x, y, z
+    stillFrames = 0
+  else
+    stillFrames = stillFrames + 1
+  end
 
-  local speed = math.sqrt(_VX(0) ^ 2 + _VY(0) ^ 2 + _VZ(0) ^ 2)
+  local speed = 0
+  if stillFrames < kRestFrames then
+    speed = math.sqrt(_VX(0) ^ 2 + _VY(0) ^ 2 + _VZ(0) ^ 2)
+  end
   if showKmh then
     out(kPanelLine, "Speed ", speed * 3.6, " km/h")
   else

@@ -16,6 +16,8 @@ packages=(
 # X files written by other programs, for the reader's tests; clang for the test that compiles the
 # libraries with it (tools/clang_syntax.sh).
 [ "${1:-}" = "--test" ] && packages+=(assimp-testmodels clang)
+# A window manager for the tests of the window's place and keyboard focus (tests/gui_wm).
+[ "${1:-}" = "--test" ] && packages+=(openbox)
 
 missing=()
 for p in "${packages[@]}"; do

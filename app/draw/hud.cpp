@@ -55,10 +55,43 @@ HudFont FontFor(std::string_view text) {
   return ascii ? HudFont::Small : HudFont::Script;
 }
 
+// A text shown on one row: each run of line breaks becomes one space, as the rows below belong to other
+// texts.
+std::string OneRow(std::string_view text) {
+  std::string row;
+  row.reserve(text.size());
+  bool inBreak = false;
+  for (const char c : text) {
+    const bool lineBreak = c == '\n' || c == '\r';
+    if (!lineBreak) row += c;
+    if (lineBreak && !inBreak) row += ' ';
+    inBreak = lineBreak;
+  }
+  return row;
+}
+
+// The longest start of `text` that is at most `room` pixels wide in `font`, cut between characters.
+std::string_view FitWidth(HudText& out, HudFont font, std::string_view text, float room) {
+  const auto fits = [&](std::size_t length) {
+    return static_cast<float>(out.Measure(font, text.substr(0, length)).width) <= room;
+  };
+  if (fits(text.size())) return text;
+  // A start is never wider than a longer one: the longest that fits lies between 0 and the whole.
+  std::size_t low = 0, high = text.size();
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  // No UTF-8 character is cut in two: a continuation byte never starts the rest.
+  while (low > 0 && low < text.size() && (static_cast<unsigned char>(text[low]) & 0xC0) == 0x80) --low;
+  return text.substr(0, low);
+}
+
 // A script text line: '&' first asks for the script font without the '&'; every other line is in the
-// font its bytes need.
-void TextLine(HudText& out, float x, float y, std::string_view line) {
-  line = Cut(line);
+// font its bytes need. Drawn on its row, cut at the window's right edge.
+void TextLine(HudText& out, float x, float y, float right, std::string_view text) {
+  const std::string row = OneRow(Cut(text));
+  std::string_view line = row;
   HudFont font = FontFor(line);
   if (!line.empty() && line.front() == '&') {
     line.remove_prefix(1);
@@ -68,7 +101,15 @@ void TextLine(HudText& out, float x, float y, std::string_view line) {
     x = std::trunc(x);
     y = std::trunc(y);
   }
-  Outlined(out, font, x, y, kGrey, kBlack, line);
+  // The outline reaches one pixel further right.
+  Outlined(out, font, x, y, kGrey, kBlack, FitWidth(out, font, line, right - x - 1));
+}
+
+// An error line in red on the top row, cut at the window's right edge.
+void ErrorLine(HudText& out, float x, float right, const std::string& error) {
+  const std::string row = OneRow(error);
+  const HudFont font = FontFor(row);
+  out.Draw(font, x, 0, kRed, FitWidth(out, font, row, right - x));
 }
 
 float HalfWidth(HudText& out, HudFont font, std::string_view text) {
@@ -76,15 +117,16 @@ float HalfWidth(HudText& out, HudFont font, std::string_view text) {
 }
 
 void DrawMessages(HudText& out, const HudState& s) {
+  const float w = static_cast<float>(s.width);
   const std::string modelError = ModelErrorLine(s);
-  if (!modelError.empty()) out.Draw(FontFor(modelError), 16, 0, kRed, modelError);
+  if (!modelError.empty()) ErrorLine(out, 16, w, modelError);
   const float x0 = std::trunc(static_cast<float>(s.width - kScenarioColumn));
   for (int i = 1; i <= kHudTextLines; ++i) {
-    TextLine(out, x0 + 16, static_cast<float>(15 * i + 30), s.scenarioLines[i - 1]);
+    TextLine(out, x0 + 16, static_cast<float>(15 * i + 30), w, s.scenarioLines[i - 1]);
   }
   const std::string scenarioError = ScenarioErrorLine(s);
-  if (!scenarioError.empty()) out.Draw(FontFor(scenarioError), 24, 0, kRed, scenarioError);
-  for (int i = 1; i <= kHudTextLines; ++i) TextLine(out, 16, static_cast<float>(15 * i), s.modelLines[i - 1]);
+  if (!scenarioError.empty()) ErrorLine(out, 24, w, scenarioError);
+  for (int i = 1; i <= kHudTextLines; ++i) TextLine(out, 16, static_cast<float>(15 * i), w, s.modelLines[i - 1]);
 }
 
 void DrawCourseTimer(HudText& out, const HudState& s, HudMemory& memory) {

@@ -3,10 +3,16 @@
 #include <cmath>
 
 #include "base/float_to_int.h"
+#include "platform/render/text_line_image.h"
 #include "platform/render/texture_font_drawing.h"
 
 TextSize DeviceHudText::Measure(HudFont font, std::string_view text) {
-  return font == HudFont::Large ? large_.MeasureText(text) : small_.MeasureText(text);
+  switch (font) {
+    case HudFont::Small: break;
+    case HudFont::Large: return large_.MeasureText(text);
+    case HudFont::Script: return {TextLineWidth(text), kTextLinePixels};
+  }
+  return small_.MeasureText(text);
 }
 
 void DeviceHudText::Draw(HudFont font, float x, float y, std::uint32_t argb, std::string_view text) {

@@ -67,8 +67,7 @@ void ResetDisplaySettings(MenuHost& app) {
 void SelectView(MenuHost& app, int view) {
   if (g_ViewMode == view) g_ViewTarget = NextViewTarget(g_ViewTarget);
   g_ViewMode = view;
-  for (int v = 0; v < static_cast<int>(kViewCommands.size()); ++v) Check(app, kViewCommands[v], v == view);
-  Check(app, kCmdUserView, false);
+  CheckViewInMenu(app, view);
 }
 
 void ToggleRegulation(MenuHost& app, std::uint8_t& flag) {
@@ -144,6 +143,11 @@ bool RunCommand(MenuHost& app, std::uint16_t command) {
 }
 
 }  // namespace
+
+void CheckViewInMenu(MenuHost& app, int view) {
+  for (int v = 0; v < static_cast<int>(kViewCommands.size()); ++v) Check(app, kViewCommands[v], v == view);
+  Check(app, kCmdUserView, false);
+}
 
 int NextViewTarget(int target) {
   for (int i = target + 1; i < g_World.chipCount; ++i) {

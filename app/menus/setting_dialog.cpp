@@ -55,7 +55,11 @@ void SettingDialog::SetPressed() {
   std::vector<RgbColor> custom(16);
   custom[0] = kDefaultFog;
   custom[1] = current;
-  const RgbColor chosen = ui_->ChooseColor(current, custom);
+  RgbColor chosen;
+  {
+    const Ui::OwnerScope owner(*ui_, view_->BoxOwner());
+    chosen = ui_->ChooseColor(current, custom);
+  }
   g_FogColor[0] = chosen.r;
   g_FogColor[1] = chosen.g;
   g_FogColor[2] = chosen.b;

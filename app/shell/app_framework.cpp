@@ -50,7 +50,7 @@ HResult CAppFramework::AdjustWindow() {
 HResult CAppFramework::AcceptDevice() { return kOk; }
 
 void CAppFramework::SaveWindowRects() {
-  windowBounds = window_->geometry();
+  windowBounds = window_->Bounds();
   windowClient = QRect(QPoint(0, 0), window_->ClientSize());
 }
 
@@ -67,6 +67,7 @@ HResult CAppFramework::Create() {
     window_->setWindowTitle(QString::fromUtf8(windowTitle.c_str()));
     if (ownUi_) static_cast<QtUi*>(ownUi_.get())->SetOwner(window_.get());
     window_->SetClientSize(creationWidth, creationHeight);
+    window_->PlaceCentred();
     window_->show();
     window_->MarkSizeSettled(window_->ClientSize());
   }
@@ -103,7 +104,7 @@ HResult CAppFramework::InitDevice() {
   if (Failed(AcceptDevice())) return kErrNoCompatibleDevices;
   device_ = devices_->Make(backBufferWidth, backBufferHeight);
   if (!device_) return kFail;
-  if (windowed) window_->setGeometry(windowBounds);
+  if (windowed) window_->SetBounds(windowBounds);
   devices_->Connect(*device_, *window_);
   HResult result = CreateDeviceObjects();
   if (!Failed(result)) result = AttachDeviceObjects();
@@ -214,7 +215,7 @@ HResult CAppFramework::SwitchFullScreen() {
     if (!windowed) return kFail;
     return ForceWindow();
   }
-  if (windowed) window_->setGeometry(windowBounds);
+  if (windowed) window_->SetBounds(windowBounds);
   ready = true;
   return kOk;
 }
@@ -302,7 +303,7 @@ std::intptr_t CAppFramework::HandleMessage(const WindowEvent& event) {
       Pause(0);
       if (active && windowed && window_) {
         const QSize client = window_->ClientSize();
-        windowBounds = window_->geometry();
+        windowBounds = window_->Bounds();
         windowClient = QRect(QPoint(0, 0), client);
         if (device_ && (client.width() != backBufferWidth || client.height() != backBufferHeight)) {
           ready = false;

@@ -93,7 +93,7 @@ class CAppFramework : public WindowEventHandler {
   double elapsedTime = 0.0;   // time since the frame update before, seconds
   int backBufferWidth = 0;
   int backBufferHeight = 0;
-  QRect windowBounds;  // frame rectangle saved for mode switches
+  QRect windowBounds;  // the window's place saved for mode switches (MainWindow::Bounds)
   QRect windowClient;  // client rectangle saved for mode switches
   float fps = 0.0f;
   std::string windowTitle = "OpenGL Application";

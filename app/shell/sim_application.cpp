@@ -179,6 +179,7 @@ HResult CSimApplication::SetUpScene() {
         {kCmdLimitFps, frameInterval != 0},
     };
     for (const auto& [command, checked] : marks) window->SetChecked(command, checked);
+    CheckViewInMenu(menuHost_, g_ViewMode);  // the view in use is checked from the start
   }
   InitInput();
   if (settings.soundOn == 1) sound_->Open();

@@ -8,14 +8,32 @@
 
 #include "platform/render/glyph_bitmap.h"
 
-Image RenderTextLine(std::string_view text) {
-  text = text.substr(0, kMaxTextLineBytes);
+namespace {
+
+QFont TextLineFont() {
   QFont font(kTextLineFace);
   font.setPixelSize(kTextLinePixels);
   font.setWeight(QFont::Bold);
   font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+QString LineText(std::string_view text) {
+  text = text.substr(0, kMaxTextLineBytes);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int TextLineWidth(std::string_view text) {
+  if (text.empty()) return 0;
+  return std::max(1, QFontMetrics(TextLineFont()).horizontalAdvance(LineText(text)));
+}
+
+Image RenderTextLine(std::string_view text) {
+  const QFont font = TextLineFont();
   const QFontMetrics metrics(font);
-  const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString line = LineText(text);
   const int width = std::max(1, metrics.horizontalAdvance(line));
   const int height = std::max(1, metrics.height());
 

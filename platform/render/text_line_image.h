@@ -17,3 +17,5 @@ constexpr int kTextLinePixels = 12;
 // White glyphs with their coverage in alpha on a transparent image as wide as the line's advance and as
 // high as the font. Bytes that are not UTF-8 show as replacement characters. Needs a QGuiApplication.
 Image RenderTextLine(std::string_view text);
+// The width in pixels of the image RenderTextLine makes of `text`. Needs a QGuiApplication.
+int TextLineWidth(std::string_view text);

@@ -1,5 +1,7 @@
 #include "platform/ui/main_window.h"
 
+#include "platform/ui/window_placement.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,28 +108,91 @@ QRect MainWindow::DesktopRect() const {
   return desktop ? desktop->geometry() : QRect(0, 0, 640, 480);
 }
 
+QRect MainWindow::Bounds() const { return {pos(), size()}; }
+
+QRect MainWindow::FreeArea(const QRect& place) const {
+  QScreen* holder = QGuiApplication::screenAt(place.center());
+  if (holder == nullptr) holder = screen() ? screen() : QGuiApplication::primaryScreen();
+  return holder ? holder->availableGeometry() : QRect();
+}
+
+void MainWindow::SetBounds(const QRect& bounds) {
+  // The frame's margins are known once the window manager has framed the window; before, none.
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  const QSize margins = frame.size() - client.size();
+  const QRect fitted = FitInArea(QRect(bounds.topLeft(), bounds.size() + margins), FreeArea(bounds));
+  const QSize size = fitted.size() - margins;
+  if (frame != client) {
+    // A framed window is placed by its client area: a frame position would be taken as the client's
+    // by some window managers and move the window by its margins at each switch.
+    setGeometry(QRect(fitted.topLeft() + (client.topLeft() - frame.topLeft()), size));
+  } else {
+    resize(size);
+    move(fitted.topLeft());
+    fitWhenFramed_ = true;
+  }
+}
+
+void MainWindow::PlaceCentred() {
+  const QRect frame = CentredInArea(size(), FreeArea(QRect(pos(), size())));
+  if (frame.size() != size()) {
+    const QSize cut = size() - frame.size();
+    resize(frame.size());
+    view_->resize(view_->size() - cut);
+  }
+  // An explicit place, which window managers keep, where they might put a window anywhere.
+  move(frame.topLeft());
+  fitWhenFramed_ = true;
+}
+
+void MainWindow::FitOnceFramed() {
+  if (!fitWhenFramed_ || fullScreen_ || !isVisible()) return;
+  const QRect frame = frameGeometry();
+  if (frame == geometry()) return;
+  // The window was placed before its frame's size was known: now the whole frame must fit.
+  fitWhenFramed_ = false;
+  if (!FreeArea(frame).contains(frame)) SetBounds(Bounds());
+}
+
+void MainWindow::ShowAnew(bool wasActive) {
+  show();
+  // Qt deactivates a window it hides. When the window manager hands the keyboard back before Qt has
+  // acted on its loss, Qt's focus window stays this one throughout, no change of it activates the
+  // window again, and its key presses would come to a window that is not active. Activated here while
+  // Qt still gives it the keyboard; a real loss of the focus deactivates it again as usual.
+  QWindow* handle = windowHandle();
+  if (handle != nullptr && QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != this) {
+    QApplication::setActiveWindow(this);
+  }
+  // Without a window manager nobody gives the keyboard back to a window shown anew.
+  if (wasActive) activateWindow();
+}
+
 void MainWindow::EnterFullScreen() {
   if (fullScreen_) return;
   switching_ = true;
   fullScreen_ = true;
+  const bool wasActive = isActiveWindow();
   menuBar()->hide();
   setWindowFlag(Qt::FramelessWindowHint, true);
   setGeometry(DesktopRect());
   // No pointer over the picture in full screen.
   view_->setCursor(Qt::BlankCursor);
-  show();
+  ShowAnew(wasActive);
   switching_ = false;
 }
 
-void MainWindow::LeaveFullScreen(const QRect& frameBounds) {
+void MainWindow::LeaveFullScreen(const QRect& bounds) {
   if (!fullScreen_) return;
   switching_ = true;
   fullScreen_ = false;
+  const bool wasActive = isActiveWindow();
   setWindowFlag(Qt::FramelessWindowHint, false);
   menuBar()->show();
   view_->unsetCursor();
-  setGeometry(frameBounds);
-  show();
+  SetBounds(bounds);
+  ShowAnew(wasActive);
   switching_ = false;
 }
 
@@ -231,6 +296,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) FitOnceFramed();
   if (event->type() == QEvent::WindowActivate) Send(WindowMessage::SetFocus);
   if (event->type() == QEvent::WindowDeactivate) Send(WindowMessage::KillFocus);
   return QMainWindow::event(event);

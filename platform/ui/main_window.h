@@ -36,9 +36,19 @@ class MainWindow : public QMainWindow {
   void SetClientSize(int width, int height);
   QSize ClientSize() const;
 
-  // Full screen is a window without frame or menu bar at the size of its screen's desktop.
+  // The window's place, as mode switches keep it: the top-left corner of its frame and its size
+  // without the frame.
+  QRect Bounds() const;
+  // Puts the window at `bounds` (from Bounds), moved and if need be cut so that it lies wholly on the
+  // free area of its screen.
+  void SetBounds(const QRect& bounds);
+  // Before the window is first shown: in the middle of its screen's free area, cut to it when larger.
+  void PlaceCentred();
+
+  // Full screen is a window without frame or menu bar at the size of its screen's desktop. A window
+  // that held the keyboard before a switch keeps it.
   void EnterFullScreen();
-  void LeaveFullScreen(const QRect& frameBounds);
+  void LeaveFullScreen(const QRect& bounds);
   bool IsFullScreen() const { return fullScreen_; }
   QRect DesktopRect() const;
   // A picture shown over the client area, centred across and at four fifths down, until HideSplash.
@@ -68,6 +78,13 @@ class MainWindow : public QMainWindow {
   void ViewResized();
   void SizeSettled();
   bool HandleAcceleratorKey(QObject* watched, QEvent* event);
+  // The free area of the screen that holds `place` (the window's own screen when none does).
+  QRect FreeArea(const QRect& place) const;
+  // Shows the window again after its frame changed.
+  void ShowAnew(bool wasActive);
+  // A window placed while it had no frame yet is fitted again, once, when the window manager has
+  // framed it.
+  void FitOnceFramed();
 
   WindowEventHandler& handler_;
   QWidget* view_;
@@ -79,6 +96,7 @@ class MainWindow : public QMainWindow {
   bool sizing_ = false;
   bool fullScreen_ = false;
   bool switching_ = false;  // inside a mode switch: the window hides and shows without meaning it
+  bool fitWhenFramed_ = false;
   int openMenus_ = 0;
   QLabel* splash_ = nullptr;
   // The key press that ran the last accelerator command (compared only, never read), and its time.

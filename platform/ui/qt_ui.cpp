@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ bool QtPlatformShowsWindows() {
 }
 
 void QtUi::RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
-  RunQtMessageBox(owner_, text, caption, icon);
+  RunQtMessageBox(Owner(), text, caption, icon);
 }
 
 void RunQtMessageBox(QWidget* owner, const std::string& text, const std::string& caption, MessageIcon icon) {
@@ -62,7 +63,7 @@ QString QtNameFilter(const std::vector<std::pair<std::string, std::string>>& fil
 }
 
 std::optional<std::filesystem::path> QtUi::RunFileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(owner_, FromBytes(request.title), QString::fromStdString(request.folder.string()),
+  QFileDialog dialog(Owner(), FromBytes(request.title), QString::fromStdString(request.folder.string()),
                      QtNameFilter(request.filters));
   // The same dialog on every desktop, and one that a test can answer.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -81,14 +82,18 @@ std::optional<RgbColor> QtUi::RunColorDialog(RgbColor initial, const std::vector
   for (std::size_t i = 0; i < custom.size() && i < 16; ++i) {
     QColorDialog::setCustomColor(static_cast<int>(i), QColor(custom[i].r, custom[i].g, custom[i].b));
   }
-  const QColor chosen = QColorDialog::getColor(QColor(initial.r, initial.g, initial.b), owner_);
+  // Made on the heap: when its owner (a dialog) goes while it is open, the owner deletes it.
+  const QPointer<QColorDialog> dialog = new QColorDialog(QColor(initial.r, initial.g, initial.b), Owner());
+  const bool accepted = dialog->exec() == QDialog::Accepted && !dialog.isNull();
+  const QColor chosen = accepted ? dialog->selectedColor() : QColor();
+  delete dialog.data();
   if (!chosen.isValid()) return std::nullopt;
   return RgbColor{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                   static_cast<std::uint8_t>(chosen.blue())};
 }
 
 bool QtUi::RunDeviceDialog(DeviceChoice& choice) {
-  QDialog dialog(owner_);
+  QDialog dialog(Owner());
   dialog.setWindowTitle("Select Device");
   auto* layout = new QVBoxLayout(&dialog);
   auto* windowedButton = new QRadioButton("&Windowed", &dialog);

@@ -1,4 +1,5 @@
-// Ui on Qt Widgets: message boxes, file, colour and device dialogs owned by the main window.
+// Ui on Qt Widgets: message boxes, file, colour and device dialogs owned by the main window, or by the
+// window of an OwnerScope.
 #pragma once
 
 #include "platform/ui/ui.h"
@@ -18,6 +19,8 @@ class QtUi : public Ui {
   bool RunDeviceDialog(DeviceChoice& choice) override;
 
  private:
+  QWidget* Owner() const { return ScopedOwner() != nullptr ? ScopedOwner() : owner_; }
+
   QWidget* owner_;
 };
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 // The user's actions in the Setting dialog.
 class SettingDialogListener {
  public:
@@ -27,6 +29,8 @@ class SettingDialogView {
   virtual void Show() = 0;
   // Shown and not closed since.
   virtual bool IsOpen() const = 0;
+  // The window that owns the boxes the dialog opens (its own); none without a real window.
+  virtual QWidget* BoxOwner() { return nullptr; }
 };
 
 // The program's Qt window.

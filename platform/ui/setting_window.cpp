@@ -53,6 +53,7 @@ class SettingWindow : public ModelessDialog, public SettingDialogView {
   void SetColorText(const std::string& text) override { color_->setText(QString::fromStdString(text)); }
   void Show() override { show(); }
   bool IsOpen() const override { return isVisible(); }
+  QWidget* BoxOwner() override { return this; }
 
  protected:
   bool MayClose() const override { return listener_ == nullptr || listener_->MayClose(); }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 enum class MessageIcon : std::uint8_t { None, Error, Warning, Information };
 
 // A file dialog: its title, its filters as pairs of description and patterns ("*.txt;*.vtd"), the
@@ -54,6 +56,21 @@ class Ui {
     Ui& ui_;
   };
 
+  // While one lives, the boxes and choosers that open are owned by `window` (a dialog that opens them,
+  // so that they show above it and give the keyboard back to it) instead of the main window. The
+  // innermost scope counts; a null window leaves the main window as owner.
+  class OwnerScope {
+   public:
+    OwnerScope(Ui& ui, QWidget* window) : ui_(ui), before_(ui.scopedOwner_) { ui_.scopedOwner_ = window; }
+    ~OwnerScope() { ui_.scopedOwner_ = before_; }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+   private:
+    Ui& ui_;
+    QWidget* before_;
+  };
+
   // A modal message box with an OK button. An empty caption shows "Error", as a box without a
   // caption of its own does.
   void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon);
@@ -67,6 +84,8 @@ class Ui {
   bool ChooseDevice(DeviceChoice& choice);
 
  protected:
+  // The owner an OwnerScope set, or null.
+  QWidget* ScopedOwner() const { return scopedOwner_; }
   // Each runs inside a ModalScope.
   virtual void RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
   virtual std::optional<std::filesystem::path> RunFileDialog(const FileDialogRequest&) { return std::nullopt; }
@@ -75,6 +94,7 @@ class Ui {
 
  private:
   std::uint32_t modalDepth_ = 0;
+  QWidget* scopedOwner_ = nullptr;
 };
 
 // The name typed into a file dialog with the default extension added when it has none.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,7 +19,10 @@
 #include "app/shell/sim_application.h"
 #include "model/log_replay.h"
 #include "model/model_reader.h"
+#include "model/model_chips.h"
 #include "model/model_variables.h"
+#include "physics/chip.h"
+#include "platform/input/input_device_set.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
 #include "script/lua/lua_model_host.h"
@@ -73,6 +77,38 @@ TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
   EXPECT_EQ(g_SystemTextLines.Line(speed).substr(g_SystemTextLines.Line(speed).size() - 3), "m/s");
   app.CloseDevice();
   EXPECT_EQ(g_SystemLua, nullptr);
+}
+
+TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessness) {
+  CSimApplication app(Services(), kBin);
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      clock.Advance(33);
+      ASSERT_EQ(app.RunFrame(), kOk);
+    }
+  };
+  // The car drops onto the land and stands; twenty seconds later it has gone nowhere.
+  frames(600);
+  const int speed = SpeedLine();
+  ASSERT_GE(speed, 0);
+  EXPECT_EQ(g_SystemTextLines.Line(speed), "Speed 0.00 km/h");
+  EXPECT_EQ(g_SystemTextLines.Line(speed + 1), "Trip 0.00 m");
+
+  // Up held: it drives off, and the panel counts the way it goes.
+  CInputDeviceSet& devices = *app.InputDevices();
+  devices.SetForeground(true);
+  const float startX = g_Chips[0]->position.x, startZ = g_Chips[0]->position.z;
+  devices.KeyDown(kKeyUp);
+  frames(150);
+  devices.KeyUp(kKeyUp);
+  const float driven = std::hypot(g_Chips[0]->position.x - startX, g_Chips[0]->position.z - startZ);
+  ASSERT_GT(driven, 2.0f);
+  const std::string tripLine(g_SystemTextLines.Line(speed + 1));
+  const float trip = std::stof(tripLine.substr(5));
+  EXPECT_GE(trip, driven - 0.5f) << tripLine;
+  EXPECT_NE(g_SystemTextLines.Line(speed), "Speed 0.00 km/h");
+  app.CloseDevice();
 }
 
 // The HUD's texts measured with the application's own fonts, each kept as the rectangle it covers.

@@ -141,6 +141,52 @@ TEST(Hud, ErrorLinesNameTheEngineAndCode) {
   EXPECT_EQ(ScenarioErrorLine(s).size(), kHudTextBytes);
 }
 
+TEST(Hud, ErrorsAndTextLinesStayOnTheirRowsAndInsideTheWindow) {
+  const std::string longWord(300, 'x');
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  const struct {
+    const char* what;
+    bool scenario;      // a scenario text, else a model text
+    bool error;         // the script's error, else its first text line
+    std::string text;
+    std::string shown;  // the text drawn, after its prefix
+  } cases[] = {
+      {"an error with line breaks", false, true, "a.lua:3: bad\nstack traceback:\r\n\tx", "a.lua:3: bad stack traceback: \tx"},
+      {"a scenario error with a line break", true, true, "one\ntwo", "one two"},
+      {"a print line with line breaks", false, false, "left\n\nright", "left right"},
+      // 6 pixels a byte: (640 - 16) / 6 bytes fit, 19 of them "Lua runtime error  ".
+      {"an error longer than the window", false, true, longWord, std::string(85, 'x')},
+      // The outline reaches one pixel past the text: (640 - 16 - 1) / 6.
+      {"a model line longer than the window", false, false, longWord, std::string(103, 'x')},
+      {"a scenario line longer than the window", true, false, longWord, std::string(33, 'x')},
+      // Cut between characters: 33 bytes would fit, 32 are shown.
+      {"a scenario line of two-byte characters", true, false, accents, accents.substr(0, 32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HudState s = Quiet();
+    s.show.showMessage = 1;
+    s.modelScriptKind = kScriptKindLua;
+    if (c.error) {
+      (c.scenario ? s.scenarioErrorCode : s.modelErrorCode) = 2;
+      (c.scenario ? s.scenarioErrorText : s.modelErrorText) = c.text;
+    } else {
+      (c.scenario ? s.scenarioLines : s.modelLines)[0] = c.text;
+    }
+    FakeText out;
+    HudMemory memory;
+    RenderHud(out, s, memory);
+    const std::string prefix = !c.error ? "" : c.scenario ? "Scenario runtime error  " : "Lua runtime error  ";
+    const std::vector<DrawnText> drawn = out.Of(prefix + c.shown);
+    ASSERT_EQ(drawn.size(), c.error ? 1u : 5u);
+    for (const DrawnText& d : out.drawn) {
+      EXPECT_EQ(d.text.find_first_of("\r\n"), std::string::npos) << d;
+      EXPECT_LE(d.x + static_cast<float>(d.text.size() * 6), 640.0f) << d;
+    }
+  }
+}
+
 TEST(Hud, TheCourseTimerShowsReadyCountdownTimeAndTheResultCode) {
   HudState s = Quiet();
   s.show.showRegulation = 1;

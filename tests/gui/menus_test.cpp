@@ -25,6 +25,7 @@
 #include <functional>
 #include <set>
 
+#include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
 #include "app/menus/menu_shell.h"
 #include "app/shell/sim_application.h"
@@ -112,6 +113,14 @@ TEST_F(MenusGui, TheMenusHoldTheirItemsWithTheirKeysAndTheWindowItsIcon) {
   EXPECT_FALSE(app->Window()->SplashShown());
 }
 
+TEST_F(MenusGui, TheViewInUseIsCheckedFromTheStart) {
+  const std::uint16_t views[] = {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE,
+                                 kCmdViewF, kCmdViewG, kCmdViewH, kCmdViewI, kCmdViewJ};
+  ASSERT_EQ(g_ViewMode, 0);
+  for (std::uint16_t view : views) EXPECT_EQ(app->Window()->IsChecked(view), view == kCmdViewA) << view;
+  EXPECT_FALSE(app->Window()->IsChecked(kCmdUserView));
+}
+
 TEST_F(MenusGui, OpenChipsThroughTheFileDialogAndByADropReplaceTheModel) {
   Frames(2);
   ChooseFileInDialog(kModels / "plane.txt");
@@ -177,6 +186,14 @@ TEST_F(MenusGui, TheSettingDialogChangesTheFog) {
   slider->setValue(4);
   EXPECT_FLOAT_EQ(app->settings.fogLevel, 4800.0f);
   Frames(1);
+  // The colour chooser is the dialog's own: it shows above the dialog, not above the main window.
+  QWidget* chooserOwner = nullptr;
+  AnswerNextDialog([&chooserOwner](QDialog& chooser) {
+    chooserOwner = chooser.parentWidget();
+    chooser.reject();
+  });
+  dialog->findChild<QPushButton*>("set")->click();
+  EXPECT_EQ(chooserOwner, dialog);
   dialog->findChild<QPushButton*>("ok")->click();
   QCoreApplication::processEvents();
   EXPECT_FALSE(app->Menus().setting.IsOpen());

@@ -68,6 +68,12 @@ std::string WaitForWindow(pid_t pid, const std::string& name, double seconds = 6
   return found.empty() ? std::string() : found.front();
 }
 
+// Moves a window to (x, y) on the display: the two simulators open in the middle of the screen, and
+// each picture is read from the display, where nothing may cover it.
+void PlaceWindow(const std::string& window, int x, int y) {
+  Shell("xdotool windowmove --sync " + window + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
 // Setting > Network ... by the keyboard: Alt+S opens the menu (a new window of the program), Up wraps
 // to its last item. The keys go out once the menu shows (or after its wait: a window without the
 // program's pid would not be seen); a try whose dialog does not show is closed and made again.
@@ -191,8 +197,10 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   ChildProcess a({vantor}, folder / "a.txt", folder / "a");
   const std::string windowA = WaitForWindow(a.Pid(), "^Vantor 1");
   ASSERT_FALSE(windowA.empty()) << a.Output();
+  PlaceWindow(windowA, 0, 0);
   const std::string dialogA = OpenNetworkDialog(a.Pid(), windowA);
   ASSERT_FALSE(dialogA.empty());
+  PlaceWindow(dialogA, 0, 560);
   TypeInto(dialogA, 115, 57, "A#FF00FF");  // User Name, magenta
   TypeInto(dialogA, 129, 90, port);  // Port#
   ClickDialog(dialogA, 315, 108);    // Start: host
@@ -205,8 +213,10 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   ChildProcess b({vantor}, folder / "b.txt", folder / "b");
   const std::string windowB = WaitForWindow(b.Pid(), "^Vantor 1");
   ASSERT_FALSE(windowB.empty()) << b.Output();
+  PlaceWindow(windowB, 640, 0);
   const std::string dialogB = OpenNetworkDialog(b.Pid(), windowB);
   ASSERT_FALSE(dialogB.empty());
+  PlaceWindow(dialogB, 640, 560);
   ClickDialog(dialogB, 81, 21);      // Connect
   TypeInto(dialogB, 115, 57, "B#FF00FF");
   TypeInto(dialogB, 129, 74, "127.0.0.1");  // Host Name

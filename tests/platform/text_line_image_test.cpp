@@ -37,6 +37,14 @@ TEST_F(TextLineImage, LinesAreAsWideAsTheirFixedPitchAdvance) {
   }
 }
 
+TEST_F(TextLineImage, TheMeasuredWidthIsTheDrawnOne) {
+  const std::string texts[] = {"W", "Wiiiiiiiii", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", std::string(400, 'x')};
+  for (const std::string& text : texts) {
+    EXPECT_EQ(TextLineWidth(text), RenderTextLine(text).width) << text;
+  }
+  EXPECT_EQ(TextLineWidth(""), 0);
+}
+
 TEST_F(TextLineImage, BytesAboveAsciiAreShownAsUtf8) {
   const Image accented = RenderTextLine("\xC3\xA9t\xC3\xA9");  // "été": three characters
   const Image plain = RenderTextLine("ete");
