@@ -1,6 +1,5 @@
 // What the built-ins that do much work in one call charge to the calling script's budget, in steps of
-// about an instruction's time each, so that a loop of such calls ends like any other loop; and how many
-// files the scripts may write in one frame.
+// about an instruction's time each, so that a loop of such calls ends like any other loop.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +17,6 @@ inline constexpr std::int64_t kBuiltinStepsPerFileWrite = 100'000;
 inline constexpr std::int64_t kBuiltinStepsPerLine = 64;
 // A value written into a text line.
 inline constexpr std::int64_t kBuiltinStepsPerTextValue = 16;
-
-// Files the scripts may write in one frame, together; past it a save writes nothing.
-inline constexpr int kScriptFileWritesPerFrame = 4;
 
 // The size of a file in bytes, 0 when it cannot be read.
 std::int64_t BuiltinFileBytes(const std::filesystem::path& file);

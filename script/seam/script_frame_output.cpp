@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "script/builtins/builtin_work.h"
-
 ScriptFrameOutput g_ScriptFrameOutput;
 
 namespace {

@@ -10,6 +10,8 @@
 
 // Lines the scripts may draw in one frame, together; each is a draw call of its own.
 inline constexpr int kScriptLinesPerFrame = 10'000;
+// Files the scripts may write in one frame, together; past it a save writes nothing.
+inline constexpr int kScriptFileWritesPerFrame = 4;
 // Bytes print may write in one frame, and in the program's whole run.
 inline constexpr std::size_t kScriptPrintBytesPerFrame = std::size_t{64} << 10;
 inline constexpr std::size_t kScriptPrintBytesInAll = std::size_t{16} << 20;
@@ -33,7 +35,7 @@ void StartScriptFrameOutput();
 // Whether one more line may be drawn in this frame; false counts it dropped.
 bool TakeScriptLine();
 
-// Whether a script may write one more file in this frame (builtin_work.h bounds them).
+// Whether a script may write one more file in this frame.
 bool TakeScriptFileWrite();
 
 // Writes text of print to the standard output within the bounds. The first time a frame drops text, a

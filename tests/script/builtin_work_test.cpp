@@ -9,7 +9,6 @@
 #include "model/model_reader.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/block/script_block_run.h"
-#include "script/builtins/builtin_work.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/lua/lua_script_shell.h"
 #include "script/lua/lua_state.h"
