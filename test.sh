@@ -18,8 +18,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_stri
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 [ -f tools/lsan.supp ] && export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 
-# The tests run in a home of their own (HOME and the XDG folders), removed at the end: no test reads or
-# writes the user's files, whatever it does.
+# The tests run in a home of their own (HOME, the XDG folders and the temporary folder), removed at the
+# end: no test reads or writes the user's files, and nothing a test leaves behind (a program that a
+# sanitizer ended skips its clean-up) outlives the run.
 test_home=$(mktemp -d "${TMPDIR:-/tmp}/vantor_test_home.XXXXXX")
 xvfb_pid=""
 cleanup() {
@@ -27,10 +28,11 @@ cleanup() {
   rm -rf "$test_home"
 }
 trap cleanup EXIT
-for folder in home config data cache state runtime; do mkdir -p "$test_home/$folder"; done
+for folder in home config data cache state runtime tmp; do mkdir -p "$test_home/$folder"; done
 chmod 700 "$test_home/runtime"
 export HOME="$test_home/home" XDG_CONFIG_HOME="$test_home/config" XDG_DATA_HOME="$test_home/data" \
-  XDG_CACHE_HOME="$test_home/cache" XDG_STATE_HOME="$test_home/state" XDG_RUNTIME_DIR="$test_home/runtime"
+  XDG_CACHE_HOME="$test_home/cache" XDG_STATE_HOME="$test_home/state" XDG_RUNTIME_DIR="$test_home/runtime" \
+  TMPDIR="$test_home/tmp"
 
 # Xvfb picks a free display itself and names it once it takes connections.
 if ctest --test-dir build-san -N -L gui 2>/dev/null | grep -q 'Total Tests: [1-9]'; then
