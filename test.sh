@@ -29,6 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 for folder in home config data cache state runtime tmp; do mkdir -p "$test_home/$folder"; done
+# Laid out as the system's folders are: other users may pass through to the temporary folder (tests
+# that act as another user reach files there), the runtime folder is the owner's alone.
+chmod 711 "$test_home"
+chmod 1777 "$test_home/tmp"
 chmod 700 "$test_home/runtime"
 export HOME="$test_home/home" XDG_CONFIG_HOME="$test_home/config" XDG_DATA_HOME="$test_home/data" \
   XDG_CACHE_HOME="$test_home/cache" XDG_STATE_HOME="$test_home/state" XDG_RUNTIME_DIR="$test_home/runtime" \
