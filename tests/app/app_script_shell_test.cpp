@@ -29,6 +29,7 @@
 #include "script/builtins/line_pen.h"
 #include "script/builtins/shared_builtins.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
 
@@ -40,7 +41,8 @@ class AppScriptShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin);
+    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
+                                            SimServices{.settings = &settings.store});
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
   }
   void TearDown() override {
@@ -65,6 +67,7 @@ class AppScriptShellTest : public ::testing::Test {
     return vertices;
   }
 
+  TestSettingsFile settings;
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;

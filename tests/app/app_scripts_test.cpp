@@ -34,6 +34,7 @@
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
 #include "tests/support/scratch_path.h"
+#include "tests/support/test_settings_file.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ class AppScriptsTest : public ::testing::Test {
   void SetUp() override { TestApplication(); }
   void TearDown() override { std::filesystem::current_path(kBin); }
   FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
+  SimServices Sim() { return {.settings = &settings.store}; }
 
+  TestSettingsFile settings;
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;
@@ -60,7 +63,7 @@ int SpeedLine() {
 }
 
 TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_NE(g_SystemLua, nullptr) << g_SystemError.Text();
   EXPECT_TRUE(ScenarioRunning());
@@ -138,7 +141,7 @@ class MeasuredHudText : public HudText {
 // REC/PLAY at the top right, where the scenario's lines are drawn too: the trip panel stays clear of them.
 TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
   recording::Hud frames([](const std::string&) {});
-  CSimApplication app(Services(), kBin, SimServices{.hud = &frames});
+  CSimApplication app(Services(), kBin, SimServices{.settings = &settings.store, .hud = &frames});
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_EQ(app.DrawFrame(), kOk);
   ASSERT_GE(SpeedLine(), 0);
@@ -195,7 +198,7 @@ TEST_F(AppScriptsTest, StartUpFailsWithoutTheScenarioFile) {
   std::filesystem::copy(kBin / "Resources", folder / "Resources", std::filesystem::copy_options::recursive);
   std::filesystem::remove(folder / "Resources" / "System.vts");
   {
-    CSimApplication app(Services(), folder);
+    CSimApplication app(Services(), folder, Sim());
     EXPECT_NE(app.Create(), kOk);
     app.CloseDevice();
   }
@@ -220,7 +223,7 @@ function OnFrame() frames = frames + 1 FRAMES = frames end
 )";
 
 TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFirst) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   g_SystemScriptText = kScenario;
   ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();

@@ -15,6 +15,7 @@
 #include "platform/render/device_factory.h"
 #include "platform/render/recording_device.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
 
@@ -23,7 +24,8 @@ class DrawingFixture : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump},
-                                            std::filesystem::path(VANTOR_BIN_DIR));
+                                            std::filesystem::path(VANTOR_BIN_DIR),
+                                            SimServices{.settings = &settings.store});
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     device = static_cast<RecordingDevice*>(app->Device());
   }
@@ -33,6 +35,7 @@ class DrawingFixture : public ::testing::Test {
     std::filesystem::current_path(VANTOR_BIN_DIR);
   }
 
+  TestSettingsFile settings;
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;

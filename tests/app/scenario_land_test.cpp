@@ -24,6 +24,7 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
+#include "tests/support/test_settings_file.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ class ScenarioLandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin);
+    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
+                                            SimServices{.settings = &settings.store});
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     folder_ = fs::temp_directory_path() / ("vantor_scenario_land_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
@@ -79,6 +81,7 @@ class ScenarioLandTest : public ::testing::Test {
     return counts;
   }
 
+  TestSettingsFile settings;
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;

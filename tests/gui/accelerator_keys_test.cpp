@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "resources/menu_commands.h"
 #include "tests/gui/test_sim_services.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/qt_idle_pump.h"
 #include "tests/support/qt_wait.h"
 
@@ -65,7 +67,7 @@ class AcceleratorKeysGui : public ::testing::Test {
     runtime_ = fs::temp_directory_path() / ("vantor_keys_gui_" + std::to_string(getpid()));
     fs::create_directories(runtime_);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    runtimeEnv_.emplace("XDG_RUNTIME_DIR", runtime_.string());
     app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump_},
                                              fs::path(VANTOR_BIN_DIR), sim_.Services());
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
@@ -75,6 +77,7 @@ class AcceleratorKeysGui : public ::testing::Test {
     if (app_) app_->CloseDevice();
     app_.reset();
     std::filesystem::current_path(VANTOR_BIN_DIR);
+    runtimeEnv_.reset();
     if (!runtime_.empty()) fs::remove_all(runtime_);
   }
 
@@ -112,6 +115,7 @@ class AcceleratorKeysGui : public ::testing::Test {
   QtIdlePump pump_;
   TestSimServices sim_;
   fs::path runtime_;
+  std::optional<ScopedEnv> runtimeEnv_;
   std::unique_ptr<CSimApplication> app_;
 };
 

@@ -25,6 +25,7 @@
 #include "physics/world.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/qt_idle_pump.h"
+#include "tests/support/test_settings_file.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ class FrameDrawingGui : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump_},
-                                             std::filesystem::path(VANTOR_BIN_DIR));
+                                             std::filesystem::path(VANTOR_BIN_DIR),
+                                             SimServices{.settings = &settings_.store});
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
     ASSERT_GT(g_ChipCount, 0);
     // Let the model settle on the land.
@@ -107,6 +109,7 @@ class FrameDrawingGui : public ::testing::Test {
     y = static_cast<int>(std::lround((1.0f - clip.y) * 0.5f * static_cast<float>(device.Height())));
   }
 
+  TestSettingsFile settings_;
   QtIdlePump pump_;
   std::unique_ptr<CSimApplication> app_;
 };

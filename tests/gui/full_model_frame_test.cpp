@@ -25,6 +25,7 @@
 #include "tests/support/qt_idle_pump.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/quiet_ui.h"
+#include "tests/support/test_settings_file.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ class FullModelFrame : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui_, nullptr, &pump_},
-                                             std::filesystem::path(VANTOR_BIN_DIR));
+                                             std::filesystem::path(VANTOR_BIN_DIR),
+                                             SimServices{.settings = &settings_.store});
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError() << (ui_.texts.empty() ? "" : ui_.texts.front());
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("vantor_full_model_" + std::to_string(::getpid()) + ".txt");
@@ -101,6 +103,7 @@ class FullModelFrame : public ::testing::Test {
     return different;
   }
 
+  TestSettingsFile settings_;
   QuietUi ui_;
   QtIdlePump pump_;
   std::unique_ptr<CSimApplication> app_;

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <set>
 
@@ -36,6 +37,7 @@
 #include "tests/gui/test_sim_services.h"
 #include "tests/support/qt_dialog_answer.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/qt_idle_pump.h"
 
 namespace {
@@ -67,7 +69,7 @@ class MenusGui : public ::testing::Test {
     runtime = std::filesystem::temp_directory_path() / ("vantor_menus_gui_" + std::to_string(getpid()));
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    runtimeEnv.emplace("XDG_RUNTIME_DIR", runtime.string());
     app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump}, kBin, sim.Services());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
   }
@@ -75,6 +77,7 @@ class MenusGui : public ::testing::Test {
     if (app) app->CloseDevice();
     app.reset();
     std::filesystem::current_path(kBin);
+    runtimeEnv.reset();
     std::filesystem::remove_all(runtime);
   }
   void Frames(int count) {
@@ -94,6 +97,7 @@ class MenusGui : public ::testing::Test {
   QtIdlePump pump;
   TestSimServices sim;
   std::filesystem::path runtime;
+  std::optional<ScopedEnv> runtimeEnv;
   std::unique_ptr<CSimApplication> app;
 };
 

@@ -2,21 +2,13 @@
 // afterwards) and a MIDI output that records instead of playing.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
 #include "app/shell/sim_application.h"
 #include "platform/sound/recording_midi_out.h"
-#include "platform/settings/settings_store.h"
+#include "tests/support/test_settings_file.h"
 
 struct TestSimServices {
-  std::string settingsPath =
-      (std::filesystem::temp_directory_path() / ("vantor_gui_test_" + std::to_string(getpid()) + ".ini")).string();
-  SettingsStore settings{settingsPath};
+  TestSettingsFile settings;
   RecordingMidiOut midi;
 
-  ~TestSimServices() { std::filesystem::remove(settingsPath); }
-  SimServices Services() { return {.settings = &settings, .midi = &midi}; }
+  SimServices Services() { return {.settings = &settings.store, .midi = &midi}; }
 };

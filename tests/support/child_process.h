@@ -1,6 +1,7 @@
 // A program started by a test in a process of its own, its standard output in a file and, optionally,
-// its own settings folder. Stop (and the destructor) ends it: SIGTERM, then SIGKILL when it has not
-// gone within two seconds.
+// its own settings folder and further environment entries ("NAME=value"). Stop (and the destructor)
+// ends it: SIGTERM, on which our programs end as on a clean exit, then SIGKILL when it has not gone
+// within 60 seconds.
 #pragma once
 
 #include <signal.h>
@@ -21,11 +22,12 @@ class ChildProcess {
  public:
   // `args[0]` is the program's path.
   ChildProcess(std::vector<std::string> args, std::filesystem::path output,
-               const std::filesystem::path& configHome = {})
+               const std::filesystem::path& configHome = {}, std::vector<std::string> environment = {})
       : output_(std::move(output)) {
     pid_ = fork();
     if (pid_ == 0) {
       if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+      for (std::string& entry : environment) putenv(entry.data());
       if (std::freopen(output_.c_str(), "w", stdout) == nullptr) _exit(127);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
@@ -41,15 +43,26 @@ class ChildProcess {
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (!Wait(60.0)) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      waitpid(pid_, &status_, 0);
     }
     pid_ = -1;
   }
+  // Waits for the program to end by itself; false when it still runs after `seconds`.
+  bool Wait(double seconds) {
+    if (pid_ <= 0) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (waitpid(pid_, &status_, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return true;
+  }
   pid_t Pid() const { return pid_; }
+  // How it ended, as waitpid reports it (once Stop or Wait has seen it end).
+  int Status() const { return status_; }
   const std::filesystem::path& OutputPath() const { return output_; }
   std::string Output() const {
     std::ifstream in(output_);
@@ -61,4 +74,5 @@ class ChildProcess {
  private:
   std::filesystem::path output_;
   pid_t pid_ = -1;
+  int status_ = 0;
 };

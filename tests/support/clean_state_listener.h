@@ -1,16 +1,19 @@
 // Every test of a test program starts from the program state of a fresh start: a listener calls the
 // program's reset function before each test (before the fixture is made) and once more after the last,
 // so no test sees what an earlier one left behind, whatever the order the tests run in.
-// One file per test program installs it with the topmost reset that the program links.
+// One file per test program installs it with the topmost reset that the program links; the program
+// then also runs in a home of its own (private_home.h).
 //
-// In a sanitizer build the listener also runs LeakSanitizer's scan when the last test has ended, while
-// the libraries' threads (Qt's, Mesa's) are idle. Left to exit time, the scan runs after the static
-// destructors, when a library thread may be in the middle of ending, and the scan's tracer can fault
-// on such a thread ("Tracer caught signal 11") after every test passed. A leak found here fails the
-// program as it would at exit; the scan is not repeated at exit.
+// In a sanitizer build the listener also runs LeakSanitizer's scan when the last test has ended, before
+// the static destructors and the libraries' exit handlers (Mesa's end their queue threads there). A leak
+// found here fails the program as it would at exit; the scan is not repeated at exit. (The test command
+// turns off the sanitizer's guess at dynamic TLS block sizes, which could send this scan to read
+// unmapped memory: see test.sh.)
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "tests/support/private_home.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -33,6 +36,7 @@ class CleanStateListener : public ::testing::EmptyTestEventListener {
 
 // Installs the listener; called once, from a static initialiser of the test program.
 inline bool StartEveryTestClean(void (*reset)()) {
+  StartInPrivateHome();
   ::testing::UnitTest::GetInstance()->listeners().Append(new CleanStateListener(reset));
   return true;
 }
