@@ -8,9 +8,6 @@ namespace {
 // How long a helper spins for the next loop before it sleeps. The loops of one sub-step follow each
 // other within a fraction of this; between frames the helpers sleep.
 constexpr auto kHelperSpinTime = std::chrono::microseconds(500);
-// How long the caller spins for the helpers' last rounds before it sleeps. A round takes a few to some
-// tens of microseconds; a helper that is later than this has most likely lost its core.
-constexpr auto kCallerSpinTime = std::chrono::microseconds(50);
 
 // The word of next_: loop number in the top 24 bits, rounds in the next 20, the next round in the low 20.
 constexpr int kRoundBits = 20;
@@ -60,8 +57,7 @@ void StepWorkers::TakeRounds(std::uint32_t loop, int worker) {
       continue;
     // While this round is unfinished the caller cannot begin another loop, so the task stays.
     task_(context_, worker, NextOf(word));
-    // The last round wakes the caller if it sleeps (both sides order their flag and count seq_cst).
-    if (done_.fetch_add(1) + 1 == RoundsOf(word) && callerAsleep_.load()) done_.notify_one();
+    done_.fetch_add(1, std::memory_order_acq_rel);
     word = next_.load(std::memory_order_acquire);
   }
 }
@@ -81,14 +77,11 @@ void StepWorkers::RunRaw(int rounds, RawTask task, void* context) {
   if (sleepers_.load() > 0) posted_.notify_all();
   TakeRounds(loop_, 0);
   // Only rounds that helpers took are left; they are being run.
-  if (done_.load(std::memory_order_acquire) == rounds) return;
-  const auto start = std::chrono::steady_clock::now();
   for (unsigned k = 1; done_.load(std::memory_order_acquire) != rounds; ++k) {
-    Relax();
-    if ((k & 63u) != 0 || std::chrono::steady_clock::now() - start < kCallerSpinTime) continue;
-    callerAsleep_.store(true);
-    for (int done = done_.load(); done != rounds; done = done_.load()) done_.wait(done);
-    callerAsleep_.store(false);
+    if ((k & 1023u) == 0)
+      std::this_thread::yield();
+    else
+      Relax();
   }
 }
 

@@ -6,9 +6,6 @@
 // results bit for bit. Between loops the helpers wait spinning for a short while (a sub-step hands over
 // several loops in quick succession) and then sleep; the caller never waits for a helper that has not
 // taken a round, so a helper that is slow to wake (or has no core) only costs its share of the work.
-// When the caller has run out of rounds and a helper's is still running, it spins only briefly before
-// it sleeps until the last round ends: a helper that lost its core to another program can then take
-// the caller's.
 #pragma once
 
 #include <atomic>
@@ -53,7 +50,6 @@ class StepWorkers {
   alignas(64) std::atomic<std::uint64_t> next_{0};
   alignas(64) std::atomic<std::uint32_t> posted_{0};  // the last loop handed out; the helpers' wake-up word
   alignas(64) std::atomic<int> done_{0};              // rounds of the current loop finished
-  std::atomic<bool> callerAsleep_{false};             // the caller sleeps, or is about to, on done_
   alignas(64) std::atomic<int> sleepers_{0};          // helpers asleep, or about to sleep, on posted_
   std::atomic<bool> quit_{false};
   std::uint32_t loop_ = 0;  // the caller's count of loops
