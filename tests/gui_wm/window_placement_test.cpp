@@ -45,8 +45,8 @@ TEST_F(WindowPlacement, OpensWhollyOnTheScreenAtEveryStart) {
 
 TEST_F(WindowPlacement, AWindowLargerThanTheScreenOpensCutToIt) {
   // The size saved on a larger screen.
-  WriteRegInt(sim_.settings, "Width", 3000);
-  WriteRegInt(sim_.settings, "Height", 2000);
+  WriteRegInt(sim_.settings.store, "Width", 3000);
+  WriteRegInt(sim_.settings.store, "Height", 2000);
   Open();
   Settle();
   ExpectWhollyOnTheScreen();
