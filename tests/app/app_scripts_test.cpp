@@ -83,7 +83,7 @@ TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
 }
 
 TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessness) {
-  CSimApplication app(Services(), kBin);
+  CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   const auto frames = [&](int count) {
     for (int i = 0; i < count; ++i) {
