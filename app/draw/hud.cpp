@@ -7,6 +7,7 @@
 
 #include "model/model_variables.h"
 #include "base/float_to_int.h"
+#include "base/utf8_cut.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::string_view FitWidth(HudText& out, HudFont font, std::string_view text, flo
     (fits(middle) ? low : high) = middle;
   }
   // No UTF-8 character is cut in two: a continuation byte never starts the rest.
-  while (low > 0 && low < text.size() && (static_cast<unsigned char>(text[low]) & 0xC0) == 0x80) --low;
+  while (low > 0 && low < text.size() && IsUtf8Continuation(text[low])) --low;
   return text.substr(0, low);
 }
 

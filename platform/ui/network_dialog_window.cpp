@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "base/utf8_cut.h"
 #include "platform/ui/dialog_layout.h"
 #include "platform/ui/qt_ui.h"
 #include "platform/ui/ui.h"
@@ -29,14 +30,6 @@ constexpr int kDialogHeight = 242;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
-// The longest prefix of `text` of at most `maxBytes` bytes that ends on a character boundary.
-std::string CutUtf8(std::string text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return text;
-}
 
 // A player line "RRGGBB mark mark name": a filled circle in the colour, then the name.
 class PlayerLineDelegate : public QStyledItemDelegate {
@@ -156,7 +149,7 @@ std::string NetworkDialogWindow::Text(NetDialogControl control, std::size_t maxB
   if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
   else if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
   else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-  return CutUtf8(text.toStdString(), maxBytes);
+  return std::string(CutUtf8(text.toStdString(), maxBytes));
 }
 
 void NetworkDialogWindow::SetText(NetDialogControl control, const std::string& text) {
