@@ -109,7 +109,7 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool b
       return nullptr;
     }
     ResetVariablesToDefaults();
-    g_Chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
+    g_ModelTables.chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
     ResetVehicle(0, 0.0f);
   }
   return app;
@@ -134,7 +134,7 @@ void RunFrames(benchmark::State& state, bool bigModel, const std::string& land =
     }
     app->PlaceModels(0.0f, 0.0f, 0.0f);
   }
-  if (bigModel && g_ChipCount != kMaxModelChips) state.SkipWithError("the big model has the wrong chip count");
+  if (bigModel && g_ModelTables.chipCount != kMaxModelChips) state.SkipWithError("the big model has the wrong chip count");
   RenderDevice& device = *app->Device();
   auto frame = [&](double& stepMs, double& drawMs) {
     using Clock = std::chrono::steady_clock;
@@ -162,7 +162,7 @@ void RunFrames(benchmark::State& state, bool bigModel, const std::string& land =
   state.counters["fps"] = 1000.0 * frames / (stepMs + drawMs);
   state.counters["step_share"] = stepMs / frames / kFrameMs;
   state.counters["draw_share"] = drawMs / frames / kFrameMs;
-  state.counters["chips"] = g_ChipCount;
+  state.counters["chips"] = g_ModelTables.chipCount;
   app->CloseDevice();
 }
 

@@ -297,7 +297,7 @@ std::string RunCase(const Case& c) {
   const std::string source = c.setup + "\nfunction OnFrame()\n" + c.source + "\nend";
   switch (c.host) {
     case Host::kModel: {
-      g_ModelScriptKind = kModelScriptKindLua;
+      g_ModelTables.scriptKind = kModelScriptKindLua;
       timed([&] { g_ModelLua = CreateModelLua(source, "bench.txt"); });
       for (int i = 0; i < c.calls && g_ModelLua != nullptr; ++i) timed([] { CallModelLua(g_ModelLua, "OnFrame"); });
       error = std::to_string(g_ScriptError.code) + " " + std::string(g_ScriptError.Text());
@@ -311,8 +311,8 @@ std::string RunCase(const Case& c) {
       break;
     }
     case Host::kScript: {
-      g_ModelScriptKind = kModelScriptKindScript;
-      g_ModelScriptText = c.source;
+      g_ModelTables.scriptKind = kModelScriptKindScript;
+      g_ModelTables.scriptText = c.source;
       for (int i = 0; i < c.calls; ++i) timed([] { RunModelScript(LuaScriptShell()); });
       error = std::to_string(g_ScriptError.code) + " " + std::string(g_ScriptError.Text());
       break;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InitGameCourses();
   LoadGameText(std::string_view(reinterpret_cast<const char*>(data), size));
   for (int k = 1; k <= kMaxCourses; ++k) {
-    const GameCourse& course = g_GameCourses[k];
+    const GameCourse& course = g_Course.gameCourses[k];
     if (course.count < 0 || course.count > kMaxCheckpoints) std::abort();
     if (course.count > 0 && !(course.centre[course.count - 1].x <= kCheckpointListEnd)) std::abort();
     if (course.name[kMaxCourseName] != '\0') std::abort();

@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxLogFileBytes) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (!LoadLogText(bytes, folder.path)) return 0;
-  const int frames = g_ReplayFrameCount;
+  const int frames = g_Replay.frameCount;
   if (frames < 0 || frames > kMaxReplayFrames) std::abort();
-  const std::string written = WriteLogText("VAL{}KEY{}BODY{CORE(){}}", "fuzz.txt", g_LogLandName);
+  const std::string written = WriteLogText("VAL{}KEY{}BODY{CORE(){}}", "fuzz.txt", g_Replay.logLandName);
   if (written.empty()) std::abort();  // a loaded log leaves a start to return to
   int viewTarget = 0;
-  g_LogCommand = kLogCommandPlay;
+  g_Replay.logCommand = kLogCommandPlay;
   RunLogCommand(viewTarget);
-  for (int f = 0; f < 3 && g_ReplayState == kReplayPlaying; ++f) {
+  for (int f = 0; f < 3 && g_Replay.state == kReplayPlaying; ++f) {
     for (int k = 0; k < 17; ++k) ReplayKeyInput(k, 0);
     g_World.Step(false);
     AdvanceReplayFrame();

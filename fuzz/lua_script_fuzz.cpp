@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ready) std::abort();
   const std::string text(reinterpret_cast<const char*>(data), size);
 
-  g_ModelScriptKind = kModelScriptKindLua;
-  g_ModelScriptText = text;
+  g_ModelTables.scriptKind = kModelScriptKindLua;
+  g_ModelTables.scriptText = text;
   RecreateModelLua(modelName);
   g_SystemScriptText = text;
   StartScenario();

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool built = LoadModelText(kModel, false) == kModelOk;
   if (!built) std::abort();
   if (size > kMaxModelScriptLength) return 0;
-  g_ModelScriptText.assign(reinterpret_cast<const char*>(data), size);
+  g_ModelTables.scriptText.assign(reinterpret_cast<const char*>(data), size);
   const int code = RunModelScript(shell);
   if (code < 0 || code > kScriptWorkLimit || code != g_ScriptError.code) std::abort();
   if (g_ScriptErrorPos < 0 || g_ScriptErrorPos > static_cast<int>(size)) std::abort();

@@ -95,10 +95,10 @@ const DirectionInfo& DirectionOf(int code) {
 
 Chip* CreateChip(int kind, int direction) {
   const ChipTypeInfo* info = ChipTypeOfKind(kind);
-  if (info == nullptr || g_ChipCount < 0 || g_ChipCount >= kChipTableSize) return nullptr;
+  if (info == nullptr || g_ModelTables.chipCount < 0 || g_ModelTables.chipCount >= kChipTableSize) return nullptr;
   Chip* chip = g_World.AddChip(info->shape, false, info->size.x, info->size.y, info->size.z, 0.0f, 0.0f, 0.0f);
   if (chip == nullptr) return nullptr;
-  g_Chips[g_ChipCount] = chip;
+  g_ModelTables.chips[g_ModelTables.chipCount] = chip;
   chip->bodyKind = info->bodyKind;
   chip->type = info->type;
   if (info->type != ChipType::kHub) chip->variant = info->variant;

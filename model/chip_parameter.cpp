@@ -14,8 +14,8 @@ ParameterRef JointParameterRef(int parentChip, int slot, ChipParameter parameter
 }
 
 float* ResolveParameter(const ParameterRef& ref) {
-  if (ref.chip < 0 || ref.chip >= g_ChipCount || g_Chips[ref.chip] == nullptr) return nullptr;
-  Chip& chip = *g_Chips[ref.chip];
+  if (ref.chip < 0 || ref.chip >= g_ModelTables.chipCount || g_ModelTables.chips[ref.chip] == nullptr) return nullptr;
+  Chip& chip = *g_ModelTables.chips[ref.chip];
   if (IsJointParameter(ref.parameter)) {
     if (ref.slot < 0 || ref.slot >= chip.childCount) return nullptr;
     JointSlot& joint = chip.joints[ref.slot];

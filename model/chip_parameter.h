@@ -24,6 +24,6 @@ ParameterRef ChipParameterRef(int chip, ChipParameter parameter);
 // The parameter of the joint in the parent's slot (ANGLE, SPRING, DAMPER, BRAKE).
 ParameterRef JointParameterRef(int parentChip, int slot, ChipParameter parameter);
 
-// The float behind a reference among the model's chips (g_Chips), or nullptr when the chip or slot is
+// The float behind a reference among the model's chips (g_ModelTables.chips), or nullptr when the chip or slot is
 // not there.
 float* ResolveParameter(const ParameterRef& ref);

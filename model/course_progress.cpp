@@ -22,42 +22,42 @@ void ApplyCourseFlags(const GameCourse& course, Regulation& regulation) {
 }  // namespace
 
 bool RunCourseCheckpoints(const Vector3& corePosition, bool replayRunning, Regulation& regulation) {
-  if (g_CurrentCourse < 0 || g_CurrentCourse > kMaxCourses) return false;
-  const GameCourse& course = g_GameCourses[g_CurrentCourse];
+  if (g_Course.currentCourse < 0 || g_Course.currentCourse > kMaxCourses) return false;
+  const GameCourse& course = g_Course.gameCourses[g_Course.currentCourse];
   // The table holds at most kMaxCheckpoints entries whatever count says.
   const int count = course.count < kMaxCheckpoints ? course.count : kMaxCheckpoints;
   bool regulationChanged = false;
-  const int k = g_NextCheckpoint;
+  const int k = g_Course.nextCheckpoint;
   if (k < count) {
     if (k < 0) {
-      g_CourseTime = -1;
+      g_Course.courseTime = -1;
       return false;
     }
     const Vector3 d = course.centre[k] - corePosition;
     if (d.Length() < course.radius[k]) {
-      if (k == 0 && g_Countdown <= 0) {
+      if (k == 0 && g_Course.countdown <= 0) {
         if (!replayRunning) {
           ApplyCourseFlags(course, regulation);
           regulationChanged = true;
-          g_RecordNextCheckpoint = 0;
+          g_Replay.recordNextCheckpoint = 0;
         }
-        g_CourseTime = 0;
-        g_Countdown = kStartCountdownFrames;
+        g_Course.courseTime = 0;
+        g_Course.countdown = kStartCountdownFrames;
       }
-      g_NextCheckpoint = k + 1;
+      g_Course.nextCheckpoint = k + 1;
     }
   }
-  if (g_NextCheckpoint <= 0) {
-    g_CourseTime = -1;
-  } else if (g_NextCheckpoint < count - 1) {
-    ++g_CourseTime;
+  if (g_Course.nextCheckpoint <= 0) {
+    g_Course.courseTime = -1;
+  } else if (g_Course.nextCheckpoint < count - 1) {
+    ++g_Course.courseTime;
   }
   return regulationChanged;
 }
 
 void RunStartCountdown(World& world) {
-  if (g_Countdown <= 0) return;
+  if (g_Course.countdown <= 0) return;
   StopAllChips(world);
-  --g_Countdown;
-  g_CourseTime = 0;
+  --g_Course.countdown;
+  g_Course.courseTime = 0;
 }

@@ -1,5 +1,5 @@
 // The courses of the loaded game file and the progress through the current one: one record the game
-// file reader fills and the frame update advances. The names g_GameCourses ... g_NextCheckpoint refer
+// file reader fills and the frame update advances. The names g_Course.gameCourses ... g_Course.nextCheckpoint refer
 // to its members.
 #pragma once
 
@@ -43,9 +43,3 @@ struct CourseState {
 };
 
 extern CourseState g_Course;
-inline constinit std::array<GameCourse, kMaxCourses + 1>& g_GameCourses = g_Course.gameCourses;
-inline constinit int& g_CurrentCourse = g_Course.currentCourse;
-inline constinit int& g_GameFileSum = g_Course.gameFileSum;
-inline constinit int& g_Countdown = g_Course.countdown;
-inline constinit int& g_CourseTime = g_Course.courseTime;
-inline constinit int& g_NextCheckpoint = g_Course.nextCheckpoint;

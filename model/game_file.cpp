@@ -69,7 +69,7 @@ void ReadCourseBody(TextScanner& scan, GameCourse& course) {
 }  // namespace
 
 std::optional<std::string> LoadGameFile(const std::filesystem::path& path) {
-  g_GameFileSum = 0;
+  g_Course.gameFileSum = 0;
   std::string text;
   const std::optional<std::string> bytes =
       ReadFileBounded(path, kMaxGameFileBytes, text) == FileRead::kOk ? std::optional(std::move(text)) : std::nullopt;
@@ -78,7 +78,7 @@ std::optional<std::string> LoadGameFile(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> LoadGameText(std::string_view bytes) {
-  g_GameFileSum = ByteSum(bytes);
+  g_Course.gameFileSum = ByteSum(bytes);
   TextScanner scan(bytes);
   std::string word;
   float version = 0.0f;
@@ -93,17 +93,17 @@ std::optional<std::string> LoadGameText(std::string_view bytes) {
     const bool closed = scan.ReadUntil('"', name, kMaxCourseName);
     if (name == "END" || !closed) break;
     if (k > kMaxCourses) break;  // the table is full: further courses are not read
-    GameCourse& course = g_GameCourses[k];
+    GameCourse& course = g_Course.gameCourses[k];
     course.name.fill('\0');
     name.copy(course.name.data(), kMaxCourseName);
     ReadCourseBody(scan, course);
   }
-  g_CourseTime = 0;
+  g_Course.courseTime = 0;
   if (!IsPlainFileName(land)) return std::nullopt;
   return land;
 }
 
 void InitGameCourses() {
-  g_GameCourses = {};
-  g_CurrentCourse = 0;
+  g_Course.gameCourses = {};
+  g_Course.currentCourse = 0;
 }

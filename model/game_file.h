@@ -17,7 +17,7 @@ inline constexpr float kCheckpointListEnd = -9999.0f;  // a centre x at or below
 inline constexpr std::size_t kMaxGameFileBytes = std::size_t{1} << 20;
 
 // Reads a game file into courses 1, 2, ... and sets the course time to 0. Returns the land's file name,
-// or nothing when the file cannot be opened (then only g_GameFileSum changes, to 0) or when the land
+// or nothing when the file cannot be opened (then only g_Course.gameFileSum changes, to 0) or when the land
 // named is not a plain file name (the courses still load). A file without the closing "END", with more
 // than nine courses or more checkpoint lines than a course holds, or without a list's terminating line
 // loads what fits; a list cut short by the end of the file gets its terminating entry added.

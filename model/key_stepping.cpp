@@ -27,7 +27,7 @@ void StepKeyVariables(const KeyBinding& key, std::int32_t in) {
   for (int j = 0; j < count; ++j) {
     const std::int32_t v = key.variableIndex[j];
     if (v < 0 || v >= kMaxVariables) continue;
-    ModelVariable& variable = g_Variables[v];
+    ModelVariable& variable = g_ModelTables.variables[v];
     variable.value = ClampToRange(variable, variable.value + key.step[j]);
     variable.changed = 1;
     PushVariable(variable);
@@ -35,7 +35,7 @@ void StepKeyVariables(const KeyBinding& key, std::int32_t in) {
 }
 
 void DriftVariables() {
-  for (ModelVariable& variable : g_Variables) {
+  for (ModelVariable& variable : g_ModelTables.variables) {
     if (variable.changed == 0) {
       const float step = std::fabs(variable.step);
       if (variable.value > variable.defaultValue) {
@@ -52,5 +52,5 @@ void DriftVariables() {
 }
 
 void ClearVariableChanges() {
-  for (ModelVariable& variable : g_Variables) variable.changed = 0;
+  for (ModelVariable& variable : g_ModelTables.variables) variable.changed = 0;
 }

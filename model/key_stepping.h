@@ -1,6 +1,6 @@
 // What the 17 model keys do to the variables in one frame, and the drift of the variables that no key
 // or script touched back toward their defaults. The frame update calls these once per frame; the
-// tables are g_Keys and g_Variables.
+// tables are g_ModelTables.keys and g_ModelTables.variables.
 #pragma once
 
 #include <cstdint>

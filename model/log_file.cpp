@@ -88,20 +88,20 @@ std::string WriteLogText(std::string_view modelText, std::string_view modelName,
   if (!out.empty() && out.back() != '\n') out += '\n';  // MODELEND must start a line of its own
   out += "MODELEND\n";
   out += "Log 1.3 {\n";
-  const Regulation& r = g_RecordRegulation;
+  const Regulation& r = g_Replay.recordRegulation;
   out += IntLine({r.gravity != 0, r.air != 0, r.wheelTorque != 0, r.jet != 0, r.unbreakable != 0, r.ccd != 0,
                   r.script != 0, 0});
   out.append(modelName).append("\n");
   out.append(landName).append("\n");
   for (int i = 0; i < g_World.chipCount; ++i) WriteBodyState(out, *g_World.savedChips[i]);
-  out += IntLine({g_StartTick});
-  for (int i = 0; i < g_VariableCount; ++i) out += FormatLogFloat(g_Variables[i].startValue) + '\n';
-  out += IntLine({g_RecordNextCheckpoint, g_RecordCourseTime, g_RecordCountdown});
-  out += IntLine({g_RecordViewTarget, 0, 0});
+  out += IntLine({g_ModelTables.startTick});
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) out += FormatLogFloat(g_ModelTables.variables[i].startValue) + '\n';
+  out += IntLine({g_Replay.recordNextCheckpoint, g_Replay.recordCourseTime, g_Replay.recordCountdown});
+  out += IntLine({g_Replay.recordViewTarget, 0, 0});
   for (int i = 0; i < 3; ++i) out += "0.000000 0.000000 0.000000\n";
-  const int frames = g_ReplayFrameCount < kMaxReplayFrames ? g_ReplayFrameCount : kMaxReplayFrames;
+  const int frames = g_Replay.frameCount < kMaxReplayFrames ? g_Replay.frameCount : kMaxReplayFrames;
   for (int f = 0; f < frames; ++f) {
-    for (int k = 0; k < kMaxKeys; ++k) out += ' ' + std::to_string(g_ReplayKeys[f][k]);
+    for (int k = 0; k < kMaxKeys; ++k) out += ' ' + std::to_string(g_Replay.keys[f][k]);
     out += '\n';
   }
   out += "-1\n}\n";
@@ -140,10 +140,10 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
   scan.SkipSpace();
   scan.Literal('{');
   // Gravity, Air, wheel torque, Jet, Unbreakable, then CCD before Script; the eighth is ignored.
-  std::uint8_t* const flags[7] = {&g_RecordRegulation.gravity,     &g_RecordRegulation.air,
-                                  &g_RecordRegulation.wheelTorque, &g_RecordRegulation.jet,
-                                  &g_RecordRegulation.unbreakable, &g_RecordRegulation.ccd,
-                                  &g_RecordRegulation.script};
+  std::uint8_t* const flags[7] = {&g_Replay.recordRegulation.gravity,     &g_Replay.recordRegulation.air,
+                                  &g_Replay.recordRegulation.wheelTorque, &g_Replay.recordRegulation.jet,
+                                  &g_Replay.recordRegulation.unbreakable, &g_Replay.recordRegulation.ccd,
+                                  &g_Replay.recordRegulation.script};
   for (int i = 0; i < 8; ++i) {
     int value = 0;
     if (!scan.Int(value)) break;
@@ -154,24 +154,24 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
   scan.ReadLine(line, kMaxPlainFileName + 1);  // the model's name, replaced by the copy's
   scan.ReadLine(line, kMaxPlainFileName + 1);
   const std::string_view land = Trim(line);
-  g_LogLandName = IsPlainFileName(land) ? std::string(land) : std::string();
+  g_Replay.logLandName = IsPlainFileName(land) ? std::string(land) : std::string();
 
   CopyChipArrayLinked(g_World.savedChips, g_World.chips);
   CopyChipArray(g_World.savedObjects, g_World.objects);
   std::array<std::uint8_t, World::kMaxChips> noParent{};
   for (int i = 0; i < g_World.chipCount; ++i) noParent[i] = ReadBodyState(scan, *g_World.savedChips[i]) != 0;
-  scan.Int(g_StartTick);
+  scan.Int(g_ModelTables.startTick);
   // A chip that had no parent at the start of the recording is broken off again.
   for (int i = 0; i < g_World.chipCount; ++i)
     if (noParent[i] != 0) g_World.Detach(g_World.savedChips[i]);
-  for (int i = 0; i < g_VariableCount; ++i) scan.Float(g_Variables[i].startValue);
-  scan.Int(g_RecordNextCheckpoint);
-  scan.Int(g_RecordCourseTime);
-  scan.Int(g_RecordCountdown);
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) scan.Float(g_ModelTables.variables[i].startValue);
+  scan.Int(g_Replay.recordNextCheckpoint);
+  scan.Int(g_Replay.recordCourseTime);
+  scan.Int(g_Replay.recordCountdown);
   if (version > kVersionWithViewTarget) {
     int ignored = 0;
     float zero = 0.0f;
-    scan.Int(g_RecordViewTarget);
+    scan.Int(g_Replay.recordViewTarget);
     scan.Int(ignored);
     scan.Int(ignored);
     for (int i = 0; i < 9; ++i) scan.Float(zero);
@@ -183,13 +183,13 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
     bool complete = true;
     for (int k = 0; k < kMaxKeys && complete; ++k) complete = scan.Int(keys[k]) && keys[k] >= 0;
     if (!complete) break;
-    g_ReplayKeys[frames++] = keys;
+    g_Replay.keys[frames++] = keys;
   }
-  g_ReplayFrameCount = frames;
-  g_ReplayFrame = 0;
-  g_ReplayState = kReplayIdle;  // a recording running until now would otherwise swallow the loaded frames
-  g_RecordChipCount = g_World.chipCount;
-  g_RecordObjectCount = g_World.objectCount;
+  g_Replay.frameCount = frames;
+  g_Replay.frame = 0;
+  g_Replay.state = kReplayIdle;  // a recording running until now would otherwise swallow the loaded frames
+  g_Replay.recordChipCount = g_World.chipCount;
+  g_Replay.recordObjectCount = g_World.objectCount;
 
   ReturnToRecordedStart();
   return true;

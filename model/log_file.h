@@ -28,7 +28,7 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
 // tables, variables, course progress and key frames take the log's values and the world returns to the
 // recorded start, with the replay idle (the caller asks for Play). False, with the loaded model and
 // scene as they were, when the log cannot be read, holds no model part, its model does not build or
-// the copy cannot be written. g_LogLandName is the log's land when it names a plain file name.
+// the copy cannot be written. g_Replay.logLandName is the log's land when it names a plain file name.
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir);
 
 // The same for the bytes of a log in memory.

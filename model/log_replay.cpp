@@ -68,85 +68,85 @@ void SettleReplayWorld() {
 
 void ReturnToRecordedStart() {
   SeedRandom(0);
-  RemoveObjectsAfter(g_RecordObjectCount);
+  RemoveObjectsAfter(g_Replay.recordObjectCount);
   CopyChipArrayLinked(g_World.chips, g_World.savedChips);
   CopyChipArray(g_World.objects, g_World.savedObjects);
   SettleReplayWorld();
   RestoreAfterLogLoad();
-  g_NextCheckpoint = g_RecordNextCheckpoint;
-  g_CourseTime = g_RecordCourseTime;
-  g_Countdown = g_RecordCountdown;
+  g_Course.nextCheckpoint = g_Replay.recordNextCheckpoint;
+  g_Course.courseTime = g_Replay.recordCourseTime;
+  g_Course.countdown = g_Replay.recordCountdown;
 }
 
 bool HasRecordedStart() {
-  if (g_RecordChipCount != g_World.chipCount || g_RecordObjectCount < 0) return false;
-  if (g_RecordObjectCount > g_World.objectCount) return false;
+  if (g_Replay.recordChipCount != g_World.chipCount || g_Replay.recordObjectCount < 0) return false;
+  if (g_Replay.recordObjectCount > g_World.objectCount) return false;
   for (int i = 0; i < g_World.chipCount; ++i)
     if (g_World.savedChips[i] == nullptr) return false;
-  for (int i = 0; i < g_RecordObjectCount; ++i)
+  for (int i = 0; i < g_Replay.recordObjectCount; ++i)
     if (g_World.savedObjects[i] == nullptr) return false;
   return true;
 }
 
 void StartRecording(int viewTarget) {
-  g_RecordRegulation = g_Regulation;
-  g_LogCommand = kLogCommandNone;
-  g_ReplayState = kReplayRecording;
+  g_Replay.recordRegulation = g_Regulation;
+  g_Replay.logCommand = kLogCommandNone;
+  g_Replay.state = kReplayRecording;
   SeedRandom(0);
   SettleReplayWorld();
-  g_ReplayFrameCount = 0;
-  g_ReplayFrame = 0;
+  g_Replay.frameCount = 0;
+  g_Replay.frame = 0;
   CopyChipArrayLinked(g_World.savedChips, g_World.chips);
   CopyChipArray(g_World.savedObjects, g_World.objects);
-  g_RecordChipCount = g_World.chipCount;
-  g_RecordObjectCount = g_World.objectCount;
+  g_Replay.recordChipCount = g_World.chipCount;
+  g_Replay.recordObjectCount = g_World.objectCount;
   SnapshotVariables();
-  g_RecordNextCheckpoint = g_NextCheckpoint;
-  g_RecordCourseTime = g_CourseTime;
-  g_RecordViewTarget = viewTarget;
-  g_RecordCountdown = g_Countdown;
+  g_Replay.recordNextCheckpoint = g_Course.nextCheckpoint;
+  g_Replay.recordCourseTime = g_Course.courseTime;
+  g_Replay.recordViewTarget = viewTarget;
+  g_Replay.recordCountdown = g_Course.countdown;
 }
 
 void EndReplay() {
-  if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
-  g_ReplayState = kReplayIdle;
+  if (g_Replay.state == kReplayRecording) g_Replay.frameCount = g_Replay.frame;
+  g_Replay.state = kReplayIdle;
 }
 
 bool StartLogPlayback() {
-  if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
-  if (g_ReplayFrameCount <= 0) return false;
+  if (g_Replay.state == kReplayRecording) g_Replay.frameCount = g_Replay.frame;
+  if (g_Replay.frameCount <= 0) return false;
   // A model built or chips added since the recording started leave no start to return to.
   if (!HasRecordedStart()) {
-    g_ReplayState = kReplayIdle;
+    g_Replay.state = kReplayIdle;
     return false;
   }
-  g_Regulation = g_RecordRegulation;
-  g_ReplayState = kReplayPlaying;
-  g_ReplayFrame = 0;
+  g_Regulation = g_Replay.recordRegulation;
+  g_Replay.state = kReplayPlaying;
+  g_Replay.frame = 0;
   ReturnToRecordedStart();
   return true;
 }
 
 bool RunLogCommand(int& viewTarget) {
-  switch (g_LogCommand) {
+  switch (g_Replay.logCommand) {
     case kLogCommandRecord:
       StartRecording(viewTarget);
       return false;
     case kLogCommandStop:
-      g_LogCommand = kLogCommandNone;
-      if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
-      g_ReplayFrame = 0;
-      g_ReplayState = kReplayIdle;
+      g_Replay.logCommand = kLogCommandNone;
+      if (g_Replay.state == kReplayRecording) g_Replay.frameCount = g_Replay.frame;
+      g_Replay.frame = 0;
+      g_Replay.state = kReplayIdle;
       return false;
     case kLogCommandPlay: {
-      if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
+      if (g_Replay.state == kReplayRecording) g_Replay.frameCount = g_Replay.frame;
       // A Play with nothing recorded is dropped rather than left pending.
-      g_LogCommand = kLogCommandNone;
-      if (g_ReplayFrameCount <= 0) {
-        g_ReplayState = kReplayIdle;
+      g_Replay.logCommand = kLogCommandNone;
+      if (g_Replay.frameCount <= 0) {
+        g_Replay.state = kReplayIdle;
         return false;
       }
-      viewTarget = g_RecordViewTarget;
+      viewTarget = g_Replay.recordViewTarget;
       return StartLogPlayback();
     }
     default:
@@ -156,28 +156,28 @@ bool RunLogCommand(int& viewTarget) {
 
 std::int32_t ReplayKeyInput(int k, std::int32_t liveInput) {
   VANTOR_CHECK(k >= 0 && k < kMaxKeys);
-  if (g_ReplayFrame < 0 || g_ReplayFrame >= kMaxReplayFrames) return liveInput;
-  if (g_ReplayState == kReplayRecording) {
-    g_ReplayKeys[g_ReplayFrame][k] = liveInput;
-  } else if (g_ReplayState == kReplayPlaying) {
+  if (g_Replay.frame < 0 || g_Replay.frame >= kMaxReplayFrames) return liveInput;
+  if (g_Replay.state == kReplayRecording) {
+    g_Replay.keys[g_Replay.frame][k] = liveInput;
+  } else if (g_Replay.state == kReplayPlaying) {
     if (liveInput != 0) {
-      g_ReplayState = kReplayIdle;
+      g_Replay.state = kReplayIdle;
       return liveInput;
     }
-    return g_ReplayKeys[g_ReplayFrame][k];
+    return g_Replay.keys[g_Replay.frame][k];
   }
   return liveInput;
 }
 
 void AdvanceReplayFrame() {
-  if (g_ReplayState <= kReplayIdle) return;
-  ++g_ReplayFrame;
+  if (g_Replay.state <= kReplayIdle) return;
+  ++g_Replay.frame;
   // A playback at its last frame plays again, also one of the full 5400 frames; only a recording ends
   // at the table's end.
-  if (g_ReplayState == kReplayPlaying && g_ReplayFrame >= g_ReplayFrameCount) {
-    g_LogCommand = kLogCommandPlay;
-  } else if (g_ReplayFrame >= kMaxReplayFrames) {
-    g_ReplayFrameCount = kMaxReplayFrames - 1;
-    g_ReplayState = kReplayIdle;
+  if (g_Replay.state == kReplayPlaying && g_Replay.frame >= g_Replay.frameCount) {
+    g_Replay.logCommand = kLogCommandPlay;
+  } else if (g_Replay.frame >= kMaxReplayFrames) {
+    g_Replay.frameCount = kMaxReplayFrames - 1;
+    g_Replay.state = kReplayIdle;
   }
 }

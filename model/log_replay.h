@@ -24,7 +24,7 @@ inline constexpr int kLogCommandStop = 2;
 inline constexpr int kLogCommandPlay = 3;
 
 // The recording and replay state: the state machine, the recorded frames and what the recording start
-// remembered. The names g_ReplayState ... g_LogLandName below refer to its members.
+// remembered. The names g_Replay.state ... g_Replay.logLandName below refer to its members.
 struct ReplayLog {
   int state = kReplayIdle;
   // The raw input value of each model key in each recorded frame (0: not pressed).
@@ -50,19 +50,6 @@ struct ReplayLog {
 };
 
 extern ReplayLog g_Replay;
-inline constinit int& g_ReplayState = g_Replay.state;
-inline constinit std::array<std::array<std::int32_t, kMaxKeys>, kMaxReplayFrames>& g_ReplayKeys = g_Replay.keys;
-inline constinit int& g_ReplayFrame = g_Replay.frame;
-inline constinit int& g_ReplayFrameCount = g_Replay.frameCount;
-inline constinit int& g_LogCommand = g_Replay.logCommand;
-inline constinit Regulation& g_RecordRegulation = g_Replay.recordRegulation;
-inline constinit int& g_RecordNextCheckpoint = g_Replay.recordNextCheckpoint;
-inline constinit int& g_RecordCourseTime = g_Replay.recordCourseTime;
-inline constinit int& g_RecordCountdown = g_Replay.recordCountdown;
-inline constinit int& g_RecordViewTarget = g_Replay.recordViewTarget;
-inline constinit int& g_RecordChipCount = g_Replay.recordChipCount;
-inline constinit int& g_RecordObjectCount = g_Replay.recordObjectCount;
-inline constinit std::string& g_LogLandName = g_Replay.logLandName;
 
 // What a run depends on besides the chips, the variables and the generator, put in the same state
 // wherever a run starts or restarts (recording, playback, log load): the land gathering cycle, the

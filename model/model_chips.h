@@ -9,5 +9,3 @@
 // A model holds at most 511 chips: the reader refuses a file with more.
 inline constexpr int kMaxModelChips = 511;
 
-inline constinit std::array<Chip*, kChipTableSize>& g_Chips = g_ModelTables.chips;
-inline constinit int& g_ChipCount = g_ModelTables.chipCount;

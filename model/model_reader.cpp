@@ -112,12 +112,12 @@ int ModelParser::Parse() {
 
 void ModelParser::DiscardOldModel() {
   g_World.FreeChips();
-  g_Chips = {};
-  for (KeyBinding& key : g_Keys) key.entryCount = 0;
-  for (ModelVariable& variable : g_Variables) variable.bindingCount = 0;
+  g_ModelTables.chips = {};
+  for (KeyBinding& key : g_ModelTables.keys) key.entryCount = 0;
+  for (ModelVariable& variable : g_ModelTables.variables) variable.bindingCount = 0;
   if (LuaHooks().close) LuaHooks().close();
-  g_ChipCount = 0;
-  g_VariableCount = 0;
+  g_ModelTables.chipCount = 0;
+  g_ModelTables.variableCount = 0;
 }
 
 // VAL-block := ("VAL" | "VAR") "{" { NAME "(" [ setting { [","] setting } ] ")" } "}"
@@ -131,7 +131,7 @@ int ModelParser::ParseVariables() {
     if (token_.kind != kTokenIdentifier) return kModelBraceCloseMissing;
     ModelVariable* variable = nullptr;
     if (build_) {
-      variable = &g_Variables[variableCount_];
+      variable = &g_ModelTables.variables[variableCount_];
       variable->SetName(token_.Text());
       variable->minimum = 0.0f;
       variable->maximum = kNoMaximum;
@@ -170,7 +170,7 @@ int ModelParser::ParseVariables() {
       if (variable->defaultValue <= variable->minimum) variable->defaultValue = variable->minimum;
     }
     ++variableCount_;
-    if (build_) g_VariableCount = variableCount_;
+    if (build_) g_ModelTables.variableCount = variableCount_;
   }
 }
 
@@ -195,7 +195,7 @@ int ModelParser::ParseKeys() {
     Next();
     if (keyEntries_[key] >= kMaxKeyEntries) return kModelTooManyKeyEntries;
     const int entry = keyEntries_[key];
-    KeyBinding* binding = build_ ? &g_Keys[key] : nullptr;
+    KeyBinding* binding = build_ ? &g_ModelTables.keys[key] : nullptr;
     if (binding) {
       binding->variableIndex[entry] = FindVariable(token_.Text());
       binding->step[entry] = 0.0f;
@@ -229,10 +229,10 @@ int ModelParser::ParseBody() {
   // A model without chips would leave every later user of chip 0 without a chip.
   if (chipCount_ == 0) return kModelNoCore;
   if (build_) {
-    for (int i = 0; i < g_ChipCount; ++i)
-      if (g_Chips[i]->type == ChipType::kCore) g_Chips[i]->Reset();
-    for (int i = 0; i < g_ChipCount; ++i)
-      if (g_Chips[i]->parent == nullptr) g_World.InitChipTree(g_Chips[i], g_Chips[i]);
+    for (int i = 0; i < g_ModelTables.chipCount; ++i)
+      if (g_ModelTables.chips[i]->type == ChipType::kCore) g_ModelTables.chips[i]->Reset();
+    for (int i = 0; i < g_ModelTables.chipCount; ++i)
+      if (g_ModelTables.chips[i]->parent == nullptr) g_World.InitChipTree(g_ModelTables.chips[i], g_ModelTables.chips[i]);
   }
   return kModelOk;
 }
@@ -296,11 +296,11 @@ int ModelParser::MakeChip(const ChipTypeInfo& info, int direction, int parent, i
 void ModelParser::BuildChip(const ChipTypeInfo& info, int direction, int index) {
   const DirectionInfo& side = DirectionOf(direction);
   auto make = [&](int kind, int at) {
-    VANTOR_CHECK(g_ChipCount == at);
+    VANTOR_CHECK(g_ModelTables.chipCount == at);
     Chip* chip = CreateChip(kind, direction);
     VANTOR_CHECK(chip != nullptr);  // the chip count was checked against the table
     SetupContactPoints(*chip, direction);
-    ++g_ChipCount;
+    ++g_ModelTables.chipCount;
     return chip;
   };
   auto joined = [&](JointSlot* slot, int at) { VANTOR_CHECK((slot != nullptr) == (chips_[at].parent != kNoParent)); };
@@ -312,7 +312,7 @@ void ModelParser::BuildChip(const ChipTypeInfo& info, int direction, int index) 
     const int hubIndex = index - 1;
     Chip* hub = make(kKindHub, hubIndex);
     if (chips_[hubIndex].parent != kNoParent) {
-      Chip* parent = g_Chips[chips_[hubIndex].parent];
+      Chip* parent = g_ModelTables.chips[chips_[hubIndex].parent];
       joined(g_World.ConnectHinge(parent, side.anchorParent, hub, side.anchorChild, side.plainAxis, 0.0f, 1.0f, 0.5f),
              hubIndex);
     }
@@ -322,7 +322,7 @@ void ModelParser::BuildChip(const ChipTypeInfo& info, int direction, int index) 
   }
   Chip* chip = make(info.kind, index);
   if (chips_[index].parent == kNoParent) return;
-  Chip* parent = g_Chips[chips_[index].parent];
+  Chip* parent = g_ModelTables.chips[chips_[index].parent];
   if (info.type == ChipType::kCowl) {
     joined(g_World.ConnectFixed(parent, side.anchorParent, chip, side.anchorChild, side.plainAxis, 0.0f), index);
     return;
@@ -385,17 +385,17 @@ int ModelParser::ApplyAttribute(int current, Attribute attribute, const Attribut
   if (IsJointParameter(parameter) && chips_[jointOwner].parent == kNoParent) return kModelUnknownAttribute;
   if (!build_) return kModelOk;
 
-  Chip& chip = *g_Chips[current];
+  Chip& chip = *g_ModelTables.chips[current];
   const bool bound = value.variable >= 0;
-  const float number = bound ? g_Variables[value.variable].value : value.number;
+  const float number = bound ? g_ModelTables.variables[value.variable].value : value.number;
   switch (attribute) {
     case Attribute::kName: {
       const std::string_view text = token_.Text();
       const std::size_t n = std::min<std::size_t>(text.size(), Chip::kNameLength - 1);
       std::memcpy(chip.name, text.data(), n);
       chip.name[n] = '\0';
-      if (g_VariableCount < kMaxVariables) {
-        ModelVariable& variable = g_Variables[g_VariableCount++];
+      if (g_ModelTables.variableCount < kMaxVariables) {
+        ModelVariable& variable = g_ModelTables.variables[g_ModelTables.variableCount++];
         variable.SetName(text);
         variable.defaultValue = static_cast<float>(current);
         variable.minimum = 0.0f;
@@ -439,10 +439,10 @@ int ModelParser::ParseScriptBlocks() {
     if (const int code = ParseLua()) return code;
   }
   if (!build_) return kModelOk;
-  g_ModelScriptText = script_;
-  if (scriptKind_ >= 0) g_ModelScriptKind = scriptKind_;
-  if (scriptKind_ == kModelScriptKindLua && LuaHooks().create && !LuaHooks().create(g_ModelScriptText))
-    g_ModelScriptText.clear();  // the host keeps its error for the HUD; the model still loads
+  g_ModelTables.scriptText = script_;
+  if (scriptKind_ >= 0) g_ModelTables.scriptKind = scriptKind_;
+  if (scriptKind_ == kModelScriptKindLua && LuaHooks().create && !LuaHooks().create(g_ModelTables.scriptText))
+    g_ModelTables.scriptText.clear();  // the host keeps its error for the HUD; the model still loads
   return kModelOk;
 }
 
@@ -502,13 +502,13 @@ int ParseModel(ModelTextStream& stream, bool checkOnly) {
   {
     ModelParser check(stream, false);
     const int code = check.Parse();
-    g_ModelLine = check.Line();
+    g_ModelTables.line = check.Line();
     if (code != kModelOk || checkOnly) return code;
   }
   stream.Seek(start);
   ModelParser build(stream, true);
   const int code = build.Parse();
-  g_ModelLine = build.Line();
+  g_ModelTables.line = build.Line();
   VANTOR_CHECK(code == kModelOk);  // the check met every error the build can meet
   return code;
 }
@@ -519,7 +519,7 @@ int LoadModelText(std::string_view text, bool checkOnly) {
 }
 
 int LoadModelFile(const char* path, bool checkOnly) {
-  g_ModelLine = 0;
+  g_ModelTables.line = 0;
   std::string bytes;
   if (path == nullptr) return kModelCannotOpen;
   switch (ReadFileBounded(path, kMaxModelFileBytes, bytes)) {

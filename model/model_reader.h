@@ -21,11 +21,8 @@ inline constexpr std::size_t kMaxModelScriptLength = 65535;
 inline constexpr std::size_t kMaxModelFileBytes = std::size_t{4} << 20;
 
 // The model's script text, empty when it has none; made anew by every build.
-inline constinit std::string& g_ModelScriptText = g_ModelTables.scriptText;
 // Kind of the script text; set only by a build whose file has a script block.
-inline constinit int& g_ModelScriptKind = g_ModelTables.scriptKind;
 // Line at which the last read stopped (0 when the file did not open); error messages quote it.
-inline constinit int& g_ModelLine = g_ModelTables.line;
 
 // How the reader reaches the model's Lua host, which lives above this layer. Until a host is installed
 // the calls do nothing and a LUA block is kept as text.

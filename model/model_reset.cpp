@@ -12,8 +12,8 @@
 namespace {
 
 Chip& RootChip(int rootIndex) {
-  VANTOR_CHECK(rootIndex >= 0 && rootIndex < g_ChipCount && g_Chips[rootIndex] != nullptr);
-  return *g_Chips[rootIndex];
+  VANTOR_CHECK(rootIndex >= 0 && rootIndex < g_ModelTables.chipCount && g_ModelTables.chips[rootIndex] != nullptr);
+  return *g_ModelTables.chips[rootIndex];
 }
 
 void TurnAndPose(Chip& root, float heading) {
@@ -52,7 +52,7 @@ void RebuildLandCandidates() {
 void ResetVehicle(int rootIndex, float heading) {
   Chip& root = RootChip(rootIndex);
   SeedRandom(0);
-  g_Ticks = 0;
+  g_ModelTables.ticks = 0;
   root.power = 0.0f;
   root.filePower = 0.0f;
   root.releasedPower = 0.0f;
@@ -61,7 +61,7 @@ void ResetVehicle(int rootIndex, float heading) {
   root.position.y = root.position.y + root.treeRadius + 0.5f;
   TurnAndPose(root, heading);
   g_World.frameCounter = 0;  // the next step gathers the land candidates anew
-  g_BreakGraceFrames = kBreakGraceFrames;
+  g_ModelTables.breakGraceFrames = kBreakGraceFrames;
   root.armEnergy = 0.0f;
   root.strength = 10000.0f;
   root.pushOut = Vector3();
@@ -73,12 +73,12 @@ void ResetVehicle(int rootIndex, float heading) {
 
 void ResetVehicleToDefaults(int rootIndex, float heading) {
   Chip& root = RootChip(rootIndex);
-  g_Ticks = 0;
+  g_ModelTables.ticks = 0;
   root.power = 0.0f;
   ResetVariablesToDefaults();
   TurnAndPose(root, heading);
   g_World.frameCounter = 0;
-  g_BreakGraceFrames = kBreakGraceFrames;
+  g_ModelTables.breakGraceFrames = kBreakGraceFrames;
   g_World.breakable = 0;
 }
 
@@ -115,11 +115,11 @@ void CopyChipArrayLinked(Chip** destination, Chip* const* source) {
 }
 
 void RestoreAfterLogLoad() {
-  g_Ticks = g_StartTick;
-  for (int i = 0; i < g_VariableCount; ++i) {
-    g_Variables[i].value = g_Variables[i].startValue;  // not clamped: the start value stands as logged
-    PushVariable(g_Variables[i]);
+  g_ModelTables.ticks = g_ModelTables.startTick;
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
+    g_ModelTables.variables[i].value = g_ModelTables.variables[i].startValue;  // not clamped: the start value stands as logged
+    PushVariable(g_ModelTables.variables[i]);
   }
-  if (g_ChipCount > 0 && g_Chips[0] != nullptr) g_Chips[0]->UpdateTreeMass();
+  if (g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr) g_ModelTables.chips[0]->UpdateTreeMass();
   RebuildLandCandidates();
 }

@@ -7,7 +7,6 @@
 struct Chip;
 
 // Frames during which no joint may break; resets set it, the frame update counts it down.
-inline constinit int& g_BreakGraceFrames = g_ModelTables.breakGraceFrames;
 inline constexpr int kBreakGraceFrames = 90;
 
 // Puts the tree of the root chip at its start pose, turned by heading (radians about y) and raised by

@@ -8,7 +8,7 @@
 #include "physics/physics_state_reset.h"
 
 void ResetModelState() {
-  ResetPhysicsState();  // frees the chips that g_Chips points at
+  ResetPhysicsState();  // frees the chips that g_ModelTables.chips points at
   g_ModelTables.Reset();
   g_Replay.Reset();
   g_Course.Reset();

@@ -1,9 +1,9 @@
 // The model's tables and counters: the chip table, the variables and keys, the script text the reader
 // kept, and the tick and break-grace counters. The reader fills them, keys, scripts and the frame update
 // change them. The g_ names that refer to the members are declared with the operations on them:
-// g_Chips and g_ChipCount in model_chips.h, g_Variables, g_VariableCount and g_Keys in
-// model_variables.h, g_ModelScriptText, g_ModelScriptKind and g_ModelLine in model_reader.h, the tick
-// counters in model_ticks.h and g_BreakGraceFrames in model_reset.h.
+// g_ModelTables.chips and g_ModelTables.chipCount in model_chips.h, g_ModelTables.variables, g_ModelTables.variableCount and g_ModelTables.keys in
+// model_variables.h, g_ModelTables.scriptText, g_ModelTables.scriptKind and g_ModelTables.line in model_reader.h, the tick
+// counters in model_ticks.h and g_ModelTables.breakGraceFrames in model_reset.h.
 #pragma once
 
 #include <array>

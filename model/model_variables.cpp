@@ -14,8 +14,8 @@ void ModelVariable::SetName(std::string_view text) {
 }
 
 int FindVariable(std::string_view name) {
-  for (int i = 0; i < g_VariableCount; ++i)
-    if (g_Variables[i].Name() == name) return i;
+  for (int i = 0; i < g_ModelTables.variableCount; ++i)
+    if (g_ModelTables.variables[i].Name() == name) return i;
   return -1;
 }
 
@@ -33,17 +33,17 @@ void PushVariable(const ModelVariable& variable) {
 }
 
 void ApplyVariables() {
-  for (const ModelVariable& variable : g_Variables) PushVariable(variable);
+  for (const ModelVariable& variable : g_ModelTables.variables) PushVariable(variable);
 }
 
 void SnapshotVariables() {
-  g_StartTick = g_Ticks;
-  for (int i = 0; i < g_VariableCount; ++i) g_Variables[i].startValue = g_Variables[i].value;
+  g_ModelTables.startTick = g_ModelTables.ticks;
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) g_ModelTables.variables[i].startValue = g_ModelTables.variables[i].value;
 }
 
 void ResetVariablesToDefaults() {
-  for (int i = 0; i < g_VariableCount; ++i) {
-    ModelVariable& variable = g_Variables[i];
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
+    ModelVariable& variable = g_ModelTables.variables[i];
     variable.value = ClampToRange(variable, variable.defaultValue);
     variable.changed = 1;
     PushVariable(variable);
@@ -52,7 +52,7 @@ void ResetVariablesToDefaults() {
 
 void BindVariable(int variableIndex, ParameterRef parameter, bool negated) {
   VANTOR_CHECK(variableIndex >= 0 && variableIndex < kMaxVariables);
-  ModelVariable& variable = g_Variables[variableIndex];
+  ModelVariable& variable = g_ModelTables.variables[variableIndex];
   variable.bindings[variable.bindingCount] = parameter;
   variable.negated[variable.bindingCount] = negated ? 1 : 0;
   if (++variable.bindingCount == kMaxBindings) variable.bindingCount = kMaxBindings - 1;

@@ -7,9 +7,6 @@
 
 #include "model/model_tables.h"
 
-inline constinit std::array<ModelVariable, kMaxVariables>& g_Variables = g_ModelTables.variables;
-inline constinit int& g_VariableCount = g_ModelTables.variableCount;
-inline constinit std::array<KeyBinding, kMaxKeys>& g_Keys = g_ModelTables.keys;
 
 // Index of the first variable in use whose name is exactly this text (case-sensitive), or -1.
 int FindVariable(std::string_view name);
@@ -24,7 +21,7 @@ void PushVariable(const ModelVariable& variable);
 // Pushes every record of the table, in index order.
 void ApplyVariables();
 
-// g_StartTick := g_Ticks; startValue := value for every variable in use.
+// g_ModelTables.startTick := g_ModelTables.ticks; startValue := value for every variable in use.
 void SnapshotVariables();
 
 // Every variable in use: value := its default clamped to its range, changed := 1, pushed.

@@ -23,8 +23,8 @@ const JointSlot* BuildSlot(const Chip& chip, const Chip** parent) {
     *parent = chip.parent;
     return chip.ownSlot;
   }
-  for (int i = 0; i < g_ChipCount; ++i) {
-    const Chip* candidate = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    const Chip* candidate = g_ModelTables.chips[i];
     if (candidate == nullptr) continue;
     for (int k = 0; k < candidate->childCount; ++k) {
       const JointSlot& slot = candidate->joints[k];
@@ -65,8 +65,8 @@ class ModelTextWriter {
 
 void ModelTextWriter::Variables() {
   Line("Val {");
-  for (int i = 0; i < g_VariableCount; ++i) {
-    const ModelVariable& v = g_Variables[i];
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
+    const ModelVariable& v = g_ModelTables.variables[i];
     if (v.chipName) continue;
     std::string line = "\t" + std::string(v.Name()) + "(default=" + FormatFileFloat(v.defaultValue) +
                        ", step=" + FormatFileFloat(v.step);
@@ -81,13 +81,13 @@ void ModelTextWriter::Variables() {
 void ModelTextWriter::Keys() {
   Line("Key {");
   for (int k = 0; k < kMaxKeys; ++k) {
-    const KeyBinding& key = g_Keys[k];
+    const KeyBinding& key = g_ModelTables.keys[k];
     std::string entries;
     for (int e = 0; e < key.entryCount && e < kMaxKeyEntries; ++e) {
       const int index = key.variableIndex[e];
-      if (index < 0 || index >= g_VariableCount) continue;  // an entry naming no variable has no name to write
+      if (index < 0 || index >= g_ModelTables.variableCount) continue;  // an entry naming no variable has no name to write
       if (!entries.empty()) entries += ", ";
-      entries += std::string(g_Variables[index].Name()) + "(step=" + FormatFileFloat(key.step[e]) + ")";
+      entries += std::string(g_ModelTables.variables[index].Name()) + "(step=" + FormatFileFloat(key.step[e]) + ")";
     }
     if (!entries.empty()) Line("\t" + std::to_string(k) + ":" + entries);
   }
@@ -96,9 +96,9 @@ void ModelTextWriter::Keys() {
 
 void ModelTextWriter::Body() {
   Line("Body {");
-  for (int i = 0; i < g_ChipCount; ++i) {
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
     const Chip* parent = nullptr;
-    if (g_Chips[i] != nullptr && BuildSlot(*g_Chips[i], &parent) == nullptr) WriteChip(*g_Chips[i], 1);
+    if (g_ModelTables.chips[i] != nullptr && BuildSlot(*g_ModelTables.chips[i], &parent) == nullptr) WriteChip(*g_ModelTables.chips[i], 1);
   }
   Line("}");
 }
@@ -229,8 +229,8 @@ std::string DateLine() {
 }  // namespace
 
 std::string GetBoundVariableName(const ParameterRef& parameter) {
-  for (int i = 0; i < g_VariableCount; ++i) {
-    const ModelVariable& v = g_Variables[i];
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
+    const ModelVariable& v = g_ModelTables.variables[i];
     for (int j = 0; j < v.bindingCount; ++j)
       if (v.bindings[j] == parameter) return (v.negated[j] ? "-" : "") + std::string(v.Name());
   }

@@ -13,7 +13,7 @@
 
 void InstallScriptHosts(ScriptShell& shell) {
   SetLuaScriptShell(&shell);
-  InstallModelLuaHooks(&g_ModelName);
+  InstallModelLuaHooks(&g_ShellPaths.modelName);
 }
 
 bool StartScenarioFile(const std::filesystem::path& file) {
@@ -23,7 +23,7 @@ bool StartScenarioFile(const std::filesystem::path& file) {
 }
 
 void ResetScripts() {
-  if (g_ModelLua != nullptr) RecreateModelLua(g_ModelName);
+  if (g_ModelLua != nullptr) RecreateModelLua(g_ShellPaths.modelName);
   CallSceneEntry("OnReset");
 }
 
@@ -35,7 +35,7 @@ void CallScenarioEntry(std::string_view entry) {
 }
 
 void RunModelLuaFrame() {
-  if (g_ModelScriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
+  if (g_ModelTables.scriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
 }
 
 void SceneScripts::Reset(bool pressed) {
@@ -49,9 +49,9 @@ void SceneScripts::CallScenario(std::string_view entry) { CallScenarioEntry(entr
 void SceneScripts::ClearModelTextLines() { g_ScriptTextLines.ClearAll(); }
 
 void SceneScripts::RunModelScript() {
-  if (g_ModelScriptKind == kModelScriptKindLua) {
+  if (g_ModelTables.scriptKind == kModelScriptKindLua) {
     RunModelLuaFrame();
-  } else if (!g_ModelScriptText.empty()) {
+  } else if (!g_ModelTables.scriptText.empty()) {
     ::RunModelScript(shell_);
   }
 }

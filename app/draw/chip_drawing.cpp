@@ -97,7 +97,7 @@ void DrawRun(RenderDevice& device, ChipRun& run, float frameTime, const ChipDraw
     MeshHolder& mesh = *g_Meshes[run.mesh];
     run.transforms.clear();
     for (const Chip* chip : run.chips) run.transforms.push_back(DirectionTurn(*chip) * chip->worldMatrix);
-    device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
+    device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
     SetMaterialColor(mesh, 0, ChipColor(*run.chips[0], 1.0f));
     device.SetFlag(RenderFlag::AlphaBlend, false);
     mesh.copy.DrawCopies(device, mesh.file.Data(), run.transforms, run.vertices, mesh.file.useMaterials);
@@ -108,8 +108,8 @@ void DrawRun(RenderDevice& device, ChipRun& run, float frameTime, const ChipDraw
 
 void DrawLand(RenderDevice& device, const ChipDrawOptions& options) {
   RefreshLandDeviceMesh(device);  // a land loaded without the device is made anew before it is drawn
-  if (g_LandMesh == nullptr || !g_LandDeviceMesh.Attached()) return;
-  const Matrix4 world = Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f)) * g_WorldTransform;
+  if (g_LoadedLand.mesh == nullptr || !g_LandDeviceMesh.Attached()) return;
+  const Matrix4 world = Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f)) * g_Camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   if (options.textureAlpha) {
     device.SetAlphaTest(CompareFunc::GreaterEqual, kLandAlphaRef);
@@ -117,12 +117,12 @@ void DrawLand(RenderDevice& device, const ChipDrawOptions& options) {
   }
   device.SetFlag(RenderFlag::DepthWrite, true);
   device.SetCullMode(CullMode::CounterClockwise);
-  g_LandDeviceMesh.Draw(device, g_LandMesh->Data(), true, true, g_LandMesh->useMaterials);
+  g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
   if (options.showBackFaces) {
     device.SetFlag(RenderFlag::DepthWrite, false);
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetCullMode(CullMode::Clockwise);
-    g_LandDeviceMesh.Draw(device, g_LandMesh->Data(), true, true, g_LandMesh->useMaterials);
+    g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
   }
   device.SetFlag(RenderFlag::AlphaBlend, false);
   device.SetFlag(RenderFlag::AlphaTest, false);
@@ -160,7 +160,7 @@ void DrawChip(RenderDevice& device, const Chip& chip, float frameTime, const Chi
   const int index = ChipMeshIndex(chip, frameTime);
   if (index < 0 || !g_Meshes[index] || !g_Meshes[index]->copy.Attached()) return;
   MeshHolder& mesh = *g_Meshes[index];
-  const Matrix4 world = DirectionTurn(chip) * chip.worldMatrix * g_WorldTransform;
+  const Matrix4 world = DirectionTurn(chip) * chip.worldMatrix * g_Camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   SetMaterialColor(mesh, 0, ChipColor(chip, 1.0f));
   device.SetFlag(RenderFlag::AlphaBlend, false);
@@ -188,7 +188,7 @@ void DrawBall(RenderDevice& device, const Chip& ball) {
   if (!g_Meshes[kMeshBall] || !g_Meshes[kMeshBall]->copy.Attached()) return;
   MeshHolder& mesh = *g_Meshes[kMeshBall];
   const float s = ball.size.x;
-  const Matrix4 world = Matrix4::Identity().Scale(Vector3(s, s, s)) * ball.worldMatrix * g_WorldTransform;
+  const Matrix4 world = Matrix4::Identity().Scale(Vector3(s, s, s)) * ball.worldMatrix * g_Camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   SetMaterialColor(mesh, 1, ChipColor(ball, 1.0f));
   SetMaterialColor(mesh, 0, ChipColor(ball, 0.5f));
@@ -221,7 +221,7 @@ void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, c
                     .Scale(Vector3(0.5f, length, 0.5f))
                     .RotateY(static_cast<float>(k) * 2.0f * kPi / 100.0f);
     if (chip.power < 0.0f) m = m.RotateX(kPi);
-    m = m * chip.worldMatrix * g_WorldTransform;
+    m = m * chip.worldMatrix * g_Camera.worldTransform;
     if (g_Meshes[kMeshFire]) {
       device.SetTransform(TransformKind::World, ToRenderMatrix(m));
       g_Meshes[kMeshFire]->Draw(device);
@@ -233,7 +233,7 @@ void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, c
                     .Scale(Vector3(0.6f * q, 0.6f * q, 2.0f * q))
                     .RotateZ(static_cast<float>(k) * 2.0f * kPi / 100.0f)
                     .RotateY(static_cast<float>(chip.direction) * 0.5f * kPi);
-    m = m * chip.worldMatrix * g_WorldTransform;
+    m = m * chip.worldMatrix * g_Camera.worldTransform;
     if (g_Meshes[kMeshFire2]) {
       device.SetTransform(TransformKind::World, ToRenderMatrix(m));
       g_Meshes[kMeshFire2]->Draw(device);

@@ -46,7 +46,7 @@ void SetFirstAmbient(int mesh, float r, float g, float b) {
 
 // The billboard's turn: the view's inverse without its translation, so the mesh faces the camera.
 Matrix4 FacingCamera() {
-  Matrix4 inverse = g_ViewMatrix.Inverse();
+  Matrix4 inverse = g_Camera.viewMatrix.Inverse();
   inverse.m41 = inverse.m42 = inverse.m43 = 0.0f;
   return inverse;
 }
@@ -54,7 +54,7 @@ Matrix4 FacingCamera() {
 void DrawBillboard(RenderDevice& device, MeshHolder& mesh, const Matrix4& facing, const BillboardEntry& e,
                    float angle, float alpha) {
   const Matrix4 world = Matrix4::Identity().RotateZ(angle).Scale(Vector3(e.size, e.size, e.size)) * facing *
-                        Matrix4::Translation(Vector3(e.x, e.y, e.z)) * g_WorldTransform;
+                        Matrix4::Translation(Vector3(e.x, e.y, e.z)) * g_Camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   if (!mesh.file.Materials().empty()) mesh.file.Materials()[0].diffuse[3] = alpha;
   mesh.Draw(device);
@@ -90,9 +90,9 @@ void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& so
   sound.UpdateDustVolume(dust);
   if (dustCount > 0 && g_Meshes[kMeshDust]) {
     SetParticleStates(device, 0x00444444);
-    SetMaterialsForParticles(kMeshDust, g_Tint);
-    SetMaterialsForParticles(kMeshSplash, g_Tint);
-    SetMaterialsForParticles(kMeshJetEffect, g_Tint);
+    SetMaterialsForParticles(kMeshDust, g_Camera.tint);
+    SetMaterialsForParticles(kMeshSplash, g_Camera.tint);
+    SetMaterialsForParticles(kMeshJetEffect, g_Camera.tint);
     for (const BillboardEntry& e : list) {
       DrawBillboard(device, *g_Meshes[kMeshDust], facing, e, static_cast<float>(e.index) + 2.0f * e.alphaBase,
                     0.3f * e.alphaBase);
@@ -120,7 +120,7 @@ void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& so
 }
 
 void DrawTracers(RenderDevice& device, FrameDrawingState& state) {
-  GatherTracers(g_CameraEye.eye, state.billboards);
+  GatherTracers(g_Camera.eye.eye, state.billboards);
   if (!state.billboards.empty() && g_Meshes[kMeshBullet]) {
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetAmbient(0xFFFFFFFF);
@@ -144,8 +144,8 @@ void DrawTracers(RenderDevice& device, FrameDrawingState& state) {
 }
 
 void DrawExternalForces(RenderDevice& device) {
-  for (int i = 0; i < g_ChipCount; ++i) {
-    const Chip* chip = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    const Chip* chip = g_ModelTables.chips[i];
     if (chip == nullptr) continue;
     if (chip->parent == nullptr) {
       const Vector3 c = chip->centreOfMass;
@@ -180,9 +180,9 @@ void DrawWater(RenderDevice& device, FrameDrawingState& state, float fogLevel) {
   device.SetFlag(RenderFlag::DepthWrite, false);
   if (g_Meshes[kMeshWater]) {
     const float wobble = std::sin(static_cast<float>(state.waveFrame) * 2.0f * kDegreesToRadians);
-    for (const Vector3& c : WaterTileCentres(g_CameraEye.eye, fogLevel)) {
+    for (const Vector3& c : WaterTileCentres(g_Camera.eye.eye, fogLevel)) {
       const Matrix4 world = Matrix4::Identity().Scale(Vector3(2.0f, 1.0f, 2.0f)) *
-                            Matrix4::Translation(Vector3(c.x + wobble, g_WaterLevel, c.z)) * g_WorldTransform;
+                            Matrix4::Translation(Vector3(c.x + wobble, g_WaterLevel, c.z)) * g_Camera.worldTransform;
       device.SetTransform(TransformKind::World, ToRenderMatrix(world));
       g_Meshes[kMeshWater]->Draw(device);
     }
@@ -197,7 +197,7 @@ Matrix4 RingMatrix(float radius, const Vector3& angles, const Vector3& centre) {
              .RotateX(angles.x * kDegreesToRadians)
              .RotateY(angles.y * kDegreesToRadians)
              .RotateZ(angles.z * kDegreesToRadians) *
-         Matrix4::Translation(centre) * g_WorldTransform;
+         Matrix4::Translation(centre) * g_Camera.worldTransform;
 }
 
 void DrawRing(RenderDevice& device, const Matrix4& world, float r, float g, float b, float a) {
@@ -306,7 +306,7 @@ void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out) {
 void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
                     const FrameDrawingPartners& partners, bool& onModeRequest, double frameRate) {
   if (state.billboards.capacity() < kBillboardCapacity) state.billboards.reserve(kBillboardCapacity);
-  g_CameraDirty = 1;
+  g_Camera.dirty = 1;
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (world.stopped != 0) return;
 
@@ -315,9 +315,9 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   const bool begun = device.BeginScene();
   if (begun) {
     StartScriptFrameOutput();
-    g_FrameRate = frameRate;
-    g_ScreenWidth = device.Width();
-    g_ScreenHeight = device.Height();
+    g_Frame.scriptFrame.frameRate = frameRate;
+    g_Frame.scriptFrame.screenWidth = device.Width();
+    g_Frame.scriptFrame.screenHeight = device.Height();
 
     DrawingScripts& scripts = partners.scripts;
     const bool scenario = scripts.ScenarioLoaded();
@@ -329,13 +329,13 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
 
     ClearVariableChanges();
     // A scenario line drawn above has updated the camera already and cleared the flag.
-    if (g_CameraDirty != 0) partners.view.UpdateView();
+    if (g_Camera.dirty != 0) partners.view.UpdateView();
 
     if (world.paused == 0) {
       scripts.ClearModelTextLines();
       if (g_Regulation.script != 0 && in.countdown <= 0) scripts.RunModelScript();
     }
-    if (state.userViewMenuShown == 0 && g_ViewMode < 0) {
+    if (state.userViewMenuShown == 0 && g_Camera.viewMode < 0) {
       partners.view.ShowScriptViewInMenu();
       state.userViewMenuShown = 1;
     }
@@ -347,16 +347,16 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     stage.minFilter = stage.magFilter = TextureFilter::Linear;
     stage.addressU = stage.addressV = TextureAddress::Wrap;
     device.SetTextureStage(stage);
-    device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
+    device.SetTransform(TransformKind::View, ToRenderMatrix(g_Camera.viewMatrix));
     device.SetAmbient(kSceneAmbient);
 
     if (in.showExternalForce) DrawExternalForces(device);
-    if (g_ViewMode >= 0) state.userViewMenuShown = 0;
+    if (g_Camera.viewMode >= 0) state.userViewMenuShown = 0;
 
     device.SetFlag(RenderFlag::Specular, true);
     device.SetFlag(RenderFlag::RangeFog, true);
-    const std::array<float, 3> tint{g_Tint.r, g_Tint.g, g_Tint.b};
-    const std::array<float, 3> fogColor{g_FogColor[0], g_FogColor[1], g_FogColor[2]};
+    const std::array<float, 3> tint{g_Camera.tint.r, g_Camera.tint.g, g_Camera.tint.b};
+    const std::array<float, 3> fogColor{g_Camera.fogColor[0], g_Camera.fogColor[1], g_Camera.fogColor[2]};
     device.SetFog({FogColorWord(tint, fogColor), 20.0f, fogLevel - 10.0f, 0.2f});
     device.SetFlag(RenderFlag::Fog, true);
 
@@ -389,7 +389,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   instruments.height = device.Height();
   instruments.show = in.show;
   instruments.fogLevel = fogLevel;
-  DrawInstruments(device, world, instruments, state.instruments, g_CcdImage, begun, partners.remote);
+  DrawInstruments(device, world, instruments, state.instruments, g_Frame.ccdImage, begun, partners.remote);
 
   in.hud.width = device.Width();
   in.hud.height = device.Height();

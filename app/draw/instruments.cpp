@@ -52,7 +52,7 @@ void Needle(HudSprite& sprite, int shadow, int needle, float sx, float sy, float
 
 void DrawCompass(RenderDevice& device, const InstrumentInputs& in, const Viewport& viewport) {
   if (in.show.showMeter != 0 && in.chip0 != nullptr && g_Meshes[kMeshCompass]) {
-    const Matrix4 world = Matrix4::Identity().Scale(Vector3(0.5f, 0.5f, 0.5f)) * in.chip0->rotation * g_WorldTransform;
+    const Matrix4 world = Matrix4::Identity().Scale(Vector3(0.5f, 0.5f, 0.5f)) * in.chip0->rotation * g_Camera.worldTransform;
     const Vector3 eye = Horizontal(Forward(in.chip0)).NormalizeSafe() * 3.0f;
     device.SetTransform(TransformKind::World, ToRenderMatrix(world));
     device.SetTransform(TransformKind::View,
@@ -66,7 +66,7 @@ void DrawCompass(RenderDevice& device, const InstrumentInputs& in, const Viewpor
     g_Meshes[kMeshCompass]->Draw(device);
   }
   device.SetFlag(RenderFlag::DepthTest, true);
-  device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
 }
 
 void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentInputs& in, const Viewport& viewport,
@@ -84,8 +84,8 @@ void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentI
   device.SetTransform(TransformKind::View, ToRenderMatrix(LookAtLH(p + forward * 0.75f, p - forward * 3.0f, up)));
   device.SetAmbient(kSceneAmbient);
 
-  if (g_LandMesh != nullptr && g_LandDeviceMesh.Attached()) {
-    g_LandDeviceMesh.Draw(device, g_LandMesh->Data(), true, true, g_LandMesh->useMaterials);
+  if (g_LoadedLand.mesh != nullptr && g_LandDeviceMesh.Attached()) {
+    g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
   }
   DrawOtherChips(device, world, in.drawOptions);
   DrawObjects(device, world);
@@ -96,7 +96,7 @@ void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentI
   if (g_Meshes[kMeshWater]) {
     const Matrix4 tile = Matrix4::Translation(Vector3(std::trunc(p.x * 0.02f) * 50.0f, g_WaterLevel,
                                                       std::trunc(p.z * 0.02f) * 50.0f)) *
-                         g_WorldTransform;
+                         g_Camera.worldTransform;
     device.SetTransform(TransformKind::World, ToRenderMatrix(tile));
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetCullMode(CullMode::None);

@@ -61,7 +61,7 @@ void SetFirstMaterial(MeshHolder& mesh, const ColorValue& diffuse, const ColorVa
 }
 
 void SetWorld(RenderDevice& device, const Matrix4& m) {
-  device.SetTransform(TransformKind::World, ToRenderMatrix(m * g_WorldTransform));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(m * g_Camera.worldTransform));
 }
 
 // A wheel's tyre: its scale from the value byte (effect × 6.3 in the upper six bits, option below).
@@ -101,8 +101,8 @@ void DrawChipPose(RenderDevice& device, const RemoteChipDraw& chip) {
 }  // namespace
 
 Vector3 RemoteMarkerEye() {
-  if (g_ViewMode == kViewOnBoard && g_ChipCount > 0 && g_Chips[0] != nullptr) return g_Chips[0]->position;
-  return g_CameraEye.eye;
+  if (g_Camera.viewMode == kViewOnBoard && g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr) return g_ModelTables.chips[0]->position;
+  return g_Camera.eye.eye;
 }
 
 void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, int slot, const RemoteDrawOptions& options,
@@ -129,7 +129,7 @@ void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetFlag(RenderFlag::Lighting, true);
   const float scale = std::max(0.1f * (eye - position).Length(), 0.1f);
-  Matrix4 billboard = g_ViewMatrix;
+  Matrix4 billboard = g_Camera.viewMatrix;
   billboard.m41 = billboard.m42 = billboard.m43 = 0.0f;
   billboard = billboard.Inverse();
   if (marker != nullptr && marker->file.Loaded()) {

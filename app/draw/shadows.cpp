@@ -241,7 +241,7 @@ void DrawShadows(RenderDevice& device, ShadowBatch& batch) {
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetFlag(RenderFlag::DepthWrite, false);
     device.SetDepthFunc(CompareFunc::Less);
-    device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
+    device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
     if (!batch.triangles.empty()) {
       device.DrawPrimitiveFromMemory(PrimitiveType::TriangleList, VertexFormat::Color, batch.triangles.data(),
                                      static_cast<int>(batch.triangles.size() / 3));

@@ -177,7 +177,7 @@ float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context)
 }
 
 void ActuateChips(const LandRay& land) {
-  const std::size_t count = static_cast<std::size_t>(std::clamp(g_ChipCount, 0, kChipTableSize));
-  g_JetTotal = ActuateChips(std::span<Chip* const>(g_Chips.data(), count),
+  const std::size_t count = static_cast<std::size_t>(std::clamp(g_ModelTables.chipCount, 0, kChipTableSize));
+  g_Frame.jetTotal = ActuateChips(std::span<Chip* const>(g_ModelTables.chips.data(), count),
                             ActuatorContext{g_Regulation, g_Smoke, g_Bullets, land});
 }

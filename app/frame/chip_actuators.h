@@ -15,7 +15,6 @@ class LandRay;
 class ParticleList;
 
 // The frame's output of every wheel, jet and arm, summed as absolute values by the last ActuateChips.
-inline constinit float& g_JetTotal = g_Frame.jetTotal;
 
 // Everything one actuation pass reads and writes besides the chips.
 struct ActuatorContext {
@@ -29,6 +28,6 @@ struct ActuatorContext {
 // numbers are drawn in chip order and, within a chip, in particle order; a replay depends on it.
 float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context);
 
-// The frame update's step: the model's chips (g_Chips) with the program's regulation and pools; sets
-// g_JetTotal.
+// The frame update's step: the model's chips (g_ModelTables.chips) with the program's regulation and pools; sets
+// g_Frame.jetTotal.
 void ActuateChips(const LandRay& land);

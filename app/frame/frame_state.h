@@ -1,8 +1,8 @@
 // The state the frame update keeps from frame to frame: the held Init and Reset actions, the About
 // overlay and the last actuation's output, and what the frame publishes for the scripts (the system
 // keys, the mouse, the Ctrl key, axes and hat, the frame rate and screen size, the on-board camera
-// picture; app/frame/script_published.h names them). The course progress (g_Countdown, g_CourseTime,
-// g_CurrentCourse, g_NextCheckpoint) and what a recording remembers of it (g_Record...) live with the
+// picture; app/frame/script_published.h names them). The course progress (g_Course.countdown, g_Course.courseTime,
+// g_Course.currentCourse, g_Course.nextCheckpoint) and what a recording remembers of it (g_Record...) live with the
 // courses and logs in model/, included here. Main thread only.
 #pragma once
 
@@ -51,5 +51,3 @@ struct FrameState {
 
 // The program's frame state, and the names the rest of the program knows its parts by.
 extern FrameState g_Frame;
-inline constinit std::int32_t& g_InputClearPending = g_Frame.inputClearPending;
-inline constinit std::int32_t& g_ShowAbout = g_Frame.showAbout;

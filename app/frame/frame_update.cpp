@@ -39,7 +39,7 @@ void Trace(const FrameUpdateContext& c, FrameStep step) {
   if (c.trace != nullptr) c.trace->Reached(step);
 }
 
-Chip* Core() { return g_ChipCount > 0 ? g_Chips[0] : nullptr; }
+Chip* Core() { return g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0] : nullptr; }
 
 void InitAction(const InputState& input, FrameReplay& replay, FrameCourses& courses) {
   FrameState& f = g_Frame;
@@ -53,22 +53,22 @@ void InitAction(const InputState& input, FrameReplay& replay, FrameCourses& cour
   } else if (input.actionHeld[kActionInit] != 0) {
     if (f.holdFrames > kHoldTurnFrames) {
       f.holdHeading += kHoldTurnStep;
-      g_CurrentCourse = 0;
-    } else if (g_CurrentCourse > 0) {
-      f.holdHeading = courses.CourseStartHeading(g_CurrentCourse) * kDegreesToRadians;
+      g_Course.currentCourse = 0;
+    } else if (g_Course.currentCourse > 0) {
+      f.holdHeading = courses.CourseStartHeading(g_Course.currentCourse) * kDegreesToRadians;
     }
     ++f.holdFrames;
     if (Chip* core = Core()) core->position.y = f.holdHeight;
     PlaceModels(0.0f, 0.0f, f.holdHeading);
     InitScene(f.holdHeading, 0);
-    g_NextCheckpoint = 0;
+    g_Course.nextCheckpoint = 0;
   }
 }
 
 void YForceAction(FrameReplay& replay) {
   replay.EndReplay();
   if (Chip* core = Core()) core->momentum.y += kYForceSpeed * core->treeMass;
-  g_BreakGraceFrames = kYForceGraceFrames;
+  g_ModelTables.breakGraceFrames = kYForceGraceFrames;
   g_World.breakable = 0;
 }
 
@@ -76,22 +76,22 @@ void ViewActions(const InputState& input) {
   const auto pressed = [&](int action) { return input.actionEdge[action] != 0; };
   if (pressed(kActionShowAbout)) g_Frame.showAbout = 1 - g_Frame.showAbout;
   if (pressed(kActionZoomIn)) {
-    g_FieldOfView *= kZoomInFactor;
-    if (g_FieldOfView < kNarrowestField) g_FieldOfView = kNarrowestField;
+    g_Camera.fieldOfView *= kZoomInFactor;
+    if (g_Camera.fieldOfView < kNarrowestField) g_Camera.fieldOfView = kNarrowestField;
   }
   if (pressed(kActionZoomOut)) {
-    g_FieldOfView *= kZoomOutFactor;
-    if (g_FieldOfView > kWidestField) g_FieldOfView = kWidestField;
+    g_Camera.fieldOfView *= kZoomOutFactor;
+    if (g_Camera.fieldOfView > kWidestField) g_Camera.fieldOfView = kWidestField;
   }
   if (pressed(kActionResetView)) {
-    g_FieldOfView = kResetField;
-    g_ViewYaw = 0.0f;
-    g_ViewPitch = 0.0f;
+    g_Camera.fieldOfView = kResetField;
+    g_Camera.viewYaw = 0.0f;
+    g_Camera.viewPitch = 0.0f;
   }
-  if (pressed(kActionTurnLeft)) g_ViewYaw += kTurnYawStep;
-  if (pressed(kActionTurnRight)) g_ViewYaw -= kTurnYawStep;
-  if (pressed(kActionTurnUp)) g_ViewPitch += kTurnPitchStep;
-  if (pressed(kActionTurnDown)) g_ViewPitch -= kTurnPitchStep;
+  if (pressed(kActionTurnLeft)) g_Camera.viewYaw += kTurnYawStep;
+  if (pressed(kActionTurnRight)) g_Camera.viewYaw -= kTurnYawStep;
+  if (pressed(kActionTurnUp)) g_Camera.viewPitch += kTurnPitchStep;
+  if (pressed(kActionTurnDown)) g_Camera.viewPitch -= kTurnPitchStep;
 }
 
 void ResetAction(const InputState& input, FrameReplay& replay, FrameScripts& scripts) {
@@ -99,10 +99,10 @@ void ResetAction(const InputState& input, FrameReplay& replay, FrameScripts& scr
   if (input.actionEdge[kActionReset] != 0) {
     replay.EndReplay();
     f.holdFrames = 0;
-    g_ViewTarget = 0;
+    g_Camera.viewTarget = 0;
     ResetVariablesToDefaults();
-    for (int i = 0; i < g_ChipCount && i < kChipTableSize; ++i) {
-      Chip* chip = g_Chips[i];
+    for (int i = 0; i < g_ModelTables.chipCount && i < kChipTableSize; ++i) {
+      Chip* chip = g_ModelTables.chips[i];
       if (chip != nullptr && chip->type == ChipType::kCore) ResetVehicle(i, ModelHeading(*chip));
     }
     EmptyEffectPools();
@@ -128,7 +128,7 @@ void RunFrameActions(const InputState& input, const FrameUpdateContext& c) {
 // The system keys and the 17 model keys from `input`: both key views, then the stepping of the
 // variables.
 void RunFrameKeys(const InputState& input, FrameReplay& replay) {
-  ScriptInput& s = g_ScriptInput;
+  ScriptInput& s = g_Frame.scriptInput;
   for (int i = 0; i < kSystemKeys; ++i) {
     const std::uint8_t held = input.systemHeld[i] != 0 ? 1 : 0;
     s.systemKeyPressed[i] = s.systemKeyHeld[i] == 0 && held ? 1 : 0;
@@ -136,7 +136,7 @@ void RunFrameKeys(const InputState& input, FrameReplay& replay) {
     s.systemKeyHeld[i] = held;
   }
   for (int k = 0; k < kMaxKeys; ++k) {
-    KeyBinding& key = g_Keys[k];
+    KeyBinding& key = g_ModelTables.keys[k];
     const std::int32_t live = input.buttonHeld[k];
     UpdateSystemView(key, live);
     const std::int32_t in = replay.RecordOrReplayKey(k, live);
@@ -148,8 +148,8 @@ void RunFrameKeys(const InputState& input, FrameReplay& replay) {
 }  // namespace
 
 void CountDownBreakGrace() {
-  if (g_BreakGraceFrames >= 0) {
-    --g_BreakGraceFrames;
+  if (g_ModelTables.breakGraceFrames >= 0) {
+    --g_ModelTables.breakGraceFrames;
     g_World.breakable = 0;
   } else {
     g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
@@ -167,12 +167,12 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
 
   Trace(c, FrameStep::kScriptInput);
   const ScriptInputSample sample = c.input.SampleScriptInput();
-  g_ScriptInput.ctrlHeld = sample.ctrlHeld;
-  g_ScriptInput.mouseLeft = sample.mouseLeft;
-  g_ScriptInput.mouseRight = sample.mouseRight;
-  g_ScriptInput.mouseMiddle = sample.mouseMiddle;
-  g_ScriptInput.mouseX = sample.mouseX;
-  g_ScriptInput.mouseY = sample.mouseY;
+  g_Frame.scriptInput.ctrlHeld = sample.ctrlHeld;
+  g_Frame.scriptInput.mouseLeft = sample.mouseLeft;
+  g_Frame.scriptInput.mouseRight = sample.mouseRight;
+  g_Frame.scriptInput.mouseMiddle = sample.mouseMiddle;
+  g_Frame.scriptInput.mouseX = sample.mouseX;
+  g_Frame.scriptInput.mouseY = sample.mouseY;
 
   // Unsigned differences: the clock wraps around.
   if (c.network.PlayerCount() > 0 && now - f.lastStateSend > kStateInterval) {
@@ -225,12 +225,12 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
   Trace(c, FrameStep::kActuators);
   ActuateChips(c.land);
   Trace(c, FrameStep::kJetNote);
-  c.sound.UpdateJetNote(g_JetTotal);
-  if (g_Countdown > 0) {
+  c.sound.UpdateJetNote(g_Frame.jetTotal);
+  if (g_Course.countdown > 0) {
     Trace(c, FrameStep::kCourseCountdown);
     StopAllChips(g_World);
-    --g_Countdown;
-    g_CourseTime = 0;
+    --g_Course.countdown;
+    g_Course.courseTime = 0;
   }
   Trace(c, FrameStep::kWorldStep);
   // While Init or Reset is held the model's chips get no air or water forces.
@@ -240,7 +240,7 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
   Trace(c, FrameStep::kReplayCounter);
   c.replay.AdvanceReplay();
   Trace(c, FrameStep::kTicks);
-  ++g_Ticks;
-  ++g_SystemTicks;
+  ++g_ModelTables.ticks;
+  ++g_ModelTables.systemTicks;
   return kOk;
 }

@@ -30,7 +30,7 @@ enum FrameAction : int {
   kActionYForce = 10,
 };
 
-// What a frame update runs on besides the program's tables (g_World, g_Chips, g_Variables, g_Keys,
+// What a frame update runs on besides the program's tables (g_World, g_ModelTables.chips, g_ModelTables.variables, g_ModelTables.keys,
 // g_Frame, g_Camera).
 struct FrameUpdateContext {
   Clock& clock;
@@ -50,6 +50,6 @@ struct FrameUpdateContext {
 // screen (the rest of the frame is skipped).
 HResult RunFrameUpdate(const FrameUpdateContext& context);
 
-// The break countdown of a running frame: while g_BreakGraceFrames is 0 or above it counts down and
+// The break countdown of a running frame: while g_ModelTables.breakGraceFrames is 0 or above it counts down and
 // no joint may break; after that joints break unless the Unbreakable regulation is on.
 void CountDownBreakGrace();

@@ -4,11 +4,11 @@
 #include "model/game_file.h"
 #include "model/log_replay.h"
 
-void SetLogCommand(int command) { g_LogCommand = command; }
+void SetLogCommand(int command) { g_Replay.logCommand = command; }
 
 bool TakeRecordedFrames() {
-  if (g_ReplayState == kReplayRecording) g_ReplayFrameCount = g_ReplayFrame;
-  return g_ReplayFrameCount >= 1;
+  if (g_Replay.state == kReplayRecording) g_Replay.frameCount = g_Replay.frame;
+  return g_Replay.frameCount >= 1;
 }
 
 void EndLogReplay() { EndReplay(); }

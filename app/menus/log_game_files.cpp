@@ -31,38 +31,38 @@ std::int32_t LogAndCourseFrames::RecordOrReplayKey(int key, std::int32_t live) {
 void LogAndCourseFrames::AdvanceReplay() { AdvanceReplayFrame(); }
 
 bool RunCourseCheckpointsOfFrame() {
-  if (g_ChipCount <= 0 || g_Chips[0] == nullptr) return false;
-  return RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);
+  if (g_ModelTables.chipCount <= 0 || g_ModelTables.chips[0] == nullptr) return false;
+  return RunCourseCheckpoints(g_ModelTables.chips[0]->position, g_Replay.state != kReplayIdle, g_Regulation);
 }
 
 bool RunLogCommandOfFrame() {
-  std::int32_t viewTarget = g_ViewTarget;
+  std::int32_t viewTarget = g_Camera.viewTarget;
   const bool restored = RunLogCommand(viewTarget);
   // The view target comes from a file when the recording was loaded: only a chip of the model is taken.
-  g_ViewTarget = viewTarget >= 0 && viewTarget < g_ChipCount ? viewTarget : 0;
+  g_Camera.viewTarget = viewTarget >= 0 && viewTarget < g_ModelTables.chipCount ? viewTarget : 0;
   return restored;
 }
 
 float CourseStartHeading(int course) {
   if (course <= 0 || course > kMaxCourses) return 0.0f;
-  return g_GameCourses[course].start[3];
+  return g_Course.gameCourses[course].start[3];
 }
 
 bool SaveLogFile(const std::filesystem::path& path) {
-  return SaveLog(path, g_ModelPath, g_ModelName, g_LandName);
+  return SaveLog(path, g_ShellPaths.modelPath, g_ShellPaths.modelName, g_ShellPaths.landName);
 }
 
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
-  if (!LoadLog(path, g_DataDir)) return false;
-  g_ModelPath = (g_DataDir / kLogModelFileName).string();
-  g_ModelName = kLogModelFileName;
-  if (!g_LogLandName.empty() && g_LogLandName != g_LandName) {
-    const std::filesystem::path land = LogLandPath(g_LogLandName, g_ResourcesDir, g_DataDir);
+  if (!LoadLog(path, g_ShellPaths.dataDir)) return false;
+  g_ShellPaths.modelPath = (g_ShellPaths.dataDir / kLogModelFileName).string();
+  g_ShellPaths.modelName = kLogModelFileName;
+  if (!g_Replay.logLandName.empty() && g_Replay.logLandName != g_ShellPaths.landName) {
+    const std::filesystem::path land = LogLandPath(g_Replay.logLandName, g_ShellPaths.resourcesDir, g_ShellPaths.dataDir);
     if (LoadLandMesh(g_World, land, error, device)) {  // the drawn copy follows in the same load
-      g_LandPath = land.string();
-      g_LandName = g_LogLandName;
+      g_ShellPaths.landPath = land.string();
+      g_ShellPaths.landName = g_Replay.logLandName;
     }
   }
-  g_LogCommand = kLogCommandPlay;
+  g_Replay.logCommand = kLogCommandPlay;
   return true;
 }

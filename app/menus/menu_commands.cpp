@@ -65,8 +65,8 @@ void ResetDisplaySettings(MenuHost& app) {
 }
 
 void SelectView(MenuHost& app, int view) {
-  if (g_ViewMode == view) g_ViewTarget = NextViewTarget(g_ViewTarget);
-  g_ViewMode = view;
+  if (g_Camera.viewMode == view) g_Camera.viewTarget = NextViewTarget(g_Camera.viewTarget);
+  g_Camera.viewMode = view;
   CheckViewInMenu(app, view);
 }
 
@@ -105,16 +105,16 @@ bool RunCommand(MenuHost& app, std::uint16_t command) {
     case kCmdShowRegulation: Toggle(app, flags.showRegulation, command); return true;
     case kCmdShowMessage: Toggle(app, flags.showMessage, command); return true;
     case kCmdShowVariable: Toggle(app, flags.showVariable, command); return true;
-    case kCmdShowExternalForce: Toggle(app, g_ShowExternalForce, command); return true;
-    case kCmdAbout: Toggle(app, g_ShowAbout, command); return true;
+    case kCmdShowExternalForce: Toggle(app, g_ShellRequests.showExternalForce, command); return true;
+    case kCmdAbout: Toggle(app, g_Frame.showAbout, command); return true;
     case kCmdLimitFps:
       SetFrameInterval(app, app.FrameInterval() == kLimitedInterval ? 0 : kLimitedInterval);
       return true;
     case kCmdSound: SetSound(app, app.Settings().soundOn == 0 ? 1 : 0); return true;
     case kCmdResetSetting: ResetDisplaySettings(app); return true;
-    case kCmdExtra: g_SettingRequest = g_SettingRequest == 0 ? 1 : 0; return true;
-    case kCmdNetwork: g_NetDialogRequest = g_NetDialogRequest == 0 ? 1 : 0; return true;
-    case kCmdShowModelData: g_ModelDataRequest = g_ModelDataRequest == 0 ? 1 : 0; return true;
+    case kCmdExtra: g_ShellRequests.settingRequest = g_ShellRequests.settingRequest == 0 ? 1 : 0; return true;
+    case kCmdNetwork: g_ShellRequests.netDialogRequest = g_ShellRequests.netDialogRequest == 0 ? 1 : 0; return true;
+    case kCmdShowModelData: g_ShellRequests.modelDataRequest = g_ShellRequests.modelDataRequest == 0 ? 1 : 0; return true;
     case kCmdUserView: return true;
     case kCmdGravity: ToggleRegulation(app, g_Regulation.gravity); return true;
     case kCmdAir: ToggleRegulation(app, g_Regulation.air); return true;
@@ -137,7 +137,7 @@ bool RunCommand(MenuHost& app, std::uint16_t command) {
       TakeRecordedFrames();
       input.requestLoadLog = 1;
       return true;
-    case kCmdOnMode: g_OnModeRequest = 1; return true;
+    case kCmdOnMode: g_ShellRequests.onModeRequest = 1; return true;
     default: return false;
   }
 }

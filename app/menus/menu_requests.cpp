@@ -38,17 +38,17 @@ constexpr float kNoLandHeight = -9000.0f;
 
 using Filters = std::vector<std::pair<std::string, std::string>>;
 
-float HeadingOfModel0() { return g_ChipCount > 0 && g_Chips[0] != nullptr ? ModelHeading(*g_Chips[0]) : 0.0f; }
+float HeadingOfModel0() { return g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? ModelHeading(*g_ModelTables.chips[0]) : 0.0f; }
 
 void ChangeToCurrentFolder() {
   std::error_code error;
-  std::filesystem::current_path(g_CurrentDir, error);
-  if (error) g_CurrentDir = g_DataDir;
+  std::filesystem::current_path(g_ShellPaths.currentDir, error);
+  if (error) g_ShellPaths.currentDir = g_ShellPaths.dataDir;
 }
 
 void ClearInputForRequest(MenuHost& app) {
   app.ClearInput();
-  g_InputClearPending = 1;
+  g_Frame.inputClearPending = 1;
 }
 
 // Leaves full screen for a dialog. False when that failed: the error box has been shown.
@@ -80,7 +80,7 @@ bool RunFileRequest(MenuHost& app, std::int32_t& flag, FileDialogRequest dialog,
     return false;
   }
   ChangeToCurrentFolder();
-  dialog.folder = g_CurrentDir;
+  dialog.folder = g_ShellPaths.currentDir;
   if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) work(*file);
   ReturnToFullScreen(app, wasFullScreen);
   app.ResetDevice();
@@ -89,8 +89,8 @@ bool RunFileRequest(MenuHost& app, std::int32_t& flag, FileDialogRequest dialog,
 }
 
 void StandModelsOnNewLand() {
-  for (int i = 0; i < g_ChipCount; ++i) {
-    Chip* core = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    Chip* core = g_ModelTables.chips[i];
     if (core == nullptr || core->type != ChipType::kCore) continue;
     float y = g_World.landMesh != nullptr ? g_World.landMesh->TopHeight(0.0f, 0.0f) : 0.0f;
     if (y < kNoLandHeight) y = 0.0f;
@@ -99,11 +99,11 @@ void StandModelsOnNewLand() {
     core->UpdateTreeMass();
     g_World.InitChipTree(core, core);
   }
-  g_BreakGraceFrames = kBreakGraceFrames;
+  g_ModelTables.breakGraceFrames = kBreakGraceFrames;
   g_World.breakable = 0;
-  g_CurrentCourse = 0;
-  g_ReplayFrame = 0;
-  g_ReplayFrameCount = 0;
+  g_Course.currentCourse = 0;
+  g_Replay.frame = 0;
+  g_Replay.frameCount = 0;
 }
 
 // Loads a land file and records it as the current land; a land that does not load leaves the current
@@ -114,8 +114,8 @@ bool OpenLand(MenuHost& app, const std::filesystem::path& file) {
     app.GetUi().ShowMessage(error.empty() ? "Error  " : error, "", MessageIcon::Error);
     return false;
   }
-  g_LandPath = file.string();
-  g_LandName = file.filename().string();
+  g_ShellPaths.landPath = file.string();
+  g_ShellPaths.landName = file.filename().string();
   return true;
 }
 
@@ -125,9 +125,9 @@ void ReloadChips(MenuHost& app, InputState& input) {
   EndLogReplay();
   input.requestReloadChips = 0;
   app.Pause(1);
-  const float x = g_ChipCount > 0 ? g_Chips[0]->position.x : 0.0f;
-  const float z = g_ChipCount > 0 ? g_Chips[0]->position.z : 0.0f;
-  const int code = app.RebuildModel(g_ModelPath);
+  const float x = g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0]->position.x : 0.0f;
+  const float z = g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0]->position.z : 0.0f;
+  const int code = app.RebuildModel(g_ShellPaths.modelPath);
   if (code != kModelOk) {
     app.ShowModelError(code);
   } else {
@@ -167,7 +167,7 @@ bool PerformMenuRequests(MenuHost& app, InputState& input) {
     const bool ok = RunFileRequest(app, input.requestOpenLand,
                                    {"Open Land-Data", Filters{{"Data(*.x)", "*.x"}, {"All files(*.*)", "*.*"}}, "x", {}},
                                    [&](const std::filesystem::path& file) {
-                                     g_CurrentDir = file.parent_path();
+                                     g_ShellPaths.currentDir = file.parent_path();
                                      if (OpenLand(app, file)) StandModelsOnNewLand();
                                    });
     if (!ok) return true;
@@ -176,14 +176,14 @@ bool PerformMenuRequests(MenuHost& app, InputState& input) {
     const bool ok = RunFileRequest(
         app, input.requestOpenGame, {"Open Game-Data", Filters{{"Game-Data(*.vtg)", "*.vtg"}, {"All files(*.*)", "*.*"}}, "vtg", {}},
         [&](const std::filesystem::path& file) {
-          g_CurrentDir = file.parent_path();
+          g_ShellPaths.currentDir = file.parent_path();
           const std::string land = ReadGameFile(file);
           // The game's land is a plain name, found as a log's land is. It is loaded, so that the land
           // recorded as current is the one on screen; one that does not load leaves the current land.
-          if (!land.empty() && land != g_LandName) OpenLand(app, LogLandPath(land, g_ResourcesDir, g_DataDir));
+          if (!land.empty() && land != g_ShellPaths.landName) OpenLand(app, LogLandPath(land, g_ShellPaths.resourcesDir, g_ShellPaths.dataDir));
           InitScene(0.0f, 0);
-          g_CurrentCourse = 1;
-          g_NextCheckpoint = 0;
+          g_Course.currentCourse = 1;
+          g_Course.nextCheckpoint = 0;
         });
     if (!ok) return true;
   }
@@ -191,7 +191,7 @@ bool PerformMenuRequests(MenuHost& app, InputState& input) {
     const float heading = HeadingOfModel0();
     ClearInputForRequest(app);
     input.requestCloseScenario = 0;
-    OpenScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName);
+    OpenScenarioFile(g_ShellPaths.resourcesDir / assets::kStartScenarioFileName);
     InitScene(heading, 1);
   }
   if (input.requestOpenScenario != 0) {
@@ -201,7 +201,7 @@ bool PerformMenuRequests(MenuHost& app, InputState& input) {
         {"Open Scenario-Data", Filters{{"Scenario-Data(*.vts)", "*.vts"}, {"All files(*.*)", "*.*"}}, "vts", {}},
         [&](const std::filesystem::path& file) {
           OpenScenarioFile(file);
-          g_CurrentDir = file.parent_path();
+          g_ShellPaths.currentDir = file.parent_path();
           InitScene(heading, 0);
         });
     if (!ok) return true;
@@ -210,7 +210,7 @@ bool PerformMenuRequests(MenuHost& app, InputState& input) {
     FileDialogRequest dialog{"Save Log", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl", {}};
     dialog.save = true;
     const bool ok = RunFileRequest(app, input.requestSaveLog, dialog, [&](const std::filesystem::path& file) {
-      g_CurrentDir = file.parent_path();
+      g_ShellPaths.currentDir = file.parent_path();
       if (!SaveLogTo(file)) app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
     });
     if (!ok) return true;
@@ -231,9 +231,9 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
   }
   ChangeToCurrentFolder();
   const FileDialogRequest dialog{"Open Log-Data", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl",
-                                 g_CurrentDir};
+                                 g_ShellPaths.currentDir};
   if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) {
-    g_CurrentDir = file->parent_path();
+    g_ShellPaths.currentDir = file->parent_path();
     std::string error;
     if (!LoadLogFrom(*file, app.Device(), error)) {
       app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
@@ -249,7 +249,7 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
 
 HResult PerformDialogRequests(MenuHost& app) {
   MenuShell& menus = app.Menus();
-  for (std::int32_t* flag : {&g_ModelDataRequest, &g_SettingRequest}) {
+  for (std::int32_t* flag : {&g_ShellRequests.modelDataRequest, &g_ShellRequests.settingRequest}) {
     if (*flag == 0) continue;
     EndLogReplay();
     *flag = 0;
@@ -259,7 +259,7 @@ HResult PerformDialogRequests(MenuHost& app) {
       app.Pause(0);
       return kFrameEnds;
     }
-    if (flag == &g_ModelDataRequest) {
+    if (flag == &g_ShellRequests.modelDataRequest) {
       menus.modelData.Open();
     } else {
       menus.setting.Open(app.GetUi(), app.Settings());

@@ -43,7 +43,7 @@ void SettingDialog::Open(Ui& ui, AppSettings& settings) {
   view_ = makeView_();
   view_->SetListener(this);
   view_->SetStep(FogStepOfLevel(settings.fogLevel));
-  view_->SetColorText(FogColorText(g_FogColor));
+  view_->SetColorText(FogColorText(g_Camera.fogColor));
   view_->Show();
 }
 
@@ -51,7 +51,7 @@ void SettingDialog::StepMoved(int step) { settings_->fogLevel = FogLevelOfStep(s
 
 void SettingDialog::SetPressed() {
   colorDialogOpen_ = true;
-  const RgbColor current{ColorByte(g_FogColor[0]), ColorByte(g_FogColor[1]), ColorByte(g_FogColor[2])};
+  const RgbColor current{ColorByte(g_Camera.fogColor[0]), ColorByte(g_Camera.fogColor[1]), ColorByte(g_Camera.fogColor[2])};
   std::vector<RgbColor> custom(16);
   custom[0] = kDefaultFog;
   custom[1] = current;
@@ -60,9 +60,9 @@ void SettingDialog::SetPressed() {
     const Ui::OwnerScope owner(*ui_, view_->BoxOwner());
     chosen = ui_->ChooseColor(current, custom);
   }
-  g_FogColor[0] = chosen.r;
-  g_FogColor[1] = chosen.g;
-  g_FogColor[2] = chosen.b;
-  view_->SetColorText(FogColorText(g_FogColor));
+  g_Camera.fogColor[0] = chosen.r;
+  g_Camera.fogColor[1] = chosen.g;
+  g_Camera.fogColor[2] = chosen.b;
+  view_->SetColorText(FogColorText(g_Camera.fogColor));
   colorDialogOpen_ = false;
 }

@@ -28,9 +28,9 @@ class SettingDialog : private SettingDialogListener {
   SettingDialog(const SettingDialog&) = delete;
   SettingDialog& operator=(const SettingDialog&) = delete;
 
-  // Shows a window with the step of `settings.fogLevel` and the text of g_FogColor when none is open;
+  // Shows a window with the step of `settings.fogLevel` and the text of g_Camera.fogColor when none is open;
   // an open one is left as it is. A move of the trackbar sets `settings.fogLevel` (a level between
-  // steps stays until then); Set chooses g_FogColor in `ui`'s colour dialog, and the window does not
+  // steps stays until then); Set chooses g_Camera.fogColor in `ui`'s colour dialog, and the window does not
   // close while that is open.
   void Open(Ui& ui, AppSettings& settings);
   bool IsOpen() const { return view_ != nullptr && view_->IsOpen(); }

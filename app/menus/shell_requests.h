@@ -16,8 +16,3 @@ struct ShellRequests {
 };
 
 extern ShellRequests g_ShellRequests;
-inline constinit std::int32_t& g_ModelDataRequest = g_ShellRequests.modelDataRequest;
-inline constinit std::int32_t& g_SettingRequest = g_ShellRequests.settingRequest;
-inline constinit std::int32_t& g_NetDialogRequest = g_ShellRequests.netDialogRequest;
-inline constinit std::int32_t& g_OnModeRequest = g_ShellRequests.onModeRequest;
-inline constinit std::int32_t& g_ShowExternalForce = g_ShellRequests.showExternalForce;

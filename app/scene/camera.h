@@ -56,21 +56,6 @@ struct CameraState {
 
 // The program's camera, and the names the rest of the program knows its parts by.
 extern CameraState g_Camera;
-inline constinit std::int32_t& g_ViewMode = g_Camera.viewMode;
-inline constinit std::int32_t& g_ViewTarget = g_Camera.viewTarget;
-inline constinit CameraEye& g_CameraEye = g_Camera.eye;
-inline constinit CameraEye& g_ScriptCameraEye = g_Camera.scriptEye;
-inline constinit float& g_ViewYaw = g_Camera.viewYaw;
-inline constinit float& g_ViewPitch = g_Camera.viewPitch;
-inline constinit float& g_FieldOfView = g_Camera.fieldOfView;
-inline constinit float& g_Zoom = g_Camera.zoom;
-inline constinit std::uint8_t& g_CameraDirty = g_Camera.dirty;
-inline constinit std::int32_t& g_SpotFrames = g_Camera.spotFrames;
-inline constinit float& g_ViewHeight = g_Camera.viewHeight;
-inline constinit Matrix4& g_ViewMatrix = g_Camera.viewMatrix;
-inline constinit Matrix4& g_WorldTransform = g_Camera.worldTransform;
-inline constinit Tint& g_Tint = g_Camera.tint;
-inline constinit float (&g_FogColor)[3] = g_Camera.fogColor;
 
 // One frame's camera, as UpdateCamera computes it for the device.
 struct CameraFrame {

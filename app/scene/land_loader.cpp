@@ -17,10 +17,10 @@ constexpr float kLandDiffuseAlpha = 0.5f;
 
 static_assert(std::is_nothrow_move_assignable_v<LandMesh>, "the built land is moved into the world's");
 
-// Set when g_LandMesh changed while its device copy could not be made anew.
+// Set when g_LoadedLand.mesh changed while its device copy could not be made anew.
 bool g_LandDeviceMeshStale = false;
 
-// After g_LandMesh changed: the device copy follows at once, or is marked stale.
+// After g_LoadedLand.mesh changed: the device copy follows at once, or is marked stale.
 void ReplaceLandDeviceMesh(RenderDevice* device) {
   if (device != nullptr) {
     RestoreLandDeviceMesh(*device);
@@ -32,8 +32,8 @@ void ReplaceLandDeviceMesh(RenderDevice* device) {
 }  // namespace
 
 void RestoreLandDeviceMesh(RenderDevice& device) {
-  if (g_LandMesh) {
-    MeshHolder::RestoreMeshCopy(device, *g_LandMesh, g_LandDeviceMesh);
+  if (g_LoadedLand.mesh) {
+    MeshHolder::RestoreMeshCopy(device, *g_LoadedLand.mesh, g_LandDeviceMesh);
   } else {
     g_LandDeviceMesh.Detach(device);
   }
@@ -59,9 +59,9 @@ bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& 
   LandMesh* landMesh = world.CreateLand(0, 0);  // the new land chip, and an empty mesh to fill
   if (landMesh == nullptr) {
     // Out of memory: the world's old land is gone already, so the drawn one goes with it.
-    g_LandMesh.reset();
-    g_LandTriangleCount = 0;
-    g_LandSum = 0;
+    g_LoadedLand.mesh.reset();
+    g_LoadedLand.triangleCount = 0;
+    g_LoadedLand.sum = 0;
     ReplaceLandDeviceMesh(device);
     error = "Not enough memory.";
     return false;
@@ -69,9 +69,9 @@ bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& 
   *landMesh = std::move(*build.mesh);
   world.landChip->bodyKind = BodyKind::kLand;
   world.frameCounter = -1;
-  g_LandTriangleCount = landMesh->triangleCount;
-  g_LandSum = build.sum;
-  g_LandMesh = std::move(mesh);
+  g_LoadedLand.triangleCount = landMesh->triangleCount;
+  g_LoadedLand.sum = build.sum;
+  g_LoadedLand.mesh = std::move(mesh);
   ReplaceLandDeviceMesh(device);
   return true;
 }

@@ -27,13 +27,10 @@ struct LoadedLand {
 
 // The loaded land, and the names the rest of the program knows its parts by.
 extern LoadedLand g_LoadedLand;
-inline constinit std::unique_ptr<CMeshFile>& g_LandMesh = g_LoadedLand.mesh;
-inline constinit std::int32_t& g_LandTriangleCount = g_LoadedLand.triangleCount;
-inline constinit std::int32_t& g_LandSum = g_LoadedLand.sum;
 
 // Loads the land X file at `path` (its texture names are looked up in the file's own folder) and, only
-// when everything has loaded, replaces g_LandMesh, the world's land mesh and land chip,
-// g_LandTriangleCount and g_LandSum, and sets the world's frame counter to -1 so that its next step
+// when everything has loaded, replaces g_LoadedLand.mesh, the world's land mesh and land chip,
+// g_LoadedLand.triangleCount and g_LoadedLand.sum, and sets the world's frame counter to -1 so that its next step
 // gathers the land faces anew. Otherwise returns false with the reason in `error`, and the land that
 // was loaded before stays as it was.
 //
@@ -44,7 +41,7 @@ inline constinit std::int32_t& g_LandSum = g_LoadedLand.sum;
 bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error,
                   RenderDevice* device = nullptr);
 
-// Makes the land's device copy from g_LandMesh (or releases it when no land is loaded).
+// Makes the land's device copy from g_LoadedLand.mesh (or releases it when no land is loaded).
 void RestoreLandDeviceMesh(RenderDevice& device);
 // The same, only when a load without a device left the copy stale. The land drawing calls it.
 void RefreshLandDeviceMesh(RenderDevice& device);

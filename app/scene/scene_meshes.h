@@ -101,7 +101,7 @@ inline constexpr const char* kMeshHolderName = "CD3DFile_Mesh";
 
 extern std::array<std::unique_ptr<MeshHolder>, kMeshCount> g_Meshes;
 extern std::unique_ptr<MeshHolder> g_SkyMesh;
-// The device copy of the land's drawing mesh (g_LandMesh of the land loader).
+// The device copy of the land's drawing mesh (g_LoadedLand.mesh of the land loader).
 extern DeviceMesh g_LandDeviceMesh;
 // The HUD pictures as textures; none while the device objects are invalid.
 extern std::array<TextureId, kHudTextureCount> g_HudTextures;

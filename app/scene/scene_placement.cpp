@@ -24,16 +24,16 @@ bool IsCore(const Chip* chip) { return chip != nullptr && chip->type == ChipType
 
 // The model's Lua state is made anew (its script's top level runs again) and the effects are emptied.
 void RestartEffects() {
-  RecreateModelLua(g_ModelName);
+  RecreateModelLua(g_ShellPaths.modelName);
   EmptyEffectPools();
 }
 
 // A placement leaves the replay with nothing recorded (its state is ended by the callers) and stops
 // the course start countdown.
 void ClearReplayAndCountdown() {
-  g_ReplayFrameCount = 0;
-  g_ReplayFrame = 0;
-  g_Countdown = 0;
+  g_Replay.frameCount = 0;
+  g_Replay.frame = 0;
+  g_Course.countdown = 0;
 }
 
 }  // namespace
@@ -51,10 +51,10 @@ float StandingHeight(float x, float z) {
 
 void PlaceModels(float x, float z, float heading) {
   ClearReplayAndCountdown();
-  for (int i = 0; i < g_ChipCount; ++i) {
-    Chip* chip = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    Chip* chip = g_ModelTables.chips[i];
     if (!IsCore(chip)) continue;
-    if (g_LandMesh != nullptr && g_LandMesh->Loaded()) {
+    if (g_LoadedLand.mesh != nullptr && g_LoadedLand.mesh->Loaded()) {
       const float height = g_World.landMesh != nullptr ? g_World.landMesh->TopHeight(x, z) : kNoLandHeight;
       chip->position = Vector3(x, height, z);
     }
@@ -66,9 +66,9 @@ void PlaceModels(float x, float z, float heading) {
 
 void ResetModels(float height, float heading) {
   ClearReplayAndCountdown();
-  g_ViewTarget = 0;
-  for (int i = 0; i < g_ChipCount; ++i) {
-    Chip* chip = g_Chips[i];
+  g_Camera.viewTarget = 0;
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    Chip* chip = g_ModelTables.chips[i];
     if (!IsCore(chip)) continue;
     chip->position.y = height;
     ResetVehicleToDefaults(i, heading);
@@ -79,10 +79,10 @@ void ResetModels(float height, float heading) {
 
 void InitScene(float heading, int keepPlace) {
   ClearReplayAndCountdown();
-  g_ViewTarget = 0;
+  g_Camera.viewTarget = 0;
   if (keepPlace == 0) {
-    for (int i = 0; i < g_ChipCount; ++i) {
-      Chip* chip = g_Chips[i];
+    for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+      Chip* chip = g_ModelTables.chips[i];
       if (!IsCore(chip)) continue;
       chip->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
       ResetVehicle(i, heading);

@@ -1,5 +1,5 @@
 // Putting the loaded models into the scene: standing every model on the land at a spot, resetting every
-// model in place, and starting the scene afresh. A model is the tree under one CORE chip of g_Chips;
+// model in place, and starting the scene afresh. A model is the tree under one CORE chip of g_ModelTables.chips;
 // every operation treats the models in chip order. Main thread only, between frames.
 #pragma once
 

@@ -22,38 +22,38 @@ constexpr std::int32_t kLandLoadFailed = -1;
 
 }  // namespace
 
-const ScriptInput& AppScriptShell::Input() const { return g_ScriptInput; }
+const ScriptInput& AppScriptShell::Input() const { return g_Frame.scriptInput; }
 
 const ScriptFrameInfo& AppScriptShell::Frame() const {
-  frame_ = g_ScriptFrame;
-  frame_.landTriangleCount = g_LandTriangleCount;
+  frame_ = g_Frame.scriptFrame;
+  frame_.landTriangleCount = g_LoadedLand.triangleCount;
   return frame_;
 }
 
-const CcdImage& AppScriptShell::Ccd() const { return g_CcdImage; }
+const CcdImage& AppScriptShell::Ccd() const { return g_Frame.ccdImage; }
 
 void AppScriptShell::UpdateCamera() {
   if (app_.Device() != nullptr) app_.UpdateCamera();
 }
 
-bool AppScriptShell::CameraDirty() const { return g_CameraDirty != 0; }
-void AppScriptShell::SetCameraDirty(bool dirty) { g_CameraDirty = dirty ? 1 : 0; }
-std::int32_t AppScriptShell::ViewMode() const { return g_ViewMode; }
-void AppScriptShell::SetViewMode(std::int32_t mode) { g_ViewMode = mode; }
-void AppScriptShell::SetViewTarget(std::int32_t chip) { g_ViewTarget = chip; }
-float AppScriptShell::Zoom() const { return g_Zoom; }
-void AppScriptShell::SetZoom(float degrees) { g_Zoom = degrees; }
-float AppScriptShell::FieldOfView() const { return g_FieldOfView; }
-void AppScriptShell::SetFieldOfView(float degrees) { g_FieldOfView = degrees; }
+bool AppScriptShell::CameraDirty() const { return g_Camera.dirty != 0; }
+void AppScriptShell::SetCameraDirty(bool dirty) { g_Camera.dirty = dirty ? 1 : 0; }
+std::int32_t AppScriptShell::ViewMode() const { return g_Camera.viewMode; }
+void AppScriptShell::SetViewMode(std::int32_t mode) { g_Camera.viewMode = mode; }
+void AppScriptShell::SetViewTarget(std::int32_t chip) { g_Camera.viewTarget = chip; }
+float AppScriptShell::Zoom() const { return g_Camera.zoom; }
+void AppScriptShell::SetZoom(float degrees) { g_Camera.zoom = degrees; }
+float AppScriptShell::FieldOfView() const { return g_Camera.fieldOfView; }
+void AppScriptShell::SetFieldOfView(float degrees) { g_Camera.fieldOfView = degrees; }
 
 ScriptView AppScriptShell::GetScriptView() const {
-  return {g_ScriptCameraEye.eye, g_ScriptCameraEye.lookAt, g_ScriptCameraEye.up};
+  return {g_Camera.scriptEye.eye, g_Camera.scriptEye.lookAt, g_Camera.scriptEye.up};
 }
 
 void AppScriptShell::SetScriptView(const ScriptView& view) {
-  g_ScriptCameraEye.eye = view.eye;
-  g_ScriptCameraEye.lookAt = view.target;
-  g_ScriptCameraEye.up = view.up;
+  g_Camera.scriptEye.eye = view.eye;
+  g_Camera.scriptEye.lookAt = view.target;
+  g_Camera.scriptEye.up = view.up;
 }
 
 void AppScriptShell::DrawLine3D(const Vector3& from, const Vector3& to, std::uint32_t color) {
@@ -63,8 +63,8 @@ void AppScriptShell::DrawLine3D(const Vector3& from, const Vector3& to, std::uin
 void AppScriptShell::DrawLine2D(float x1, float y1, float x2, float y2, std::uint32_t color) {
   RenderDevice* device = app_.Device();
   if (device == nullptr) return;
-  const float fieldOfView = g_ViewMode == kOnBoardView ? g_Zoom : g_FieldOfView;
-  ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, g_ViewMatrix);
+  const float fieldOfView = g_Camera.viewMode == kOnBoardView ? g_Camera.zoom : g_Camera.fieldOfView;
+  ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, g_Camera.viewMatrix);
 }
 
 void AppScriptShell::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
@@ -73,19 +73,19 @@ float AppScriptShell::LandRay(const Vector3& origin, const Vector3& direction) c
   return WorldLandRay(g_World).Distance(origin, direction);
 }
 
-bool AppScriptShell::LandLoaded() const { return g_LandMesh != nullptr && g_LandMesh->Loaded(); }
+bool AppScriptShell::LandLoaded() const { return g_LoadedLand.mesh != nullptr && g_LoadedLand.mesh->Loaded(); }
 
 std::int32_t AppScriptShell::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
   std::string error;
   // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
   if (!LoadLandMesh(g_World, file, error, app_.Device())) return kLandLoadFailed;
-  g_LandPath = landPath;
-  g_LandName = file.filename().string();
+  g_ShellPaths.landPath = landPath;
+  g_ShellPaths.landName = file.filename().string();
   return 0;
 }
 
 ScriptFolders AppScriptShell::Folders() const {
-  return {g_CurrentDir, g_DataDir, g_ResourcesDir, g_ModelPath, g_LandName};
+  return {g_ShellPaths.currentDir, g_ShellPaths.dataDir, g_ShellPaths.resourcesDir, g_ShellPaths.modelPath, g_ShellPaths.landName};
 }
 
 void AppScriptShell::PlaceModels(float x, float z, float heading) { app_.PlaceModels(x, z, heading); }

@@ -19,15 +19,15 @@ std::string ReadModelText(const std::string& path) {
 }
 
 int CSimApplication::RebuildModel(const std::string& path) {
-  g_ModelLine = 0;
+  g_ModelTables.line = 0;
   const std::string text = ReadModelText(path);
   const int check = text.empty() ? LoadModelFile(path.c_str(), true) : LoadModelText(text, true);
   if (check != kModelOk) return check;
   LoadModelText(text, false);
-  if (g_ChipCount <= 0) {
+  if (g_ModelTables.chipCount <= 0) {
     // Nothing to stand on the land, follow or draw: the model before comes back.
     if (!menuShell_->modelText.empty()) LoadModelText(menuShell_->modelText, false);
-    g_ModelLine = 0;
+    g_ModelTables.line = 0;
     return kModelNoCore;
   }
   menuShell_->modelText = text;
@@ -35,27 +35,27 @@ int CSimApplication::RebuildModel(const std::string& path) {
 }
 
 int CSimApplication::OpenModelFile(const std::string& path) {
-  const float x = g_ChipCount > 0 && g_Chips[0] != nullptr ? g_Chips[0]->position.x : 0.0f;
-  const float z = g_ChipCount > 0 && g_Chips[0] != nullptr ? g_Chips[0]->position.z : 0.0f;
-  const std::string before[] = {g_ModelPath, g_ModelName};
+  const float x = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? g_ModelTables.chips[0]->position.x : 0.0f;
+  const float z = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? g_ModelTables.chips[0]->position.z : 0.0f;
+  const std::string before[] = {g_ShellPaths.modelPath, g_ShellPaths.modelName};
   const std::filesystem::path file(path);
   // The file name is the chunk name of the model's Lua script, so it is set before the build.
-  g_ModelPath = path;
-  g_ModelName = file.filename().string();
+  g_ShellPaths.modelPath = path;
+  g_ShellPaths.modelName = file.filename().string();
   const int code = RebuildModel(path);
   if (code != kModelOk) {
-    g_ModelPath = before[0];
-    g_ModelName = before[1];
+    g_ShellPaths.modelPath = before[0];
+    g_ShellPaths.modelName = before[1];
     return code;
   }
-  g_CurrentDir = file.parent_path();
+  g_ShellPaths.currentDir = file.parent_path();
   PlaceModels(x, z, 0.0f);
   InitScene(0.0f, 1);
   return kModelOk;
 }
 
 void CSimApplication::ShowModelError(int code) {
-  GetUi().ShowMessage(GetModelErrorText(code, g_ModelLine), "", MessageIcon::Error);
+  GetUi().ShowMessage(GetModelErrorText(code, g_ModelTables.line), "", MessageIcon::Error);
 }
 
 void CSimApplication::QueueModelLoad(const std::string& path) { menuShell_->pendingLoads.Add(path); }

@@ -23,13 +23,3 @@ struct ShellPaths {
 
 // The program's paths, and the names the rest of the program knows them by.
 extern ShellPaths g_ShellPaths;
-inline constinit std::filesystem::path& g_ExeDir = g_ShellPaths.exeDir;
-inline constinit std::filesystem::path& g_ResourcesDir = g_ShellPaths.resourcesDir;
-inline constinit std::filesystem::path& g_DataDir = g_ShellPaths.dataDir;
-inline constinit std::filesystem::path& g_CurrentDir = g_ShellPaths.currentDir;
-inline constinit std::string& g_ModelPath = g_ShellPaths.modelPath;
-inline constinit std::string& g_ModelName = g_ShellPaths.modelName;
-inline constinit std::string& g_LandPath = g_ShellPaths.landPath;
-inline constinit std::string& g_LandName = g_ShellPaths.landName;
-inline constinit std::string& g_ScenarioPath = g_ShellPaths.scenarioPath;
-inline constinit std::string& g_ScenarioName = g_ShellPaths.scenarioName;

@@ -110,7 +110,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   scripts_ = sim.scripts != nullptr ? sim.scripts : &sceneScripts_;
   hud_ = sim.hud != nullptr ? sim.hud : this;
   trace_ = sim.trace;
-  g_ScriptInput = ScriptInput{};
+  g_Frame.scriptInput = ScriptInput{};
   settings.soundOn = 1;
 
   windowTitle = "Vantor 1.5.B19f";
@@ -130,27 +130,27 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   if (!std::filesystem::is_directory(base / "Resources", error)) {
     base = std::filesystem::current_path(error);
   }
-  g_ExeDir = base;
-  g_ResourcesDir = base / "Resources";
-  g_DataDir = base / "Data";
-  g_CurrentDir = g_DataDir;
+  g_ShellPaths.exeDir = base;
+  g_ShellPaths.resourcesDir = base / "Resources";
+  g_ShellPaths.dataDir = base / "Data";
+  g_ShellPaths.currentDir = g_ShellPaths.dataDir;
 
   settings.creationWidth = static_cast<std::uint32_t>(creationWidth);
   settings.creationHeight = static_cast<std::uint32_t>(creationHeight);
   settings.frameInterval = frameInterval;
-  settings.currentDir = g_CurrentDir.string();
+  settings.currentDir = g_ShellPaths.currentDir.string();
   LoadSettings(*settingsStore_, settings);
   creationWidth = static_cast<int>(settings.creationWidth);
   creationHeight = static_cast<int>(settings.creationHeight);
   frameInterval = settings.frameInterval;
-  if (!settings.currentDir.empty()) g_CurrentDir = settings.currentDir;
-  if (!ChangeFolder(g_CurrentDir)) g_CurrentDir = g_DataDir;
+  if (!settings.currentDir.empty()) g_ShellPaths.currentDir = settings.currentDir;
+  if (!ChangeFolder(g_ShellPaths.currentDir)) g_ShellPaths.currentDir = g_ShellPaths.dataDir;
 
   // Network play: the session lives from here to the final clean-up; the dialog is made on the first
   // Network command and served by the frame update's first step.
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
-        GetClock(), GetUi(), settings, *this, g_World, g_NetDialogRequest, settingsStore_, RunningProgramPath(),
+        GetClock(), GetUi(), settings, *this, g_World, g_ShellRequests.netDialogRequest, settingsStore_, RunningProgramPath(),
         NetworkLimits(sim.networkBindAddress)});
   }
   network_ = sim.network != nullptr ? sim.network : ownNetwork_.get();
@@ -179,45 +179,45 @@ HResult CSimApplication::SetUpScene() {
         {kCmdLimitFps, frameInterval != 0},
     };
     for (const auto& [command, checked] : marks) window->SetChecked(command, checked);
-    CheckViewInMenu(menuHost_, g_ViewMode);  // the view in use is checked from the start
+    CheckViewInMenu(menuHost_, g_Camera.viewMode);  // the view in use is checked from the start
   }
   InitInput();
   if (settings.soundOn == 1) sound_->Open();
-  g_Tint = Tint{};
+  g_Camera.tint = Tint{};
   g_Regulation.gravity = g_Regulation.air = g_Regulation.wheelTorque = g_Regulation.jet = g_Regulation.ccd = 1;
   UpdateRegulationMenu();  // the Regulation items are checked from the start, as the flags are
   g_Wind = Vector3(0.0f, 0.0f, 0.0f);
   InitGameCourses();
   InitRings();
 
-  if (!ChangeFolder(g_DataDir) || !ChangeFolder(g_ResourcesDir)) return kFail;
+  if (!ChangeFolder(g_ShellPaths.dataDir) || !ChangeFolder(g_ShellPaths.resourcesDir)) return kFail;
   InstallScriptHosts(scriptShell_);
-  const std::filesystem::path model = g_ResourcesDir / assets::kStartModelFileName;
+  const std::filesystem::path model = g_ShellPaths.resourcesDir / assets::kStartModelFileName;
   if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
-  if (!StartScenarioFile(g_ResourcesDir / assets::kStartScenarioFileName)) return kFail;
-  g_ModelPath = model.string();
-  g_ModelName = assets::kStartModelFileName;
-  g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
-  g_LandName = assets::kLandFileName;
-  g_ScenarioPath = (g_ResourcesDir / assets::kStartScenarioFileName).string();
-  g_ScenarioName = assets::kStartScenarioFileName;
-  menuShell_->modelText = ReadModelText(g_ModelPath);
-  if (g_ChipCount <= 0) return kFail;
+  if (!StartScenarioFile(g_ShellPaths.resourcesDir / assets::kStartScenarioFileName)) return kFail;
+  g_ShellPaths.modelPath = model.string();
+  g_ShellPaths.modelName = assets::kStartModelFileName;
+  g_ShellPaths.landPath = (g_ShellPaths.resourcesDir / assets::kLandFileName).string();
+  g_ShellPaths.landName = assets::kLandFileName;
+  g_ShellPaths.scenarioPath = (g_ShellPaths.resourcesDir / assets::kStartScenarioFileName).string();
+  g_ShellPaths.scenarioName = assets::kStartScenarioFileName;
+  menuShell_->modelText = ReadModelText(g_ShellPaths.modelPath);
+  if (g_ModelTables.chipCount <= 0) return kFail;
 
   ResetVariablesToDefaults();
-  for (int i = 0; i < g_ChipCount; ++i) {
-    if (g_Chips[i] != nullptr && g_Chips[i]->type == ChipType::kCore) ResetVehicle(i, 0.0f);
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    if (g_ModelTables.chips[i] != nullptr && g_ModelTables.chips[i]->type == ChipType::kCore) ResetVehicle(i, 0.0f);
   }
   g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
-  g_BreakGraceFrames = kBreakGraceFrames;
+  g_ModelTables.breakGraceFrames = kBreakGraceFrames;
 
   // The eye starts behind and above model 0, looking at its core.
-  const Vector3 core = g_Chips[0]->position;
-  g_CameraEye.lookAt = g_ScriptCameraEye.lookAt = core;
-  g_CameraEye.eye = g_ScriptCameraEye.eye = core + kStartEyeOffset;
-  g_FieldOfView = kStartFieldOfView;
-  g_ViewYaw = 0.0f;
-  g_ViewPitch = 0.0f;
+  const Vector3 core = g_ModelTables.chips[0]->position;
+  g_Camera.eye.lookAt = g_Camera.scriptEye.lookAt = core;
+  g_Camera.eye.eye = g_Camera.scriptEye.eye = core + kStartEyeOffset;
+  g_Camera.fieldOfView = kStartFieldOfView;
+  g_Camera.viewYaw = 0.0f;
+  g_Camera.viewPitch = 0.0f;
   showSplash_ = 0;
   if (MainWindow* window = Window()) window->HideSplash();
   SeedRandom(0);
@@ -228,17 +228,17 @@ HResult CSimApplication::SetUpScene() {
 
 HResult CSimApplication::CreateDeviceObjects() {
   RenderDevice& device = *Device();
-  ChangeFolder(g_ResourcesDir);
+  ChangeFolder(g_ShellPaths.resourcesDir);
   smallFont_->CreateDeviceObjects(device.MaxTextureSize());
   largeFont_->CreateDeviceObjects(device.MaxTextureSize());
-  if (!LoadSceneMeshes(g_ResourcesDir, lastError_)) return kFail;
-  if (!LoadLandMesh(g_World, g_ResourcesDir / assets::kLandFileName, lastError_)) return kFail;
+  if (!LoadSceneMeshes(g_ShellPaths.resourcesDir, lastError_)) return kFail;
+  if (!LoadLandMesh(g_World, g_ShellPaths.resourcesDir / assets::kLandFileName, lastError_)) return kFail;
   // A new device starts on the program's own land.
-  g_LandPath = (g_ResourcesDir / assets::kLandFileName).string();
-  g_LandName = assets::kLandFileName;
+  g_ShellPaths.landPath = (g_ShellPaths.resourcesDir / assets::kLandFileName).string();
+  g_ShellPaths.landName = assets::kLandFileName;
   ResetVariablesToDefaults();
-  for (int i = 0; i < g_ChipCount; ++i) {
-    Chip* core = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    Chip* core = g_ModelTables.chips[i];
     if (core == nullptr || core->type != ChipType::kCore) continue;
     const float heading = ModelHeading(*core);
     // The height is the land's at the origin, so the model goes there too.
@@ -262,14 +262,14 @@ void CSimApplication::SetDeviceStates(RenderDevice& device) {
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
   device.SetTransform(TransformKind::World, RenderMatrix{});
-  g_ViewMatrix = LookAtLH(Vector3(0.0f, 0.0f, -kStartEyeDistance), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
-  device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
+  g_Camera.viewMatrix = LookAtLH(Vector3(0.0f, 0.0f, -kStartEyeDistance), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+  device.SetTransform(TransformKind::View, ToRenderMatrix(g_Camera.viewMatrix));
   const float aspect = device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
   device.SetTransform(TransformKind::Projection,
-                      ToRenderMatrix(PerspectiveFovLH(g_FieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel)));
+                      ToRenderMatrix(PerspectiveFovLH(g_Camera.fieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel)));
 
   g_Light = MakeLight(LightType::Directional, 0.0f, -1.0f, -0.5f);
-  g_Light.diffuse = {g_Tint.r, g_Tint.g, g_Tint.b, 1.0f};
+  g_Light.diffuse = {g_Camera.tint.r, g_Camera.tint.g, g_Camera.tint.b, 1.0f};
   g_Light.specular = {0.7f, 0.7f, 0.7f, 0.3f};
   g_Light.ambient = {0.3f, 0.3f, 0.3f, 1.0f};
   device.SetLight(0, g_Light);
@@ -293,7 +293,7 @@ void CSimApplication::ReleaseFonts(RenderDevice& device) {
 
 HResult CSimApplication::AttachDeviceObjects() {
   RenderDevice& device = *Device();
-  ChangeFolder(g_ResourcesDir);
+  ChangeFolder(g_ShellPaths.resourcesDir);
   if (g_LineVertexBuffer) device.ReleaseBuffer(g_LineVertexBuffer);
   g_LineVertexBuffer = device.CreateVertexBuffer(VertexFormat::Color, kLineVertexCount);
   SetDeviceStates(device);
@@ -302,7 +302,7 @@ HResult CSimApplication::AttachDeviceObjects() {
   }
   if (g_SkyMesh) g_SkyMesh->Restore(device);
   RestoreLandDeviceMesh(device);
-  if (!LoadHudTextures(device, g_ResourcesDir, lastError_)) return kFail;
+  if (!LoadHudTextures(device, g_ShellPaths.resourcesDir, lastError_)) return kFail;
   RestoreFonts(device);
   g_World.frameCounter = 0;
   return kOk;
@@ -325,8 +325,8 @@ void CSimApplication::UpdateInput(InputState& state) {
 
 // The axes and hat as the scripts read them.
 void CSimApplication::PublishAxes() {
-  for (int i = 0; i < kAnalogAxisCount; ++i) g_ScriptInput.analogAxes[i] = publishedInput_.analogAxes[i];
-  g_ScriptInput.hatSwitch = publishedInput_.hatSwitch;
+  for (int i = 0; i < kAnalogAxisCount; ++i) g_Frame.scriptInput.analogAxes[i] = publishedInput_.analogAxes[i];
+  g_Frame.scriptInput.hatSwitch = publishedInput_.hatSwitch;
 }
 
 void CSimApplication::ClearInputState(InputState& state) {
@@ -345,28 +345,28 @@ HResult CSimApplication::UpdateCamera() {
   RenderDevice& device = *Device();
   const float aspect =
       device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
-  const std::span<Chip* const> chips(g_Chips.data(), static_cast<std::size_t>(std::max(g_ChipCount, 0)));
+  const std::span<Chip* const> chips(g_ModelTables.chips.data(), static_cast<std::size_t>(std::max(g_ModelTables.chipCount, 0)));
   cameraFrame_ = ::UpdateCamera(g_Camera, chips, aspect, ClampedFogLevel(settings.fogLevel));
   device.SetTransform(TransformKind::Projection, ToRenderMatrix(cameraFrame_.projection));
-  device.SetTransform(TransformKind::World, ToRenderMatrix(g_WorldTransform));
-  device.SetTransform(TransformKind::View, ToRenderMatrix(g_ViewMatrix));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
+  device.SetTransform(TransformKind::View, ToRenderMatrix(g_Camera.viewMatrix));
   UpdateUnderwaterColors();
   return kOk;
 }
 
 void CSimApplication::UpdateUnderwaterColors() {
   RenderDevice& device = *Device();
-  g_Light.diffuse = {g_Tint.r, g_Tint.g, g_Tint.b, 1.0f};
-  g_Light.specular = {0.7f * g_Tint.r, 0.7f * g_Tint.g, 0.7f * g_Tint.b, 1.0f};
+  g_Light.diffuse = {g_Camera.tint.r, g_Camera.tint.g, g_Camera.tint.b, 1.0f};
+  g_Light.specular = {0.7f * g_Camera.tint.r, 0.7f * g_Camera.tint.g, 0.7f * g_Camera.tint.b, 1.0f};
   device.SetLight(0, g_Light);
   if (g_SkyMesh) {
-    const Tint ambient = SkyAmbient(g_Tint, cameraFrame_.underwater, g_FogColor);
+    const Tint ambient = SkyAmbient(g_Camera.tint, cameraFrame_.underwater, g_Camera.fogColor);
     for (MeshMaterial& material : g_SkyMesh->file.Materials()) {
       material.diffuse = {0.0f, 0.0f, 0.0f, material.diffuse[3]};
       material.ambient = {ambient.r, ambient.g, ambient.b, material.ambient[3]};
     }
   }
-  DrawSky(device, ToRenderMatrix(cameraFrame_.skyView), ToRenderMatrix(g_ViewMatrix), cameraFrame_.underwater);
+  DrawSky(device, ToRenderMatrix(cameraFrame_.skyView), ToRenderMatrix(g_Camera.viewMatrix), cameraFrame_.underwater);
 }
 
 HResult CSimApplication::DetachDeviceObjects() {
@@ -396,7 +396,7 @@ HResult CSimApplication::DestroyDeviceObjects() {
     if (g_SkyMesh) g_SkyMesh->Destroy(*device);
     g_LandDeviceMesh.Detach(*device);
   }
-  if (g_LandMesh) g_LandMesh->Destroy();
+  if (g_LoadedLand.mesh) g_LoadedLand.mesh->Destroy();
   smallFont_->DestroyDeviceObjects();
   largeFont_->DestroyDeviceObjects();
   return kOk;
@@ -409,9 +409,9 @@ HResult CSimApplication::ShutDown() {
   CloseScriptHosts();
   EmptyEffectPools();
   g_World.Release();
-  g_ChipCount = 0;
+  g_ModelTables.chipCount = 0;
   DeleteMeshHolders();
-  g_LandMesh.reset();
+  g_LoadedLand.mesh.reset();
   DeleteInputDevices();
   // No more model loads from outside, and the menus' dialogs go with the window.
   menuShell_->loadChannel.reset();
@@ -424,9 +424,9 @@ HResult CSimApplication::ShutDown() {
     settings.creationHeight = static_cast<std::uint32_t>(windowClient.height());
   }
   settings.frameInterval = frameInterval;
-  settings.currentDir = g_CurrentDir.string();
+  settings.currentDir = g_ShellPaths.currentDir.string();
   SaveSettings(*settingsStore_, settings);
-  ChangeFolder(g_ExeDir);
+  ChangeFolder(g_ShellPaths.exeDir);
   sound_->Close();
   return kOk;
 }

@@ -150,7 +150,7 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   void RestoreFonts(RenderDevice& device);
   void ReleaseFonts(RenderDevice& device);
   void SetDeviceStates(RenderDevice& device);
-  // The axes and hat as the devices give them, copied into g_ScriptInput for the scripts.
+  // The axes and hat as the devices give them, copied into g_Frame.scriptInput for the scripts.
   void PublishAxes();
   FrameDrawingInputs DrawingInputs();
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-double STicks() { return g_SystemTicks; }
+double STicks() { return g_ModelTables.systemTicks; }
 
 // One entry: its name, its arity and, for the SCRIPT block's own functions, the function.
 struct Entry {

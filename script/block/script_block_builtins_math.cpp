@@ -19,8 +19,8 @@ double ScriptPi() { return 3.141592653589793; }
 
 double ScriptVel(double chip) {
   // The index is tested before it is truncated: -0.5 is no chip.
-  if (!(chip >= 0.0 && chip < g_ChipCount)) return 0.0;
-  const Chip* c = g_Chips[static_cast<std::size_t>(chip)];
+  if (!(chip >= 0.0 && chip < g_ModelTables.chipCount)) return 0.0;
+  const Chip* c = g_ModelTables.chips[static_cast<std::size_t>(chip)];
   return c ? static_cast<double>(c->velocity.Length()) : 0.0;
 }
 

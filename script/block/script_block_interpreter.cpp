@@ -40,7 +40,7 @@ int RunModelScript(ScriptShell& shell) {
   const BuiltinContext context{shell, g_ScriptPen, kScriptBlockDialect, nullptr};
   run->lines = &g_ScriptTextLines;
   run->context = &context;
-  const int code = RunScriptText(*run, g_ModelScriptText, ScriptBuiltins());
+  const int code = RunScriptText(*run, g_ModelTables.scriptText, ScriptBuiltins());
   run->context = nullptr;
   g_ScriptError.Set(code, code != kScriptOk ? std::string_view(run->error.text.data()) : std::string_view());
   g_ScriptErrorPos = run->error.pos;

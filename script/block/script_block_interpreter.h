@@ -19,7 +19,7 @@ extern std::int32_t g_ScriptErrorPos;
 // meant to be kept and reused.
 int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const ScriptBuiltin> builtins);
 
-// One run of the model's SCRIPT block (g_ModelScriptText) over g_ScriptBuiltins, as the frame drawing
+// One run of the model's SCRIPT block (g_ModelTables.scriptText) over g_ScriptBuiltins, as the frame drawing
 // makes it: the SCRIPT pen starts at the origin in white, PRINT writes g_ScriptTextLines, the shared
 // built-ins reach the shell, and the run's error (or none) is left in g_ScriptError and
 // g_ScriptErrorPos. Returns the error code, 0 for none.

@@ -20,8 +20,8 @@ float ToFloat(double value) {
 void ScriptLoadSymbols(ScriptBlockRun& run) {
   for (int i = 0; i < kScriptSymbolCount; ++i) {
     ScriptSymbol& symbol = run.symbols[static_cast<std::size_t>(i)];
-    if (i < g_VariableCount) {
-      const ModelVariable& variable = g_Variables[static_cast<std::size_t>(i)];
+    if (i < g_ModelTables.variableCount) {
+      const ModelVariable& variable = g_ModelTables.variables[static_cast<std::size_t>(i)];
       symbol.SetName(variable.Name());
       for (char* c = symbol.name.data(); *c; ++c)
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - ('a' - 'A'));
@@ -79,13 +79,13 @@ int ScriptLookUpBuiltin(ScriptBlockRun& run, std::string_view name) {
 void ScriptAssign(ScriptBlockRun& run, int symbol, double value) {
   ScriptSymbol& entry = run.symbols[static_cast<std::size_t>(symbol)];
   entry.value = value;
-  if (entry.kind != kScriptSymbolModelVariable || symbol >= g_VariableCount) return;
-  ModelVariable& variable = g_Variables[static_cast<std::size_t>(symbol)];
+  if (entry.kind != kScriptSymbolModelVariable || symbol >= g_ModelTables.variableCount) return;
+  ModelVariable& variable = g_ModelTables.variables[static_cast<std::size_t>(symbol)];
   variable.value = ClampToRange(variable, ToFloat(value));
   variable.changed = 1;
   // Every variable is pushed into every parameter bound to it.
   std::int64_t bindings = 0;
-  for (const ModelVariable& each : g_Variables) bindings += each.bindingCount;
+  for (const ModelVariable& each : g_ModelTables.variables) bindings += each.bindingCount;
   ScriptChargeWork(run, kMaxVariables + bindings * kScriptBindingWork);
   ApplyVariables();
 }

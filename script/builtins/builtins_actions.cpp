@@ -18,9 +18,9 @@ constexpr std::int32_t kFollowReleasedViewB = 6;
 // Breaks chip n off its parent with its subtree and gives it `state`; 1 when it had a parent. The index
 // is truncated first in every engine.
 double Release(const BuiltinContext& c, BuiltinArgs a, ChipState state) {
-  const std::int32_t n = ScriptIndex(a[0], g_ChipCount, IndexRule::kTruncate);
+  const std::int32_t n = ScriptIndex(a[0], g_ModelTables.chipCount, IndexRule::kTruncate);
   if (n < 0) return 0;
-  Chip* chip = g_Chips[n];
+  Chip* chip = g_ModelTables.chips[n];
   if (chip == nullptr || chip->parent == nullptr) return 0;
   g_World.Detach(chip);
   chip->state = state;

@@ -1,5 +1,5 @@
-// The shared built-ins that read one chip of the model (argument n, its index in g_Chips), the relative
-// angles of two chips and the world inertia tensor. An index outside 0 .. g_ChipCount - 1 gives 0, or
+// The shared built-ins that read one chip of the model (argument n, its index in g_ModelTables.chips), the relative
+// angles of two chips and the world inertia tensor. An index outside 0 .. g_ModelTables.chipCount - 1 gives 0, or
 // the value the row of the table below states.
 #include "model/model_chips.h"
 #include "physics/chip.h"
@@ -13,8 +13,8 @@ namespace {
 constexpr double kNoJoint = -1.0;  // _ANGLE .. _BRAKE, _PARENT, SCRIPT's _TOP without one
 
 const Chip* ChipArg(double value, IndexRule rule) {
-  const std::int32_t n = ScriptIndex(value, g_ChipCount, rule);
-  return n < 0 ? nullptr : g_Chips[n];
+  const std::int32_t n = ScriptIndex(value, g_ModelTables.chipCount, rule);
+  return n < 0 ? nullptr : g_ModelTables.chips[n];
 }
 
 const Chip* ChipArg(const BuiltinContext& c, double value) { return ChipArg(value, c.dialect.index); }

@@ -53,7 +53,7 @@ enum class KeyState { kHeld, kDown, kUp };
 double KeyRead(const BuiltinContext& c, BuiltinArgs a, KeyState state) {
   const std::int32_t k = ScriptIndex(a[0], kMaxKeys, c.dialect.index);
   if (k < 0) return 0;
-  const KeyBinding& key = g_Keys[k];
+  const KeyBinding& key = g_ModelTables.keys[k];
   const bool model = c.dialect.keys == KeyView::kModel;
   switch (state) {
     case KeyState::kHeld: return (model ? key.down : key.systemDown) != 0 ? 1 : 0;
@@ -76,11 +76,11 @@ double Hat(const BuiltinContext& c, BuiltinArgs a) {
   return ScriptIndex(a[0], 1, c.dialect.index) < 0 ? 0 : c.shell.Input().hatSwitch;
 }
 
-double Ticks(const BuiltinContext&, BuiltinArgs) { return g_Ticks; }
+double Ticks(const BuiltinContext&, BuiltinArgs) { return g_ModelTables.ticks; }
 
 double SetTicks(const BuiltinContext& c, BuiltinArgs a) {
-  g_Ticks = FloatToInt<std::int32_t>(a[0]);
-  return c.dialect.setTicksReturnsArgument ? a[0] : g_Ticks;
+  g_ModelTables.ticks = FloatToInt<std::int32_t>(a[0]);
+  return c.dialect.setTicksReturnsArgument ? a[0] : g_ModelTables.ticks;
 }
 
 // The frame time divided by the sub-steps: the step of forces and integration between frames.
@@ -93,11 +93,11 @@ double Fps(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().frameR
 double Width(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().screenWidth; }
 double Height(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().screenHeight; }
 double Face(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().landTriangleCount; }
-double Chips(const BuiltinContext&, BuiltinArgs) { return g_ChipCount; }
+double Chips(const BuiltinContext&, BuiltinArgs) { return g_ModelTables.chipCount; }
 
 double Weight(const BuiltinContext&, BuiltinArgs) {
-  if (g_ChipCount <= 0 || g_Chips[0] == nullptr) return 0;
-  return g_Chips[0]->treeMass;
+  if (g_ModelTables.chipCount <= 0 || g_ModelTables.chips[0] == nullptr) return 0;
+  return g_ModelTables.chips[0]->treeMass;
 }
 
 double Zoom(const BuiltinContext& c, BuiltinArgs a) {

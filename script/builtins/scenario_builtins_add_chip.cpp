@@ -41,19 +41,19 @@ Chip* MakeChip(int kind, int direction) {
   Chip* chip = CreateChip(kind, direction);
   if (!chip) return nullptr;
   SetupContactPoints(*chip, direction);
-  ++g_ChipCount;
+  ++g_ModelTables.chipCount;
   return chip;
 }
 }  // namespace
 
 void ScenarioAddChip(ScenarioCall& call) {
   const int parentIndex = call.Index(0);
-  if (parentIndex < 0 || parentIndex >= g_ChipCount || !g_Chips[static_cast<std::size_t>(parentIndex)]) {
+  if (parentIndex < 0 || parentIndex >= g_ModelTables.chipCount || !g_ModelTables.chips[static_cast<std::size_t>(parentIndex)]) {
     call.Return(-1);
     return;
   }
-  Chip* parent = g_Chips[static_cast<std::size_t>(parentIndex)];
-  call.work = g_ChipCount * kBuiltinStepsPerChip;  // the tree's mass and the world's lists
+  Chip* parent = g_ModelTables.chips[static_cast<std::size_t>(parentIndex)];
+  call.work = g_ModelTables.chipCount * kBuiltinStepsPerChip;  // the tree's mass and the world's lists
   const int kind = KindOf(call.Text(1));
   const int direction = DirectionOfText(call.Text(2));
   const float angle = call.Float(3);
@@ -61,7 +61,7 @@ void ScenarioAddChip(ScenarioCall& call) {
     // A full model or a parent with all 12 joint slots in use takes no chip: nothing changes. A wheel
     // needs room for its hub as well.
     const int needed = IsWheelKind(kind) ? 2 : 1;
-    if (g_ChipCount + needed > kMaxModelChips || g_World.chipCount + needed > World::kMaxChips ||
+    if (g_ModelTables.chipCount + needed > kMaxModelChips || g_World.chipCount + needed > World::kMaxChips ||
         parent->childCount >= Chip::kMaxJoints) {
       call.Return(-1);
       return;
@@ -88,6 +88,6 @@ void ScenarioAddChip(ScenarioCall& call) {
       }
     }
   }
-  if (g_ChipCount > 0 && g_Chips[0]) g_World.InitChipTree(g_Chips[0], g_Chips[0]);
-  call.Return(g_ChipCount - 1);
+  if (g_ModelTables.chipCount > 0 && g_ModelTables.chips[0]) g_World.InitChipTree(g_ModelTables.chips[0], g_ModelTables.chips[0]);
+  call.Return(g_ModelTables.chipCount - 1);
 }

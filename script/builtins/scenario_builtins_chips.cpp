@@ -53,9 +53,9 @@ Chip* ScenarioObject(int i) {
 
 void ScenarioReset(ScenarioCall& call) {
   const int n = call.Index(0);
-  if (n < 0 || n >= g_ChipCount || !g_Chips[static_cast<std::size_t>(n)]) return;
-  Chip& chip = *g_Chips[static_cast<std::size_t>(n)];
-  call.work = g_ChipCount * kBuiltinStepsPerChip;
+  if (n < 0 || n >= g_ModelTables.chipCount || !g_ModelTables.chips[static_cast<std::size_t>(n)]) return;
+  Chip& chip = *g_ModelTables.chips[static_cast<std::size_t>(n)];
+  call.work = g_ModelTables.chipCount * kBuiltinStepsPerChip;
   g_World.InitChipTree(&chip, chip.root);
   chip.root->UpdateTreeMass();
 }
@@ -104,7 +104,7 @@ void ScenarioSet(ScenarioCall& call) {
       // A wheel's option changes its shape and mass: the model starts again from its defaults.
       if (chip->type == ChipType::kWheel || chip->type == ChipType::kRlw) {
         const int root = IndexOf(chip->root);
-        if (root >= 0 && root < g_ChipCount) ResetVehicleToDefaults(root, 0.0f);
+        if (root >= 0 && root < g_ModelTables.chipCount) ResetVehicleToDefaults(root, 0.0f);
       }
       break;
     default: break;

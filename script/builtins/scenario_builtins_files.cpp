@@ -35,8 +35,8 @@ std::optional<fs::path> FindLand(const ScriptFolders& folders, std::string_view 
 
 // Stands model 0 above the new land at the origin, level, high enough to clear it.
 void PlaceOnNewLand() {
-  if (g_ChipCount <= 0 || !g_Chips[0]) return;  // no model: the land loads alone
-  Chip& core = *g_Chips[0];
+  if (g_ModelTables.chipCount <= 0 || !g_ModelTables.chips[0]) return;  // no model: the land loads alone
+  Chip& core = *g_ModelTables.chips[0];
   const float height = g_World.landMesh ? g_World.landMesh->TopHeight(0.0f, 0.0f) : kNoLandHeight;
   core.UpdateTreeMass();
   core.position = Vector3(0.0f, height + 2.0f * (core.treeRadius + 1.0f), 0.0f);
@@ -49,9 +49,9 @@ void PlaceOnNewLand() {
 }  // namespace
 
 void ScenarioReload(ScenarioCall& call) {
-  const bool hadModel = g_ChipCount > 0 && g_Chips[0];
-  const float x = hadModel ? g_Chips[0]->position.x : 0.0f;
-  const float z = hadModel ? g_Chips[0]->position.z : 0.0f;
+  const bool hadModel = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0];
+  const float x = hadModel ? g_ModelTables.chips[0]->position.x : 0.0f;
+  const float z = hadModel ? g_ModelTables.chips[0]->position.z : 0.0f;
   const std::string path = call.shell ? call.shell->Folders().modelPath : std::string();
   // Read twice (checked, then built), each chip built once.
   call.work = 2 * BuiltinFileBytes(path) * kBuiltinStepsPerFileByte;
@@ -61,9 +61,9 @@ void ScenarioReload(ScenarioCall& call) {
     return;
   }
   LoadModelFile(path.c_str(), false);
-  call.work += g_ChipCount * kBuiltinStepsPerChipBuilt;
-  if (g_ChipCount <= 0) result = -1;
-  if (call.shell && call.shell->LandLoaded() && g_ChipCount > 0) call.shell->PlaceModels(x, z, 0.0f);
+  call.work += g_ModelTables.chipCount * kBuiltinStepsPerChipBuilt;
+  if (g_ModelTables.chipCount <= 0) result = -1;
+  if (call.shell && call.shell->LandLoaded() && g_ModelTables.chipCount > 0) call.shell->PlaceModels(x, z, 0.0f);
   call.Return(result);
 }
 
@@ -76,7 +76,7 @@ void ScenarioSave(ScenarioCall& call) {
     const fs::path folder = call.shell->Folders().currentDir;
     const fs::path path = folder / std::string(*name);
     if (!folder.empty() && TakeScriptFileWrite()) {
-      call.work = kBuiltinStepsPerFileWrite + g_ChipCount * kBuiltinStepsPerChip;
+      call.work = kBuiltinStepsPerFileWrite + g_ModelTables.chipCount * kBuiltinStepsPerChip;
       if (SaveModelFile(path.c_str()) != 0)
         std::fprintf(stderr, "_SAVE: cannot write %s\n", PrintableText(path.string()).c_str());
     }

@@ -71,13 +71,13 @@ void ScenarioKeyLock(ScenarioCall& call) {
   const int lock = call.Index(1);
   if (k >= kMaxKeys) return;
   for (int i = 0; i < kMaxKeys; ++i)
-    if (k < 0 || i == k) g_Keys[static_cast<std::size_t>(i)].locked = lock;
+    if (k < 0 || i == k) g_ModelTables.keys[static_cast<std::size_t>(i)].locked = lock;
 }
 
 void ScenarioSKey(ScenarioCall& call) { SystemKey<&ScriptInput::systemKeyHeld>(call); }
 void ScenarioSKeyDown(ScenarioCall& call) { SystemKey<&ScriptInput::systemKeyPressed>(call); }
 void ScenarioSKeyUp(ScenarioCall& call) { SystemKey<&ScriptInput::systemKeyReleased>(call); }
 
-void ScenarioSTicks(ScenarioCall& call) { call.Return(g_SystemTicks); }
+void ScenarioSTicks(ScenarioCall& call) { call.Return(g_ModelTables.systemTicks); }
 
 void ScenarioCompass(ScenarioCall& call) { g_CompassTarget = Vector3(call.Float(0), call.Float(1), call.Float(2)); }

@@ -31,8 +31,8 @@ struct VariableFingerprint {
   static VariableFingerprint Take() {
     VariableFingerprint print;
     print.builds = ModelBuildCount();
-    print.count = g_VariableCount;
-    for (int i = 0; i < g_VariableCount; ++i) print.values[i] = g_Variables[i].value;
+    print.count = g_ModelTables.variableCount;
+    for (int i = 0; i < g_ModelTables.variableCount; ++i) print.values[i] = g_ModelTables.variables[i].value;
     return print;
   }
   bool operator==(const VariableFingerprint& other) const {

@@ -56,8 +56,8 @@ int CallModelLua(lua_State* state, const char* name) {
 void RecreateModelLua(const std::string& chunkName) {
   CloseModelLua(g_ModelLua);
   g_ModelLua = nullptr;
-  if (g_ModelScriptKind == kModelScriptKindLua && !g_ModelScriptText.empty())
-    g_ModelLua = CreateModelLua(g_ModelScriptText, chunkName);
+  if (g_ModelTables.scriptKind == kModelScriptKindLua && !g_ModelTables.scriptText.empty())
+    g_ModelLua = CreateModelLua(g_ModelTables.scriptText, chunkName);
 }
 
 void InstallModelLuaHooks(const std::string* chunkName) {

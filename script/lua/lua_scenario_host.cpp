@@ -75,7 +75,7 @@ int CallSystemLua(const char* name) {
   if (std::strcmp(name, "OnInit") == 0) {
     g_World.paused = 0;
     g_World.frameCounter = -1;
-    for (KeyBinding& key : g_Keys) key.locked = 0;
+    for (KeyBinding& key : g_ModelTables.keys) key.locked = 0;
   }
   CallLuaEntry(g_SystemLua, name, g_SystemError);
   return 0;

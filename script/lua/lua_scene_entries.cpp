@@ -6,5 +6,5 @@
 
 void CallSceneEntry(const char* name) {
   CallSystemLua(name);
-  if (g_ModelScriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, name);
+  if (g_ModelTables.scriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, name);
 }

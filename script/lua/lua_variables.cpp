@@ -31,8 +31,8 @@ int ProtectedPush(lua_State* state) {
 // Pulls from the variable in *next on, counting up, so that a failure leaves the rest untouched.
 int ProtectedPull(lua_State* state) {
   int& next = *static_cast<int*>(lua_touserdata(state, 1));
-  for (; next < g_VariableCount; ++next) {
-    ModelVariable& variable = g_Variables[next];
+  for (; next < g_ModelTables.variableCount; ++next) {
+    ModelVariable& variable = g_ModelTables.variables[next];
     PushName(state, variable);
     lua_rawget(state, LUA_GLOBALSINDEX);
     const lua_Number number = lua_tonumber(state, -1);  // 0 for anything that is no number
@@ -47,8 +47,8 @@ int ProtectedPull(lua_State* state) {
 }  // namespace
 
 void PushVariablesRaw(lua_State* state) {
-  for (int i = 0; i < g_VariableCount; ++i) {
-    const ModelVariable& variable = g_Variables[i];
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
+    const ModelVariable& variable = g_ModelTables.variables[i];
     PushName(state, variable);
     lua_pushnumber(state, variable.value);
     lua_rawset(state, LUA_GLOBALSINDEX);

@@ -77,17 +77,17 @@ class AppScriptShellTest : public ::testing::Test {
 
 TEST_F(AppScriptShellTest, LuaLinesCatchUpTheCameraThenDrawUnlitAndRestoreTheScene) {
   RecordingDevice& device = Device();
-  g_ViewMode = 4;
-  g_CameraDirty = 1;
+  g_Camera.viewMode = 4;
+  g_Camera.dirty = 1;
   device.ClearCalls();
   const std::size_t before = device.Draws().size();
   Lua("_SETCOLOR", {double(0x00FF80)});
   Lua("_MOVE3D", {1, 2, 3});
   Lua("_LINE3D", {4, 5, 6});
 
-  EXPECT_EQ(g_CameraDirty, 0);
+  EXPECT_EQ(g_Camera.dirty, 0);
   // The camera update ran (the view is the camera's) before the line was drawn.
-  EXPECT_EQ(device.Transform(TransformKind::View).At(3, 0), g_ViewMatrix.m41);
+  EXPECT_EQ(device.Transform(TransformKind::View).At(3, 0), g_Camera.viewMatrix.m41);
   ASSERT_EQ(device.Draws().size(), before + 2);  // the sky, then the line
   const RecordingDevice::Draw& line = device.Draws().back();
   EXPECT_EQ(line.type, PrimitiveType::LineList);
@@ -112,11 +112,11 @@ TEST_F(AppScriptShellTest, ScreenLinesLieOnTheNearPlaneOfTheViewsFieldOfView) {
   RecordingDevice& device = Device();
   for (const int view : {0, 7}) {
     SCOPED_TRACE(view);
-    g_ViewMode = view;
-    g_CameraDirty = 0;
+    g_Camera.viewMode = view;
+    g_Camera.dirty = 0;
     Lua("_MOVE2D", {-1, 1});
     Lua("_LINE2D", {1, -1});
-    const float f = view == 7 ? g_Zoom : g_FieldOfView;
+    const float f = view == 7 ? g_Camera.zoom : g_Camera.fieldOfView;
     const float t = std::tan(f * 0.017453292f / 2.0f);
     const std::vector<ColorVertex> v = LineVertices();
     ASSERT_EQ(v.size(), 2u);
@@ -125,37 +125,37 @@ TEST_F(AppScriptShellTest, ScreenLinesLieOnTheNearPlaneOfTheViewsFieldOfView) {
     EXPECT_FLOAT_EQ(v[1].x, t);
     EXPECT_EQ(v[1].z, 1.0f);
     // The frame's view is back after the line.
-    EXPECT_EQ(device.Transform(TransformKind::View).At(3, 2), g_ViewMatrix.m43);
+    EXPECT_EQ(device.Transform(TransformKind::View).At(3, 2), g_Camera.viewMatrix.m43);
   }
 }
 
 TEST_F(AppScriptShellTest, CameraStateAndPublishedValuesAreTheApplications) {
   AppScriptShell& shell = app->GetScriptShell();
   shell.SetZoom(30.0f);
-  EXPECT_EQ(g_Zoom, 30.0f);
+  EXPECT_EQ(g_Camera.zoom, 30.0f);
   shell.SetFieldOfView(60.0f);
-  EXPECT_EQ(g_FieldOfView, 60.0f);
+  EXPECT_EQ(g_Camera.fieldOfView, 60.0f);
   shell.SetViewMode(-1);
-  EXPECT_EQ(g_ViewMode, -1);
+  EXPECT_EQ(g_Camera.viewMode, -1);
   shell.SetViewTarget(2);
-  EXPECT_EQ(g_ViewTarget, 2);
+  EXPECT_EQ(g_Camera.viewTarget, 2);
   shell.SetScriptView({{1, 2, 3}, {4, 5, 6}, {0, 0, -1}});
-  EXPECT_EQ(g_ScriptCameraEye.lookAt, (Vector3{4, 5, 6}));
+  EXPECT_EQ(g_Camera.scriptEye.lookAt, (Vector3{4, 5, 6}));
   EXPECT_EQ(shell.GetScriptView().up, (Vector3{0, 0, -1}));
 
-  g_MouseX = 17;
-  g_AnalogAxes[5] = -3;
-  g_SystemKeyPressed[2] = 1;
+  g_Frame.scriptInput.mouseX = 17;
+  g_Frame.scriptInput.analogAxes[5] = -3;
+  g_Frame.scriptInput.systemKeyPressed[2] = 1;
   EXPECT_EQ(shell.Input().mouseX, 17);
   EXPECT_EQ(shell.Input().analogAxes[5], -3);
   EXPECT_EQ(shell.Input().systemKeyPressed[2], 1);
-  g_FrameRate = 29.0;
-  g_ScreenWidth = 640;
+  g_Frame.scriptFrame.frameRate = 29.0;
+  g_Frame.scriptFrame.screenWidth = 640;
   EXPECT_EQ(shell.Frame().frameRate, 29.0);
   EXPECT_EQ(shell.Frame().screenWidth, 640);
-  EXPECT_EQ(shell.Frame().landTriangleCount, g_LandTriangleCount);
+  EXPECT_EQ(shell.Frame().landTriangleCount, g_LoadedLand.triangleCount);
   EXPECT_GT(shell.Frame().landTriangleCount, 0);
-  g_CcdImage[3 * 64 + 5] = 0x7FFF;
+  g_Frame.ccdImage[3 * 64 + 5] = 0x7FFF;
   EXPECT_EQ(Lua("_CCD", {5, 3}), 0x7FFF);
 }
 
@@ -185,29 +185,29 @@ TEST_F(AppScriptShellTest, LandRayLoadAndFolders) {
   EXPECT_EQ(shell.LandRay({0, 100000, 0}, {0, 1, 0}), kScriptLandRayMiss);
 
   // A file that does not load leaves the land as it was.
-  const CMeshFile* landBefore = g_LandMesh.get();
+  const CMeshFile* landBefore = g_LoadedLand.mesh.get();
   EXPECT_NE(shell.LoadLand(kBin / "Resources" / "NoSuchLand.x", "NoSuchLand.x"), 0);
-  EXPECT_EQ(g_LandMesh.get(), landBefore);
-  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_LoadedLand.mesh.get(), landBefore);
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
 
   // A land that loads is drawn from the next frame on: its device copy is made at once.
   EXPECT_EQ(shell.LoadLand(kBin / "Resources" / "Land.x", "Land.x"), 0);
-  EXPECT_NE(g_LandMesh.get(), landBefore);
+  EXPECT_NE(g_LoadedLand.mesh.get(), landBefore);
   EXPECT_TRUE(g_LandDeviceMesh.Attached());
-  EXPECT_EQ(g_LandName, "Land.x");
-  EXPECT_EQ(g_LandPath, "Land.x");
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
+  EXPECT_EQ(g_ShellPaths.landPath, "Land.x");
 
   const ScriptFolders folders = shell.Folders();
   EXPECT_EQ(folders.resourcesDir, kBin / "Resources");
-  EXPECT_EQ(folders.dataDir, g_DataDir);
+  EXPECT_EQ(folders.dataDir, g_ShellPaths.dataDir);
   EXPECT_EQ(folders.landName, "Land.x");
-  EXPECT_EQ(folders.modelPath, g_ModelPath);
+  EXPECT_EQ(folders.modelPath, g_ShellPaths.modelPath);
 
   // Placement stands the model at the spot.
   shell.PlaceModels(3.0f, -4.0f, 0.0f);
-  EXPECT_NEAR(g_Chips[0]->position.x, 3.0f, 1e-4f);
-  EXPECT_NEAR(g_Chips[0]->position.z, -4.0f, 1e-4f);
-  EXPECT_GT(g_Chips[0]->position.y, g_World.landMesh->TopHeight(3.0f, -4.0f));
+  EXPECT_NEAR(g_ModelTables.chips[0]->position.x, 3.0f, 1e-4f);
+  EXPECT_NEAR(g_ModelTables.chips[0]->position.z, -4.0f, 1e-4f);
+  EXPECT_GT(g_ModelTables.chips[0]->position.y, g_World.landMesh->TopHeight(3.0f, -4.0f));
 }
 
 }  // namespace

@@ -101,11 +101,11 @@ TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessnes
   // Up held: it drives off, and the panel counts the way it goes.
   CInputDeviceSet& devices = *app.InputDevices();
   devices.SetForeground(true);
-  const float startX = g_Chips[0]->position.x, startZ = g_Chips[0]->position.z;
+  const float startX = g_ModelTables.chips[0]->position.x, startZ = g_ModelTables.chips[0]->position.z;
   devices.KeyDown(kKeyUp);
   frames(150);
   devices.KeyUp(kKeyUp);
-  const float driven = std::hypot(g_Chips[0]->position.x - startX, g_Chips[0]->position.z - startZ);
+  const float driven = std::hypot(g_ModelTables.chips[0]->position.x - startX, g_ModelTables.chips[0]->position.z - startZ);
   ASSERT_GT(driven, 2.0f);
   const std::string tripLine(g_SystemTextLines.Line(speed + 1));
   const float trip = std::stof(tripLine.substr(5));
@@ -234,22 +234,22 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
 
   ResetVariablesToDefaults();
   InitScene(0.0f, 1);
-  EXPECT_EQ(g_Variables[speed].value, 16.0f);  // (3 * 2) + 10: the scenario's OnInit first
+  EXPECT_EQ(g_ModelTables.variables[speed].value, 16.0f);  // (3 * 2) + 10: the scenario's OnInit first
   RunModelLuaFrame();
   ASSERT_EQ(app.DrawFrame(), kOk);  // the frame drawing runs the model's LUA block too
-  EXPECT_EQ(g_Variables[frames].value, 2.0f);
+  EXPECT_EQ(g_ModelTables.variables[frames].value, 2.0f);
 
   ResetModels(0.0f, 0.0f);  // variables to their defaults, a fresh state, then OnReset
-  EXPECT_EQ(g_Variables[speed].value, 14.0f);  // (3 + 1) + 10
+  EXPECT_EQ(g_ModelTables.variables[speed].value, 14.0f);  // (3 + 1) + 10
   CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_Variables[frames].value, 1.0f);  // the top level ran again
+  EXPECT_EQ(g_ModelTables.variables[frames].value, 1.0f);  // the top level ran again
 
   CallModelLua(g_ModelLua, "OnFrame");
-  const float speedBefore = g_Variables[speed].value;
+  const float speedBefore = g_ModelTables.variables[speed].value;
   ResetScripts();  // the Reset action: a fresh state, then OnReset of both
-  EXPECT_EQ(g_Variables[speed].value, speedBefore + 11.0f);
+  EXPECT_EQ(g_ModelTables.variables[speed].value, speedBefore + 11.0f);
   CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_Variables[frames].value, 1.0f);
+  EXPECT_EQ(g_ModelTables.variables[frames].value, 1.0f);
   app.CloseDevice();
   EXPECT_EQ(g_ModelLua, nullptr);
 }

@@ -358,15 +358,15 @@ TEST(SkyAmbient, TintAboveWaterTintedFogColourBelow) {
 }
 
 TEST(CameraGlobals, NamesReachTheProgramsCamera) {
-  g_ViewMode = 4;
-  g_Zoom = 30.0f;
+  g_Camera.viewMode = 4;
+  g_Camera.zoom = 30.0f;
   EXPECT_EQ(g_Camera.viewMode, 4);
   EXPECT_EQ(g_Camera.zoom, 30.0f);
-  g_FogColor[0] = 1.0f;
+  g_Camera.fogColor[0] = 1.0f;
   g_Camera.Reset();
-  EXPECT_EQ(g_FieldOfView, 45.0f);
-  EXPECT_EQ(g_Zoom, 17.18873f);
-  EXPECT_EQ(g_FogColor[0], 200.0f);
+  EXPECT_EQ(g_Camera.fieldOfView, 45.0f);
+  EXPECT_EQ(g_Camera.zoom, 17.18873f);
+  EXPECT_EQ(g_Camera.fogColor[0], 200.0f);
 }
 
 TEST(ViewTransforms, LookAtPutsTheEyeAtTheOriginLookingDownZ) {

@@ -383,13 +383,13 @@ TEST(ActuateChipsGlobal, SetsTheJetTotalFromTheModelsChips) {
   core->type = ChipType::kJet;
   core->option = 2.0f;
   core->power = 300.0f;
-  g_Chips[0] = core;
-  g_ChipCount = 1;
+  g_ModelTables.chips[0] = core;
+  g_ModelTables.chipCount = 1;
   ActuateChips(FakeLand());
-  EXPECT_NEAR(g_JetTotal, 300.0f * kF, 1e-3f);
-  g_ChipCount = 0;
+  EXPECT_NEAR(g_Frame.jetTotal, 300.0f * kF, 1e-3f);
+  g_ModelTables.chipCount = 0;
   ActuateChips(FakeLand());
-  EXPECT_EQ(g_JetTotal, 0.0f);
+  EXPECT_EQ(g_Frame.jetTotal, 0.0f);
 }
 
 }  // namespace

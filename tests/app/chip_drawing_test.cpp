@@ -152,7 +152,7 @@ TEST_F(ChipDrawing, NeighboursOfOneMeshAndColourAreDrawnTogether) {
   EXPECT_EQ(together.format, VertexFormat::Mesh);
   EXPECT_EQ(together.primitiveCount, 3 * faces);
   EXPECT_FLOAT_EQ(together.material.diffuse.r, 0xC0 / 255.0f);
-  EXPECT_EQ(together.world, ToRenderMatrix(g_WorldTransform));
+  EXPECT_EQ(together.world, ToRenderMatrix(g_Camera.worldTransform));
   const auto* vertices = reinterpret_cast<const MeshVertex*>(together.vertexBytes.data());
   for (int k = 0; k < 3; ++k) {
     const MeshVertex& source = panel.vertices[panel.indices[panel.subsets[0].faceStart * 3]];
@@ -166,8 +166,8 @@ TEST_F(ChipDrawing, NeighboursOfOneMeshAndColourAreDrawnTogether) {
   const RecordingDevice::Draw& blue = device->Draws()[first + 1];
   EXPECT_TRUE(blue.vertexBytes.empty());  // drawn alone, from the mesh's buffers
   EXPECT_FLOAT_EQ(blue.material.diffuse.b, 0xC0 / 255.0f);
-  EXPECT_EQ(blue.world, ToRenderMatrix(world.chips[3]->worldMatrix * g_WorldTransform));
-  EXPECT_EQ(device->Draws()[first + 2].world, ToRenderMatrix(world.chips[4]->worldMatrix * g_WorldTransform));
+  EXPECT_EQ(blue.world, ToRenderMatrix(world.chips[3]->worldMatrix * g_Camera.worldTransform));
+  EXPECT_EQ(device->Draws()[first + 2].world, ToRenderMatrix(world.chips[4]->worldMatrix * g_Camera.worldTransform));
 }
 
 TEST_F(ChipDrawing, EachFlameDrawsOneNumberFromTheGeneratorInChipOrder) {
@@ -204,7 +204,7 @@ TEST_F(ChipDrawing, EachFlameDrawsOneNumberFromTheGeneratorInChipOrder) {
                     .Scale(Vector3(0.5f, length, 0.5f))
                     .RotateY(static_cast<float>(k[i]) * 2.0f * kPi / 100.0f);
     if (jets[i]->power < 0.0f) m = m.RotateX(kPi);
-    EXPECT_EQ(flames[i], ToRenderMatrix(m * jets[i]->worldMatrix * g_WorldTransform)) << i;
+    EXPECT_EQ(flames[i], ToRenderMatrix(m * jets[i]->worldMatrix * g_Camera.worldTransform)) << i;
   }
   EXPECT_EQ(device->State().destinationBlend, BlendFactor::InvSrcAlpha);
 

@@ -51,7 +51,7 @@ class FrameDrawingTest : public DrawingFixture {
     if (HasFatalFailure()) return;
     remote.players = 2;
     in.show = app->settings.showFlags;
-    in.instruments.chip0 = g_Chips[0];
+    in.instruments.chip0 = g_ModelTables.chips[0];
     in.instruments.regulation = g_Regulation;
     state.billboards.reserve(kBillboardCapacity);
   }
@@ -90,8 +90,8 @@ class FrameDrawingTest : public DrawingFixture {
 };
 
 TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
-  g_Dust.Emit(g_Chips[0]->position + Vector3(0, 1, 0), Vector3(), Vector3(), 0.0f, 1.0f, 0.01f, 0, 0, 0);
-  g_Bullets.Add(nullptr, g_Chips[0]->position + Vector3(0, 2, 0), Vector3(0, 0, 5), 1.0f, 0.3f, 100.0f, Vector3());
+  g_Dust.Emit(g_ModelTables.chips[0]->position + Vector3(0, 1, 0), Vector3(), Vector3(), 0.0f, 1.0f, 0.01f, 0, 0, 0);
+  g_Bullets.Add(nullptr, g_ModelTables.chips[0]->position + Vector3(0, 2, 0), Vector3(0, 0, 5), 1.0f, 0.3f, 100.0f, Vector3());
   const RingDraw rings[] = {{2, 3.0f, Vector3(0, 0, 0), Vector3(0, 2, 10), 0.9f, 0.1f, 0.2f}};
   const CheckpointDraw checkpoints[] = {{Vector3(0, 2, 20), Vector3(0, 90, 0), 4.0f},
                                         {Vector3(0, 2, 30), Vector3(), 4.0f}};
@@ -112,8 +112,8 @@ TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
   EXPECT_EQ(device->Calls().front(), "Clear 3 00000000 1");
   EXPECT_EQ(device->Calls().back(), "EndScene");
   EXPECT_EQ(state.waveFrame, 1);
-  EXPECT_EQ(g_ScreenWidth, device->Width());
-  EXPECT_EQ(g_FrameRate, 30.0);
+  EXPECT_EQ(g_Frame.scriptFrame.screenWidth, device->Width());
+  EXPECT_EQ(g_Frame.scriptFrame.frameRate, 30.0);
 }
 
 TEST_F(FrameDrawingTest, AStoppedWorldOnlyClearsTheFrame) {
@@ -242,13 +242,13 @@ namespace {
 // drawing in their colours.
 TEST_F(DrawingFixture, TheApplicationDrawsTheScenariosRingsAndTheCoursesCheckpoints) {
   g_Rings[0] = Ring{2, {0.9f, 0.1f, 0.2f}, {0.0f, 3.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, 3.0f};
-  GameCourse& course = g_GameCourses[1];
+  GameCourse& course = g_Course.gameCourses[1];
   course.count = 2;
   course.centre[0] = Vector3(0.0f, 3.0f, 20.0f);
   course.centre[1] = Vector3(0.0f, 3.0f, 30.0f);
   course.radius[0] = course.radius[1] = 4.0f;
-  g_CurrentCourse = 1;
-  g_NextCheckpoint = 0;
+  g_Course.currentCourse = 1;
+  g_Course.nextCheckpoint = 0;
   const std::size_t before = device->Draws().size();
   ASSERT_EQ(app->DrawFrame(), kOk);
   int ring = 0, due = 0, other = 0;

@@ -47,10 +47,10 @@ class FrameUpdateTest : public AppTest {
     EXPECT_EQ(app->UpdateFrame(), kOk);
     return log;
   }
-  Chip& Core() { return *g_Chips[0]; }
+  Chip& Core() { return *g_ModelTables.chips[0]; }
   static ModelVariable* Variable(const char* name) {
     const int index = FindVariable(name);
-    return index >= 0 ? &g_Variables[index] : nullptr;
+    return index >= 0 ? &g_ModelTables.variables[index] : nullptr;
   }
 
   recording::Note note = [this](const std::string& call) { log.push_back(call); };
@@ -97,13 +97,13 @@ TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
        {"NetworkDialog", "ScriptInput", "ReadInput", "read input", "Requests", "menu requests", "LogCommand",
         "log command", "LoadLog", "load log request", "DialogRequests", "dialog requests", "Actions", "Keys"}},
       {"stopped by the network dialog: only the dialog's work", [] { g_World.stopped = 1; }, {"NetworkDialog"}},
-      {"course start countdown: every chip stopped just before the step", [] { g_Countdown = 5; },
+      {"course start countdown: every chip stopped just before the step", [] { g_Course.countdown = 5; },
        RunningWith("JetNote", {"CourseCountdown"})},
       {"replaying: the keys take the recorded input, the counter moves after the step",
        [this] { replay.replayed = 0; }, RunningWith("Keys", {"replayed keys"})},
       {"a session is open: the vehicle state goes out after the script input", [this] { network.players = 2; },
        RunningWith("ScriptInput", {"SendVehicleState", "send vehicle state"})},
-      {"after a dialog the input is read and thrown away", [] { g_InputClearPending = 1; }, cleared},
+      {"after a dialog the input is read and thrown away", [] { g_Frame.inputClearPending = 1; }, cleared},
       {"Configure Input runs first among the requests", [this] { app->input.requestConfigureInput = 1; },
        RunningWith("Requests", {"configure input"})},
       {"a request that could not leave full screen ends the frame", [this] { requests.endFrameAtRequests = true; },
@@ -117,7 +117,7 @@ TEST_F(FrameUpdateTest, EachKindOfFrameRunsItsStepsInOrder) {
     EXPECT_EQ(Frame(), c.expected);
     g_World.paused = 0;
     g_World.stopped = 0;
-    g_Countdown = 0;
+    g_Course.countdown = 0;
     network.players = 0;
     replay.replayed.reset();
     requests.endFrameAtRequests = false;
@@ -156,20 +156,20 @@ TEST_F(FrameUpdateTest, TheVehicleStateGoesOutOnlyAfterMoreThan125Milliseconds) 
 TEST_F(FrameUpdateTest, TheCourseCountdownStopsEveryChipBeforeTheStep) {
   ASSERT_TRUE(Start());
   const auto launch = [] {
-    for (int i = 0; i < g_ChipCount; ++i) {
-      g_Chips[i]->velocity = Vector3(0.0f, 0.0f, 20.0f);
-      g_Chips[i]->momentum = g_Chips[i]->velocity * g_Chips[i]->mass;
+    for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+      g_ModelTables.chips[i]->velocity = Vector3(0.0f, 0.0f, 20.0f);
+      g_ModelTables.chips[i]->momentum = g_ModelTables.chips[i]->velocity * g_ModelTables.chips[i]->mass;
     }
   };
   launch();
   Frame();
   EXPECT_GT(Core().velocity.Length(), 15.0f);
   launch();
-  g_Countdown = 2;
+  g_Course.countdown = 2;
   Frame();
   EXPECT_LT(Core().velocity.Length(), 1.0f);
-  EXPECT_EQ(g_Countdown, 1);
-  EXPECT_EQ(g_CourseTime, 0);
+  EXPECT_EQ(g_Course.countdown, 1);
+  EXPECT_EQ(g_Course.courseTime, 0);
 }
 
 // How many running frames keep joints unbreakable after a grace of `grace` (paused frames between
@@ -194,7 +194,7 @@ TEST_F(FrameUpdateTest, BreakGraceLastsOneRunningFrameMoreThanItsCountAndPausedF
   g_Regulation.unbreakable = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_BreakGraceFrames = c.grace;
+    g_ModelTables.breakGraceFrames = c.grace;
     if (c.yForce) {
       input.actions[kActionYForce] = 1;
       Frame();
@@ -232,7 +232,7 @@ TEST_F(FrameUpdateTest, YForcePushesTheWholeTreeUpAt10MetresPerSecond) {
   input.actions[kActionYForce] = 1;
   Frame();
   EXPECT_NEAR(Core().momentum.y - before, 10.0f * Core().treeMass, 1e-3f);
-  EXPECT_EQ(g_BreakGraceFrames, kYForceGraceFrames);
+  EXPECT_EQ(g_ModelTables.breakGraceFrames, kYForceGraceFrames);
 }
 
 TEST_F(FrameUpdateTest, ViewActionsZoomTurnAndResetTheView) {
@@ -246,22 +246,22 @@ TEST_F(FrameUpdateTest, ViewActionsZoomTurnAndResetTheView) {
     }
   };
   press(kActionZoomIn, 7);
-  EXPECT_FLOAT_EQ(g_FieldOfView, 9.437184f);
+  EXPECT_FLOAT_EQ(g_Camera.fieldOfView, 9.437184f);
   press(kActionZoomIn, 1);
-  EXPECT_FLOAT_EQ(g_FieldOfView, 9.437184f);
+  EXPECT_FLOAT_EQ(g_Camera.fieldOfView, 9.437184f);
   press(kActionResetView, 1);
   press(kActionZoomOut, 4);
-  EXPECT_FLOAT_EQ(g_FieldOfView, 109.86328125f);
+  EXPECT_FLOAT_EQ(g_Camera.fieldOfView, 109.86328125f);
   press(kActionTurnLeft, 2);
   press(kActionTurnDown, 1);
-  EXPECT_FLOAT_EQ(g_ViewYaw, 2 * 0.17453292f);
-  EXPECT_FLOAT_EQ(g_ViewPitch, -0.08726646f);
+  EXPECT_FLOAT_EQ(g_Camera.viewYaw, 2 * 0.17453292f);
+  EXPECT_FLOAT_EQ(g_Camera.viewPitch, -0.08726646f);
   press(kActionResetView, 1);
-  EXPECT_EQ(g_FieldOfView, 45.0f);
-  EXPECT_EQ(g_ViewYaw, 0.0f);
-  EXPECT_EQ(g_ViewPitch, 0.0f);
+  EXPECT_EQ(g_Camera.fieldOfView, 45.0f);
+  EXPECT_EQ(g_Camera.viewYaw, 0.0f);
+  EXPECT_EQ(g_Camera.viewPitch, 0.0f);
   press(kActionShowAbout, 1);
-  EXPECT_EQ(g_ShowAbout, 1);
+  EXPECT_EQ(g_Frame.showAbout, 1);
 }
 
 TEST_F(FrameUpdateTest, KeysStepInPausedFramesButNothingDriftsThere) {
@@ -289,25 +289,25 @@ TEST_F(FrameUpdateTest, TheSystemKeysGiveOneFrameEdges) {
   ASSERT_TRUE(Start());
   input.system[3] = 1;
   Frame();
-  EXPECT_EQ(g_SystemKeyPressed[3], 1);
+  EXPECT_EQ(g_Frame.scriptInput.systemKeyPressed[3], 1);
   Frame();
-  EXPECT_EQ(g_SystemKeyPressed[3], 0);
-  EXPECT_EQ(g_SystemKeyHeld[3], 1);
+  EXPECT_EQ(g_Frame.scriptInput.systemKeyPressed[3], 0);
+  EXPECT_EQ(g_Frame.scriptInput.systemKeyHeld[3], 1);
   input.system[3] = 0;
   Frame();
-  EXPECT_EQ(g_SystemKeyReleased[3], 1);
+  EXPECT_EQ(g_Frame.scriptInput.systemKeyReleased[3], 1);
   Frame();
-  EXPECT_EQ(g_SystemKeyReleased[3], 0);
+  EXPECT_EQ(g_Frame.scriptInput.systemKeyReleased[3], 0);
 }
 
 TEST_F(FrameUpdateTest, TheEyeStartsBehindAndAboveTheModel) {
   ASSERT_TRUE(Start());
-  const Vector3 core = g_Chips[0]->position;
-  EXPECT_EQ(g_CameraEye.lookAt.x, core.x);
-  EXPECT_EQ(g_CameraEye.eye.x, core.x - 50.0f);
-  EXPECT_EQ(g_CameraEye.eye.y, core.y + 50.0f);
-  EXPECT_EQ(g_CameraEye.eye.z, core.z - 20.0f);
-  EXPECT_EQ(g_ScriptCameraEye.eye.y, g_CameraEye.eye.y);
+  const Vector3 core = g_ModelTables.chips[0]->position;
+  EXPECT_EQ(g_Camera.eye.lookAt.x, core.x);
+  EXPECT_EQ(g_Camera.eye.eye.x, core.x - 50.0f);
+  EXPECT_EQ(g_Camera.eye.eye.y, core.y + 50.0f);
+  EXPECT_EQ(g_Camera.eye.eye.z, core.z - 20.0f);
+  EXPECT_EQ(g_Camera.scriptEye.eye.y, g_Camera.eye.eye.y);
 }
 
 // Stored settings and what the program runs with.

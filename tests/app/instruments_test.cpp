@@ -73,7 +73,7 @@ class InstrumentPass : public DrawingFixture {
     const std::size_t before = device->Draws().size();
     in.width = width;
     in.height = height;
-    in.chip0 = g_Chips[0];
+    in.chip0 = g_ModelTables.chips[0];
     remoteCalls.clear();
     DrawInstruments(*device, g_World, in, memory, picture, true, remote);
     // The views leave the full viewport and depth testing behind them.

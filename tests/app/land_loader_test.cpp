@@ -161,7 +161,7 @@ TEST_F(LandLoaderTest, FacesComeInMaterialOrderWithTheirMaterialsSurfaceValues) 
       {0, 1, 4, 3, 0.3f, 0.0f, 1.5f},   {0, 4, 3, 3, 0.3f, 0.0f, 1.5f},    // Mud, the quad of face 2
   };
   ASSERT_EQ(land->triangleCount, 6);
-  EXPECT_EQ(g_LandTriangleCount, 6);
+  EXPECT_EQ(g_LoadedLand.triangleCount, 6);
   EXPECT_EQ(land->materialCount, 4);
   for (std::size_t k = 0; k < std::size(expected); ++k) {
     SCOPED_TRACE(k);
@@ -179,16 +179,16 @@ TEST_F(LandLoaderTest, FacesComeInMaterialOrderWithTheirMaterialsSurfaceValues) 
   }
 
   // The drawn land: every material half transparent and without emissive colour, the unused one too.
-  ASSERT_NE(g_LandMesh, nullptr);
-  EXPECT_EQ(g_LandMesh->Name(), "CD3DFile_Mesh");
-  ASSERT_EQ(g_LandMesh->Data().materials.size(), 4u);
-  for (const MeshMaterial& m : g_LandMesh->Data().materials) {
+  ASSERT_NE(g_LoadedLand.mesh, nullptr);
+  EXPECT_EQ(g_LoadedLand.mesh->Name(), "CD3DFile_Mesh");
+  ASSERT_EQ(g_LoadedLand.mesh->Data().materials.size(), 4u);
+  for (const MeshMaterial& m : g_LoadedLand.mesh->Data().materials) {
     EXPECT_EQ(m.diffuse[3], 0.5f);
     EXPECT_EQ(m.emissive[0], 0.0f);
     EXPECT_EQ(m.emissive[1], 0.0f);
     EXPECT_EQ(m.emissive[2], 0.0f);
   }
-  EXPECT_EQ(g_LandMesh->Data().materials[0].diffuse[1], 0.6f);
+  EXPECT_EQ(g_LoadedLand.mesh->Data().materials[0].diffuse[1], 0.6f);
 
   // Pass-through faces stay out of the contact gathers but count for the height of the land.
   LandMesh& mutableLand = *world_.landMesh;
@@ -198,9 +198,9 @@ TEST_F(LandLoaderTest, FacesComeInMaterialOrderWithTheirMaterialsSurfaceValues) 
 
 TEST_F(LandLoaderTest, TheSignatureIsRepeatableAndFollowsTheFile) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
-  const std::int32_t first = g_LandSum;
+  const std::int32_t first = g_LoadedLand.sum;
   ASSERT_TRUE(Load(Write("Again.x", kLandFixture))) << error_;
-  EXPECT_EQ(g_LandSum, first);
+  EXPECT_EQ(g_LoadedLand.sum, first);
 
   struct Variant {
     const char* name;
@@ -221,7 +221,7 @@ TEST_F(LandLoaderTest, TheSignatureIsRepeatableAndFollowsTheFile) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, v.from.size(), v.to);
     ASSERT_TRUE(Load(Write("Variant.x", text))) << error_;
-    EXPECT_NE(g_LandSum, first);
+    EXPECT_NE(g_LoadedLand.sum, first);
   }
 }
 
@@ -229,8 +229,8 @@ TEST_F(LandLoaderTest, AFailedLoadKeepsTheLandLoadedBefore) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   const LandMesh* land = world_.landMesh;
   const Chip* landChip = world_.landChip;
-  const CMeshFile* drawn = g_LandMesh.get();
-  const std::int32_t sum = g_LandSum;
+  const CMeshFile* drawn = g_LoadedLand.mesh.get();
+  const std::int32_t sum = g_LoadedLand.sum;
   world_.frameCounter = 12;
 
   struct Case {
@@ -257,13 +257,13 @@ TEST_F(LandLoaderTest, AFailedLoadKeepsTheLandLoadedBefore) {
     EXPECT_EQ(world_.landChip, landChip);
     EXPECT_EQ(world_.landMesh->triangleCount, 6);
     EXPECT_EQ(world_.frameCounter, 12);
-    EXPECT_EQ(g_LandMesh.get(), drawn);
-    EXPECT_EQ(g_LandTriangleCount, 6);
-    EXPECT_EQ(g_LandSum, sum);
+    EXPECT_EQ(g_LoadedLand.mesh.get(), drawn);
+    EXPECT_EQ(g_LoadedLand.triangleCount, 6);
+    EXPECT_EQ(g_LoadedLand.sum, sum);
   }
   // The kept land still answers the queries.
   EXPECT_EQ(world_.landMesh->TopHeight(5.0f, 5.0f), 3.0f);
-  EXPECT_EQ(g_LandMesh->Data().materials[3].diffuse[3], 0.5f);
+  EXPECT_EQ(g_LoadedLand.mesh->Data().materials[3].diffuse[3], 0.5f);
 }
 
 // Faces piled up in one place are refused with the limit named, and the land loaded before stays; a
@@ -271,7 +271,7 @@ TEST_F(LandLoaderTest, AFailedLoadKeepsTheLandLoadedBefore) {
 TEST_F(LandLoaderTest, ALandWhoseFacesCrowdOnePlaceIsRefused) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   const LandMesh* land = world_.landMesh;
-  const std::int32_t sum = g_LandSum;
+  const std::int32_t sum = g_LoadedLand.sum;
   const std::string limit = std::to_string(kMaxFacesPerSquareMetre);
   struct Case {
     int piled;
@@ -289,11 +289,11 @@ TEST_F(LandLoaderTest, ALandWhoseFacesCrowdOnePlaceIsRefused) {
     EXPECT_FALSE(Load(Write("Piled.x", PiledLand(c.piled))));
     EXPECT_EQ(error_, c.message);
     EXPECT_EQ(world_.landMesh, land);
-    EXPECT_EQ(g_LandTriangleCount, 6);
-    EXPECT_EQ(g_LandSum, sum);
+    EXPECT_EQ(g_LoadedLand.triangleCount, 6);
+    EXPECT_EQ(g_LoadedLand.sum, sum);
   }
   ASSERT_TRUE(Load(Write("Spread.x", SpreadLand(kMaxFacesPerSquareMetre - 2, 3.0, -2.0)))) << error_;
-  EXPECT_EQ(g_LandTriangleCount, kMaxFacesPerSquareMetre);
+  EXPECT_EQ(g_LoadedLand.triangleCount, kMaxFacesPerSquareMetre);
   EXPECT_EQ(world_.landMesh->TopHeight(3.26f, -1.74f), 0.01f);
   EXPECT_EQ(MostCrowdedSquare(world_.landMesh->triangles).faces, kMaxFacesPerSquareMetre);
 }
@@ -303,16 +303,16 @@ TEST_F(LandLoaderTest, ALandWhoseFacesCrowdOnePlaceIsRefused) {
 TEST_F(LandLoaderTest, ALandWithTooManyFacesOverOneAnotherIsRefused) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   const LandMesh* land = world_.landMesh;
-  const std::int32_t sum = g_LandSum;
+  const std::int32_t sum = g_LoadedLand.sum;
   EXPECT_FALSE(Load(Write("Piled.x", PiledLand(kMaxLandLayers - 1, 10))));
   // The pile's last face says where: its centroid.
   EXPECT_EQ(error_, "The land has too many faces over one another (" + std::to_string(kMaxLandLayers + 1) +
                         " layers near x 6, y 0, z 1; at most " + std::to_string(kMaxLandLayers) + ").");
   EXPECT_EQ(world_.landMesh, land);
-  EXPECT_EQ(g_LandTriangleCount, 6);
-  EXPECT_EQ(g_LandSum, sum);
+  EXPECT_EQ(g_LoadedLand.triangleCount, 6);
+  EXPECT_EQ(g_LoadedLand.sum, sum);
   ASSERT_TRUE(Load(Write("Piled.x", PiledLand(kMaxLandLayers - 2, 10)))) << error_;
-  EXPECT_EQ(g_LandTriangleCount, kMaxLandLayers);
+  EXPECT_EQ(g_LoadedLand.triangleCount, kMaxLandLayers);
 }
 
 // The same ground with `walls` upright walls of 10 m (two faces each) facing x, 4 mm apart from x 3.
@@ -334,16 +334,16 @@ std::string UprightPile(int walls) {
 TEST_F(LandLoaderTest, ALandWithTooManyUprightFacesOneBehindAnotherIsRefused) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   const LandMesh* land = world_.landMesh;
-  const std::int32_t sum = g_LandSum;
+  const std::int32_t sum = g_LoadedLand.sum;
   EXPECT_FALSE(Load(Write("Walls.x", UprightPile(kMaxSideLayers / 2 + 1))));
   // The last wall's second face says where: its centroid.
   EXPECT_EQ(error_, "The land has too many upright faces one behind another (" + std::to_string(kMaxSideLayers + 2) +
                         " layers near x 3, y 7, z 0; at most " + std::to_string(kMaxSideLayers) + ").");
   EXPECT_EQ(world_.landMesh, land);
-  EXPECT_EQ(g_LandTriangleCount, 6);
-  EXPECT_EQ(g_LandSum, sum);
+  EXPECT_EQ(g_LoadedLand.triangleCount, 6);
+  EXPECT_EQ(g_LoadedLand.sum, sum);
   ASSERT_TRUE(Load(Write("Walls.x", UprightPile(kMaxSideLayers / 2)))) << error_;
-  EXPECT_EQ(g_LandTriangleCount, 2 + kMaxSideLayers);
+  EXPECT_EQ(g_LoadedLand.triangleCount, 2 + kMaxSideLayers);
 }
 
 TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {
@@ -351,11 +351,11 @@ TEST_F(LandLoaderTest, ALaterLoadReplacesTheWholeLand) {
   ASSERT_TRUE(Load(Write("Square.x", Square(4.0f, "0.0;-0.5;0.0")))) << error_;
   ASSERT_NE(world_.landMesh, nullptr);
   EXPECT_EQ(world_.landMesh->triangleCount, 2);
-  EXPECT_EQ(g_LandTriangleCount, 2);
+  EXPECT_EQ(g_LoadedLand.triangleCount, 2);
   EXPECT_EQ(world_.landMesh->materialCount, 1);
   EXPECT_EQ(world_.landMesh->triangles[1].surfaceFriction, 0.5f);
   EXPECT_EQ(world_.landMesh->TopHeight(5.0f, 5.0f), kNoLandHeight);
-  EXPECT_EQ(g_LandMesh->Data().materials.size(), 1u);
+  EXPECT_EQ(g_LoadedLand.mesh->Data().materials.size(), 1u);
 }
 
 // What the land's device copy holds and draws: the vertex and index counts of the live buffers (only the
@@ -375,7 +375,7 @@ DrawnLand DrawLandCopy(RecordingDevice& device) {
   }
   device.ClearCalls();
   const std::size_t before = device.Draws().size();
-  g_LandDeviceMesh.Draw(device, g_LandMesh->Data(), true, true, g_LandMesh->useMaterials);
+  g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
   for (std::size_t i = before; i < device.Draws().size(); ++i) drawn.faces += device.Draws()[i].primitiveCount;
   for (const std::string& call : device.Calls()) drawn.rejected |= call == "DrawIndexedPrimitive rejected";
   return drawn;
@@ -390,9 +390,9 @@ TEST_F(LandLoaderTest, ALoadWithTheDeviceReplacesTheDrawnCopyToo) {
     SCOPED_TRACE(path.filename().string());
     ASSERT_TRUE(LoadLandMesh(world_, path, error_, &device)) << error_;
     const DrawnLand drawn = DrawLandCopy(device);
-    EXPECT_EQ(drawn.vertices, static_cast<int>(g_LandMesh->Data().vertices.size()));
-    EXPECT_EQ(drawn.indices, static_cast<int>(g_LandMesh->Data().indices.size()));
-    EXPECT_EQ(drawn.faces, g_LandTriangleCount);
+    EXPECT_EQ(drawn.vertices, static_cast<int>(g_LoadedLand.mesh->Data().vertices.size()));
+    EXPECT_EQ(drawn.indices, static_cast<int>(g_LoadedLand.mesh->Data().indices.size()));
+    EXPECT_EQ(drawn.faces, g_LoadedLand.triangleCount);
     EXPECT_FALSE(drawn.rejected);
   }
   // A failed load keeps the land and its copy.
@@ -403,8 +403,8 @@ TEST_F(LandLoaderTest, ALoadWithTheDeviceReplacesTheDrawnCopyToo) {
   ASSERT_TRUE(Load(large)) << error_;
   RefreshLandDeviceMesh(device);
   const DrawnLand drawn = DrawLandCopy(device);
-  EXPECT_EQ(drawn.indices, static_cast<int>(g_LandMesh->Data().indices.size()));
-  EXPECT_EQ(drawn.faces, g_LandTriangleCount);
+  EXPECT_EQ(drawn.indices, static_cast<int>(g_LoadedLand.mesh->Data().indices.size()));
+  EXPECT_EQ(drawn.faces, g_LoadedLand.triangleCount);
   g_LandDeviceMesh.Detach(device);
   EXPECT_EQ(device.LiveBuffers(), 0);
 }
@@ -423,12 +423,12 @@ TEST_F(LandLoaderTest, TexturesAreFoundBesideTheLandFileWithoutChangingTheCurren
   fs::current_path(start);
   ASSERT_TRUE(relative) << error_;
   EXPECT_EQ(during, here);
-  ASSERT_NE(g_LandMesh->Data().materials[0].texture, nullptr);
-  EXPECT_EQ(g_LandMesh->Data().materials[0].texture->width, 2);
+  ASSERT_NE(g_LoadedLand.mesh->Data().materials[0].texture, nullptr);
+  EXPECT_EQ(g_LoadedLand.mesh->Data().materials[0].texture->width, 2);
 
   ASSERT_TRUE(Load(folder_ / "lands" / "Textured.x")) << error_;
   EXPECT_EQ(fs::current_path(), start);
-  EXPECT_NE(g_LandMesh->Data().materials[0].texture, nullptr);
+  EXPECT_NE(g_LoadedLand.mesh->Data().materials[0].texture, nullptr);
 }
 
 // A land small on disk whose materials name large pictures. Names of one file (hard links) share one
@@ -437,7 +437,7 @@ TEST_F(LandLoaderTest, TexturesAreFoundBesideTheLandFileWithoutChangingTheCurren
 TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   const LandMesh* land = world_.landMesh;
-  const CMeshFile* drawn = g_LandMesh.get();
+  const CMeshFile* drawn = g_LoadedLand.mesh.get();
 
   constexpr int kNames = 24;
   std::string text = "xof 0303txt 0032\nMesh Square {\n 4; 0;0;0;, 10;0;0;, 10;0;10;, 0;0;10;;\n 2; 3;0,1,2;, 3;0,2,3;;\n"
@@ -457,7 +457,7 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
 
   RecordingDevice device;
   ASSERT_TRUE(LoadLandMesh(world_, landPath, error_, &device)) << error_;
-  const auto& materials = g_LandMesh->Data().materials;
+  const auto& materials = g_LoadedLand.mesh->Data().materials;
   ASSERT_EQ(materials.size(), static_cast<std::size_t>(kNames));
   ASSERT_NE(materials[0].texture, nullptr);
   for (const MeshMaterial& m : materials) EXPECT_EQ(m.texture, materials[0].texture) << m.textureFile;
@@ -468,7 +468,7 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   // Five distinct files of 64 MiB each: past the bound of 256 MiB for one load.
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   land = world_.landMesh;
-  drawn = g_LandMesh.get();
+  drawn = g_LoadedLand.mesh.get();
   for (int i = 0; i < 5; ++i) {
     const fs::path name = folder_ / ("t" + std::to_string(i) + ".png");
     fs::remove(name);
@@ -478,7 +478,7 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   EXPECT_EQ(error_, "Textured.x: the textures need more than 256 MiB of memory");
   EXPECT_EQ(world_.landMesh, land);
   EXPECT_EQ(world_.landMesh->triangleCount, 6);
-  EXPECT_EQ(g_LandMesh.get(), drawn);
+  EXPECT_EQ(g_LoadedLand.mesh.get(), drawn);
 }
 
 TEST(LandFromMeshTest, RefusesWhatTheLandCannotHold) {
@@ -549,12 +549,12 @@ TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
   const fs::path path = fs::path(VANTOR_BIN_DIR) / "Resources" / "Land.x";
   ASSERT_TRUE(fs::exists(path)) << path << " is written by the build (target vantor_resources)";
   ASSERT_TRUE(Load(path)) << error_;
-  const std::int32_t sum = g_LandSum;
-  EXPECT_TRUE(g_LandMesh->Warnings().empty());
-  for (const MeshMaterial& m : g_LandMesh->Data().materials) EXPECT_NE(m.texture, nullptr) << m.textureFile;
+  const std::int32_t sum = g_LoadedLand.sum;
+  EXPECT_TRUE(g_LoadedLand.mesh->Warnings().empty());
+  for (const MeshMaterial& m : g_LoadedLand.mesh->Data().materials) EXPECT_NE(m.texture, nullptr) << m.textureFile;
   const LandMesh& land = *world_.landMesh;
   EXPECT_GT(land.triangleCount, 1000);
-  EXPECT_EQ(g_LandTriangleCount, land.triangleCount);
+  EXPECT_EQ(g_LoadedLand.triangleCount, land.triangleCount);
   // Seen from the side, the hedge's bush quads count by their share of a large face, and a few large
   // steep faces of the hills count whole: 13 layers, inside the limit.
   EXPECT_LE(MostSideLayers(land.triangles).faces, kMaxSideLayers / 2);
@@ -586,7 +586,7 @@ TEST_F(LandLoaderTest, TheGeneratedLandLoads) {
   EXPECT_GT(bushes, 0);
 
   ASSERT_TRUE(Load(path)) << error_;
-  EXPECT_EQ(g_LandSum, sum);
+  EXPECT_EQ(g_LoadedLand.sum, sum);
 }
 
 // X files written by other programs (text, binary 32- and 64-bit, compressed), from Debian's
@@ -607,7 +607,7 @@ TEST_F(LandLoaderTest, XFilesFromOtherProgramsLoadOrAreRefusedWithAReason) {
   std::sort(files.begin(), files.end());
   const fs::path generated = fs::path(VANTOR_BIN_DIR) / "Resources" / "Land.x";
   ASSERT_TRUE(Load(generated)) << error_;
-  const std::int32_t landSum = g_LandSum;
+  const std::int32_t landSum = g_LoadedLand.sum;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     CMeshFile mesh("other");
@@ -618,11 +618,11 @@ TEST_F(LandLoaderTest, XFilesFromOtherProgramsLoadOrAreRefusedWithAReason) {
                 meshLoaded ? (std::to_string(mesh.Data().TriangleCount()) + " triangles").c_str() : meshError.c_str());
     if (Load(file)) {
       EXPECT_TRUE(meshLoaded);
-      EXPECT_EQ(static_cast<std::size_t>(g_LandTriangleCount), mesh.Data().TriangleCount());
+      EXPECT_EQ(static_cast<std::size_t>(g_LoadedLand.triangleCount), mesh.Data().TriangleCount());
       ASSERT_TRUE(Load(generated)) << error_;
     } else {
       EXPECT_FALSE(error_.empty());
-      EXPECT_EQ(g_LandSum, landSum);
+      EXPECT_EQ(g_LoadedLand.sum, landSum);
     }
   }
 }

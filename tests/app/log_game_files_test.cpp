@@ -36,12 +36,12 @@ class LogGameFilesTest : public ::testing::Test {
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(data_);
     std::filesystem::create_directories(data_);
-    g_DataDir = data_;
-    g_ResourcesDir = kResources;
-    g_ModelPath = model.string();
-    g_ModelName = assets::kStartModelFileName;
-    g_LandPath = (kResources / assets::kLandFileName).string();
-    g_LandName = assets::kLandFileName;
+    g_ShellPaths.dataDir = data_;
+    g_ShellPaths.resourcesDir = kResources;
+    g_ShellPaths.modelPath = model.string();
+    g_ShellPaths.modelName = assets::kStartModelFileName;
+    g_ShellPaths.landPath = (kResources / assets::kLandFileName).string();
+    g_ShellPaths.landName = assets::kLandFileName;
     PlaceModels(0.0f, 0.0f, 0.0f);
     InitScene(0.0f, 1);
   }
@@ -49,7 +49,7 @@ class LogGameFilesTest : public ::testing::Test {
 
   // Records a few frames of the start model and saves them.
   std::filesystem::path RecordAndSave() {
-    g_LogCommand = kLogCommandRecord;
+    g_Replay.logCommand = kLogCommandRecord;
     RunLogCommandOfFrame();
     for (int f = 0; f < 5; ++f) {
       ReplayKeyInput(0, 1);
@@ -69,20 +69,20 @@ TEST_F(LogGameFilesTest, ASavedLogLoadsAsTheCurrentModelAndAsksForPlay) {
   const std::filesystem::path log = RecordAndSave();
   std::string error;
   ASSERT_TRUE(LoadLogFile(log, nullptr, error));
-  EXPECT_EQ(g_ModelPath, (data_ / kLogModelFileName).string());
-  EXPECT_EQ(g_ModelName, kLogModelFileName);
-  EXPECT_EQ(g_LandName, assets::kLandFileName);
-  EXPECT_EQ(g_LogCommand, kLogCommandPlay);
-  EXPECT_EQ(g_ReplayFrameCount, 5);
+  EXPECT_EQ(g_ShellPaths.modelPath, (data_ / kLogModelFileName).string());
+  EXPECT_EQ(g_ShellPaths.modelName, kLogModelFileName);
+  EXPECT_EQ(g_ShellPaths.landName, assets::kLandFileName);
+  EXPECT_EQ(g_Replay.logCommand, kLogCommandPlay);
+  EXPECT_EQ(g_Replay.frameCount, 5);
   // Play starts from the log, with the recorded regulation.
   EXPECT_TRUE(RunLogCommandOfFrame());
-  EXPECT_EQ(g_ReplayState, kReplayPlaying);
+  EXPECT_EQ(g_Replay.state, kReplayPlaying);
   // Reloading the current model reads the copy; the rebuilt model has no recorded start to play.
   EndReplay();
-  EXPECT_EQ(LoadModelFile(g_ModelPath.c_str(), false), kModelOk);
-  g_LogCommand = kLogCommandPlay;
+  EXPECT_EQ(LoadModelFile(g_ShellPaths.modelPath.c_str(), false), kModelOk);
+  g_Replay.logCommand = kLogCommandPlay;
   RunLogCommandOfFrame();
-  EXPECT_EQ(g_ReplayState, kReplayIdle);
+  EXPECT_EQ(g_Replay.state, kReplayIdle);
 }
 
 TEST_F(LogGameFilesTest, ALogNamingAMissingLandKeepsTheLand) {
@@ -97,19 +97,19 @@ TEST_F(LogGameFilesTest, ALogNamingAMissingLandKeepsTheLand) {
   std::string error;
   ASSERT_TRUE(LoadLogFile(log, nullptr, error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(g_LandName, assets::kLandFileName);
-  EXPECT_EQ(g_LogLandName, "Hills.x");
+  EXPECT_EQ(g_ShellPaths.landName, assets::kLandFileName);
+  EXPECT_EQ(g_Replay.logLandName, "Hills.x");
   // A missing log changes nothing.
-  const std::string model = g_ModelPath;
-  g_LogCommand = kLogCommandNone;
+  const std::string model = g_ShellPaths.modelPath;
+  g_Replay.logCommand = kLogCommandNone;
   EXPECT_FALSE(LoadLogFile(data_ / "missing.vtl", nullptr, error));
-  EXPECT_EQ(g_ModelPath, model);
-  EXPECT_EQ(g_LogCommand, kLogCommandNone);
+  EXPECT_EQ(g_ShellPaths.modelPath, model);
+  EXPECT_EQ(g_Replay.logCommand, kLogCommandNone);
 }
 
 TEST_F(LogGameFilesTest, SaveLogNeedsARecording) {
   g_World.FreeChips();  // nothing saved for the chips
-  ASSERT_EQ(LoadModelFile(g_ModelPath.c_str(), false), kModelOk);
+  ASSERT_EQ(LoadModelFile(g_ShellPaths.modelPath.c_str(), false), kModelOk);
   EXPECT_FALSE(SaveLogFile(data_ / "none.vtl"));
 }
 
@@ -117,26 +117,26 @@ TEST_F(LogGameFilesTest, AGamesFirstCourseRunsFromModel0sCore) {
   // What Open Game leaves (the menu request's own test covers the dialog and the land).
   ASSERT_EQ(LoadGameFile(std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games/short_course.vtg"), "Land.x");
   InitScene(0.0f, 0);
-  g_CurrentCourse = 1;
-  g_NextCheckpoint = 0;
+  g_Course.currentCourse = 1;
+  g_Course.nextCheckpoint = 0;
   EXPECT_EQ(CourseStartHeading(1), 0.0f);
   EXPECT_EQ(CourseStartHeading(12), 0.0f);
   // Model 0's core stands at the origin, inside the start checkpoint.
-  g_Countdown = 0;
+  g_Course.countdown = 0;
   EXPECT_TRUE(RunCourseCheckpointsOfFrame());
-  EXPECT_EQ(g_NextCheckpoint, 1);
-  EXPECT_EQ(g_Countdown, kStartCountdownFrames);
+  EXPECT_EQ(g_Course.nextCheckpoint, 1);
+  EXPECT_EQ(g_Course.countdown, kStartCountdownFrames);
   EXPECT_EQ(LoadGameFile(data_ / "missing.vtg"), std::nullopt);
 }
 
 TEST_F(LogGameFilesTest, AViewTargetOutsideTheModelIsNotTaken) {
   RecordAndSave();
-  g_RecordViewTarget = 10000;
-  g_LogCommand = kLogCommandPlay;
-  g_ViewTarget = 2;
+  g_Replay.recordViewTarget = 10000;
+  g_Replay.logCommand = kLogCommandPlay;
+  g_Camera.viewTarget = 2;
   RunLogCommandOfFrame();
-  EXPECT_EQ(g_ReplayState, kReplayPlaying);
-  EXPECT_EQ(g_ViewTarget, 0);
+  EXPECT_EQ(g_Replay.state, kReplayPlaying);
+  EXPECT_EQ(g_Camera.viewTarget, 0);
 }
 
 }  // namespace

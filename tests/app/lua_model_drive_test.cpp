@@ -32,9 +32,9 @@ float Climb(bool keyHeld) {
   ResetVariablesToDefaults();
   ResetVehicle(0, 0.0f);
   g_Regulation.jet = 1;
-  for (KeyBinding& key : g_Keys) key.down = 0;
-  g_Keys[0].down = keyHeld ? 1 : 0;
-  const float start = g_Chips[0]->position.y;
+  for (KeyBinding& key : g_ModelTables.keys) key.down = 0;
+  g_ModelTables.keys[0].down = keyHeld ? 1 : 0;
+  const float start = g_ModelTables.chips[0]->position.y;
   const NoLand land;
   for (int frame = 0; frame < 30; ++frame) {
     CallModelLua(g_ModelLua, "OnFrame");
@@ -42,7 +42,7 @@ float Climb(bool keyHeld) {
     ActuateChips(land);
     g_World.Step(false);
   }
-  return g_Chips[0]->position.y - start;
+  return g_ModelTables.chips[0]->position.y - start;
 }
 
 TEST(LuaModelDriveTest, AScriptReadsAKeyAndItsJetLiftsTheModel) {

@@ -39,8 +39,8 @@ TEST_F(MenuCommandsTest, TogglesFlipTheirSettingAndCheck) {
       {kCmdDithering, &s.showFlags.ditherFlag},      {kCmdTextureAlpha, &s.showFlags.textureAlpha},
       {kCmdShowBackFaces, &s.showBackFaces},         {kCmdShowMeter, &s.showFlags.showMeter},
       {kCmdShowRegulation, &s.showFlags.showRegulation}, {kCmdShowMessage, &s.showFlags.showMessage},
-      {kCmdShowVariable, &s.showFlags.showVariable}, {kCmdShowExternalForce, &g_ShowExternalForce},
-      {kCmdAbout, &g_ShowAbout},                     {kCmdSound, &s.soundOn},
+      {kCmdShowVariable, &s.showFlags.showVariable}, {kCmdShowExternalForce, &g_ShellRequests.showExternalForce},
+      {kCmdAbout, &g_Frame.showAbout},                     {kCmdSound, &s.soundOn},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.command);
@@ -68,15 +68,15 @@ TEST_F(MenuCommandsTest, RequestsAreSetAndTheDialogRequestsCancelWhenGivenTwice)
     Command(row.command);
     EXPECT_EQ(app->input.*row.flag, 1) << row.command;
   }
-  for (auto [command, flag] : {std::pair{kCmdExtra, &g_SettingRequest}, std::pair{kCmdShowModelData, &g_ModelDataRequest},
-                               std::pair{kCmdNetwork, &g_NetDialogRequest}}) {
+  for (auto [command, flag] : {std::pair{kCmdExtra, &g_ShellRequests.settingRequest}, std::pair{kCmdShowModelData, &g_ShellRequests.modelDataRequest},
+                               std::pair{kCmdNetwork, &g_ShellRequests.netDialogRequest}}) {
     Command(command);
     EXPECT_EQ(*flag, 1);
     Command(command);
     EXPECT_EQ(*flag, 0);
   }
   Command(kCmdOnMode);
-  EXPECT_EQ(g_OnModeRequest, 1);
+  EXPECT_EQ(g_ShellRequests.onModeRequest, 1);
   // Nothing recorded: Save Log says so and asks for no dialog.
   Command(kCmdSaveLog);
   EXPECT_EQ(app->input.requestSaveLog, 0);
@@ -125,14 +125,14 @@ TEST_F(MenuCommandsTest, RegulationTogglesReachTheWorld) {
 TEST_F(MenuCommandsTest, AViewKeyForTheViewInUseStepsThroughTheModels) {
   // Two loose roots besides the model: chips without a parent.
   Command(kCmdViewC);
-  EXPECT_EQ(g_ViewMode, 2);
+  EXPECT_EQ(g_Camera.viewMode, 2);
   EXPECT_TRUE(Checked(kCmdViewC));
   EXPECT_FALSE(Checked(kCmdViewA));
-  const int target = g_ViewTarget;
+  const int target = g_Camera.viewTarget;
   Command(kCmdViewC);
   // Model 0 is the only tree: the step finds nothing and comes back to model 0.
-  EXPECT_EQ(g_ViewTarget, NextViewTarget(target));
-  EXPECT_EQ(g_ViewTarget, 0);
+  EXPECT_EQ(g_Camera.viewTarget, NextViewTarget(target));
+  EXPECT_EQ(g_Camera.viewTarget, 0);
   EXPECT_FALSE(Checked(kCmdUserView));
 }
 

@@ -80,12 +80,12 @@ TEST_F(MenuRequestsTest, FileRequestsLeaveFullScreenForTheDialogAndACancelChange
     SCOPED_TRACE(row.title);
     ASSERT_EQ(app->SwitchFullScreen(), kOk);
     ASSERT_FALSE(app->windowed);
-    const std::string model = g_ModelPath, land = g_LandName;
-    const Chip* core = g_Chips[0];
+    const std::string model = g_ShellPaths.modelPath, land = g_ShellPaths.landName;
+    const Chip* core = g_ModelTables.chips[0];
     ui.fileDialogs.clear();
     windowedInside.clear();
     pausedInside.clear();
-    g_InputClearPending = 0;
+    g_Frame.inputClearPending = 0;
     app->input.*row.flag = 1;
     FrameWithDialog();
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
@@ -98,10 +98,10 @@ TEST_F(MenuRequestsTest, FileRequestsLeaveFullScreenForTheDialogAndACancelChange
     EXPECT_FALSE(app->windowed);  // back to full screen
     EXPECT_EQ(app->PauseCount(), 0u);
     EXPECT_EQ(app->input.*row.flag, 0);
-    EXPECT_EQ(g_InputClearPending, 1);
-    EXPECT_EQ(g_ModelPath, model);
-    EXPECT_EQ(g_LandName, land);
-    EXPECT_EQ(g_Chips[0], core);
+    EXPECT_EQ(g_Frame.inputClearPending, 1);
+    EXPECT_EQ(g_ShellPaths.modelPath, model);
+    EXPECT_EQ(g_ShellPaths.landName, land);
+    EXPECT_EQ(g_ModelTables.chips[0], core);
     ASSERT_EQ(app->SwitchFullScreen(), kOk);
   }
   EXPECT_TRUE(ui.texts.empty());
@@ -121,7 +121,7 @@ TEST_F(MenuRequestsTest, ConfigDisplayAndReloadKeepTheScreenModeAndEndTheirPause
   FrameWithDialog();
   EXPECT_FALSE(app->windowed);
   EXPECT_EQ(app->PauseCount(), 0u);
-  EXPECT_GT(g_ChipCount, 0);
+  EXPECT_GT(g_ModelTables.chipCount, 0);
   EXPECT_TRUE(ui.fileDialogs.empty());
 }
 
@@ -130,10 +130,10 @@ TEST_F(MenuRequestsTest, OpenChipsReplacesTheModelAndAFaultyFileKeepsIt) {
   ui.fileAnswers = {plane};
   app->input.requestOpenChips = 1;
   app->UpdateFrame();
-  EXPECT_EQ(g_ModelPath, plane.string());
-  EXPECT_EQ(g_ModelName, "plane.txt");
-  EXPECT_EQ(g_CurrentDir, kModels);
-  const int planeChips = g_ChipCount;
+  EXPECT_EQ(g_ShellPaths.modelPath, plane.string());
+  EXPECT_EQ(g_ShellPaths.modelName, "plane.txt");
+  EXPECT_EQ(g_ShellPaths.currentDir, kModels);
+  const int planeChips = g_ModelTables.chipCount;
   EXPECT_GT(planeChips, 3);
 
   const std::filesystem::path broken = Write("broken.txt", "BODY {\n CORE() {\n");
@@ -142,8 +142,8 @@ TEST_F(MenuRequestsTest, OpenChipsReplacesTheModelAndAFaultyFileKeepsIt) {
   app->UpdateFrame();
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_NE(ui.texts[0].find("Error"), std::string::npos) << ui.texts[0];
-  EXPECT_EQ(g_ModelPath, plane.string());
-  EXPECT_EQ(g_ChipCount, planeChips);
+  EXPECT_EQ(g_ShellPaths.modelPath, plane.string());
+  EXPECT_EQ(g_ModelTables.chipCount, planeChips);
   EXPECT_EQ(app->PauseCount(), 0u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(MenuRequestsTest, ReloadOfAFileThatLostItsChipsKeepsTheModelAndEndsThePau
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
   ASSERT_EQ(app->OpenModelFile(file.string()), 0);
-  const int chips = g_ChipCount;
+  const int chips = g_ModelTables.chipCount;
   for (const char* text : {"BODY {\n}\n", "VAL {\n}\nKEY {\n}\nBODY {\n}\n", "garbage"}) {
     SCOPED_TRACE(text);
     Write("model.txt", text);
@@ -161,10 +161,10 @@ TEST_F(MenuRequestsTest, ReloadOfAFileThatLostItsChipsKeepsTheModelAndEndsThePau
     app->input.requestReloadChips = 1;
     app->UpdateFrame();
     EXPECT_EQ(ui.texts.size(), 1u);
-    EXPECT_EQ(g_ChipCount, chips);
+    EXPECT_EQ(g_ModelTables.chipCount, chips);
     EXPECT_EQ(app->PauseCount(), 0u);
-    ASSERT_NE(g_Chips[0], nullptr);
-    EXPECT_EQ(g_Chips[0]->type, ChipType::kCore);
+    ASSERT_NE(g_ModelTables.chips[0], nullptr);
+    EXPECT_EQ(g_ModelTables.chips[0]->type, ChipType::kCore);
   }
 }
 
@@ -174,34 +174,34 @@ TEST_F(MenuRequestsTest, OpenLandLoadsTheLandAndAFailedOneKeepsTheOldLand) {
   app->input.requestOpenLand = 1;
   app->UpdateFrame();
   EXPECT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
   ASSERT_NE(g_World.landMesh, nullptr);
-  ASSERT_NE(g_LandMesh, nullptr);
+  ASSERT_NE(g_LoadedLand.mesh, nullptr);
   EXPECT_EQ(app->PauseCount(), 0u);
   // Frames go on over the old land.
   for (int i = 0; i < 3; ++i) ASSERT_EQ(app->UpdateFrame(), kOk);
 
   const std::filesystem::path copy = folder / "Other.x";
-  std::filesystem::copy_file(g_ResourcesDir / "Land.x", copy);
+  std::filesystem::copy_file(g_ShellPaths.resourcesDir / "Land.x", copy);
   ui.fileAnswers = {copy};
   app->input.requestOpenLand = 1;
   app->UpdateFrame();
-  EXPECT_EQ(g_LandName, "Other.x");
-  EXPECT_EQ(g_LandPath, copy.string());
-  EXPECT_EQ(g_CurrentDir, folder);
-  EXPECT_EQ(g_CurrentCourse, 0);
+  EXPECT_EQ(g_ShellPaths.landName, "Other.x");
+  EXPECT_EQ(g_ShellPaths.landPath, copy.string());
+  EXPECT_EQ(g_ShellPaths.currentDir, folder);
+  EXPECT_EQ(g_Course.currentCourse, 0);
   const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
-  EXPECT_NEAR(g_Chips[0]->position.x, 0.0f, 0.5f);
-  EXPECT_GT(g_Chips[0]->position.y, ground);
+  EXPECT_NEAR(g_ModelTables.chips[0]->position.x, 0.0f, 0.5f);
+  EXPECT_GT(g_ModelTables.chips[0]->position.y, ground);
 }
 
 TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt) {
   ASSERT_EQ(app->SwitchFullScreen(), kOk);
-  g_ModelDataRequest = 1;
-  g_SettingRequest = 1;
+  g_ShellRequests.modelDataRequest = 1;
+  g_ShellRequests.settingRequest = 1;
   app->UpdateFrame();
-  EXPECT_EQ(g_ModelDataRequest, 0);
-  EXPECT_EQ(g_SettingRequest, 0);
+  EXPECT_EQ(g_ShellRequests.modelDataRequest, 0);
+  EXPECT_EQ(g_ShellRequests.settingRequest, 0);
   ASSERT_TRUE(app->Menus().modelData.IsOpen());
   ASSERT_TRUE(app->Menus().setting.IsOpen());
   ModelDataDialogView* first = app->Menus().modelData.View();
@@ -212,7 +212,7 @@ TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt
   EXPECT_FALSE(app->windowed);
   EXPECT_EQ(app->PauseCount(), 0u);
   // A second request leaves the open dialog as it is.
-  g_ModelDataRequest = 1;
+  g_ShellRequests.modelDataRequest = 1;
   app->UpdateFrame();
   EXPECT_EQ(app->Menus().modelData.View(), first);
   // A new device keeps them.
@@ -232,7 +232,7 @@ TEST_F(MenuRequestsTest, CloseScenarioNeitherPausesNorOpensADialog) {
   EXPECT_EQ(app->input.requestCloseScenario, 0);
   EXPECT_TRUE(ui.fileDialogs.empty());
   EXPECT_EQ(app->PauseCount(), 0u);
-  EXPECT_EQ(g_InputClearPending, 1);
+  EXPECT_EQ(g_Frame.inputClearPending, 1);
 }
 
 TEST_F(MenuRequestsTest, DroppedFilesLoadInTurnAndWaitOutAModalBox) {
@@ -244,11 +244,11 @@ TEST_F(MenuRequestsTest, DroppedFilesLoadInTurnAndWaitOutAModalBox) {
   {
     Ui::ModalScope box(ui);
     app->HandleMessage(drop);
-    EXPECT_EQ(g_ModelName, "Basic.txt");
+    EXPECT_EQ(g_ShellPaths.modelName, "Basic.txt");
   }
   app->UpdateFrame();
   EXPECT_EQ(ui.texts.size(), 1u);  // the faulty one's message
-  EXPECT_EQ(g_ModelName, "script.txt");
+  EXPECT_EQ(g_ShellPaths.modelName, "script.txt");
   EXPECT_TRUE(app->Menus().pendingLoads.empty());
 }
 
@@ -259,7 +259,7 @@ namespace {
 TEST_F(MenuRequestsTest, SaveLogWritesTheRecordingAndLoadLogAsksForPlay) {
   app->HandleMessage({WindowMessage::Command, kCmdRecord});
   for (int i = 0; i < 10; ++i) app->UpdateFrame();
-  ASSERT_EQ(g_ReplayState, kReplayRecording);
+  ASSERT_EQ(g_Replay.state, kReplayRecording);
   const std::filesystem::path log = folder / "run";  // the dialog adds ".vtl"
   ui.fileAnswers = {log};
   app->HandleMessage({WindowMessage::Command, kCmdSaveLog});
@@ -267,19 +267,19 @@ TEST_F(MenuRequestsTest, SaveLogWritesTheRecordingAndLoadLogAsksForPlay) {
   app->UpdateFrame();
   EXPECT_TRUE(ui.texts.empty());
   ASSERT_TRUE(std::filesystem::exists(folder / "run.vtl"));
-  EXPECT_EQ(g_CurrentDir, folder);
+  EXPECT_EQ(g_ShellPaths.currentDir, folder);
 
   const std::filesystem::path bad = Write("bad.vtl", "not a log");
   ui.fileAnswers = {bad, folder / "run.vtl"};
   for (int round = 0; round < 2; ++round) {
-    g_LogCommand = kLogCommandNone;
+    g_Replay.logCommand = kLogCommandNone;
     app->HandleMessage({WindowMessage::Command, kCmdLoadLog});
     app->UpdateFrame();
     EXPECT_EQ(app->PauseCount(), 0u);
   }
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0], "Error  ");
-  EXPECT_EQ(g_LogCommand, kLogCommandPlay);
+  EXPECT_EQ(g_Replay.logCommand, kLogCommandPlay);
 }
 
 }  // namespace
@@ -291,34 +291,34 @@ TEST_F(MenuRequestsTest, OpenGameSelectsCourseOneAndLoadsTheLandItNames) {
   ui.fileAnswers = {games / "short_course.vtg"};
   app->input.requestOpenGame = 1;
   app->UpdateFrame();
-  EXPECT_EQ(g_CurrentCourse, 1);
-  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_Course.currentCourse, 1);
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
   EXPECT_TRUE(ui.texts.empty());
 
   // A game on another land of the Data folder: that land is loaded and recorded.
-  const std::filesystem::path other = g_DataDir / ("vantor_game_land_" + std::to_string(getpid()) + ".x");
-  std::filesystem::copy_file(g_ResourcesDir / "Land.x", other, std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path other = g_ShellPaths.dataDir / ("vantor_game_land_" + std::to_string(getpid()) + ".x");
+  std::filesystem::copy_file(g_ShellPaths.resourcesDir / "Land.x", other, std::filesystem::copy_options::overwrite_existing);
   std::ifstream in(games / "short_course.vtg", std::ios::binary);
   std::string text(std::istreambuf_iterator<char>(in), {});
   text.replace(text.find("Land.x"), 6, other.filename().string());
   ui.fileAnswers = {Write("other.vtg", text)};
-  CMeshFile* before = g_LandMesh.get();
+  CMeshFile* before = g_LoadedLand.mesh.get();
   app->input.requestOpenGame = 1;
   app->UpdateFrame();
   std::filesystem::remove(other);
-  EXPECT_EQ(g_LandName, other.filename().string());
-  EXPECT_EQ(g_LandPath, other.string());
-  EXPECT_NE(g_LandMesh.get(), before);
-  EXPECT_EQ(g_CurrentCourse, 1);
+  EXPECT_EQ(g_ShellPaths.landName, other.filename().string());
+  EXPECT_EQ(g_ShellPaths.landPath, other.string());
+  EXPECT_NE(g_LoadedLand.mesh.get(), before);
+  EXPECT_EQ(g_Course.currentCourse, 1);
 
   // A game whose land is missing keeps the land on screen and says so.
   ui.fileAnswers = {games / "short_course.vtg", Write("missing.vtg", text)};
   app->input.requestOpenGame = 1;
   app->UpdateFrame();
-  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
   app->input.requestOpenGame = 1;
   app->UpdateFrame();
-  EXPECT_EQ(g_LandName, "Land.x");
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
   EXPECT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(app->PauseCount(), 0u);
 }
@@ -339,7 +339,7 @@ TEST_F(MenuRequestsTest, ADroppedFifoOrFolderIsRefusedAtOnce) {
   ASSERT_EQ(ui.texts.size(), 2u);
   EXPECT_EQ(ui.texts[0], GetModelErrorText(kModelCannotOpen, 0));
   EXPECT_EQ(ui.texts[1], GetModelErrorText(kModelCannotOpen, 0));
-  EXPECT_EQ(g_ModelName, "Basic.txt");
+  EXPECT_EQ(g_ShellPaths.modelName, "Basic.txt");
 }
 
 // A sender asking for one model thousands of times gets one load; asking for many models, or while a

@@ -29,19 +29,19 @@ TEST_F(ModelScriptFrameTest, TheFrameRunsTheModelsScript) {
   ASSERT_EQ(LoadModelText(kScriptedModel, false), kModelOk);
   ASSERT_EQ(app->DrawFrame(), kOk);
   EXPECT_EQ(g_ScriptTextLines.Line(2), "engine 300.00 chips 3.00");
-  EXPECT_EQ(g_Variables[0].value, 300.0f);
-  EXPECT_EQ(g_Chips[2]->power, 300.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 300.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->power, 300.0f);
   EXPECT_EQ(g_ScriptError.code, 0);
 
   // Not while the world is paused, nor with the Script regulation off: the lines stay empty.
-  g_Variables[0].value = 0.0f;
+  g_ModelTables.variables[0].value = 0.0f;
   g_World.paused = 1;
   ASSERT_EQ(app->DrawFrame(), kOk);
-  EXPECT_EQ(g_Variables[0].value, 0.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 0.0f);
   g_World.paused = 0;
   g_Regulation.script = 0;
   ASSERT_EQ(app->DrawFrame(), kOk);
-  EXPECT_EQ(g_Variables[0].value, 0.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 0.0f);
   EXPECT_EQ(g_ScriptTextLines.Line(2), "");
   app->CloseDevice();
 }

@@ -65,9 +65,9 @@ class ReplayFramesTest : public app_test::AppTest {
 
   States Play() {
     std::fill(std::begin(input.buttons), std::end(input.buttons), 0);
-    g_LogCommand = kLogCommandPlay;
+    g_Replay.logCommand = kLogCommandPlay;
     const States states = Run(false);
-    EXPECT_EQ(g_ReplayState, kReplayPlaying);
+    EXPECT_EQ(g_Replay.state, kReplayPlaying);
     return states;
   }
 
@@ -83,13 +83,13 @@ class ReplayFramesTest : public app_test::AppTest {
 TEST_F(ReplayFramesTest, RecordedRunsReplayBitForBitInPlaceAndFromAFile) {
   ASSERT_TRUE(Start());
   Run(true);  // under way before the recording starts
-  g_LogCommand = kLogCommandRecord;
+  g_Replay.logCommand = kLogCommandRecord;
   const States recorded = Run(true);
   EXPECT_NE(recorded.front(), recorded.back());
   ExpectSame(recorded, Play());
 
   // The menu's Stop, then Save Log; a newly started program loads the log and plays it.
-  g_LogCommand = kLogCommandStop;
+  g_Replay.logCommand = kLogCommandStop;
   clock.Advance(33);
   app->UpdateFrame();
   ASSERT_EQ(app->SaveLog(logPath_), kOk);
@@ -97,7 +97,7 @@ TEST_F(ReplayFramesTest, RecordedRunsReplayBitForBitInPlaceAndFromAFile) {
   ASSERT_TRUE(Start());
   Run(true);
   ASSERT_EQ(app->LoadLog(logPath_), kOk);
-  EXPECT_EQ(g_LogCommand, kLogCommandPlay);
+  EXPECT_EQ(g_Replay.logCommand, kLogCommandPlay);
   ExpectSame(recorded, Play());
 }
 

@@ -53,7 +53,7 @@ class ScenarioLandTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("vantor_scenario_land_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
     std::ofstream(folder_ / "Small.x") << kSmallLand;
-    g_CurrentDir = folder_;
+    g_ShellPaths.currentDir = folder_;
   }
   void TearDown() override {
     if (app) app->CloseDevice();
@@ -94,26 +94,26 @@ TEST_F(ScenarioLandTest, APlainNameReplacesBothLandsAndStandsTheModelOnIt) {
   const int liveBuffers = Device().LiveBuffers();
   const std::uint32_t firstId = Device().CreateVertexBuffer(VertexFormat::Color, 1).value;
   Device().ReleaseBuffer(BufferId{firstId});
-  const int bigFaces = g_LandTriangleCount;
+  const int bigFaces = g_LoadedLand.triangleCount;
   ASSERT_GT(bigFaces, 2);
 
   EXPECT_EQ(LoadLand("Small.x"), 0.0);
-  EXPECT_EQ(g_LandName, "Small.x");
-  EXPECT_EQ(g_LandTriangleCount, 2);
+  EXPECT_EQ(g_ShellPaths.landName, "Small.x");
+  EXPECT_EQ(g_LoadedLand.triangleCount, 2);
   // The device copy is the small land's, made in the same call; the big one's buffers are gone.
-  EXPECT_EQ(NewBuffers(firstId), std::make_pair(static_cast<int>(g_LandMesh->Data().vertices.size()),
-                                                static_cast<int>(g_LandMesh->Data().indices.size())));
+  EXPECT_EQ(NewBuffers(firstId), std::make_pair(static_cast<int>(g_LoadedLand.mesh->Data().vertices.size()),
+                                                static_cast<int>(g_LoadedLand.mesh->Data().indices.size())));
   EXPECT_EQ(Device().LiveBuffers(), liveBuffers);
   Device().ClearCalls();
   const std::size_t drawsBefore = Device().Draws().size();
-  ASSERT_TRUE(g_LandDeviceMesh.Draw(Device(), g_LandMesh->Data(), true, true, g_LandMesh->useMaterials));
+  ASSERT_TRUE(g_LandDeviceMesh.Draw(Device(), g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials));
   int faces = 0;
   for (std::size_t i = drawsBefore; i < Device().Draws().size(); ++i) faces += Device().Draws()[i].primitiveCount;
   EXPECT_EQ(faces, 2);
   for (const std::string& call : Device().Calls()) EXPECT_NE(call, "DrawIndexedPrimitive rejected");
 
   // The model stands above the new land at the origin, level.
-  const Chip& core = *g_Chips[0];
+  const Chip& core = *g_ModelTables.chips[0];
   EXPECT_EQ(core.position.x, 0.0f);
   EXPECT_EQ(core.position.z, 0.0f);
   EXPECT_NEAR(core.position.y, 3.0f + 2.0f * (core.treeRadius + 1.0f), 1e-3f);
@@ -122,12 +122,12 @@ TEST_F(ScenarioLandTest, APlainNameReplacesBothLandsAndStandsTheModelOnIt) {
   // A name that climbs out of the folders loads nothing.
   std::ofstream(folder_.parent_path() / "Outside.x") << kSmallLand;
   EXPECT_EQ(LoadLand("../Outside.x"), 0.0);
-  EXPECT_EQ(g_LandName, "Small.x");
+  EXPECT_EQ(g_ShellPaths.landName, "Small.x");
   fs::remove(folder_.parent_path() / "Outside.x");
 
   // The start land by its name, found in the Resources folder.
   EXPECT_EQ(LoadLand("Land.x"), 0.0);
-  EXPECT_EQ(g_LandTriangleCount, bigFaces);
+  EXPECT_EQ(g_LoadedLand.triangleCount, bigFaces);
   EXPECT_EQ(Device().LiveBuffers(), liveBuffers);
 }
 

@@ -36,7 +36,7 @@ class PlacementTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(LoadLandMesh(g_World, kResources / assets::kLandFileName, error)) << error;
     ASSERT_EQ(LoadModelFile((kResources / assets::kStartModelFileName).string().c_str(), false), kModelOk);
-    ASSERT_GT(g_ChipCount, 0);
+    ASSERT_GT(g_ModelTables.chipCount, 0);
   }
 
   static void Run(int frames) {
@@ -66,7 +66,7 @@ class PlacementTest : public ::testing::Test {
 TEST_F(PlacementTest, TheStartModelStandsOnTheLandAtTheStartPoint) {
   PlaceModels(0.0f, 0.0f, 0.0f);
   InitScene(0.0f, 0);
-  const Chip& core = *g_Chips[0];
+  const Chip& core = *g_ModelTables.chips[0];
   const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
   ASSERT_GT(ground, kNoLandBelow);
   // The reset lifts the model clear of the ground; it then settles on it.
@@ -98,43 +98,43 @@ TEST_F(PlacementTest, ResetsRepeatBitForBit) {
 TEST_F(PlacementTest, HeadingRoundTripsThroughTheReset) {
   for (float heading : {0.0f, 0.7f, -1.2f, 2.5f}) {
     PlaceModels(3.0f, -2.0f, heading);
-    EXPECT_NEAR(ModelHeading(*g_Chips[0]), heading, 1e-4f) << heading;
-    EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 3.0f);
-    EXPECT_FLOAT_EQ(g_Chips[0]->position.z, -2.0f);
+    EXPECT_NEAR(ModelHeading(*g_ModelTables.chips[0]), heading, 1e-4f) << heading;
+    EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 3.0f);
+    EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, -2.0f);
   }
 }
 
 TEST_F(PlacementTest, ResetModelsKeepsTheSpotAndSetsTheHeight) {
   PlaceModels(2.0f, 1.0f, 0.0f);
   Run(10);
-  const float x = g_Chips[0]->position.x, z = g_Chips[0]->position.z;
-  g_ViewTarget = 3;
+  const float x = g_ModelTables.chips[0]->position.x, z = g_ModelTables.chips[0]->position.z;
+  g_Camera.viewTarget = 3;
   ResetModels(7.5f, 0.0f);
-  EXPECT_EQ(g_ViewTarget, 0);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, x);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, z);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.y, 7.5f);
+  EXPECT_EQ(g_Camera.viewTarget, 0);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, x);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, z);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.y, 7.5f);
 }
 
 TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
   PlaceModels(4.0f, 4.0f, 0.0f);
   Run(5);
-  const Vector3 before = g_Chips[0]->position;
+  const Vector3 before = g_ModelTables.chips[0]->position;
   g_Wind = Vector3(3.0f, 0.0f, 1.0f);
   ASSERT_NE(g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0), nullptr);
   Rand();
-  g_ViewTarget = 3;
+  g_Camera.viewTarget = 3;
   g_Rings[7] = Ring{2, {1, 1, 1}, {5, 6, 7}, {1, 2, 3}, 4};
   g_CompassTarget = Vector3(1, 2, 3);
   InitScene(0.0f, 1);
-  EXPECT_EQ(g_ViewTarget, 0);
+  EXPECT_EQ(g_Camera.viewTarget, 0);
   EXPECT_EQ(g_Rings[7].state, 0);
   EXPECT_EQ(g_Rings[7].colour, (std::array<float, 3>{0.0f, 0.3f, 1.0f}));
   EXPECT_EQ(g_Rings[7].centre, (std::array<float, 3>{}));
   EXPECT_EQ(g_Rings[7].angles, (std::array<float, 3>{}));
   EXPECT_EQ(g_Rings[7].radius, 10.0f);
   EXPECT_LE(g_CompassTarget.y, kNoCompassTarget);
-  EXPECT_EQ(std::memcmp(&g_Chips[0]->position, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&g_ModelTables.chips[0]->position, &before, sizeof before), 0);
   EXPECT_EQ(g_World.objectCount, 0);
   EXPECT_EQ(g_Wind.x, 0.0f);
   EXPECT_EQ(g_Wind.z, 0.0f);
@@ -151,27 +151,27 @@ TEST_F(PlacementTest, PlacementsClearTheReplayCountersAndTheCountdown) {
                                               [] { ResetModels(3.0f, 0.0f); },
                                               [] { InitScene(0.0f, 0); }};
   for (const auto& place : placements) {
-    g_ReplayFrameCount = 40;
-    g_ReplayFrame = 12;
-    g_Countdown = 30;
+    g_Replay.frameCount = 40;
+    g_Replay.frame = 12;
+    g_Course.countdown = 30;
     place();
-    EXPECT_EQ(g_ReplayFrameCount, 0);
-    EXPECT_EQ(g_ReplayFrame, 0);
-    EXPECT_EQ(g_Countdown, 0);
+    EXPECT_EQ(g_Replay.frameCount, 0);
+    EXPECT_EQ(g_Replay.frame, 0);
+    EXPECT_EQ(g_Course.countdown, 0);
   }
 }
 
 TEST_F(PlacementTest, WithoutALandTheModelsKeepTheirPlaceAndStandAtZeroHeight) {
   g_World.ReleaseLand();
-  g_LandMesh.reset();
-  g_Chips[0]->position = Vector3(5.0f, 2.0f, -3.0f);
+  g_LoadedLand.mesh.reset();
+  g_ModelTables.chips[0]->position = Vector3(5.0f, 2.0f, -3.0f);
   PlaceModels(0.0f, 0.0f, 0.0f);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 5.0f);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, -3.0f);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 5.0f);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, -3.0f);
   EXPECT_FLOAT_EQ(StandingHeight(0.0f, 0.0f), 0.0f);
   InitScene(0.0f, 0);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 0.0f);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, 0.0f);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 0.0f);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, 0.0f);
 }
 
 }  // namespace

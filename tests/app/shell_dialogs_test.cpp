@@ -79,7 +79,7 @@ TEST(SettingDialog, TheLevelChangesOnlyWhenMovedAndTheDialogStaysWhileTheChooser
   AppSettings settings;
   settings.fogLevel = 500.0f;
   ColorUi ui;
-  const float before[3] = {g_FogColor[0], g_FogColor[1], g_FogColor[2]};
+  const float before[3] = {g_Camera.fogColor[0], g_Camera.fogColor[1], g_Camera.fogColor[2]};
   SettingDialog dialog([] { return std::make_unique<FakeSettingView>(); });
   dialog.Open(ui, settings);
   auto& view = dynamic_cast<FakeSettingView&>(*dialog.View());
@@ -99,7 +99,7 @@ TEST(SettingDialog, TheLevelChangesOnlyWhenMovedAndTheDialogStaysWhileTheChooser
   EXPECT_EQ(ui.custom.at(0), (RgbColor{200, 230, 255}));
   EXPECT_EQ(ui.custom.at(1), (RgbColor{static_cast<std::uint8_t>(before[0]), static_cast<std::uint8_t>(before[1]),
                                        static_cast<std::uint8_t>(before[2])}));
-  EXPECT_FLOAT_EQ(g_FogColor[2], 3.0f);
+  EXPECT_FLOAT_EQ(g_Camera.fogColor[2], 3.0f);
   EXPECT_TRUE(view.Close());
   EXPECT_FALSE(dialog.IsOpen());
 }
@@ -136,8 +136,8 @@ TEST(ModelDataDialog, ShowsTheLoadedModelsSummaryAndTextInLinesOncePerOpening) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("vantor_model_data_" + std::to_string(getpid()) + ".txt");
   std::ofstream(path, std::ios::binary) << "Chips {\r\n  Core() { }\r\n}\r\n";
-  g_ModelPath = path.string();
-  g_ModelName = "shown.txt";
+  g_ShellPaths.modelPath = path.string();
+  g_ShellPaths.modelName = "shown.txt";
   int made = 0;
   ModelDataDialog dialog([&made] {
     ++made;

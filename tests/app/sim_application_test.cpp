@@ -88,11 +88,11 @@ TEST_F(SimApplicationTest, DeviceObjectsFollowCreationResetAndRelease) {
   EXPECT_EQ(g_App, &app);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   EXPECT_FALSE(app.Window()->SplashShown());
-  EXPECT_EQ(g_ResourcesDir, kBin / "Resources");
+  EXPECT_EQ(g_ShellPaths.resourcesDir, kBin / "Resources");
   EXPECT_EQ(std::filesystem::current_path(), kBin / "Resources");
-  EXPECT_EQ(g_ModelName, "Basic.txt");
-  EXPECT_EQ(g_LandName, "Land.x");
-  EXPECT_EQ(g_ScenarioName, "System.vts");
+  EXPECT_EQ(g_ShellPaths.modelName, "Basic.txt");
+  EXPECT_EQ(g_ShellPaths.landName, "Land.x");
+  EXPECT_EQ(g_ShellPaths.scenarioName, "System.vts");
 
   HeldObjects held = Held();
   EXPECT_EQ(held.meshCopies, kMeshCount);
@@ -146,22 +146,22 @@ TEST_F(SimApplicationTest, RestorationSetsTheSceneStates) {
   const RenderMatrix& p = device.Transform(TransformKind::Projection);
   const float w = 1200.0f;
   EXPECT_NEAR((w * p.At(2, 2) + p.At(3, 2)) / w, 1.0f, 1e-4f);
-  EXPECT_NEAR(p.At(1, 1), 1.0f / std::tan(g_FieldOfView * 0.017453292f / 2.0f), 1e-4f);
+  EXPECT_NEAR(p.At(1, 1), 1.0f / std::tan(g_Camera.fieldOfView * 0.017453292f / 2.0f), 1e-4f);
   app.CloseDevice();
 }
 
 TEST_F(SimApplicationTest, StartUpStandsTheModelOnTheLandAndFramesStepTheWorld) {
   CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
-  ASSERT_GT(g_ChipCount, 0);
-  ASSERT_NE(g_LandMesh, nullptr);
+  ASSERT_GT(g_ModelTables.chipCount, 0);
+  ASSERT_NE(g_LoadedLand.mesh, nullptr);
   const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
-  EXPECT_GT(g_Chips[0]->position.y, ground);
+  EXPECT_GT(g_ModelTables.chips[0]->position.y, ground);
   for (int i = 0; i < 60; ++i) {
     ASSERT_EQ(app.UpdateFrame(), kOk);
     ASSERT_EQ(app.DrawFrame(), kOk);
   }
-  const Chip& core = *g_Chips[0];
+  const Chip& core = *g_ModelTables.chips[0];
   const float below = g_World.landMesh->TopHeight(core.position.x, core.position.z);
   EXPECT_GT(core.position.y, below);
   EXPECT_LT(core.position.y - below, 1.0f);
@@ -186,10 +186,10 @@ TEST_F(SimApplicationTest, TheCameraSetsTheFrameAndDrawsTheSkyAroundTheEye) {
     bool underwater;
   } cases[] = {{0.0f, false}, {-80.0f, true}};  // the eye at about 30 and -50
   for (const auto& c : cases) {
-    g_ViewMode = 4;  // eye 30 m straight above the centre
-    const float lift = c.coreHeight - g_Chips[0]->position.y;
-    for (int i = 0; i < g_ChipCount; ++i) g_Chips[i]->position.y += lift;
-    g_Chips[0]->UpdateTreeMass();
+    g_Camera.viewMode = 4;  // eye 30 m straight above the centre
+    const float lift = c.coreHeight - g_ModelTables.chips[0]->position.y;
+    for (int i = 0; i < g_ModelTables.chipCount; ++i) g_ModelTables.chips[i]->position.y += lift;
+    g_ModelTables.chips[0]->UpdateTreeMass();
     device.ClearCalls();
     const std::size_t before = device.Draws().size();
     ASSERT_EQ(app.DrawFrame(), kOk);
@@ -200,10 +200,10 @@ TEST_F(SimApplicationTest, TheCameraSetsTheFrameAndDrawsTheSkyAroundTheEye) {
     ASSERT_LT(before + 1, device.Draws().size());
     const DeviceState& scene = device.Draws()[before + 1].state;
     const RenderMatrix view = scene.transforms[static_cast<int>(TransformKind::View)];
-    const Vector3 eye = g_CameraEye.eye;
+    const Vector3 eye = g_Camera.eye.eye;
     // The eye maps to the view's origin, and the view is the one the drawing reads.
     EXPECT_NEAR(eye.x * view.At(0, 2) + eye.y * view.At(1, 2) + eye.z * view.At(2, 2) + view.At(3, 2), 0.0f, 1e-3f);
-    EXPECT_EQ(view.At(3, 0), g_ViewMatrix.m41);
+    EXPECT_EQ(view.At(3, 0), g_Camera.viewMatrix.m41);
     const RenderMatrix& p = scene.transforms[static_cast<int>(TransformKind::Projection)];
     EXPECT_NEAR((1200.0f * p.At(2, 2) + p.At(3, 2)) / 1200.0f, 1.0f, 1e-4f);
 
@@ -226,7 +226,7 @@ TEST_F(SimApplicationTest, TheCameraSetsTheFrameAndDrawsTheSkyAroundTheEye) {
     ASSERT_LT(before, device.Draws().size());
     const Material& skyMaterial = device.Draws()[before].material;
     EXPECT_EQ(skyMaterial.diffuse.r, 0.0f);
-    const float expectedAmbient = c.underwater ? g_FogColor[0] / 255.0f * tint.r : 1.0f;
+    const float expectedAmbient = c.underwater ? g_Camera.fogColor[0] / 255.0f * tint.r : 1.0f;
     EXPECT_FLOAT_EQ(skyMaterial.ambient.r, expectedAmbient);
     EXPECT_TRUE(device.Flag(RenderFlag::DepthTest));
     EXPECT_TRUE(device.Flag(RenderFlag::DepthWrite));
@@ -259,15 +259,15 @@ TEST_F(SimApplicationTest, ANewDeviceBringsBackTheDefaultLandAndKeepsTheHeading)
   CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   app.PlaceModels(6.0f, 4.0f, 1.0f);
-  const float heading = ModelHeading(*g_Chips[0]);
+  const float heading = ModelHeading(*g_ModelTables.chips[0]);
   ASSERT_EQ(app.DetachDeviceObjects(), kOk);
   ASSERT_EQ(app.DestroyDeviceObjects(), kOk);
   ASSERT_EQ(app.CreateDeviceObjects(), kOk) << app.LastError();
   ASSERT_EQ(app.AttachDeviceObjects(), kOk) << app.LastError();
-  EXPECT_TRUE(g_LandMesh->Loaded());
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.x, 0.0f);
-  EXPECT_FLOAT_EQ(g_Chips[0]->position.z, 0.0f);
-  EXPECT_NEAR(ModelHeading(*g_Chips[0]), heading, 1e-4f);
+  EXPECT_TRUE(g_LoadedLand.mesh->Loaded());
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 0.0f);
+  EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, 0.0f);
+  EXPECT_NEAR(ModelHeading(*g_ModelTables.chips[0]), heading, 1e-4f);
   EXPECT_EQ(Held().meshCopies, kMeshCount);
   app.CloseDevice();
 }

@@ -70,8 +70,8 @@ TEST_F(StartUpTest, WithoutAResourcesFolderTheCurrentFolderIsTheBase) {
   folders.push_back(empty);
   std::filesystem::current_path(kBin);
   ASSERT_TRUE(StartIn(empty));
-  EXPECT_EQ(g_ExeDir, kBin);
-  EXPECT_EQ(g_ResourcesDir, kBin / "Resources");
+  EXPECT_EQ(g_ShellPaths.exeDir, kBin);
+  EXPECT_EQ(g_ShellPaths.resourcesDir, kBin / "Resources");
   // The start-up ends with the Resources folder current.
   EXPECT_EQ(std::filesystem::current_path(), kBin / "Resources");
 

@@ -50,8 +50,8 @@ int SimulatorDirection(int vec) {
 }
 
 const ModelVariable* FindVariableNamed(const std::string& name) {
-  for (int i = 0; i < g_VariableCount; ++i)
-    if (g_Variables[i].Name() == name) return &g_Variables[i];
+  for (int i = 0; i < g_ModelTables.variableCount; ++i)
+    if (g_ModelTables.variables[i].Name() == name) return &g_ModelTables.variables[i];
   return nullptr;
 }
 
@@ -84,16 +84,16 @@ void CheckQuantity(char prefix, const ChipStat& c, double value, double minimum,
 class TreeChecker {
  public:
   void Check(const ChipStat& root) {
-    ASSERT_GT(g_ChipCount, 0);
-    EXPECT_EQ(g_Chips[0]->type, ChipType::kCore);
+    ASSERT_GT(g_ModelTables.chipCount, 0);
+    EXPECT_EQ(g_ModelTables.chips[0]->type, ChipType::kCore);
     next_ = 1;
     Collect(root, 0);
-    EXPECT_EQ(g_ChipCount, next_);
+    EXPECT_EQ(g_ModelTables.chipCount, next_);
     for (int k = 0; k < kKeyAmountCount; ++k) {
       std::vector<KeyEntry> read;
-      for (int e = 0; e < g_Keys[k].entryCount; ++e) {
-        ASSERT_GE(g_Keys[k].variableIndex[e], 0);
-        read.push_back({std::string(g_Variables[g_Keys[k].variableIndex[e]].Name()), g_Keys[k].step[e]});
+      for (int e = 0; e < g_ModelTables.keys[k].entryCount; ++e) {
+        ASSERT_GE(g_ModelTables.keys[k].variableIndex[e], 0);
+        read.push_back({std::string(g_ModelTables.variables[g_ModelTables.keys[k].variableIndex[e]].Name()), g_ModelTables.keys[k].step[e]});
       }
       EXPECT_EQ(read, keys_[k]) << "key " << k;
     }
@@ -114,23 +114,23 @@ class TreeChecker {
     for (const ChipRef& childRef : c.ChildList()) {
       const ChipStat& child = *childRef;
       if (child.IsDeleted()) continue;
-      ASSERT_LT(next_, g_ChipCount);
+      ASSERT_LT(next_, g_ModelTables.chipCount);
       const int joint = next_++;
-      Chip& jointChip = *g_Chips[joint];
-      EXPECT_EQ(jointChip.parent, g_Chips[index]);
+      Chip& jointChip = *g_ModelTables.chips[joint];
+      EXPECT_EQ(jointChip.parent, g_ModelTables.chips[index]);
       EXPECT_EQ(jointChip.direction, SimulatorDirection(child.Vec));
       int own = joint;
       if (child.ChipType == kTypeWheel) {
         EXPECT_EQ(jointChip.type, ChipType::kHub);
-        ASSERT_LT(next_, g_ChipCount);
+        ASSERT_LT(next_, g_ModelTables.chipCount);
         own = next_++;
-        EXPECT_EQ(g_Chips[own]->type, ChipType::kWheel);
-        EXPECT_EQ(g_Chips[own]->parent, &jointChip);
+        EXPECT_EQ(g_ModelTables.chips[own]->type, ChipType::kWheel);
+        EXPECT_EQ(g_ModelTables.chips[own]->parent, &jointChip);
       } else {
         EXPECT_EQ(jointChip.type, SimulatorType(child.ChipType));
       }
       ASSERT_NE(jointChip.ownSlot, nullptr);
-      Chip& chip = *g_Chips[own];
+      Chip& chip = *g_ModelTables.chips[own];
       CheckQuantity('a', child, child.Angle, child.MinAngle, child.MaxAngle, child.StepAngle, &jointChip.ownSlot->angle);
       CheckQuantity('p', child, child.Power, child.MinPower, child.MaxPower, child.StepPower, &chip.power);
       if (child.Color != -1) {
@@ -150,7 +150,7 @@ void ExportAndCheck(const ChipStat& root, int style) {
   ASSERT_FALSE(model.TooManyChips());
   ASSERT_EQ(LoadModelText(model.text, true), kModelOk) << model.text;
   ASSERT_EQ(LoadModelText(model.text, false), kModelOk) << model.text;
-  EXPECT_EQ(g_ChipCount, model.chipSum);
+  EXPECT_EQ(g_ModelTables.chipCount, model.chipSum);
   TreeChecker().Check(root);
 }
 

@@ -174,22 +174,22 @@ TEST_F(AcceleratorKeysGui, AViewKeyStepsTheTargetOnceWithTwoModels) {
   std::ofstream(model) << "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Chip() {\n  }\n }\n Core() {\n  S:Chip() {\n  }\n }\n}\n";
   ASSERT_EQ(app_->OpenModelFile(model.string()), 0);
   int second = -1;
-  for (int i = 1; i < g_ChipCount; ++i) {
-    if (g_Chips[i]->type == ChipType::kCore) second = i;
+  for (int i = 1; i < g_ModelTables.chipCount; ++i) {
+    if (g_ModelTables.chips[i]->type == ChipType::kCore) second = i;
   }
   ASSERT_GT(second, 0);
   ASSERT_TRUE(FocusTheView());
-  g_ViewTarget = 0;
+  g_Camera.viewTarget = 0;
 
   // F9 from another view only selects view B; F9 again steps to the second model, and again back.
-  ASSERT_NE(g_ViewMode, 1);
+  ASSERT_NE(g_Camera.viewMode, 1);
   Press("F9", Qt::Key_F9);
-  EXPECT_EQ(g_ViewMode, 1);
-  EXPECT_EQ(g_ViewTarget, 0);
+  EXPECT_EQ(g_Camera.viewMode, 1);
+  EXPECT_EQ(g_Camera.viewTarget, 0);
   Press("F9", Qt::Key_F9);
-  EXPECT_EQ(g_ViewTarget, second);
+  EXPECT_EQ(g_Camera.viewTarget, second);
   Press("F9", Qt::Key_F9);
-  EXPECT_EQ(g_ViewTarget, 0);
+  EXPECT_EQ(g_Camera.viewTarget, 0);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class FrameDrawingGui : public ::testing::Test {
                                              std::filesystem::path(VANTOR_BIN_DIR),
                                              SimServices{.settings = &settings_.store});
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
-    ASSERT_GT(g_ChipCount, 0);
+    ASSERT_GT(g_ModelTables.chipCount, 0);
     // Let the model settle on the land.
     for (int i = 0; i < 45; ++i) {
       ASSERT_EQ(app_->UpdateFrame(), kOk);
@@ -102,9 +102,9 @@ class FrameDrawingGui : public ::testing::Test {
   void Project(const Vector3& p, int& x, int& y) const {
     const RenderDevice& device = *app_->Device();
     const float aspect = static_cast<float>(device.Width()) / static_cast<float>(device.Height());
-    const float fov = (g_ViewMode == kViewOnBoard ? g_Zoom : g_FieldOfView) * 0.017453292f;
+    const float fov = (g_Camera.viewMode == kViewOnBoard ? g_Camera.zoom : g_Camera.fieldOfView) * 0.017453292f;
     const Matrix4 projection = PerspectiveFovLH(fov, aspect, 1.0f, app_->settings.fogLevel);
-    const Vector3 clip = p.TransformCoord(g_ViewMatrix * projection);
+    const Vector3 clip = p.TransformCoord(g_Camera.viewMatrix * projection);
     x = static_cast<int>(std::lround((clip.x + 1.0f) * 0.5f * static_cast<float>(device.Width())));
     y = static_cast<int>(std::lround((1.0f - clip.y) * 0.5f * static_cast<float>(device.Height())));
   }
@@ -128,8 +128,8 @@ TEST_F(FrameDrawingGui, TheStartSceneShowsSkyLandChipsShadowsWaterHudAndMeters) 
 
   // The blue panels of the model (COLOR #3060C0): the pixel at a panel's centre is blue above all.
   int blue = 0;
-  for (int i = 1; i < g_ChipCount; ++i) {
-    const Chip& chip = *g_Chips[i];
+  for (int i = 1; i < g_ModelTables.chipCount; ++i) {
+    const Chip& chip = *g_ModelTables.chips[i];
     if (FloatToInt<int>(chip.color) != 0x3060C0) continue;
     int x, y;
     Project(chip.position + Vector3(0.0f, 0.05f, 0.0f), x, y);
@@ -143,7 +143,7 @@ TEST_F(FrameDrawingGui, TheStartSceneShowsSkyLandChipsShadowsWaterHudAndMeters) 
   auto rowBrightness = [](int y) {
     int sum = 0;
     for (int x = 0; x < kCcdSide; ++x) {
-      const std::int32_t v = g_CcdImage[static_cast<std::size_t>(x) * kCcdSide + y];
+      const std::int32_t v = g_Frame.ccdImage[static_cast<std::size_t>(x) * kCcdSide + y];
       sum += ((v >> 10) & 31) + ((v >> 5) & 31) + (v & 31);
     }
     return sum;
@@ -168,7 +168,7 @@ TEST_F(FrameDrawingGui, ShadowsHudTextAndMetersCanBeSwitchedOff) {
   noShadow.Save(std::filesystem::path(VANTOR_BIN_DIR).parent_path() / "tests" / "frame_drawing_no_shadow.png");
   show.showShadowFlag = 1;
   int cx, cy;
-  Project(g_Chips[0]->position, cx, cy);
+  Project(g_ModelTables.chips[0]->position, cx, cy);
   int darker = 0, brighter = 0;
   for (int y = cy - 80; y < cy + 80; ++y) {
     for (int x = cx - 120; x < cx + 120; ++x) {
@@ -226,10 +226,10 @@ TEST_F(FrameDrawingGui, WaterIsDrawnTranslucentOverTheSeaFloor) {
   }
   ASSERT_TRUE(found) << "the generated land has no sea near the start";
   // Look straight down at it from 15 m through the script view.
-  g_ViewMode = -1;
-  g_ScriptCameraEye.eye = sea + Vector3(0.0f, 15.0f, 0.01f);
-  g_ScriptCameraEye.lookAt = sea;
-  g_ScriptCameraEye.up = Vector3(0.0f, 0.0f, 1.0f);
+  g_Camera.viewMode = -1;
+  g_Camera.scriptEye.eye = sea + Vector3(0.0f, 15.0f, 0.01f);
+  g_Camera.scriptEye.lookAt = sea;
+  g_Camera.scriptEye.up = Vector3(0.0f, 0.0f, 1.0f);
   const Frame withWater = Draw();
   withWater.Save(std::filesystem::path(VANTOR_BIN_DIR).parent_path() / "tests" / "frame_drawing_water.png");
   const int w = withWater.width, h = withWater.height;

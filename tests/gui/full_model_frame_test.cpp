@@ -59,9 +59,9 @@ class FullModelFrame : public ::testing::Test {
     const int code = LoadModelFile(file.string().c_str(), false);
     std::filesystem::remove(file);
     ASSERT_EQ(code, kModelOk);
-    ASSERT_EQ(g_ChipCount, kMaxModelChips);
+    ASSERT_EQ(g_ModelTables.chipCount, kMaxModelChips);
     ResetVariablesToDefaults();
-    g_Chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
+    g_ModelTables.chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
     ResetVehicle(0, 0.0f);
     // Let the model settle on the land.
     for (int i = 0; i < 45; ++i) {
@@ -118,11 +118,11 @@ TEST_F(FullModelFrame, LooksAsTheReferencePictureFromTheStartCamera) {
 // From above and to the south of the model, through the script view: the shadows fall beside the
 // model onto the land, and the land's texture shows around them.
 TEST_F(FullModelFrame, LooksAsTheReferencePictureFromAbove) {
-  const Vector3 core = g_Chips[0]->position;
-  g_ViewMode = -1;
-  g_ScriptCameraEye.eye = core + Vector3(4.0f, 12.0f, 3.0f);
-  g_ScriptCameraEye.lookAt = core + Vector3(4.0f, 0.0f, 9.0f);
-  g_ScriptCameraEye.up = Vector3(0.0f, 1.0f, 0.0f);
+  const Vector3 core = g_ModelTables.chips[0]->position;
+  g_Camera.viewMode = -1;
+  g_Camera.scriptEye.eye = core + Vector3(4.0f, 12.0f, 3.0f);
+  g_Camera.scriptEye.lookAt = core + Vector3(4.0f, 0.0f, 9.0f);
+  g_Camera.scriptEye.up = Vector3(0.0f, 1.0f, 0.0f);
   const int different = DifferencesFromReference("full_model_frame_above.png");
   EXPECT_GE(different, 0);
   EXPECT_LE(different, kEdgePixels);

@@ -257,11 +257,11 @@ TEST_F(MainWindowTest, TheSimulatorSwitchesTheFrameLimitAndKeepsMakingFramesWhil
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.isMinimized());
   EXPECT_TRUE(app.active);
-  const auto ticksBefore = g_Ticks;
+  const auto ticksBefore = g_ModelTables.ticks;
   RunFrames(app, pump, 10);
   EXPECT_GE(app.FrameCount(), 10u);
   EXPECT_TRUE(window.isMinimized());
-  EXPECT_GT(g_Ticks, ticksBefore);  // the world stepped
+  EXPECT_GT(g_ModelTables.ticks, ticksBefore);  // the world stepped
 }
 
 namespace {

@@ -120,7 +120,7 @@ TEST_F(MenusGui, TheMenusHoldTheirItemsWithTheirKeysAndTheWindowItsIcon) {
 TEST_F(MenusGui, TheViewInUseIsCheckedFromTheStart) {
   const std::uint16_t views[] = {kCmdViewA, kCmdViewB, kCmdViewC, kCmdViewD, kCmdViewE,
                                  kCmdViewF, kCmdViewG, kCmdViewH, kCmdViewI, kCmdViewJ};
-  ASSERT_EQ(g_ViewMode, 0);
+  ASSERT_EQ(g_Camera.viewMode, 0);
   for (std::uint16_t view : views) EXPECT_EQ(app->Window()->IsChecked(view), view == kCmdViewA) << view;
   EXPECT_FALSE(app->Window()->IsChecked(kCmdUserView));
 }
@@ -130,8 +130,8 @@ TEST_F(MenusGui, OpenChipsThroughTheFileDialogAndByADropReplaceTheModel) {
   ChooseFileInDialog(kModels / "plane.txt");
   Trigger(kCmdOpenChips);
   Frames(2);
-  EXPECT_EQ(g_ModelName, "plane.txt");
-  const int planeChips = g_ChipCount;
+  EXPECT_EQ(g_ShellPaths.modelName, "plane.txt");
+  const int planeChips = g_ModelTables.chipCount;
 
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString((kModels / "script.txt").string()))});
@@ -141,21 +141,21 @@ TEST_F(MenusGui, OpenChipsThroughTheFileDialogAndByADropReplaceTheModel) {
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(app->Window(), &drop);
   EXPECT_TRUE(drop.isAccepted());
-  EXPECT_EQ(g_ModelName, "script.txt");
-  EXPECT_NE(g_ChipCount, planeChips);
+  EXPECT_EQ(g_ShellPaths.modelName, "script.txt");
+  EXPECT_NE(g_ModelTables.chipCount, planeChips);
   Frames(3);
   EXPECT_GT(FrameColours(*app), 100u);
 }
 
 TEST_F(MenusGui, OpenLandChangesTheLandAndItIsDrawn) {
   const std::filesystem::path land = runtime / "Other.x";
-  std::filesystem::copy_file(g_ResourcesDir / "Land.x", land);
-  CMeshFile* before = g_LandMesh.get();
+  std::filesystem::copy_file(g_ShellPaths.resourcesDir / "Land.x", land);
+  CMeshFile* before = g_LoadedLand.mesh.get();
   ChooseFileInDialog(land);
   Trigger(kCmdOpenLand);
   Frames(3);
-  EXPECT_EQ(g_LandName, "Other.x");
-  EXPECT_NE(g_LandMesh.get(), before);
+  EXPECT_EQ(g_ShellPaths.landName, "Other.x");
+  EXPECT_NE(g_LoadedLand.mesh.get(), before);
   EXPECT_GT(FrameColours(*app), 100u);
 }
 
@@ -173,11 +173,11 @@ TEST_F(MenusGui, TheSenderToolLoadsAModel) {
   QElapsedTimer waited;
   waited.start();
   // The request is read from the socket and the model loads at the next frame.
-  while (g_ModelName != "plane.txt" && waited.elapsed() < 10000) {
+  while (g_ShellPaths.modelName != "plane.txt" && waited.elapsed() < 10000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Frames(1);
   }
-  EXPECT_EQ(g_ModelName, "plane.txt");
+  EXPECT_EQ(g_ShellPaths.modelName, "plane.txt");
 }
 
 TEST_F(MenusGui, TheSettingDialogChangesTheFog) {
@@ -207,7 +207,7 @@ TEST_F(MenusGui, ADeviceChangeKeepsTheModelAndTheLandDrawnAndTheDialogsOpen) {
   Trigger(kCmdShowModelData);
   Frames(5);
   ASSERT_TRUE(app->Menus().modelData.IsOpen());
-  const int chips = g_ChipCount;
+  const int chips = g_ModelTables.chipCount;
   // Full screen, with the most samples a pixel the context offers.
   int samples = 0;
   AnswerNextDialog([&samples](QDialog& dialog) {
@@ -224,8 +224,8 @@ TEST_F(MenusGui, ADeviceChangeKeepsTheModelAndTheLandDrawnAndTheDialogsOpen) {
   EXPECT_FALSE(app->windowed);
   EXPECT_EQ(dynamic_cast<GlDevice&>(*app->Device()).Samples(), samples);
   EXPECT_EQ(app->Window()->View()->cursor().shape(), Qt::BlankCursor);
-  EXPECT_EQ(g_ChipCount, chips);
-  EXPECT_NE(g_LandMesh, nullptr);
+  EXPECT_EQ(g_ModelTables.chipCount, chips);
+  EXPECT_NE(g_LoadedLand.mesh, nullptr);
   EXPECT_GT(FrameColours(*app), 100u);
   EXPECT_TRUE(app->Menus().modelData.IsOpen());
   ASSERT_EQ(app->SwitchFullScreen(), kOk);

@@ -146,7 +146,7 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
       if (std::regex_match(line, stateLine)) latestReport = line;
     std::smatch m;
     if (!std::regex_match(latestReport, m, stateLine)) return false;
-    const Vector3 core = g_Chips[0]->position;
+    const Vector3 core = g_ModelTables.chips[0]->position;
     return std::fabs(std::stof(m[1].str()) - core.x) <= 0.05f && std::fabs(std::stof(m[2].str()) - core.y) <= 0.05f &&
            std::fabs(std::stof(m[3].str()) - core.z) <= 0.05f;
   };
@@ -154,8 +154,8 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_TRUE(reportShowsTheCar()) << "latest report: " << latestReport << "; the car: " << g_Chips[0]->position.x
-                                   << " " << g_Chips[0]->position.y << " " << g_Chips[0]->position.z;
+  EXPECT_TRUE(reportShowsTheCar()) << "latest report: " << latestReport << "; the car: " << g_ModelTables.chips[0]->position.x
+                                   << " " << g_ModelTables.chips[0]->position.y << " " << g_ModelTables.chips[0]->position.z;
 
   // The player list shows both players.
   auto* players = dialog->findChild<QListWidget*>();
@@ -218,7 +218,7 @@ TEST(NetworkPlayGui, TheJoinedPlayersCarIsDrawnBesideTheOwnWithItsMarker) {
   ASSERT_NE(bound, 0);
 
   // The other player's car stands 2 m beside the own one.
-  const Vector3 core = g_Chips[0]->position;
+  const Vector3 core = g_ModelTables.chips[0]->position;
   PeerTool peer({"--join", std::to_string(bound), "--name", "Remote#FF00FF", "--seconds", "300", "--at",
                  std::to_string(core.x + 2.0f), std::to_string(core.y), std::to_string(core.z)});
   NetPlay& net = app.Network()->Net();

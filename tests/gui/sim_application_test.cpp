@@ -33,14 +33,14 @@ TEST(SimApplicationGui, StartsWithTheResourcesAndDrawsTheModelOnTheLand) {
   TestSimServices sim;
   CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
-  ASSERT_GT(g_ChipCount, 0);
-  ASSERT_NE(g_LandMesh, nullptr);
+  ASSERT_GT(g_ModelTables.chipCount, 0);
+  ASSERT_NE(g_LoadedLand.mesh, nullptr);
 
   for (int i = 0; i < 60; ++i) {
     ASSERT_EQ(app.UpdateFrame(), kOk);
     ASSERT_EQ(app.DrawFrame(), kOk);
   }
-  const Chip& core = *g_Chips[0];
+  const Chip& core = *g_ModelTables.chips[0];
   const float ground = g_World.landMesh->TopHeight(core.position.x, core.position.z);
   EXPECT_GT(core.position.y, ground);
   EXPECT_LT(core.position.y - ground, 1.0f);
@@ -74,7 +74,7 @@ constexpr quint32 kXRight = 114;
 // The model's forward direction on the ground: from the core toward the front panel (chip 1, on its
 // north side), made horizontal.
 Vector3 Forward() {
-  Vector3 f = g_Chips[1]->position - g_Chips[0]->position;
+  Vector3 f = g_ModelTables.chips[1]->position - g_ModelTables.chips[0]->position;
   f.y = 0.0f;
   return f * (1.0f / f.Length());
 }
@@ -111,12 +111,12 @@ TEST(SimApplicationGui, TheArrowKeysDriveAndSteerTheStartModel) {
   ASSERT_GE(engine, 0);
 
   // Up held for 90 frames: more than 2 m forward.
-  const Vector3 start = g_Chips[0]->position;
+  const Vector3 start = g_ModelTables.chips[0]->position;
   const Vector3 forward = Forward();
   key(QEvent::KeyPress, Qt::Key_Up, kXUp);
   frames(90);
-  EXPECT_GT(g_Variables[engine].value, 0.0f);
-  EXPECT_GT((g_Chips[0]->position - start).Dot(forward), 2.0f);
+  EXPECT_GT(g_ModelTables.variables[engine].value, 0.0f);
+  EXPECT_GT((g_ModelTables.chips[0]->position - start).Dot(forward), 2.0f);
 
   // Up with Left, then with Right: the heading turns to that side. Seen from above in this
   // left-handed world, a turn to the left makes (before x after).y negative.
@@ -134,7 +134,7 @@ TEST(SimApplicationGui, TheArrowKeysDriveAndSteerTheStartModel) {
   // Released: ENGINE drifts back to 0.
   key(QEvent::KeyRelease, Qt::Key_Up, kXUp);
   frames(15);
-  EXPECT_EQ(g_Variables[engine].value, 0.0f);
+  EXPECT_EQ(g_ModelTables.variables[engine].value, 0.0f);
 
   // The output was set up at start, the wheels' work sounded the jet note, and it went off again.
   const std::vector<std::uint32_t> messages = sim.midi.Messages();

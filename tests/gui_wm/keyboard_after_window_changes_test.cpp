@@ -21,7 +21,7 @@ class KeyboardAfterWindowChanges : public WmTestApp {
  protected:
   float Engine() {
     const int engine = FindVariable("ENGINE");
-    return engine >= 0 ? g_Variables[engine].value : -1.0f;
+    return engine >= 0 ? g_ModelTables.variables[engine].value : -1.0f;
   }
 
   void Key(const std::string& action) { ASSERT_EQ(RunShell("xdotool " + action), 0) << action; }

@@ -11,7 +11,7 @@ class ChipFactoryTest : public ::testing::Test {
  protected:
   Chip* Make(int kind, int direction = kDirectionN) {
     Chip* chip = CreateChip(kind, direction);
-    if (chip) ++g_ChipCount;
+    if (chip) ++g_ModelTables.chipCount;
     return chip;
   }
 };
@@ -42,7 +42,7 @@ TEST_F(ChipFactoryTest, TypeTable) {
     ASSERT_NE(info, nullptr);
     Chip* chip = Make(info->kind, kDirectionE);
     ASSERT_NE(chip, nullptr);
-    EXPECT_EQ(g_Chips[g_ChipCount - 1], chip);
+    EXPECT_EQ(g_ModelTables.chips[g_ModelTables.chipCount - 1], chip);
     EXPECT_EQ(chip->type, row.type);
     EXPECT_EQ(chip->bodyKind, row.bodyKind);
     EXPECT_EQ(chip->shape, row.shape);
@@ -56,7 +56,7 @@ TEST_F(ChipFactoryTest, TypeTable) {
     EXPECT_EQ(chip->variant, row.variant);
     EXPECT_EQ(chip->direction, row.type == ChipType::kCore ? 0 : kDirectionE);
   }
-  EXPECT_EQ(g_Chips[0]->position, Vector3(0.0f, 5.0f, 0.0f));  // a CORE starts above the ground
+  EXPECT_EQ(g_ModelTables.chips[0]->position, Vector3(0.0f, 5.0f, 0.0f));  // a CORE starts above the ground
   EXPECT_EQ(FindChipType("WING"), nullptr);
   EXPECT_EQ(FindChipType(""), nullptr);  // the hub has no keyword
   EXPECT_EQ(Make(99), nullptr);

@@ -10,15 +10,15 @@ namespace {
 class CourseProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameCourse& c = g_GameCourses[1];
+    GameCourse& c = g_Course.gameCourses[1];
     c.flags = {1, 0, 1, 0, 1, 0, 1};  // G A T J U C S
     c.centre[0] = Vector3(0, 0, 0);
     c.centre[1] = Vector3(0, 0, 10);
     c.centre[2] = Vector3(kCheckpointListEnd - 1.0f, 0, 0);
     c.radius[0] = c.radius[1] = 2.0f;
     c.count = 3;
-    g_CurrentCourse = 1;
-    g_CourseTime = 0;
+    g_Course.currentCourse = 1;
+    g_Course.courseTime = 0;
     regulation_ = Regulation();
   }
   Regulation regulation_;
@@ -27,43 +27,43 @@ class CourseProgressTest : public ::testing::Test {
 TEST_F(CourseProgressTest, CheckpointsPassStrictlyInsideInOrder) {
   // Exactly on the sphere is not inside.
   EXPECT_FALSE(RunCourseCheckpoints(Vector3(2, 0, 0), false, regulation_));
-  EXPECT_EQ(g_NextCheckpoint, 0);
-  EXPECT_EQ(g_CourseTime, -1);
+  EXPECT_EQ(g_Course.nextCheckpoint, 0);
+  EXPECT_EQ(g_Course.courseTime, -1);
   // The start: regulation from the course (its C and S cross over), countdown, time 0.
-  g_RecordNextCheckpoint = 7;
+  g_Replay.recordNextCheckpoint = 7;
   EXPECT_TRUE(RunCourseCheckpoints(Vector3(1.9f, 0, 0), false, regulation_));
   EXPECT_EQ(regulation_.gravity, 1);
   EXPECT_EQ(regulation_.air, 0);
   EXPECT_EQ(regulation_.ccd, 0);
   EXPECT_EQ(regulation_.script, 1);
-  EXPECT_EQ(g_RecordNextCheckpoint, 0);
-  EXPECT_EQ(g_Countdown, kStartCountdownFrames);
-  EXPECT_EQ(g_NextCheckpoint, 1);
-  EXPECT_EQ(g_CourseTime, 1);  // counted in the same frame; the countdown holds it at 0
+  EXPECT_EQ(g_Replay.recordNextCheckpoint, 0);
+  EXPECT_EQ(g_Course.countdown, kStartCountdownFrames);
+  EXPECT_EQ(g_Course.nextCheckpoint, 1);
+  EXPECT_EQ(g_Course.courseTime, 1);  // counted in the same frame; the countdown holds it at 0
   RunCourseCheckpoints(Vector3(0, 0, 5), false, regulation_);
-  EXPECT_EQ(g_CourseTime, 2);
+  EXPECT_EQ(g_Course.courseTime, 2);
   RunCourseCheckpoints(Vector3(0, 0, 9), false, regulation_);
-  EXPECT_EQ(g_NextCheckpoint, 2);  // the last real checkpoint: the time stops
-  const int time = g_CourseTime;
+  EXPECT_EQ(g_Course.nextCheckpoint, 2);  // the last real checkpoint: the time stops
+  const int time = g_Course.courseTime;
   RunCourseCheckpoints(Vector3(0, 0, 9), false, regulation_);
-  EXPECT_EQ(g_CourseTime, time);
+  EXPECT_EQ(g_Course.courseTime, time);
 }
 
 TEST_F(CourseProgressTest, ReplayStartsTheCountdownButKeepsTheRegulation) {
   EXPECT_FALSE(RunCourseCheckpoints(Vector3(0, 0, 0), true, regulation_));
   EXPECT_EQ(regulation_.air, 1);
-  EXPECT_EQ(g_Countdown, kStartCountdownFrames);
+  EXPECT_EQ(g_Course.countdown, kStartCountdownFrames);
   // A start checkpoint passed during a countdown only advances.
-  g_NextCheckpoint = 0;
-  g_Countdown = 5;
+  g_Course.nextCheckpoint = 0;
+  g_Course.countdown = 5;
   EXPECT_FALSE(RunCourseCheckpoints(Vector3(0, 0, 0), false, regulation_));
-  EXPECT_EQ(g_Countdown, 5);
-  EXPECT_EQ(g_NextCheckpoint, 1);
+  EXPECT_EQ(g_Course.countdown, 5);
+  EXPECT_EQ(g_Course.nextCheckpoint, 1);
   // Out-of-range progress from a file reads nothing outside the course.
-  g_NextCheckpoint = -4;
+  g_Course.nextCheckpoint = -4;
   EXPECT_FALSE(RunCourseCheckpoints(Vector3(), false, regulation_));
-  EXPECT_EQ(g_CourseTime, -1);
-  g_CurrentCourse = 1000;
+  EXPECT_EQ(g_Course.courseTime, -1);
+  g_Course.currentCourse = 1000;
   EXPECT_FALSE(RunCourseCheckpoints(Vector3(), false, regulation_));
 }
 
@@ -76,46 +76,46 @@ TEST(CourseDrivenTest, ACourseDrivenThroughItsCheckpointsRecordsATime) {
   step_scenes::AddFlatLand(g_World, 80, 1.0f, 0.0f);
   ASSERT_TRUE(LoadGameFile(model_test::DataPath("games/short_course.vtg")).has_value());
   ASSERT_TRUE(log_test::PlaceModel(model_test::BasicModelPath(), 0.0f));
-  g_CurrentCourse = 1;
-  g_NextCheckpoint = 0;
+  g_Course.currentCourse = 1;
+  g_Course.nextCheckpoint = 0;
   int viewTarget = 0;
   log_test::RunFrame({}, viewTarget);
-  EXPECT_EQ(g_NextCheckpoint, 1);
-  EXPECT_EQ(g_Countdown, kStartCountdownFrames - 1);
+  EXPECT_EQ(g_Course.nextCheckpoint, 1);
+  EXPECT_EQ(g_Course.countdown, kStartCountdownFrames - 1);
   EXPECT_EQ(g_Regulation.ccd, 0);
-  const float z = g_Chips[0]->position.z;
+  const float z = g_ModelTables.chips[0]->position.z;
   for (int f = 0; f < kStartCountdownFrames; ++f) {
-    g_Chips[0]->momentum.z += 500.0f;  // held still all the same
+    g_ModelTables.chips[0]->momentum.z += 500.0f;  // held still all the same
     log_test::RunFrame({}, viewTarget);
   }
-  EXPECT_EQ(g_Countdown, 0);
-  EXPECT_NEAR(g_Chips[0]->position.z, z, 0.05f);
+  EXPECT_EQ(g_Course.countdown, 0);
+  EXPECT_NEAR(g_ModelTables.chips[0]->position.z, z, 0.05f);
   int frames = 0;
-  for (; frames < 600 && g_NextCheckpoint < 3; ++frames) {
+  for (; frames < 600 && g_Course.nextCheckpoint < 3; ++frames) {
     for (int i = 0; i < g_World.chipCount; ++i) g_World.chips[i]->momentum.z += g_World.chips[i]->mass * 0.4f;
     log_test::RunFrame({}, viewTarget);
   }
-  ASSERT_EQ(g_NextCheckpoint, 3);
-  EXPECT_GT(g_CourseTime, 10);
-  const int time = g_CourseTime;
+  ASSERT_EQ(g_Course.nextCheckpoint, 3);
+  EXPECT_GT(g_Course.courseTime, 10);
+  const int time = g_Course.courseTime;
   for (int f = 0; f < 10; ++f) log_test::RunFrame({}, viewTarget);
-  EXPECT_EQ(g_CourseTime, time);
+  EXPECT_EQ(g_Course.courseTime, time);
 }
 
 TEST(StartCountdownTest, HoldsTheChipsAndTheTime) {
   log_test::StartScene();
   ASSERT_TRUE(log_test::PlaceModel(model_test::BasicModelPath(), 0.0f));
-  g_Chips[0]->momentum = Vector3(1, 2, 3);
-  g_Countdown = 2;
-  g_CourseTime = 9;
+  g_ModelTables.chips[0]->momentum = Vector3(1, 2, 3);
+  g_Course.countdown = 2;
+  g_Course.courseTime = 9;
   RunStartCountdown(g_World);
-  EXPECT_EQ(g_Chips[0]->momentum, Vector3());
-  EXPECT_EQ(g_Countdown, 1);
-  EXPECT_EQ(g_CourseTime, 0);
-  g_Countdown = 0;
-  g_Chips[0]->momentum = Vector3(1, 2, 3);
+  EXPECT_EQ(g_ModelTables.chips[0]->momentum, Vector3());
+  EXPECT_EQ(g_Course.countdown, 1);
+  EXPECT_EQ(g_Course.courseTime, 0);
+  g_Course.countdown = 0;
+  g_ModelTables.chips[0]->momentum = Vector3(1, 2, 3);
   RunStartCountdown(g_World);
-  EXPECT_EQ(g_Chips[0]->momentum, Vector3(1, 2, 3));
+  EXPECT_EQ(g_ModelTables.chips[0]->momentum, Vector3(1, 2, 3));
 }
 
 }  // namespace

@@ -43,19 +43,19 @@ class GameFileTest : public ::testing::Test {
 };
 
 TEST_F(GameFileTest, TheShortCourseLoads) {
-  g_CourseTime = 55;
+  g_Course.courseTime = 55;
   const auto land = LoadGameFile(model_test::DataPath("games/short_course.vtg"));
   ASSERT_TRUE(land.has_value());
   EXPECT_EQ(*land, "Land.x");
-  EXPECT_EQ(g_CourseTime, 0);
-  const GameCourse& c = g_GameCourses[1];
+  EXPECT_EQ(g_Course.courseTime, 0);
+  const GameCourse& c = g_Course.gameCourses[1];
   EXPECT_STREQ(c.name.data(), "Short course");
   EXPECT_EQ(c.count, 4);
   EXPECT_EQ(c.centre[2], Vector3(0, 1, 24));
   EXPECT_EQ(c.orientation[2], Vector3(90, 0, 0));
   EXPECT_EQ(c.radius[1], 4.0f);
   EXPECT_EQ(c.flags, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));  // CCD off, the rest on
-  EXPECT_EQ(g_GameCourses[2].count, 0);
+  EXPECT_EQ(g_Course.gameCourses[2].count, 0);
 }
 
 TEST_F(GameFileTest, CoursesAndTheirLimits) {
@@ -92,9 +92,9 @@ TEST_F(GameFileTest, CoursesAndTheirLimits) {
     EXPECT_EQ(land.has_value(), !c.text.empty());
     for (int k = 1; k <= kMaxCourses; ++k) {
       const int expected = k <= c.courses ? c.counts[k - 1] : 0;
-      EXPECT_EQ(g_GameCourses[k].count, expected) << "course " << k;
+      EXPECT_EQ(g_Course.gameCourses[k].count, expected) << "course " << k;
       if (expected > 0) {
-        EXPECT_LE(g_GameCourses[k].centre[expected - 1].x, kCheckpointListEnd);
+        EXPECT_LE(g_Course.gameCourses[k].centre[expected - 1].x, kCheckpointListEnd);
       }
     }
   }
@@ -104,19 +104,19 @@ TEST_F(GameFileTest, CoursesAndTheirLimits) {
     crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   InitGameCourses();
   EXPECT_EQ(Load(crlf), std::optional<std::string>("Land.x"));
-  EXPECT_EQ(g_GameCourses[1].count, 4);
-  EXPECT_EQ(g_GameCourses[1].start[3], 45.0f);
+  EXPECT_EQ(g_Course.gameCourses[1].count, 4);
+  EXPECT_EQ(g_Course.gameCourses[1].start[3], 45.0f);
 }
 
 TEST_F(GameFileTest, NamesAreBounded) {
   const std::string longName(200, 'n');
   ASSERT_TRUE(Load(std::string(kHeader) + Course(longName, 1) + "\"END\""));
-  EXPECT_EQ(std::string(g_GameCourses[1].name.data()), longName.substr(0, kMaxCourseName));
-  EXPECT_EQ(g_GameCourses[1].count, 2);
+  EXPECT_EQ(std::string(g_Course.gameCourses[1].name.data()), longName.substr(0, kMaxCourseName));
+  EXPECT_EQ(g_Course.gameCourses[1].count, 2);
   // A land that is a path is not returned; the courses load all the same.
   InitGameCourses();
   EXPECT_FALSE(Load("Game 1.0\n../../secret.x\n" + Course("A", 1) + "\"END\"").has_value());
-  EXPECT_EQ(g_GameCourses[1].count, 2);
+  EXPECT_EQ(g_Course.gameCourses[1].count, 2);
   EXPECT_FALSE(Load("Game 1.0\n" + std::string(300, 'x') + "\n\"END\"").has_value());
 }
 
@@ -125,12 +125,12 @@ TEST_F(GameFileTest, SumTakesSignedBytesUpToTheFirstFF) {
   int headerSum = 0;
   for (const char c : header) headerSum += c;
   ASSERT_TRUE(Load(header + "\x80\x7f\xfe").has_value());
-  EXPECT_EQ(g_GameFileSum, headerSum - 128 + 127 - 2);
+  EXPECT_EQ(g_Course.gameFileSum, headerSum - 128 + 127 - 2);
   ASSERT_TRUE(Load(header + "ab\xffzzz").has_value());
-  EXPECT_EQ(g_GameFileSum, headerSum + 'a' + 'b');
-  g_GameFileSum = 5;
+  EXPECT_EQ(g_Course.gameFileSum, headerSum + 'a' + 'b');
+  g_Course.gameFileSum = 5;
   EXPECT_FALSE(LoadGameFile(path_.string() + ".missing").has_value());
-  EXPECT_EQ(g_GameFileSum, 0);
+  EXPECT_EQ(g_Course.gameFileSum, 0);
 }
 
 }  // namespace

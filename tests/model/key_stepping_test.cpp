@@ -22,24 +22,24 @@ class KeySteppingTest : public ::testing::Test {
   // The tables as the program starts them, with the one chip in them (tests start cases over with it).
   void Clear() {
     g_ModelTables.Reset();
-    g_Chips[0] = chip_.get();
-    g_ChipCount = 1;
+    g_ModelTables.chips[0] = chip_.get();
+    g_ModelTables.chipCount = 1;
   }
 
   // A variable with its drift step and range, bound to the chip's POWER (negated when asked).
   int AddVariable(float step, float defaultValue = 0.0f, float minimum = -1000.0f, float maximum = 1000.0f,
                   ChipParameter parameter = ChipParameter::Power, bool negated = false) {
-    ModelVariable& v = g_Variables[g_VariableCount];
+    ModelVariable& v = g_ModelTables.variables[g_ModelTables.variableCount];
     v.minimum = minimum;
     v.maximum = maximum;
     v.defaultValue = defaultValue;
     v.value = defaultValue;
     v.step = step;
-    BindVariable(g_VariableCount, ChipParameterRef(0, parameter), negated);
-    return g_VariableCount++;
+    BindVariable(g_ModelTables.variableCount, ChipParameterRef(0, parameter), negated);
+    return g_ModelTables.variableCount++;
   }
   static void AddEntry(int key, int variable, float step) {
-    KeyBinding& k = g_Keys[key];
+    KeyBinding& k = g_ModelTables.keys[key];
     k.variableIndex[k.entryCount] = variable;
     k.step[k.entryCount] = step;
     ++k.entryCount;
@@ -47,10 +47,10 @@ class KeySteppingTest : public ::testing::Test {
   // A frame of the keys as the frame update runs them, with key 0 held or not; changed cleared first
   // as the frame drawing does.
   static void Frame(std::int32_t in) {
-    for (ModelVariable& v : g_Variables) v.changed = 0;
-    UpdateSystemView(g_Keys[0], in);
-    UpdateModelView(g_Keys[0], in);
-    StepKeyVariables(g_Keys[0], in);
+    for (ModelVariable& v : g_ModelTables.variables) v.changed = 0;
+    UpdateSystemView(g_ModelTables.keys[0], in);
+    UpdateModelView(g_ModelTables.keys[0], in);
+    StepKeyVariables(g_ModelTables.keys[0], in);
     DriftVariables();
   }
 
@@ -64,10 +64,10 @@ TEST_F(KeySteppingTest, AHeldKeyStepsItsVariablesIntoTheBoundParametersAtOnce) {
   AddEntry(0, -1, 5.0f);  // names no variable: does nothing, the other entries still step
   AddEntry(0, colour, 7.0f);
   AddEntry(0, engine, 100.0f);  // the same variable twice steps it twice
-  UpdateModelView(g_Keys[0], 1);
-  StepKeyVariables(g_Keys[0], 1);
-  EXPECT_EQ(g_Variables[engine].value, 200.0f);
-  EXPECT_EQ(g_Variables[engine].changed, 1);
+  UpdateModelView(g_ModelTables.keys[0], 1);
+  StepKeyVariables(g_ModelTables.keys[0], 1);
+  EXPECT_EQ(g_ModelTables.variables[engine].value, 200.0f);
+  EXPECT_EQ(g_ModelTables.variables[engine].changed, 1);
   EXPECT_EQ(chip_->power, 200.0f);
   EXPECT_EQ(chip_->color, -7.0f);  // negated binding
 }
@@ -77,21 +77,21 @@ TEST_F(KeySteppingTest, SteppingClampsMaximumFirstThenMinimum) {
   const int inverted = AddVariable(0.0f, 0.0f, 5.0f, 1.0f);  // minimum above maximum: minimum wins
   AddEntry(0, a, 10.0f);
   AddEntry(0, inverted, -3.0f);
-  for (int i = 0; i < 4; ++i) StepKeyVariables(g_Keys[0], 1);
-  EXPECT_EQ(g_Variables[a].value, 25.0f);
-  EXPECT_EQ(g_Variables[inverted].value, 5.0f);
+  for (int i = 0; i < 4; ++i) StepKeyVariables(g_ModelTables.keys[0], 1);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 25.0f);
+  EXPECT_EQ(g_ModelTables.variables[inverted].value, 5.0f);
 }
 
 TEST_F(KeySteppingTest, ReleasedKeyChangesNothingAndTheVariableDriftsBack) {
   const int a = AddVariable(250.0f);
   AddEntry(0, a, 100.0f);
   for (int i = 0; i < 10; ++i) Frame(1);
-  EXPECT_EQ(g_Variables[a].value, 1000.0f);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 1000.0f);
   // Released: 250 per frame back toward 0, never past it, and the parameter follows each frame.
   const float expected[] = {750.0f, 500.0f, 250.0f, 0.0f, 0.0f};
   for (float value : expected) {
     Frame(0);
-    EXPECT_EQ(g_Variables[a].value, value);
+    EXPECT_EQ(g_ModelTables.variables[a].value, value);
     EXPECT_EQ(chip_->power, value);
   }
 }
@@ -115,24 +115,24 @@ TEST_F(KeySteppingTest, DriftMovesByTheAbsoluteStepWithoutPassingTheDefault) {
     SCOPED_TRACE(c.name);
     Clear();
     const int a = AddVariable(c.step, c.defaultValue);
-    g_Variables[a].value = c.value;
+    g_ModelTables.variables[a].value = c.value;
     DriftVariables();
-    EXPECT_EQ(g_Variables[a].value, c.expected);
+    EXPECT_EQ(g_ModelTables.variables[a].value, c.expected);
     EXPECT_EQ(chip_->power, c.expected);
   }
   Clear();
   const int a = AddVariable(3.0f);
-  g_Variables[a].value = nan;
+  g_ModelTables.variables[a].value = nan;
   DriftVariables();
-  EXPECT_TRUE(std::isnan(g_Variables[a].value));
+  EXPECT_TRUE(std::isnan(g_ModelTables.variables[a].value));
 }
 
 TEST_F(KeySteppingTest, AChangedVariableDoesNotDriftButIsPushed) {
   const int a = AddVariable(3.0f);
-  g_Variables[a].value = 10.0f;
-  g_Variables[a].changed = 1;
+  g_ModelTables.variables[a].value = 10.0f;
+  g_ModelTables.variables[a].changed = 1;
   DriftVariables();
-  EXPECT_EQ(g_Variables[a].value, 10.0f);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 10.0f);
   EXPECT_EQ(chip_->power, 10.0f);
 }
 
@@ -141,7 +141,7 @@ TEST_F(KeySteppingTest, KeyViewsFollowTheInputAndTheLock) {
     std::int32_t live, in;
     std::uint8_t down, pressed, released, systemPressed, systemReleased;
   };
-  KeyBinding& key = g_Keys[0];
+  KeyBinding& key = g_ModelTables.keys[0];
   // Unlocked: one press and one release, in both views.
   const Frame unlocked[] = {{1, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 0}};
   for (const Frame& f : unlocked) {
@@ -176,23 +176,23 @@ TEST_F(KeySteppingTest, KeyViewsFollowTheInputAndTheLock) {
 TEST_F(KeySteppingTest, ALockedHeldKeyStillSteps) {
   const int a = AddVariable(0.0f);
   AddEntry(0, a, 2.0f);
-  g_Keys[0].locked = 1;
+  g_ModelTables.keys[0].locked = 1;
   for (int i = 0; i < 3; ++i) Frame(1);
-  EXPECT_EQ(g_Variables[a].value, 6.0f);
-  EXPECT_EQ(g_Keys[0].pressed, 1);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 6.0f);
+  EXPECT_EQ(g_ModelTables.keys[0].pressed, 1);
 }
 
 TEST_F(KeySteppingTest, EntriesBeyondTheTableOrCountAreNotRead) {
   const int a = AddVariable(0.0f);
   AddEntry(0, a, 1.0f);
-  g_Keys[0].variableIndex[1] = 300;  // out of the table
-  g_Keys[0].step[1] = 1.0f;
-  g_Keys[0].entryCount = 2;
-  StepKeyVariables(g_Keys[0], 1);
-  EXPECT_EQ(g_Variables[a].value, 1.0f);
-  g_Keys[0].entryCount = 1000;  // a count beyond the entries stops at the table's end
-  StepKeyVariables(g_Keys[0], 1);
-  EXPECT_EQ(g_Variables[a].value, 2.0f);
+  g_ModelTables.keys[0].variableIndex[1] = 300;  // out of the table
+  g_ModelTables.keys[0].step[1] = 1.0f;
+  g_ModelTables.keys[0].entryCount = 2;
+  StepKeyVariables(g_ModelTables.keys[0], 1);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 1.0f);
+  g_ModelTables.keys[0].entryCount = 1000;  // a count beyond the entries stops at the table's end
+  StepKeyVariables(g_ModelTables.keys[0], 1);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 2.0f);
 }
 
 }  // namespace

@@ -80,24 +80,24 @@ class LogFileTest : public ::testing::Test {
 // that has no final line end.
 TEST_F(LogFileTest, GoldenLogReadsAndWritesBackUnchanged) {
   ASSERT_TRUE(Load(golden_));
-  EXPECT_EQ(g_ReplayFrameCount, 2);
-  EXPECT_EQ(g_ReplayState, kReplayIdle);
-  EXPECT_EQ(g_RecordRegulation.ccd, 1);
-  EXPECT_EQ(g_RecordRegulation.script, 0);
-  EXPECT_EQ(g_RecordViewTarget, 4);
-  EXPECT_EQ(g_StartTick, 12);
-  EXPECT_EQ(g_Ticks, 12);
-  EXPECT_EQ(g_Variables[0].value, 2.5f);
-  EXPECT_EQ(g_NextCheckpoint, 1);
-  EXPECT_EQ(g_CourseTime, 2);
-  EXPECT_EQ(g_Countdown, 3);
+  EXPECT_EQ(g_Replay.frameCount, 2);
+  EXPECT_EQ(g_Replay.state, kReplayIdle);
+  EXPECT_EQ(g_Replay.recordRegulation.ccd, 1);
+  EXPECT_EQ(g_Replay.recordRegulation.script, 0);
+  EXPECT_EQ(g_Replay.recordViewTarget, 4);
+  EXPECT_EQ(g_ModelTables.startTick, 12);
+  EXPECT_EQ(g_ModelTables.ticks, 12);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 2.5f);
+  EXPECT_EQ(g_Course.nextCheckpoint, 1);
+  EXPECT_EQ(g_Course.courseTime, 2);
+  EXPECT_EQ(g_Course.countdown, 3);
   EXPECT_EQ(g_World.chips[0]->position.z, 1e-35f);
   EXPECT_EQ(g_World.chips[0]->bodyKind, BodyKind::kJet);
   EXPECT_EQ(ReadFile(folder_ / kLogModelFileName), model_ + "\n");  // the model part as the log holds it
   EXPECT_EQ(WriteLogText(model_, "one_chip.txt", "Land.x"), golden_);
 
   // Only Script on: the seventh value of the flags line.
-  g_RecordRegulation = Regulation{0, 0, 0, 0, 0, 1, 0};
+  g_Replay.recordRegulation = Regulation{0, 0, 0, 0, 0, 1, 0};
   EXPECT_EQ(WriteLogText(model_, "one_chip.txt", "Land.x"),
             Replaced(golden_, "0 0 0 0 0 1 0 0\n", "0 0 0 0 0 0 1 0\n"));
 }
@@ -179,7 +179,7 @@ TEST_F(LogFileTest, FlagsLineOrder) {
     ASSERT_TRUE(Load(text));
     Regulation expected{0, 0, 0, 0, 0, 0, 0};
     expected.*c.field = 1;
-    EXPECT_EQ(std::memcmp(&g_RecordRegulation, &expected, sizeof(Regulation)), 0);
+    EXPECT_EQ(std::memcmp(&g_Replay.recordRegulation, &expected, sizeof(Regulation)), 0);
     EXPECT_EQ(WriteLogText(model_, "one_chip.txt", "Land.x"), text);
   }
 }
@@ -189,12 +189,12 @@ TEST_F(LogFileTest, VersionsTwelveAndBelowHaveNoViewTargetLines) {
                                    "4 0 0\n0.000000 0.000000 0.000000\n0.000000 0.000000 0.000000\n"
                                    "0.000000 0.000000 0.000000\n",
                                    "");
-  g_RecordViewTarget = 9;
+  g_Replay.recordViewTarget = 9;
   ASSERT_TRUE(Load(old));
-  EXPECT_EQ(g_RecordViewTarget, 9);
-  ASSERT_EQ(g_ReplayFrameCount, 2);
-  EXPECT_EQ(g_ReplayKeys[0][0], 1);
-  EXPECT_EQ(g_ReplayKeys[1][16], 5);
+  EXPECT_EQ(g_Replay.recordViewTarget, 9);
+  ASSERT_EQ(g_Replay.frameCount, 2);
+  EXPECT_EQ(g_Replay.keys[0][0], 1);
+  EXPECT_EQ(g_Replay.keys[1][16], 5);
 }
 
 TEST_F(LogFileTest, VariantsOfTheFileLoad) {
@@ -216,10 +216,10 @@ TEST_F(LogFileTest, VariantsOfTheFileLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Load(c.text));
-    EXPECT_EQ(g_ReplayFrameCount, c.frames);
-    EXPECT_EQ(g_LogLandName, "Land.x");
+    EXPECT_EQ(g_Replay.frameCount, c.frames);
+    EXPECT_EQ(g_Replay.logLandName, "Land.x");
     EXPECT_EQ(g_World.chipCount, 1);
-    EXPECT_EQ(g_RecordViewTarget, 4);
+    EXPECT_EQ(g_Replay.recordViewTarget, 4);
   }
 }
 
@@ -231,7 +231,7 @@ TEST_F(LogFileTest, TruncatedLogsEndTheirReadingSafely) {
     const bool loaded = Load(golden_.substr(0, size));
     EXPECT_EQ(loaded, size >= modelEnd + 8);
     if (loaded) {
-      EXPECT_LE(g_ReplayFrameCount, 2);
+      EXPECT_LE(g_Replay.frameCount, 2);
     }
   }
 }
@@ -241,7 +241,7 @@ TEST_F(LogFileTest, FailedLoadsKeepTheLoadedScene) {
   Chip* const core = g_World.chips[0];
   const int chips = g_World.chipCount;
   const Vector3 position = core->position;
-  g_ReplayFrameCount = 7;
+  g_Replay.frameCount = 7;
   const std::string cases[] = {
       "",
       Replaced(golden_, "MODELEND\n", ""),       // no model part
@@ -253,7 +253,7 @@ TEST_F(LogFileTest, FailedLoadsKeepTheLoadedScene) {
     EXPECT_EQ(g_World.chipCount, chips);
     EXPECT_EQ(g_World.chips[0], core);
     EXPECT_EQ(core->position, position);
-    EXPECT_EQ(g_ReplayFrameCount, 7);
+    EXPECT_EQ(g_Replay.frameCount, 7);
     EXPECT_FALSE(std::filesystem::exists(folder_ / kLogModelFileName));
   }
   EXPECT_FALSE(LoadLog(folder_ / "missing.vtl", folder_));
@@ -279,11 +279,11 @@ TEST_F(LogFileTest, FileValuesThatWouldReachOutsideAreRefused) {
       Replaced(Replaced(golden_, "10 1 1\n", "999 1 1\n"), "\nLand.x\n", "\n../../etc/Land.x\n");
   ASSERT_TRUE(Load(text));
   EXPECT_EQ(g_World.chips[0]->bodyKind, BodyKind::kCore);
-  EXPECT_EQ(g_LogLandName, "");
+  EXPECT_EQ(g_Replay.logLandName, "");
   ASSERT_TRUE(Load(Replaced(golden_, "\nLand.x\n", "\nMy Land.x\n")));
-  EXPECT_EQ(g_LogLandName, "My Land.x");  // the whole line: names with blanks survive
+  EXPECT_EQ(g_Replay.logLandName, "My Land.x");  // the whole line: names with blanks survive
   ASSERT_TRUE(Load(Replaced(golden_, "\nLand.x\n", "\nRace:2.x\n")));
-  EXPECT_EQ(g_LogLandName, "Race:2.x");  // a land file the user chose, whatever its name, reads back
+  EXPECT_EQ(g_Replay.logLandName, "Race:2.x");  // a land file the user chose, whatever its name, reads back
   EXPECT_EQ(LogLandPath("Land.x", "/r", "/d"), std::filesystem::path("/r/Land.x"));
   EXPECT_EQ(LogLandPath("Hills.x", "/r", "/d"), std::filesystem::path("/d/Hills.x"));
 }
@@ -312,15 +312,15 @@ TEST_F(LogFileTest, BrokenOffChipLoadsBrokenOffAndLuaModelKeepsItsScript) {
     ASSERT_TRUE(LoadLog(folder_ / "run.vtl", folder_));
     EXPECT_EQ(g_World.chips[broken]->parent, nullptr);
     EXPECT_NE(g_World.chips[1]->parent, nullptr);
-    EXPECT_EQ(g_ReplayFrameCount, 3);
-    EXPECT_EQ(g_ReplayKeys[2][2], 3);
+    EXPECT_EQ(g_Replay.frameCount, 3);
+    EXPECT_EQ(g_Replay.keys[2][2], 3);
     std::string loaded;
     for (int i = 0; i < g_World.chipCount; ++i) loaded += std::to_string(g_World.chips[i]->direction);
     EXPECT_EQ(loaded, directions);
     if (model.ends_with("lua.txt")) {
-      EXPECT_EQ(g_ModelScriptKind, kModelScriptKindLua);
-      EXPECT_FALSE(g_ModelScriptText.empty());
-      EXPECT_EQ(g_ModelScriptText.find("MODELEND"), std::string::npos);
+      EXPECT_EQ(g_ModelTables.scriptKind, kModelScriptKindLua);
+      EXPECT_FALSE(g_ModelTables.scriptText.empty());
+      EXPECT_EQ(g_ModelTables.scriptText.find("MODELEND"), std::string::npos);
     }
   }
 }

@@ -62,28 +62,28 @@ inline void StartScene() {
 // Loads a model and stands it on the land at the origin, turned by heading.
 inline bool PlaceModel(const std::string& path, float heading) {
   if (LoadModelFile(path.c_str(), false) != kModelOk) return false;
-  g_Chips[0]->position = Vector3(0.0f, g_World.landMesh->TopHeight(0.0f, 0.0f), 0.0f);
+  g_ModelTables.chips[0]->position = Vector3(0.0f, g_World.landMesh->TopHeight(0.0f, 0.0f), 0.0f);
   ResetVehicle(0, heading);
   return true;
 }
 
 // One frame as the frame update runs it for the model; live holds the 17 keys' input.
 inline void RunFrame(const KeyFrame& live, int& viewTarget) {
-  if (g_BreakGraceFrames >= 0) {
-    --g_BreakGraceFrames;
+  if (g_ModelTables.breakGraceFrames >= 0) {
+    --g_ModelTables.breakGraceFrames;
     g_World.breakable = 0;
   } else {
     g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
   }
-  if (g_ChipCount > 0) RunCourseCheckpoints(g_Chips[0]->position, g_ReplayState != kReplayIdle, g_Regulation);
+  if (g_ModelTables.chipCount > 0) RunCourseCheckpoints(g_ModelTables.chips[0]->position, g_Replay.state != kReplayIdle, g_Regulation);
   RunLogCommand(viewTarget);
   ClearVariableChanges();
-  for (int k = 0; k < kMaxKeys; ++k) StepKeyVariables(g_Keys[k], ReplayKeyInput(k, live[k]));
+  for (int k = 0; k < kMaxKeys; ++k) StepKeyVariables(g_ModelTables.keys[k], ReplayKeyInput(k, live[k]));
   DriftVariables();
   RunStartCountdown(g_World);
   g_World.Step(false);
   AdvanceReplayFrame();
-  ++g_Ticks;
+  ++g_ModelTables.ticks;
 }
 
 // A fixed key sequence that steers both ways and brakes now and then.

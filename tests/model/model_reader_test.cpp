@@ -109,10 +109,10 @@ TEST_F(ModelReaderTest, MalformedModelsLeaveTheLoadedModel) {
   for (const MalformedCase& c : kMalformed) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(LoadModelText(c.text, true), c.code);
-    EXPECT_EQ(g_ModelLine, c.line);
+    EXPECT_EQ(g_ModelTables.line, c.line);
     EXPECT_EQ(LoadModelText(c.text, false), c.code);
-    EXPECT_EQ(g_ModelLine, c.line);
-    EXPECT_EQ(GetModelErrorText(c.code, g_ModelLine), Message(c.line, c.message));
+    EXPECT_EQ(g_ModelTables.line, c.line);
+    EXPECT_EQ(GetModelErrorText(c.code, g_ModelTables.line), Message(c.line, c.message));
     EXPECT_TRUE(Summarize() == before);
   }
 }
@@ -120,8 +120,8 @@ TEST_F(ModelReaderTest, MalformedModelsLeaveTheLoadedModel) {
 TEST_F(ModelReaderTest, MissingFileHasNoLine) {
   const model_test::ModelSummary before = Summarize();
   EXPECT_EQ(LoadModelFile("/nonexistent/none.txt", true), kModelCannotOpen);
-  EXPECT_EQ(g_ModelLine, 0);
-  EXPECT_EQ(GetModelErrorText(kModelCannotOpen, g_ModelLine), "The file doesn't open it.     ");
+  EXPECT_EQ(g_ModelTables.line, 0);
+  EXPECT_EQ(GetModelErrorText(kModelCannotOpen, g_ModelTables.line), "The file doesn't open it.     ");
   EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR, false), kModelCannotOpen);  // a folder
   EXPECT_TRUE(Summarize() == before);
   EXPECT_EQ(GetModelErrorText(555, 12), "Error at line 12.  Syntax error.     ");
@@ -138,19 +138,19 @@ TEST_F(ModelReaderTest, FileOverTheSizeBoundSaysSo) {
   EXPECT_EQ(LoadModelFile(path.c_str(), true), kModelOk);
   std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
   EXPECT_EQ(LoadModelFile(path.c_str(), false), kModelFileTooLarge);
-  EXPECT_EQ(g_ModelLine, 0);
-  EXPECT_EQ(GetModelErrorText(kModelFileTooLarge, g_ModelLine), "The file is too large.     ");
+  EXPECT_EQ(g_ModelTables.line, 0);
+  EXPECT_EQ(GetModelErrorText(kModelFileTooLarge, g_ModelTables.line), "The file is too large.     ");
   EXPECT_TRUE(Summarize() == before);
   std::remove(path.c_str());
 }
 
 TEST_F(ModelReaderTest, BasicBuildsTheCar) {
-  ASSERT_EQ(g_ChipCount, 18);  // core, seven panels, two rudders, four hubs and four wheels
-  EXPECT_EQ(g_Chips[0]->type, ChipType::kCore);
-  EXPECT_EQ(g_VariableCount, 3);
+  ASSERT_EQ(g_ModelTables.chipCount, 18);  // core, seven panels, two rudders, four hubs and four wheels
+  EXPECT_EQ(g_ModelTables.chips[0]->type, ChipType::kCore);
+  EXPECT_EQ(g_ModelTables.variableCount, 3);
   int wheels = 0, hubs = 0, rudders = 0;
-  for (int i = 0; i < g_ChipCount; ++i) {
-    const Chip& c = *g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    const Chip& c = *g_ModelTables.chips[i];
     EXPECT_EQ(c.index, i);
     if (c.type == ChipType::kWheel) {
       ++wheels;
@@ -165,7 +165,7 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
       EXPECT_EQ(c.ownSlot->axis, kRudderAxis);
     }
     if (i > 0) {
-      EXPECT_EQ(c.root, g_Chips[0]);
+      EXPECT_EQ(c.root, g_ModelTables.chips[0]);
     }
   }
   EXPECT_EQ(wheels, 4);
@@ -174,19 +174,19 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   const int steer = FindVariable("STEER");
   const int engine = FindVariable("ENGINE");
   ASSERT_GE(steer, 0);
-  EXPECT_EQ(g_Variables[steer].bindingCount, 2);
-  EXPECT_EQ(g_Variables[engine].bindingCount, 4);
+  EXPECT_EQ(g_ModelTables.variables[steer].bindingCount, 2);
+  EXPECT_EQ(g_ModelTables.variables[engine].bindingCount, 4);
   // Up (key 0) drives, Left (key 2) steers.
-  EXPECT_EQ(g_Keys[0].entryCount, 1);
-  EXPECT_EQ(g_Keys[0].variableIndex[0], engine);
-  EXPECT_EQ(g_Keys[2].variableIndex[0], steer);
+  EXPECT_EQ(g_ModelTables.keys[0].entryCount, 1);
+  EXPECT_EQ(g_ModelTables.keys[0].variableIndex[0], engine);
+  EXPECT_EQ(g_ModelTables.keys[2].variableIndex[0], steer);
   // Keys drive the bound parameters, negated where the file says so.
-  g_Variables[engine].value = 500.0f;
+  g_ModelTables.variables[engine].value = 500.0f;
   ApplyVariables();
   int plus = 0, minus = 0;
-  for (int i = 0; i < g_ChipCount; ++i) {
-    if (g_Chips[i]->power == 500.0f) ++plus;
-    if (g_Chips[i]->power == -500.0f) ++minus;
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    if (g_ModelTables.chips[i]->power == 500.0f) ++plus;
+    if (g_ModelTables.chips[i]->power == -500.0f) ++minus;
   }
   EXPECT_EQ(plus, 2);
   EXPECT_EQ(minus, 2);
@@ -198,22 +198,22 @@ TEST_F(ModelReaderTest, VariablesAndKeys) {
       "KEY {\n 0:A(step=1), B(step=-1)\n 1:NONE(step=2), C()\n 16:D(value=7, step=#10)\n}\n"
       "BODY {\n CORE() {}\n}\n";
   ASSERT_EQ(LoadModelText(text, false), kModelOk);
-  ASSERT_EQ(g_VariableCount, 4);
-  EXPECT_EQ(g_Variables[0].defaultValue, 3.0f);
-  EXPECT_EQ(g_Variables[1].defaultValue, 4.0f);
-  EXPECT_EQ(g_Variables[2].minimum, -2.0f);
-  EXPECT_EQ(g_Variables[2].defaultValue, 0.0f);
-  EXPECT_EQ(g_Variables[2].step, 0.5f);
-  EXPECT_EQ(g_Variables[2].display, 0);
-  EXPECT_EQ(g_Variables[3].defaultValue, 0.0f);  // a value that does not convert leaves the default
-  EXPECT_EQ(g_Variables[3].maximum, 7.0f);
-  EXPECT_EQ(g_Keys[0].entryCount, 2);
-  EXPECT_EQ(g_Keys[0].variableIndex[1], 1);
-  EXPECT_EQ(g_Keys[0].step[1], -1.0f);
-  EXPECT_EQ(g_Keys[1].variableIndex[0], -1);
-  EXPECT_EQ(g_Keys[1].step[1], 0.0f);
-  EXPECT_EQ(g_Keys[16].step[0], 16.0f);
-  for (int k = 2; k < 16; ++k) EXPECT_EQ(g_Keys[k].entryCount, 0);
+  ASSERT_EQ(g_ModelTables.variableCount, 4);
+  EXPECT_EQ(g_ModelTables.variables[0].defaultValue, 3.0f);
+  EXPECT_EQ(g_ModelTables.variables[1].defaultValue, 4.0f);
+  EXPECT_EQ(g_ModelTables.variables[2].minimum, -2.0f);
+  EXPECT_EQ(g_ModelTables.variables[2].defaultValue, 0.0f);
+  EXPECT_EQ(g_ModelTables.variables[2].step, 0.5f);
+  EXPECT_EQ(g_ModelTables.variables[2].display, 0);
+  EXPECT_EQ(g_ModelTables.variables[3].defaultValue, 0.0f);  // a value that does not convert leaves the default
+  EXPECT_EQ(g_ModelTables.variables[3].maximum, 7.0f);
+  EXPECT_EQ(g_ModelTables.keys[0].entryCount, 2);
+  EXPECT_EQ(g_ModelTables.keys[0].variableIndex[1], 1);
+  EXPECT_EQ(g_ModelTables.keys[0].step[1], -1.0f);
+  EXPECT_EQ(g_ModelTables.keys[1].variableIndex[0], -1);
+  EXPECT_EQ(g_ModelTables.keys[1].step[1], 0.0f);
+  EXPECT_EQ(g_ModelTables.keys[16].step[0], 16.0f);
+  for (int k = 2; k < 16; ++k) EXPECT_EQ(g_ModelTables.keys[k].entryCount, 0);
 }
 
 TEST_F(ModelReaderTest, ChipsAndAttributes) {
@@ -228,61 +228,61 @@ TEST_F(ModelReaderTest, ChipsAndAttributes) {
       " W:Frame(option=1, name=FRAME1) {}\n"               // 10
       "}\n}\n";
   ASSERT_EQ(LoadModelText(text, false), kModelOk);
-  ASSERT_EQ(g_ChipCount, 11);
-  EXPECT_EQ(g_Chips[1]->direction, kDirectionN);
-  EXPECT_EQ(g_Chips[1]->ownSlot->anchorParent, Vector3(0.0f, 0.0f, -0.3f));
-  EXPECT_EQ(g_Chips[1]->color, 16711680.0f);
-  EXPECT_EQ(g_Chips[1]->pointsActive.count, 6);
-  for (int k = 0; k < g_Chips[1]->pointsActive.count; ++k) EXPECT_LE(g_Chips[1]->pointsActive.points[k].z, 0.0f);
-  EXPECT_EQ(g_Chips[2]->power, 7.0f);
-  EXPECT_EQ(g_Chips[2]->filePower, 7.0f);
-  EXPECT_EQ(g_Chips[2]->user1, 3.0f);
-  EXPECT_EQ(g_Chips[2]->user2, 4.0f);
-  EXPECT_EQ(g_Chips[2]->effect, 2.0f);
-  EXPECT_EQ(g_Chips[3]->type, ChipType::kWeight);
-  EXPECT_EQ(g_Chips[4]->ownSlot->kind, JointKind::kFixed);
-  EXPECT_EQ(g_Chips[4]->density, 0.0f);
-  EXPECT_EQ(g_Chips[7]->type, ChipType::kWheel);
-  EXPECT_EQ(g_Chips[6]->parent, g_Chips[4]);  // a wheel may hang on a cowl
-  EXPECT_EQ(g_Chips[8]->type, ChipType::kCore);
-  EXPECT_EQ(g_Chips[8]->direction, 0);
-  EXPECT_EQ(g_Chips[8]->parent, nullptr);
-  EXPECT_EQ(g_Chips[9]->root, g_Chips[8]);
-  EXPECT_EQ(g_Chips[9]->ownSlot->angle, -5.0f);
-  EXPECT_EQ(g_Chips[9]->ownSlot->axis, DirectionOf(kDirectionW).trimAxis);
-  EXPECT_EQ(g_Chips[10]->ghost, 1);
-  EXPECT_STREQ(g_Chips[10]->name, "FRAME1");
+  ASSERT_EQ(g_ModelTables.chipCount, 11);
+  EXPECT_EQ(g_ModelTables.chips[1]->direction, kDirectionN);
+  EXPECT_EQ(g_ModelTables.chips[1]->ownSlot->anchorParent, Vector3(0.0f, 0.0f, -0.3f));
+  EXPECT_EQ(g_ModelTables.chips[1]->color, 16711680.0f);
+  EXPECT_EQ(g_ModelTables.chips[1]->pointsActive.count, 6);
+  for (int k = 0; k < g_ModelTables.chips[1]->pointsActive.count; ++k) EXPECT_LE(g_ModelTables.chips[1]->pointsActive.points[k].z, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->power, 7.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->filePower, 7.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->user1, 3.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->user2, 4.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->effect, 2.0f);
+  EXPECT_EQ(g_ModelTables.chips[3]->type, ChipType::kWeight);
+  EXPECT_EQ(g_ModelTables.chips[4]->ownSlot->kind, JointKind::kFixed);
+  EXPECT_EQ(g_ModelTables.chips[4]->density, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[7]->type, ChipType::kWheel);
+  EXPECT_EQ(g_ModelTables.chips[6]->parent, g_ModelTables.chips[4]);  // a wheel may hang on a cowl
+  EXPECT_EQ(g_ModelTables.chips[8]->type, ChipType::kCore);
+  EXPECT_EQ(g_ModelTables.chips[8]->direction, 0);
+  EXPECT_EQ(g_ModelTables.chips[8]->parent, nullptr);
+  EXPECT_EQ(g_ModelTables.chips[9]->root, g_ModelTables.chips[8]);
+  EXPECT_EQ(g_ModelTables.chips[9]->ownSlot->angle, -5.0f);
+  EXPECT_EQ(g_ModelTables.chips[9]->ownSlot->axis, DirectionOf(kDirectionW).trimAxis);
+  EXPECT_EQ(g_ModelTables.chips[10]->ghost, 1);
+  EXPECT_STREQ(g_ModelTables.chips[10]->name, "FRAME1");
   const int nameVariable = FindVariable("FRAME1");
   ASSERT_EQ(nameVariable, 1);
-  EXPECT_EQ(g_Variables[nameVariable].chipName, 1);
-  EXPECT_EQ(g_Variables[nameVariable].display, 0);
-  EXPECT_EQ(g_Variables[nameVariable].defaultValue, 10.0f);
+  EXPECT_EQ(g_ModelTables.variables[nameVariable].chipName, 1);
+  EXPECT_EQ(g_ModelTables.variables[nameVariable].display, 0);
+  EXPECT_EQ(g_ModelTables.variables[nameVariable].defaultValue, 10.0f);
 }
 
 TEST_F(ModelReaderTest, NegatedAndMissingVariables) {
   ASSERT_EQ(LoadModelText("Val {\n X()\n}\nKey {\n}\nBody {\n Core() {\n N:Chip(power=-X, angle=-Y, option=X) {}\n N:Wheel(option=Z, brake=X) {}\n }\n}\n", false),
             kModelOk);
-  const ModelVariable& x = g_Variables[0];
+  const ModelVariable& x = g_ModelTables.variables[0];
   ASSERT_EQ(x.bindingCount, 2);
   EXPECT_EQ(x.bindings[0], ChipParameterRef(1, ChipParameter::Power));
   EXPECT_EQ(x.negated[0], 1);
   EXPECT_EQ(x.bindings[1], JointParameterRef(2, 0, ChipParameter::Brake));  // the axle in the hub's slot
   EXPECT_EQ(x.negated[1], 0);
-  EXPECT_EQ(g_Chips[1]->ownSlot->angle, 0.0f);
-  EXPECT_EQ(g_Chips[1]->option, 0.0f);  // OPTION with a variable changes nothing
+  EXPECT_EQ(g_ModelTables.chips[1]->ownSlot->angle, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[1]->option, 0.0f);  // OPTION with a variable changes nothing
   // A name that no variable has is the number 0, so the wheel takes OPTION 0.
-  EXPECT_EQ(g_Chips[3]->restitution, 0.0f);
-  EXPECT_EQ(g_Chips[3]->friction, 1.0f);
+  EXPECT_EQ(g_ModelTables.chips[3]->restitution, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[3]->friction, 1.0f);
 }
 
 TEST_F(ModelReaderTest, ThirteenthChildIsATreeOfItsOwn) {
   ASSERT_EQ(LoadModelText(Wrap("Core() {\n" + Repeat("N:Chip() {}\n", 12) + "N:Chip(power=1) { N:Chip(angle=3) {} }\n}\n"), false),
             kModelOk);
-  ASSERT_EQ(g_ChipCount, 15);
-  EXPECT_EQ(g_Chips[0]->childCount, 12);
-  EXPECT_EQ(g_Chips[13]->parent, nullptr);
-  EXPECT_EQ(g_Chips[14]->parent, g_Chips[13]);
-  EXPECT_EQ(g_Chips[14]->ownSlot->angle, 3.0f);
+  ASSERT_EQ(g_ModelTables.chipCount, 15);
+  EXPECT_EQ(g_ModelTables.chips[0]->childCount, 12);
+  EXPECT_EQ(g_ModelTables.chips[13]->parent, nullptr);
+  EXPECT_EQ(g_ModelTables.chips[14]->parent, g_ModelTables.chips[13]);
+  EXPECT_EQ(g_ModelTables.chips[14]->ownSlot->angle, 3.0f);
 }
 
 TEST_F(ModelReaderTest, ScriptBlocks) {
@@ -305,26 +305,26 @@ TEST_F(ModelReaderTest, ScriptBlocks) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(LoadModelText(body + row.tail, false), kModelOk);
-    EXPECT_EQ(g_ModelScriptText, row.script);
-    EXPECT_EQ(g_ModelScriptKind, row.kind);
+    EXPECT_EQ(g_ModelTables.scriptText, row.script);
+    EXPECT_EQ(g_ModelTables.scriptKind, row.kind);
   }
   ASSERT_EQ(LoadModelText(body, false), kModelOk);
-  EXPECT_EQ(g_ModelScriptText, "");  // made anew by every build
+  EXPECT_EQ(g_ModelTables.scriptText, "");  // made anew by every build
 }
 
 TEST_F(ModelReaderTest, SampleScriptModels) {
   ASSERT_EQ(LoadModelFile(DataPath("models/script.txt").c_str(), false), kModelOk);
-  EXPECT_EQ(g_ModelScriptKind, kModelScriptKindScript);
-  EXPECT_NE(g_ModelScriptText.find("IF DRIVE > LIMIT {"), std::string::npos);
-  EXPECT_EQ(g_ModelScriptText.find("//"), std::string::npos);
-  EXPECT_EQ(g_ModelScriptText.find('\n'), std::string::npos);
+  EXPECT_EQ(g_ModelTables.scriptKind, kModelScriptKindScript);
+  EXPECT_NE(g_ModelTables.scriptText.find("IF DRIVE > LIMIT {"), std::string::npos);
+  EXPECT_EQ(g_ModelTables.scriptText.find("//"), std::string::npos);
+  EXPECT_EQ(g_ModelTables.scriptText.find('\n'), std::string::npos);
   ASSERT_EQ(LoadModelFile(DataPath("models/lua.txt").c_str(), false), kModelOk);
-  EXPECT_EQ(g_ModelScriptKind, kModelScriptKindLua);
-  EXPECT_NE(g_ModelScriptText.find("function OnFrame()"), std::string::npos);
-  EXPECT_EQ(g_ModelScriptText.back(), '\n');  // cut at the block's closing brace
+  EXPECT_EQ(g_ModelTables.scriptKind, kModelScriptKindLua);
+  EXPECT_NE(g_ModelTables.scriptText.find("function OnFrame()"), std::string::npos);
+  EXPECT_EQ(g_ModelTables.scriptText.back(), '\n');  // cut at the block's closing brace
   ASSERT_EQ(LoadModelFile(DataPath("models/plane.txt").c_str(), false), kModelOk);
   bool seen[64] = {};
-  for (int i = 0; i < g_ChipCount; ++i) seen[static_cast<int>(g_Chips[i]->type)] = true;
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) seen[static_cast<int>(g_ModelTables.chips[i]->type)] = true;
   for (ChipType t : {ChipType::kJet, ChipType::kTrim, ChipType::kCowl, ChipType::kFrame, ChipType::kArm, ChipType::kWeight})
     EXPECT_TRUE(seen[static_cast<int>(t)]) << static_cast<int>(t);
 }
@@ -345,11 +345,11 @@ TEST_F(ModelReaderTest, LuaHooks) {
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
   EXPECT_EQ(g_closes, 1);
   EXPECT_EQ(g_created, "\nfunction OnFrame() end\n");
-  EXPECT_EQ(g_ModelScriptText, g_created);
+  EXPECT_EQ(g_ModelTables.scriptText, g_created);
   g_createResult = false;
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
-  EXPECT_EQ(g_ModelScriptText, "");
-  EXPECT_EQ(g_ModelScriptKind, kModelScriptKindLua);
+  EXPECT_EQ(g_ModelTables.scriptText, "");
+  EXPECT_EQ(g_ModelTables.scriptKind, kModelScriptKindLua);
   EXPECT_EQ(LoadModelText(model + "", true), kModelOk);
   EXPECT_EQ(LoadModelText("Val {", false), kModelBraceCloseMissing);
   EXPECT_EQ(g_closes, 2);
@@ -366,10 +366,10 @@ TEST_F(ModelReaderTest, CommaDecimalLocale) {
   ASSERT_STREQ(probe, "1,5");
   const int code = LoadModelText("Val {\nA(default=0.25, max=1.5)\n}\nKey {\n0:A(step=0.125)\n}\nBody {\nCore() {\nN:Chip(angle=12.5) {}\n}\n}\n", false);
   ASSERT_EQ(code, kModelOk);
-  EXPECT_EQ(g_Variables[0].defaultValue, 0.25f);
-  EXPECT_EQ(g_Variables[0].maximum, 1.5f);
-  EXPECT_EQ(g_Keys[0].step[0], 0.125f);
-  EXPECT_EQ(g_Chips[1]->ownSlot->angle, 12.5f);
+  EXPECT_EQ(g_ModelTables.variables[0].defaultValue, 0.25f);
+  EXPECT_EQ(g_ModelTables.variables[0].maximum, 1.5f);
+  EXPECT_EQ(g_ModelTables.keys[0].step[0], 0.125f);
+  EXPECT_EQ(g_ModelTables.chips[1]->ownSlot->angle, 12.5f);
 }
 
 }  // namespace

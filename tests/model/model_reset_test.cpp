@@ -22,8 +22,8 @@ class ModelResetTest : public ::testing::Test {
 
 // Every child sits at its joint: the two anchors meet.
 void ExpectPosedAtJoints() {
-  for (int i = 0; i < g_ChipCount; ++i) {
-    const Chip& c = *g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    const Chip& c = *g_ModelTables.chips[i];
     if (c.parent == nullptr) continue;
     const Vector3 a = c.parent->position.Add(c.ownSlot->anchorParent.TransformCoord(c.parent->rotation));
     const Vector3 b = c.position.Add(c.ownSlot->anchorChild.TransformCoord(c.rotation));
@@ -32,14 +32,14 @@ void ExpectPosedAtJoints() {
 }
 
 TEST_F(ModelResetTest, ResetVehicleRaisesTurnsAndSeeds) {
-  Chip& root = *g_Chips[0];
+  Chip& root = *g_ModelTables.chips[0];
   root.position = Vector3(1.0f, 3.0f, 2.0f);
-  g_Ticks = 50;
+  g_ModelTables.ticks = 50;
   g_World.breakable = 1;
   g_World.frameCounter = 7;
   ResetVehicle(0, 0.5f);
-  EXPECT_EQ(g_Ticks, 0);
-  EXPECT_EQ(g_BreakGraceFrames, 90);
+  EXPECT_EQ(g_ModelTables.ticks, 0);
+  EXPECT_EQ(g_ModelTables.breakGraceFrames, 90);
   EXPECT_EQ(g_World.breakable, 0);
   EXPECT_EQ(g_World.frameCounter, 0);
   EXPECT_EQ(root.position.x, 1.0f);
@@ -57,28 +57,28 @@ TEST_F(ModelResetTest, ResetVehicleRaisesTurnsAndSeeds) {
 }
 
 TEST_F(ModelResetTest, ResetToDefaultsStaysInPlace) {
-  Chip& root = *g_Chips[0];
+  Chip& root = *g_ModelTables.chips[0];
   root.position = Vector3(4.0f, -2.0f, 1.0f);
   const int steer = FindVariable("STEER");
-  g_Variables[steer].defaultValue = 12.0f;
-  g_Variables[steer].value = -30.0f;
+  g_ModelTables.variables[steer].defaultValue = 12.0f;
+  g_ModelTables.variables[steer].value = -30.0f;
   ResetVehicleToDefaults(0, 1.0f);
   EXPECT_EQ(root.position, Vector3(4.0f, -2.0f, 1.0f));
   EXPECT_EQ(root.rotation, Matrix4::Identity().RotateY(1.0f));
-  EXPECT_EQ(g_Variables[steer].value, 12.0f);
-  for (int i = 0; i < g_ChipCount; ++i)
-    if (g_Chips[i]->type == ChipType::kRudder) {
-      EXPECT_EQ(g_Chips[i]->ownSlot->angle, 12.0f);
+  EXPECT_EQ(g_ModelTables.variables[steer].value, 12.0f);
+  for (int i = 0; i < g_ModelTables.chipCount; ++i)
+    if (g_ModelTables.chips[i]->type == ChipType::kRudder) {
+      EXPECT_EQ(g_ModelTables.chips[i]->ownSlot->angle, 12.0f);
     }
-  EXPECT_EQ(g_BreakGraceFrames, 90);
+  EXPECT_EQ(g_ModelTables.breakGraceFrames, 90);
   ExpectPosedAtJoints();
 }
 
 TEST_F(ModelResetTest, LinkedCopyNeverPointsIntoItsSource) {
   // One chip broken off, so that a slot holds a detached child.
   Chip* rudder = nullptr;
-  for (int i = 0; i < g_ChipCount && rudder == nullptr; ++i)
-    if (g_Chips[i]->type == ChipType::kRudder) rudder = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount && rudder == nullptr; ++i)
+    if (g_ModelTables.chips[i]->type == ChipType::kRudder) rudder = g_ModelTables.chips[i];
   g_World.Detach(rudder);
   CopyChipArrayLinked(g_World.savedChips, g_World.chips);
   std::set<const void*> source;
@@ -127,16 +127,16 @@ TEST_F(ModelResetTest, ObjectCopiesAreTheirOwnRoots) {
 
 TEST_F(ModelResetTest, RestoreAfterLogLoadIgnoresTheRange) {
   const int steer = FindVariable("STEER");
-  g_Variables[steer].startValue = 999.0f;  // above its maximum of 30
-  g_Variables[steer].changed = 0;
-  g_StartTick = 321;
+  g_ModelTables.variables[steer].startValue = 999.0f;  // above its maximum of 30
+  g_ModelTables.variables[steer].changed = 0;
+  g_ModelTables.startTick = 321;
   RestoreAfterLogLoad();
-  EXPECT_EQ(g_Ticks, 321);
-  EXPECT_EQ(g_Variables[steer].value, 999.0f);
-  EXPECT_EQ(g_Variables[steer].changed, 0);
-  for (int i = 0; i < g_ChipCount; ++i)
-    if (g_Chips[i]->type == ChipType::kRudder) {
-      EXPECT_EQ(g_Chips[i]->ownSlot->angle, 999.0f);
+  EXPECT_EQ(g_ModelTables.ticks, 321);
+  EXPECT_EQ(g_ModelTables.variables[steer].value, 999.0f);
+  EXPECT_EQ(g_ModelTables.variables[steer].changed, 0);
+  for (int i = 0; i < g_ModelTables.chipCount; ++i)
+    if (g_ModelTables.chips[i]->type == ChipType::kRudder) {
+      EXPECT_EQ(g_ModelTables.chips[i]->ownSlot->angle, 999.0f);
     }
 }
 

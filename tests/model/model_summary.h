@@ -47,15 +47,15 @@ struct ModelSummary {
 
 inline int IndexOf(const Chip* chip) {
   if (chip == nullptr) return -1;
-  for (int i = 0; i < g_ChipCount; ++i)
-    if (g_Chips[i] == chip) return i;
+  for (int i = 0; i < g_ModelTables.chipCount; ++i)
+    if (g_ModelTables.chips[i] == chip) return i;
   return -2;
 }
 
 inline ModelSummary Summarize() {
   ModelSummary s;
-  for (int i = 0; i < g_ChipCount; ++i) {
-    const Chip& c = *g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    const Chip& c = *g_ModelTables.chips[i];
     s.pointers.push_back(&c);
     const JointSlot* own = c.ownSlot;
     ChipSummary cs{static_cast<int>(c.type), static_cast<int>(c.bodyKind), c.direction, IndexOf(c.parent),
@@ -66,8 +66,8 @@ inline ModelSummary Summarize() {
                    c.pointsActive.count, c.variant, c.ghost, c.name};
     s.chips.push_back(cs);
   }
-  for (int i = 0; i < g_VariableCount; ++i) {
-    const ModelVariable& v = g_Variables[i];
+  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
+    const ModelVariable& v = g_ModelTables.variables[i];
     VariableSummary vs{std::string(v.Name()), v.minimum, v.maximum, v.defaultValue, v.step, v.display, v.chipName, {}};
     for (int j = 0; j < v.bindingCount; ++j)
       vs.bindings.emplace_back(v.bindings[j].chip, v.bindings[j].slot, static_cast<int>(v.bindings[j].parameter),
@@ -75,13 +75,13 @@ inline ModelSummary Summarize() {
     std::sort(vs.bindings.begin(), vs.bindings.end());
     s.variables.push_back(vs);
   }
-  for (const KeyBinding& key : g_Keys) {
+  for (const KeyBinding& key : g_ModelTables.keys) {
     std::vector<std::pair<int, float>> entries;
     for (int e = 0; e < key.entryCount; ++e) entries.emplace_back(key.variableIndex[e], key.step[e]);
     s.keys.push_back(entries);
   }
-  s.script = g_ModelScriptText;
-  s.scriptKind = g_ModelScriptKind;
+  s.script = g_ModelTables.scriptText;
+  s.scriptKind = g_ModelTables.scriptKind;
   return s;
 }
 

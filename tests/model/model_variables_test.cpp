@@ -19,21 +19,21 @@ class ModelVariablesTest : public ::testing::Test {
   void SetUp() override {
     for (int i = 0; i < 2; ++i) {
       chips_.push_back(std::make_unique<Chip>(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f));
-      g_Chips[i] = chips_.back().get();
+      g_ModelTables.chips[i] = chips_.back().get();
     }
-    g_ChipCount = 2;
+    g_ModelTables.chipCount = 2;
     chips_[0]->childCount = 1;
     chips_[0]->joints[0].child = chips_[1].get();
   }
 
   static int AddVariable(const char* name, float minimum = 0.0f, float maximum = kNoMaximum) {
-    ModelVariable& v = g_Variables[g_VariableCount];
+    ModelVariable& v = g_ModelTables.variables[g_ModelTables.variableCount];
     v = ModelVariable{};
     v.SetName(name);
     v.minimum = minimum;
     v.maximum = maximum;
     v.display = 1;
-    return g_VariableCount++;
+    return g_ModelTables.variableCount++;
   }
 
   Chip& chip(int i) { return *chips_[i]; }
@@ -46,7 +46,7 @@ TEST_F(ModelVariablesTest, NegatedBindingPushesMinusValue) {
   BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
   BindVariable(a, ChipParameterRef(1, ChipParameter::Power), true);
   BindVariable(a, JointParameterRef(0, 0, ChipParameter::Angle), true);
-  g_Variables[a].value = 7.0f;
+  g_ModelTables.variables[a].value = 7.0f;
   ApplyVariables();
   EXPECT_EQ(chip(0).power, 7.0f);
   EXPECT_EQ(chip(1).power, -7.0f);
@@ -74,7 +74,7 @@ TEST_F(ModelVariablesTest, EveryParameterKindReachesItsField) {
   EXPECT_EQ(ResolveParameter(ChipParameterRef(2, ChipParameter::Power)), nullptr);
   const int a = AddVariable("A");
   BindVariable(a, ChipParameterRef(5, ChipParameter::Power), false);
-  g_Variables[a].value = 1.0f;
+  g_ModelTables.variables[a].value = 1.0f;
   ApplyVariables();
 }
 
@@ -83,7 +83,7 @@ TEST_F(ModelVariablesTest, JointBindingOutlivesABreak) {
   BindVariable(a, JointParameterRef(0, 0, ChipParameter::Angle), false);
   chip(0).joints[0].detachedChild = chip(0).joints[0].child;  // the child broke off
   chip(0).joints[0].child = nullptr;
-  g_Variables[a].value = 30.0f;
+  g_ModelTables.variables[a].value = 30.0f;
   ApplyVariables();
   EXPECT_EQ(chip(0).joints[0].angle, 30.0f);
 }
@@ -91,11 +91,11 @@ TEST_F(ModelVariablesTest, JointBindingOutlivesABreak) {
 TEST_F(ModelVariablesTest, The256thBindingIsNeverPushed) {
   const int a = AddVariable("A");
   for (int i = 0; i < 255; ++i) BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
-  EXPECT_EQ(g_Variables[a].bindingCount, 255);
+  EXPECT_EQ(g_ModelTables.variables[a].bindingCount, 255);
   BindVariable(a, ChipParameterRef(1, ChipParameter::Power), false);
   BindVariable(a, ChipParameterRef(1, ChipParameter::Effect), false);
-  EXPECT_EQ(g_Variables[a].bindingCount, 255);
-  g_Variables[a].value = 3.0f;
+  EXPECT_EQ(g_ModelTables.variables[a].bindingCount, 255);
+  g_ModelTables.variables[a].value = 3.0f;
   ApplyVariables();
   EXPECT_EQ(chip(0).power, 3.0f);
   EXPECT_EQ(chip(1).power, 0.0f);
@@ -110,7 +110,7 @@ TEST_F(ModelVariablesTest, FindVariable) {
   EXPECT_EQ(FindVariable("X"), 2);
   EXPECT_EQ(FindVariable("speed"), -1);
   EXPECT_EQ(FindVariable("SPEE"), -1);
-  g_VariableCount = 2;  // records above the count are not in use
+  g_ModelTables.variableCount = 2;  // records above the count are not in use
   EXPECT_EQ(FindVariable("X"), -1);
 }
 
@@ -136,25 +136,25 @@ TEST_F(ModelVariablesTest, ClampTable) {
 TEST_F(ModelVariablesTest, ResetToDefaultsClampsMarksAndPushes) {
   const int a = AddVariable("A", 0.0f, 10.0f);
   const int b = AddVariable("B", 4.0f, 3.0f);
-  g_Variables[a].defaultValue = 20.0f;
-  g_Variables[b].defaultValue = 0.0f;
+  g_ModelTables.variables[a].defaultValue = 20.0f;
+  g_ModelTables.variables[b].defaultValue = 0.0f;
   BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
   BindVariable(b, ChipParameterRef(1, ChipParameter::Power), true);
   ResetVariablesToDefaults();
-  EXPECT_EQ(g_Variables[a].value, 10.0f);
-  EXPECT_EQ(g_Variables[b].value, 4.0f);
-  EXPECT_EQ(g_Variables[a].changed, 1);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 10.0f);
+  EXPECT_EQ(g_ModelTables.variables[b].value, 4.0f);
+  EXPECT_EQ(g_ModelTables.variables[a].changed, 1);
   EXPECT_EQ(chip(0).power, 10.0f);
   EXPECT_EQ(chip(1).power, -4.0f);
 }
 
 TEST_F(ModelVariablesTest, SnapshotTakesTicksAndValues) {
   const int a = AddVariable("A");
-  g_Variables[a].value = 2.5f;
-  g_Ticks = 77;
+  g_ModelTables.variables[a].value = 2.5f;
+  g_ModelTables.ticks = 77;
   SnapshotVariables();
-  EXPECT_EQ(g_StartTick, 77);
-  EXPECT_EQ(g_Variables[a].startValue, 2.5f);
+  EXPECT_EQ(g_ModelTables.startTick, 77);
+  EXPECT_EQ(g_ModelTables.variables[a].startValue, 2.5f);
 }
 
 TEST_F(ModelVariablesTest, LongNamesAreCut) {

@@ -96,8 +96,8 @@ TEST(ModelWriter, BrokenOffChipIsWrittenUnderItsParent) {
   const std::string whole = WriteModelText();
   // Break off a rudder with its wheel, as a joint under stress does.
   Chip* rudder = nullptr;
-  for (int i = 0; i < g_ChipCount; ++i)
-    if (g_Chips[i]->type == ChipType::kRudder && rudder == nullptr) rudder = g_Chips[i];
+  for (int i = 0; i < g_ModelTables.chipCount; ++i)
+    if (g_ModelTables.chips[i]->type == ChipType::kRudder && rudder == nullptr) rudder = g_ModelTables.chips[i];
   ASSERT_NE(rudder, nullptr);
   g_World.Detach(rudder);
   rudder->state = ChipState::kBroken;

@@ -44,8 +44,8 @@ class BuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(LoadModelText(kFixtureModel, false), kModelOk);
-    ASSERT_EQ(g_ChipCount, kFixtureChips);
-    for (KeyBinding& key : g_Keys) key = KeyBinding{};
+    ASSERT_EQ(g_ModelTables.chipCount, kFixtureChips);
+    for (KeyBinding& key : g_ModelTables.keys) key = KeyBinding{};
   }
 
   BuiltinContext Context(const BuiltinDialect& dialect) {
@@ -72,7 +72,7 @@ class BuiltinTest : public ::testing::Test {
 
   // Gives a chip a new pose (rotation rows and position) with its derived matrices.
   static void Pose(int n, const Matrix4& rotation, const Vector3& position = {}) {
-    Chip* chip = g_Chips[n];
+    Chip* chip = g_ModelTables.chips[n];
     chip->rotation = rotation;
     chip->position = position;
     chip->UpdateMatrices();

@@ -92,9 +92,9 @@ TEST_F(BuiltinWorkTest, ScriptAssignmentsToBoundVariablesPayForTheirBindings) {
   // Eight variables bound to three parameters of each of 330 chips: about a thousand bindings.
   ASSERT_EQ(LoadModelText(BoundModelText(8, 30, 5, 3), false), kModelOk);
   // A plain variable loops until the statement limit; a bound one pays for its thousand bindings first.
-  g_ModelScriptText = "LABEL L A = A + 1 GOTO L";
+  g_ModelTables.scriptText = "LABEL L A = A + 1 GOTO L";
   EXPECT_EQ(RunModelScript(shell), kScriptStatementLimit) << g_ScriptError.Text();
-  g_ModelScriptText = "LABEL L V0 = V0 + 1 GOTO L";
+  g_ModelTables.scriptText = "LABEL L V0 = V0 + 1 GOTO L";
   EXPECT_EQ(RunModelScript(shell), kScriptWorkLimit) << g_ScriptError.Text();
 }
 

@@ -76,9 +76,9 @@ TEST_F(LuaBuiltinsTest, EachHostRegistersItsBuiltinsInOrder) {
 }
 
 TEST_F(LuaBuiltinsTest, TheModelSeesTheModelViewOfTheKeysAndTheScenarioTheSystemView) {
-  g_Keys[16].down = 1;       // a locked key the user does not hold: the model sees it held
-  g_Keys[16].systemDown = 0;
-  g_Keys[0].systemDown = 1;
+  g_ModelTables.keys[16].down = 1;       // a locked key the user does not hold: the model sees it held
+  g_ModelTables.keys[16].systemDown = 0;
+  g_ModelTables.keys[0].systemDown = 1;
   RunBoth("out(0, _KEY(16.9), _KEY(-0.5), _KEY(17), _KEY('16'), _KEY({}))");
   EXPECT_EQ(g_ScriptTextLines.Line(0), "1.000.000.001.000.00");
   EXPECT_EQ(g_SystemTextLines.Line(0), "0.001.000.000.001.00");

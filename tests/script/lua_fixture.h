@@ -35,7 +35,7 @@ class LuaHostTest : public ::testing::Test {
     InstallModelLuaHooks(&modelName_);
     ASSERT_EQ(LoadModelText(kVariableModel, false), kModelOk);
     ResetVariablesToDefaults();
-    for (int i = 0; i < g_VariableCount; ++i) g_Variables[i].changed = 0;
+    for (int i = 0; i < g_ModelTables.variableCount; ++i) g_ModelTables.variables[i].changed = 0;
     // Tests call SetUp again between cases: the errors and text lines start empty for each.
     g_ScriptError.Clear();
     g_SystemError.Clear();
@@ -43,7 +43,7 @@ class LuaHostTest : public ::testing::Test {
     g_SystemTextLines.ClearAll();
   }
 
-  static ModelVariable& Variable(std::string_view name) { return g_Variables[FindVariable(name)]; }
+  static ModelVariable& Variable(std::string_view name) { return g_ModelTables.variables[FindVariable(name)]; }
 
   // A model state from the source under the chunk name "test.txt" in place of the one before, or null.
   lua_State* Create(std::string_view source) {

@@ -148,8 +148,8 @@ TEST_F(LuaModelHostTest, AMetatableOnTheGlobalsCannotReachTheHost) {
 }
 
 TEST_F(LuaModelHostTest, EveryCreationRunsTheTopLevelAfreshAndClearsTheError) {
-  g_ModelScriptKind = kModelScriptKindLua;
-  g_ModelScriptText = "n = (n or 0) + 1\nfunction OnFrame() SPEED = n; error('x') end";
+  g_ModelTables.scriptKind = kModelScriptKindLua;
+  g_ModelTables.scriptText = "n = (n or 0) + 1\nfunction OnFrame() SPEED = n; error('x') end";
   RecreateModelLua(modelName_);
   CallModelLua(g_ModelLua, "OnFrame");
   EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
@@ -157,7 +157,7 @@ TEST_F(LuaModelHostTest, EveryCreationRunsTheTopLevelAfreshAndClearsTheError) {
   EXPECT_EQ(g_ScriptError.code, 0);
   CallModelLua(g_ModelLua, "OnFrame");
   EXPECT_EQ(Variable("SPEED").value, 1.0f);  // fresh globals: n started again
-  g_ModelScriptText.clear();
+  g_ModelTables.scriptText.clear();
   RecreateModelLua(modelName_);
   EXPECT_EQ(g_ModelLua, nullptr);
 }
@@ -171,7 +171,7 @@ TEST_F(LuaModelHostTest, ModelFileWithALuaBlockMakesItsState) {
   EXPECT_EQ(g_ModelLua, nullptr);
   EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
   EXPECT_NE(g_ScriptError.Text().find("lua.txt\"]:2:"), std::string::npos) << g_ScriptError.Text();
-  EXPECT_TRUE(g_ModelScriptText.empty());
+  EXPECT_TRUE(g_ModelTables.scriptText.empty());
 }
 
 }  // namespace

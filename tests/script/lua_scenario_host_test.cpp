@@ -44,11 +44,11 @@ TEST_F(LuaScenarioHostTest, EmptyScenarioStartsAndItsOnInitStillResetsTheWorld) 
   ASSERT_EQ(StartScenario(), 0);
   g_World.paused = 1;
   g_World.frameCounter = 12;
-  g_Keys[3].locked = 1;
+  g_ModelTables.keys[3].locked = 1;
   EXPECT_EQ(CallSystemLua("OnInit"), 0);
   EXPECT_EQ(g_World.paused, 0);
   EXPECT_EQ(g_World.frameCounter, -1);
-  EXPECT_EQ(g_Keys[3].locked, 0);
+  EXPECT_EQ(g_ModelTables.keys[3].locked, 0);
   EXPECT_EQ(g_SystemError.code, 0);
   CallSystemLua("OnFrame");
   EXPECT_EQ(g_SystemError.code, kLuaRuntimeError);
@@ -134,13 +134,13 @@ TEST_F(LuaScenarioHostTest, BothScriptsShareTheVariables) {
 
 TEST_F(LuaScenarioHostTest, SceneEntryCallsTheScenarioFirstThenTheModel) {
   Start("function OnInit() out(0, 'scenario') SPEED = 1 end");
-  g_ModelScriptKind = kModelScriptKindLua;
-  g_ModelScriptText = "function OnInit() SPEED = SPEED * 5 end";
+  g_ModelTables.scriptKind = kModelScriptKindLua;
+  g_ModelTables.scriptText = "function OnInit() SPEED = SPEED * 5 end";
   RecreateModelLua(modelName_);
   CallSceneEntry("OnInit");
   EXPECT_EQ(Variable("SPEED").value, 5.0f);
   EXPECT_EQ(g_SystemTextLines.Line(0), "scenario");
-  g_ModelScriptKind = kModelScriptKindScript;  // a SCRIPT block: the model's state is not called
+  g_ModelTables.scriptKind = kModelScriptKindScript;  // a SCRIPT block: the model's state is not called
   CallSceneEntry("OnInit");
   EXPECT_EQ(Variable("SPEED").value, 1.0f);
 }
@@ -179,8 +179,8 @@ TEST_F(LuaScenarioHostTest, SetOptionOnAWheelKeepsItsVariableReset) {
                           false),
             kModelOk);
   int wheel = -1;
-  for (int i = 0; i < g_ChipCount; ++i) {
-    if (g_Chips[i]->type == ChipType::kWheel) wheel = i;
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    if (g_ModelTables.chips[i]->type == ChipType::kWheel) wheel = i;
   }
   ASSERT_GE(wheel, 0);
   Start("function OnFrame(n) SPEED = 50 _SET(" + std::to_string(wheel) + ", 'OPTION', 1) end");

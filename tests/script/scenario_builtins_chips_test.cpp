@@ -13,13 +13,13 @@ using ScenarioChipsTest = ScenarioFixture;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST_F(ScenarioChipsTest, GetReadsParametersByKey) {
-  g_Chips[1]->effect = 3.0f;
-  g_Chips[1]->option = 2.0f;
-  g_Chips[1]->power = 4.5f;
-  g_Chips[1]->color = 0x123456;
-  g_Chips[1]->user1 = 6.0f;
-  g_Chips[1]->user2 = 7.0f;
-  g_Chips[3]->ownSlot->brake = 8.0f;
+  g_ModelTables.chips[1]->effect = 3.0f;
+  g_ModelTables.chips[1]->option = 2.0f;
+  g_ModelTables.chips[1]->power = 4.5f;
+  g_ModelTables.chips[1]->color = 0x123456;
+  g_ModelTables.chips[1]->user1 = 6.0f;
+  g_ModelTables.chips[1]->user2 = 7.0f;
+  g_ModelTables.chips[3]->ownSlot->brake = 8.0f;
   const struct {
     double chip;
     const char* key;
@@ -68,29 +68,29 @@ TEST_F(ScenarioChipsTest, SetWritesParametersAndJoints) {
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
     Call("_SET", {k.chip, std::string(k.key), double(k.value)});
-    EXPECT_EQ(k.read(*g_Chips[static_cast<int>(k.chip)]), k.value);
+    EXPECT_EQ(k.read(*g_ModelTables.chips[static_cast<int>(k.chip)]), k.value);
   }
-  EXPECT_EQ(g_Chips[1]->effect, 11.0f);  // no later key wrote over another's field
-  EXPECT_EQ(g_Chips[1]->user1, 14.0f);
+  EXPECT_EQ(g_ModelTables.chips[1]->effect, 11.0f);  // no later key wrote over another's field
+  EXPECT_EQ(g_ModelTables.chips[1]->user1, 14.0f);
 
   Call("_SET", {1.0, std::string("ANGLE"), 45.0});
   Call("_SET", {1.0, std::string("USER1"), 7.0});
   Call("_SET", {0.0, std::string("BRAKE"), 9.0});  // the core has no joint: nothing
   Call("_SET", {9.0, std::string("POWER"), 9.0});  // out of range: nothing
-  EXPECT_EQ(g_Chips[1]->ownSlot->angle, 45.0f);
-  EXPECT_EQ(g_Chips[1]->user1, 7.0f);
+  EXPECT_EQ(g_ModelTables.chips[1]->ownSlot->angle, 45.0f);
+  EXPECT_EQ(g_ModelTables.chips[1]->user1, 7.0f);
   EXPECT_EQ(Result("_GET", {1.0, std::string("ANGLE")}), 45.0);
   // Beyond the float range a value becomes an infinity rather than undefined behaviour.
   Call("_SET", {1.0, std::string("POWER"), 1e300});
-  EXPECT_TRUE(std::isinf(g_Chips[1]->power));
+  EXPECT_TRUE(std::isinf(g_ModelTables.chips[1]->power));
 }
 
 TEST_F(ScenarioChipsTest, WheelOptionResetsTheModel) {
-  g_Variables[0].value = 9.0f;
+  g_ModelTables.variables[0].value = 9.0f;
   Call("_SET", {3.0, std::string("OPTION"), 1.0});
-  EXPECT_EQ(g_Chips[3]->option, 1.0f);
-  EXPECT_EQ(g_Variables[0].value, 5.0f);
-  EXPECT_EQ(g_Variables[0].changed, 1);
+  EXPECT_EQ(g_ModelTables.chips[3]->option, 1.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 5.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].changed, 1);
 }
 
 TEST_F(ScenarioChipsTest, GetChild) {
@@ -102,10 +102,10 @@ TEST_F(ScenarioChipsTest, GetChild) {
 }
 
 TEST_F(ScenarioChipsTest, GetHitByKind) {
-  g_Chips[1]->hitLand = 2;
-  g_Chips[1]->hitBullet = 5;
-  g_Chips[1]->hitObject = 3;
-  g_Chips[1]->hitChip = 4;
+  g_ModelTables.chips[1]->hitLand = 2;
+  g_ModelTables.chips[1]->hitBullet = 5;
+  g_ModelTables.chips[1]->hitObject = 3;
+  g_ModelTables.chips[1]->hitChip = 4;
   EXPECT_EQ(Result("_GETHIT", {1.0, std::string("LAND")}), 2.0);
   EXPECT_EQ(Result("_GETHIT", {1.0, std::string("OBJ")}), 3.0);
   EXPECT_EQ(Result("_GETHIT", {1.0, std::string("CHIP")}), 4.0);
@@ -115,8 +115,8 @@ TEST_F(ScenarioChipsTest, GetHitByKind) {
 }
 
 TEST_F(ScenarioChipsTest, ResetPutsASubtreeBackAtItsJoints) {
-  Chip& hub = *g_Chips[2];
-  Chip& wheel = *g_Chips[3];
+  Chip& hub = *g_ModelTables.chips[2];
+  Chip& wheel = *g_ModelTables.chips[3];
   const Vector3 placed = wheel.position;
   g_World.Detach(&wheel);
   wheel.state = ChipState::kReleased;
@@ -127,7 +127,7 @@ TEST_F(ScenarioChipsTest, ResetPutsASubtreeBackAtItsJoints) {
   EXPECT_EQ(wheel.parent, nullptr);
   EXPECT_EQ(Call("_RESET", {2.0}).resultCount, 0);
   EXPECT_EQ(wheel.parent, &hub);
-  EXPECT_EQ(wheel.root, g_Chips[0]);
+  EXPECT_EQ(wheel.root, g_ModelTables.chips[0]);
   EXPECT_EQ(wheel.state, ChipState::kInTree);
   EXPECT_EQ(wheel.strength, 10000.0f);
   EXPECT_EQ(wheel.momentum, Vector3());
@@ -135,39 +135,39 @@ TEST_F(ScenarioChipsTest, ResetPutsASubtreeBackAtItsJoints) {
 }
 
 TEST_F(ScenarioChipsTest, WarpMovesTheWholeTreeByItsRoot) {
-  const Vector3 offset = g_Chips[3]->position - g_Chips[0]->position;
+  const Vector3 offset = g_ModelTables.chips[3]->position - g_ModelTables.chips[0]->position;
   Call("_WARP", {3.0, 10.0, 20.0, 30.0});
-  EXPECT_EQ(g_Chips[0]->position.x, 10.0f);
-  EXPECT_EQ(g_Chips[0]->position.y, 20.0f);
-  EXPECT_EQ(g_Chips[0]->position.z, 30.0f);
-  EXPECT_NEAR((g_Chips[3]->position - g_Chips[0]->position - offset).Length(), 0.0f, 1e-4f);
-  EXPECT_EQ(g_Chips[3]->previousPosition.x, g_Chips[3]->position.x);  // no motion segment
+  EXPECT_EQ(g_ModelTables.chips[0]->position.x, 10.0f);
+  EXPECT_EQ(g_ModelTables.chips[0]->position.y, 20.0f);
+  EXPECT_EQ(g_ModelTables.chips[0]->position.z, 30.0f);
+  EXPECT_NEAR((g_ModelTables.chips[3]->position - g_ModelTables.chips[0]->position - offset).Length(), 0.0f, 1e-4f);
+  EXPECT_EQ(g_ModelTables.chips[3]->previousPosition.x, g_ModelTables.chips[3]->position.x);  // no motion segment
   EXPECT_EQ(g_World.frameCounter, -1);
 }
 
 TEST_F(ScenarioChipsTest, DirectGivesTheRootItsOrientation) {
   Call("_DIRECT", {1.0, 0.0, 90.0, 0.0});
-  const Matrix4& r = g_Chips[0]->rotation;
+  const Matrix4& r = g_ModelTables.chips[0]->rotation;
   EXPECT_NEAR(r.m11, 0.0f, 1e-6f);
   EXPECT_NEAR(r.m13, -1.0f, 1e-6f);
   Call("_DIRECT", {1.0, 0.0, 90.0, 0.0});  // the same orientation again: no further turn
-  EXPECT_NEAR(g_Chips[0]->rotation.m13, -1.0f, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[0]->rotation.m13, -1.0f, 1e-6f);
   Call("_ROTATE", {1.0, 0.0, 90.0, 0.0});  // a turn adds to it
-  EXPECT_NEAR(g_Chips[0]->rotation.m11, -1.0f, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[0]->rotation.m11, -1.0f, 1e-6f);
 }
 
 TEST_F(ScenarioChipsTest, ForceAndTorqueAddImpulses) {
   Call("_FORCE", {1.0, 100.0, 300.0, -200.0});
-  EXPECT_NEAR(g_Chips[1]->momentum.x, 100.0f * g_World.dt, 1e-6f);
-  EXPECT_NEAR(g_Chips[1]->momentum.y, 300.0f * g_World.dt, 1e-6f);
-  EXPECT_NEAR(g_Chips[1]->momentum.z, -200.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[1]->momentum.x, 100.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[1]->momentum.y, 300.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[1]->momentum.z, -200.0f * g_World.dt, 1e-6f);
   Call("_TORQUE", {0.0, -10.0, 20.0, 30.0});
-  EXPECT_NEAR(g_Chips[0]->angularMomentum.x, -10.0f * g_World.dt, 1e-6f);
-  EXPECT_NEAR(g_Chips[0]->angularMomentum.y, 20.0f * g_World.dt, 1e-6f);
-  EXPECT_NEAR(g_Chips[0]->angularMomentum.z, 30.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[0]->angularMomentum.x, -10.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[0]->angularMomentum.y, 20.0f * g_World.dt, 1e-6f);
+  EXPECT_NEAR(g_ModelTables.chips[0]->angularMomentum.z, 30.0f * g_World.dt, 1e-6f);
   Call("_ENERVATE", {3.0});
-  EXPECT_EQ(g_Chips[1]->momentum.y, 0.0f);
-  EXPECT_EQ(g_Chips[0]->angularMomentum.z, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[1]->momentum.y, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[0]->angularMomentum.z, 0.0f);
 }
 
 TEST_F(ScenarioChipsTest, AddChipTable) {
@@ -191,40 +191,40 @@ TEST_F(ScenarioChipsTest, AddChipTable) {
     SCOPED_TRACE(c.name);
     SetUp();
     EXPECT_EQ(Result("_ADDCHIP", {c.parent, std::string(c.type), std::string(c.dir), 15.0}), c.expected);
-    EXPECT_EQ(g_ChipCount, 4 + c.addedChips);
-    EXPECT_EQ(g_World.chipCount, g_ChipCount);
+    EXPECT_EQ(g_ModelTables.chipCount, 4 + c.addedChips);
+    EXPECT_EQ(g_World.chipCount, g_ModelTables.chipCount);
   }
   SetUp();
   Call("_ADDCHIP", {1.0, std::string("COWL"), std::string("E"), 0.0});
-  EXPECT_EQ(g_Chips[4]->parent, g_Chips[1]);
-  EXPECT_EQ(g_Chips[4]->direction, 3);
-  EXPECT_EQ(g_Chips[4]->ownSlot->kind, JointKind::kFixed);
+  EXPECT_EQ(g_ModelTables.chips[4]->parent, g_ModelTables.chips[1]);
+  EXPECT_EQ(g_ModelTables.chips[4]->direction, 3);
+  EXPECT_EQ(g_ModelTables.chips[4]->ownSlot->kind, JointKind::kFixed);
   SetUp();
   Call("_ADDCHIP", {0.0, std::string("RLW"), std::string("S"), 20.0});
-  EXPECT_EQ(g_Chips[4]->type, ChipType::kHub);
-  EXPECT_EQ(g_Chips[4]->ownSlot->angle, 20.0f);
-  EXPECT_EQ(g_Chips[5]->type, ChipType::kRlw);
-  EXPECT_EQ(g_Chips[5]->parent, g_Chips[4]);
+  EXPECT_EQ(g_ModelTables.chips[4]->type, ChipType::kHub);
+  EXPECT_EQ(g_ModelTables.chips[4]->ownSlot->angle, 20.0f);
+  EXPECT_EQ(g_ModelTables.chips[5]->type, ChipType::kRlw);
+  EXPECT_EQ(g_ModelTables.chips[5]->parent, g_ModelTables.chips[4]);
 }
 
 TEST_F(ScenarioChipsTest, AddChipUpToTheLimits) {
   // A parent holds 12 children: the 13th chip is refused and nothing changes.
   for (int i = 2; i < Chip::kMaxJoints; ++i) EXPECT_EQ(Result("_ADDCHIP", {0.0, std::string("CHIP"), std::string("N"), 0.0}), 2 + i);
-  EXPECT_EQ(g_Chips[0]->childCount, 12);
+  EXPECT_EQ(g_ModelTables.chips[0]->childCount, 12);
   EXPECT_EQ(Result("_ADDCHIP", {0.0, std::string("CHIP"), std::string("N"), 0.0}), -1);
-  EXPECT_EQ(g_ChipCount, 14);
+  EXPECT_EQ(g_ModelTables.chipCount, 14);
 
   // A chain up to the model's 511 chips; a wheel needs two places, a chip one.
   int last = 1;
-  while (g_ChipCount < kMaxModelChips - 1) last = static_cast<int>(Result("_ADDCHIP", {double(last), std::string("CHIP"), std::string("N"), 0.0}));
-  EXPECT_EQ(g_ChipCount, 510);
+  while (g_ModelTables.chipCount < kMaxModelChips - 1) last = static_cast<int>(Result("_ADDCHIP", {double(last), std::string("CHIP"), std::string("N"), 0.0}));
+  EXPECT_EQ(g_ModelTables.chipCount, 510);
   EXPECT_EQ(Result("_ADDCHIP", {0.0 + last, std::string("WHEEL"), std::string("N"), 0.0}), -1);
-  EXPECT_EQ(g_ChipCount, 510);
+  EXPECT_EQ(g_ModelTables.chipCount, 510);
   EXPECT_EQ(Result("_ADDCHIP", {0.0 + last, std::string("CHIP"), std::string("N"), 0.0}), 510);
   EXPECT_EQ(Result("_ADDCHIP", {510.0, std::string("CHIP"), std::string("N"), 0.0}), -1);
-  EXPECT_EQ(g_ChipCount, kMaxModelChips);
+  EXPECT_EQ(g_ModelTables.chipCount, kMaxModelChips);
   EXPECT_EQ(g_World.chipCount, kMaxModelChips);
-  EXPECT_EQ(g_Chips[510]->parent, g_Chips[509]);
+  EXPECT_EQ(g_ModelTables.chips[510]->parent, g_ModelTables.chips[509]);
 }
 
 }  // namespace

@@ -114,37 +114,37 @@ TEST_F(ScenarioFilesTest, LoadLandSearchesTheThreeFoldersForPlainNames) {
 
 TEST_F(ScenarioFilesTest, LoadLandPlacesTheModelOnlyWhenTheLandLoaded) {
   Write(root_ / "current" / "Hills.x", "x");
-  const Vector3 before = g_Chips[0]->position;
+  const Vector3 before = g_ModelTables.chips[0]->position;
   shell.loadLandResult = 3;
   EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 3.0);
-  EXPECT_EQ(g_Chips[0]->position, before);
+  EXPECT_EQ(g_ModelTables.chips[0]->position, before);
   EXPECT_EQ(g_World.frameCounter, -1);
   // Without land under the origin the model stands at height 0, its chips with it.
   shell.loadLandResult = 0;
   g_World.ReleaseLand();
-  g_Chips[0]->position = Vector3(5.0f, 7.0f, 9.0f);
+  g_ModelTables.chips[0]->position = Vector3(5.0f, 7.0f, 9.0f);
   EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 0.0);
-  EXPECT_EQ(g_Chips[0]->position, Vector3(0.0f, 0.0f, 0.0f));
-  EXPECT_LT((g_Chips[1]->position - g_Chips[0]->position).Length(), 2.0f);
+  EXPECT_EQ(g_ModelTables.chips[0]->position, Vector3(0.0f, 0.0f, 0.0f));
+  EXPECT_LT((g_ModelTables.chips[1]->position - g_ModelTables.chips[0]->position).Length(), 2.0f);
 }
 
 TEST_F(ScenarioFilesTest, ReloadReadsTheModelFileAgain) {
   const fs::path model = root_ / "data" / "Two.txt";
   Write(model, "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Chip() {\n  }\n }\n}\n");
   shell.folders.modelPath = model.string();
-  g_Chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
+  g_ModelTables.chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
   EXPECT_EQ(Result("_RELOAD"), 0.0);
-  EXPECT_EQ(g_ChipCount, 2);
+  EXPECT_EQ(g_ModelTables.chipCount, 2);
   EXPECT_TRUE(shell.calls.empty());  // no land: no placement
   shell.landLoaded = true;
-  g_Chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
+  g_ModelTables.chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
   EXPECT_EQ(Result("_RELOAD"), 0.0);
   ASSERT_EQ(shell.calls.size(), 1u);
   EXPECT_EQ(shell.calls[0], "PlaceModels 3,4 0");
   // A file with an error: its code, and the model stays.
   Write(model, "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Nonsense() {\n  }\n }\n}\n");
   EXPECT_GT(Result("_RELOAD"), 0.0);
-  EXPECT_EQ(g_ChipCount, 2);
+  EXPECT_EQ(g_ModelTables.chipCount, 2);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(ScenarioLuaTest, ArgumentsAndResultsAsTheScriptSeesThem) {
                 "_GET(1, 'DIR'), ' ', _GET('1', 'DIR'), ' ', _GET(1, 5), ' ', _LOADLAND(nil), ' ', _SAVE({}))"),
             "0.00 4.00 0.00 3.00 0.00 2.00 2.00 0.00 0.00 0.00");
   EXPECT_EQ(g_World.objectCount, 1);
-  EXPECT_EQ(g_ChipCount, 5);
+  EXPECT_EQ(g_ModelTables.chipCount, 5);
   EXPECT_EQ(Run("local x, y, z = _GETWIND() out(0, x, y, z)"), "1.002.003.00");
   EXPECT_EQ(Run("_SETREG('Gravity', 0) _SETREG('Gravity', 0) out(0, 'ok')"), "ok");
   EXPECT_EQ(g_Regulation.gravity, 0);
@@ -59,7 +59,7 @@ TEST_F(ScenarioLuaTest, ArgumentsAndResultsAsTheScriptSeesThem) {
 
 TEST_F(ScenarioLuaTest, AModelResetByAWheelOptionReachesTheRunningScript) {
   EXPECT_EQ(Run("SPEED = 9 _SET(3, 'OPTION', 1) out(0, SPEED)"), "5.00");
-  EXPECT_EQ(g_Variables[0].value, 5.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 5.0f);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class ScenarioRingsTest : public ScenarioFixture {
   }
   // Puts chip 1 at `to`, having come from `from` in the last step.
   void Move(const Vector3& from, const Vector3& to) {
-    g_Chips[1]->previousPosition = from;
-    g_Chips[1]->position = to;
+    g_ModelTables.chips[1]->previousPosition = from;
+    g_ModelTables.chips[1]->position = to;
   }
 };
 

@@ -60,14 +60,14 @@ TEST_F(ScenarioWorldTest, SetRegChangesAFlagAndRefreshesTheMenuOnlyOnAChange) {
 
 TEST_F(ScenarioWorldTest, KeyLocks) {
   Call("_KEYLOCK", {-1.0, 1.0});
-  for (const KeyBinding& key : g_Keys) EXPECT_EQ(key.locked, 1);
+  for (const KeyBinding& key : g_ModelTables.keys) EXPECT_EQ(key.locked, 1);
   Call("_KEYLOCK", {3.0, 0.0});
-  EXPECT_EQ(g_Keys[3].locked, 0);
-  EXPECT_EQ(g_Keys[4].locked, 1);
+  EXPECT_EQ(g_ModelTables.keys[3].locked, 0);
+  EXPECT_EQ(g_ModelTables.keys[4].locked, 1);
   Call("_KEYLOCK", {17.0, 0.0});
-  EXPECT_EQ(g_Keys[16].locked, 1);
+  EXPECT_EQ(g_ModelTables.keys[16].locked, 1);
   Call("_KEYLOCK", {16.9, 2.7});
-  EXPECT_EQ(g_Keys[16].locked, 2);
+  EXPECT_EQ(g_ModelTables.keys[16].locked, 2);
 }
 
 TEST_F(ScenarioWorldTest, WindSystemKeysTicksCompass) {
@@ -83,7 +83,7 @@ TEST_F(ScenarioWorldTest, WindSystemKeysTicksCompass) {
   EXPECT_EQ(Result("_SKEYUP", {3.0}), 0.0);
   EXPECT_EQ(Result("_SKEY", {4.0}), 0.0);
   EXPECT_EQ(Result("_SKEY", {-1.0}), 0.0);
-  g_SystemTicks = 1234;
+  g_ModelTables.systemTicks = 1234;
   EXPECT_EQ(Result("_STICKS"), 1234.0);
   Call("_COMPASS", {1.0, 2.0, 3.0});
   EXPECT_EQ(g_CompassTarget, Vector3(1.0f, 2.0f, 3.0f));

@@ -28,7 +28,7 @@ class ScenarioFixture : public ::testing::Test {
   void SetUp() override {
     g_World.FreeObjects();
     ASSERT_EQ(LoadModelText(kScenarioModel, false), kModelOk);
-    ASSERT_EQ(g_ChipCount, 4);
+    ASSERT_EQ(g_ModelTables.chipCount, 4);
   }
 
   // Calls the built-in; fails the test when no built-in has the name.

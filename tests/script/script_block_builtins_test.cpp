@@ -51,18 +51,18 @@ TEST(ScriptBuiltinTable, OrderArityAndEnd) {
 class ModelScriptTest : public BuiltinTest {
  protected:
   int Run(const std::string& text) {
-    g_ModelScriptText = text;
+    g_ModelTables.scriptText = text;
     return RunModelScript(shell);
   }
   std::string Line(int k) const { return std::string(g_ScriptTextLines.Line(k)); }
 };
 
 TEST_F(ModelScriptTest, TwinsTakeTheScriptDialect) {
-  g_Keys[0].down = 1;
+  g_ModelTables.keys[0].down = 1;
   shell.ccd[3 * 64 + 5] = 77;  // column 3, row 5
   shell.input.ctrlHeld = 1;
   shell.input.mouseX = 123;
-  g_Chips[kPanel]->velocity = Vector3(3.0f, 0.0f, 4.0f);
+  g_ModelTables.chips[kPanel]->velocity = Vector3(3.0f, 0.0f, 4.0f);
   ASSERT_EQ(Run("PRINT 0, _KEY(-0.5), \" \", _KEY(0.5), \" \", _CCD(3, 5), \" \", _TOP(2), \" \", _MX() "
                 "PRINT 1, _SETTICKS(2.5), \" \", _TICKS(), \" \", _ZOOM(30.5), \" \", _RND(7) <= 1, \" \", _VEL(1) "
                 "PRINT 2, _ROUND(-2.5), \" \", _INT(-2.7), \" \", _SGN(0), \" \", _ATAN2(1, 0), \" \", _PI()"),
@@ -71,14 +71,14 @@ TEST_F(ModelScriptTest, TwinsTakeTheScriptDialect) {
   EXPECT_EQ(Line(0), "0.00 1.00 77.00 0.00 123.00");
   EXPECT_EQ(Line(1), "2.50 2.00 30.50 1.00 5.00");
   EXPECT_EQ(Line(2), "-3.00 -2.00 0.00 1.57 3.14");
-  EXPECT_EQ(g_Ticks, 2);
+  EXPECT_EQ(g_ModelTables.ticks, 2);
 }
 
 TEST_F(ModelScriptTest, RelativeAnglesAreTheTransposeOfTheLuaOnes) {
   Pose(kPanel, Matrix4::Identity().RotateX(0.5f));
   Pose(kCore, Matrix4::Identity());
   ASSERT_EQ(Run("A = _RX(1, 0)"), 0);
-  g_ModelScriptText = "PRINT 0, _RX(1, 0) + " + FormatScriptNumber(Lua("_RX", {1, 0}));
+  g_ModelTables.scriptText = "PRINT 0, _RX(1, 0) + " + FormatScriptNumber(Lua("_RX", {1, 0}));
   ASSERT_EQ(RunModelScript(shell), 0);
   EXPECT_EQ(Line(0), "0.00");
   EXPECT_NE(Lua("_RX", {1, 0}), 0.0);
@@ -117,14 +117,14 @@ TEST_F(ModelScriptTest, AModelFilesScriptDrivesItsChips) {
       "Body {\n Core() {\n  W:Wheel(power=ENGINE) {\n  }\n }\n}\n"
       "Script {\n IF _KEY(0) {\n  ENGINE = 250\n }\n PRINT 0, \"engine \", ENGINE, \" chips \", _CHIPS()\n}\n";
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
-  ASSERT_EQ(g_ModelScriptKind, kModelScriptKindScript);
+  ASSERT_EQ(g_ModelTables.scriptKind, kModelScriptKindScript);
   EXPECT_EQ(RunModelScript(shell), 0) << g_ScriptError.Text();
-  EXPECT_EQ(g_Chips[2]->power, 0.0f);
+  EXPECT_EQ(g_ModelTables.chips[2]->power, 0.0f);
   EXPECT_EQ(Line(0), "engine 0.00 chips 3.00");
-  g_Keys[0].down = 1;
+  g_ModelTables.keys[0].down = 1;
   EXPECT_EQ(RunModelScript(shell), 0);
-  EXPECT_EQ(g_Variables[0].value, 100.0f);  // clamped to its maximum
-  EXPECT_EQ(g_Chips[2]->power, 100.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 100.0f);  // clamped to its maximum
+  EXPECT_EQ(g_ModelTables.chips[2]->power, 100.0f);
   EXPECT_EQ(Line(0), "engine 250.00 chips 3.00");  // the symbol keeps what was assigned
 }
 

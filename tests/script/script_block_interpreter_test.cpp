@@ -55,13 +55,13 @@ class ScriptBlockTest : public ::testing::Test {
   }
 
   static int AddVariable(const char* name, float minimum, float maximum, float value = 0.0f) {
-    ModelVariable& v = g_Variables[static_cast<std::size_t>(g_VariableCount)];
+    ModelVariable& v = g_ModelTables.variables[static_cast<std::size_t>(g_ModelTables.variableCount)];
     v = ModelVariable{};
     v.SetName(name);
     v.minimum = minimum;
     v.maximum = maximum;
     v.value = value;
-    return g_VariableCount++;
+    return g_ModelTables.variableCount++;
   }
 
   int Run(const std::string& text) { return RunScriptText(*run_, text, kTable); }
@@ -194,15 +194,15 @@ TEST_F(ScriptBlockTest, ModelVariablesClampButSymbolsKeepTheValue) {
   AddVariable("speed", 0.0f, kNoMaximum, 7.0f);
   EXPECT_EQ(Run("B = A + SPEED : A = 20 : C = A"), 0);
   EXPECT_DOUBLE_EQ(Symbol("B"), 10.0);
-  EXPECT_EQ(g_Variables[a].value, 10.0f);
-  EXPECT_EQ(g_Variables[a].changed, 1);
+  EXPECT_EQ(g_ModelTables.variables[a].value, 10.0f);
+  EXPECT_EQ(g_ModelTables.variables[a].changed, 1);
   EXPECT_DOUBLE_EQ(Symbol("C"), 20.0);
   // Script variables never survive into the next run; model variables carry the stored value.
   EXPECT_EQ(Run("D = C + A"), 0);
   EXPECT_DOUBLE_EQ(Symbol("D"), 10.0);
   // A value beyond the float range reaches the variable as an infinity, then clamped.
   EXPECT_EQ(Run("A = -1000000000000000000000000000000000000000000000"), 0);
-  EXPECT_EQ(g_Variables[a].value, -10.0f);
+  EXPECT_EQ(g_ModelTables.variables[a].value, -10.0f);
 }
 
 TEST_F(ScriptBlockTest, FullSymbolTable) {
@@ -216,14 +216,14 @@ TEST_F(ScriptBlockTest, FullSymbolTable) {
   for (int i = 0; i < 256; ++i) AddVariable(("V" + std::to_string(i)).c_str(), -1e9f, 1e9f);
   // A new name read in an expression gives 0 and the error; a known one still reads.
   EXPECT_EQ(Run("V1 = V2 + 1 : V3 = NEWNAME + 4"), 6);
-  EXPECT_EQ(g_Variables[1].value, 1.0f);
-  EXPECT_EQ(g_Variables[3].value, 4.0f);
+  EXPECT_EQ(g_ModelTables.variables[1].value, 1.0f);
+  EXPECT_EQ(g_ModelTables.variables[3].value, 4.0f);
   // A full table refuses a label too: the label pass ends at once.
   SetUp();
   for (int i = 0; i < 256; ++i) AddVariable(("V" + std::to_string(i)).c_str(), -1e9f, 1e9f);
   EXPECT_EQ(Run("V0 = 1 LABEL L V1 = 1"), 6);
-  EXPECT_EQ(g_Variables[0].value, 1.0f);
-  EXPECT_EQ(g_Variables[1].value, 0.0f);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 1.0f);
+  EXPECT_EQ(g_ModelTables.variables[1].value, 0.0f);
 }
 
 TEST_F(ScriptBlockTest, EndlessLoopStopsAtTheBudget) {
@@ -306,10 +306,10 @@ TEST_F(ScriptBlockTest, RunsTheScriptOfAModelFile) {
       "Script {\n // a comment\n DRIVE = 3000\n IF DRIVE > LIMIT {\n  DRIVE = LIMIT\n }\n"
       " PRINT 0, \"drive \", DRIVE\n LABEL done\n}\n";
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
-  ASSERT_EQ(g_ModelScriptKind, kModelScriptKindScript);
+  ASSERT_EQ(g_ModelTables.scriptKind, kModelScriptKindScript);
   ResetVariablesToDefaults();
-  EXPECT_EQ(Run(g_ModelScriptText), 0);
-  EXPECT_EQ(g_Variables[0].value, 1500.0f);
+  EXPECT_EQ(Run(g_ModelTables.scriptText), 0);
+  EXPECT_EQ(g_ModelTables.variables[0].value, 1500.0f);
   EXPECT_EQ(Line(0), "drive 1500.00");
 }
 

@@ -51,7 +51,7 @@ TEST_F(ScriptFrameOutputTest, LinesPastTheFramesBoundAreDroppedAndCountedAcrossE
   EXPECT_EQ(g_ScriptFrameOutput.linesDropped, 2 * 6000 - kScriptLinesPerFrame);
   // The SCRIPT block shares the frame's bound, and the pen moved with every dropped line.
   shell.calls.clear();
-  g_ModelScriptText = "A = _LINE3D(1, 2, 3)";
+  g_ModelTables.scriptText = "A = _LINE3D(1, 2, 3)";
   ASSERT_EQ(RunModelScript(shell), 0) << g_ScriptError.Text();
   EXPECT_EQ(Lines(), 0);
   EXPECT_EQ(g_LuaPen.position3D.x, 3000.0f);

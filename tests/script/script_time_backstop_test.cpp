@@ -103,7 +103,7 @@ TEST_F(ScriptTimeBackstopTest, SlowBuiltinsEndTheCallAndPcallCannotCarryOn) {
 
 TEST_F(ScriptTimeBackstopTest, ASlowBuiltinEndsTheScriptBlockRunWithTheWorkLimitError) {
   // 33,000 rounds before the statement limit, 6.6 s of the shell's time: the backstop stops it first.
-  g_ModelScriptText = "LABEL L A = _FPS() GOTO L";
+  g_ModelTables.scriptText = "LABEL L A = _FPS() GOTO L";
   EXPECT_EQ(RunModelScript(slowShell), kScriptWorkLimit) << g_ScriptError.Text();
 }
 

@@ -58,12 +58,12 @@ TEST_F(BuiltinTest, ChipIndexRulesAtAndBeyondTheEnds) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(Lua("_X", {c.index}), c.luaChip < 0 ? 0.0 : c.luaChip + 1.0);
     EXPECT_EQ(Script("_X", {c.index}), c.scriptChip < 0 ? 0.0 : c.scriptChip + 1.0);
-    EXPECT_EQ(Lua("_PARENT", {c.index}), c.luaChip < 0 ? 0.0 : g_Chips[c.luaChip]->parent ? g_Chips[c.luaChip]->parent->index : -1);
+    EXPECT_EQ(Lua("_PARENT", {c.index}), c.luaChip < 0 ? 0.0 : g_ModelTables.chips[c.luaChip]->parent ? g_ModelTables.chips[c.luaChip]->parent->index : -1);
   }
   // No argument at all reads chip 0.
   EXPECT_EQ(Lua("_X"), 1.0);
   // The SCRIPT block truncates first for the tree centre, matrix, quaternion and land height.
-  g_Chips[kCore]->centreOfMass = {7, 8, 9};
+  g_ModelTables.chips[kCore]->centreOfMass = {7, 8, 9};
   for (const char* name : {"_GX", "_XX", "_QW", "_H"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Script(name, {-0.5}), Script(name, {0}));
@@ -76,8 +76,8 @@ TEST_F(BuiltinTest, ChipIndexRulesAtAndBeyondTheEnds) {
 }
 
 TEST_F(BuiltinTest, ChipParametersAndJoints) {
-  g_Chips[kPanel]->mass = 12.5f;
-  g_Chips[kCore]->armEnergy = 3.25f;
+  g_ModelTables.chips[kPanel]->mass = 12.5f;
+  g_ModelTables.chips[kCore]->armEnergy = 3.25f;
   struct Case {
     const char* name;
     int chip;
@@ -103,7 +103,7 @@ TEST_F(BuiltinTest, ChipParametersAndJoints) {
     EXPECT_EQ(Script("_TOP", {double(n)}), kCore);
   }
   EXPECT_EQ(Lua("_CHIPS"), kFixtureChips);
-  EXPECT_FLOAT_EQ(Lua("_WEIGHT"), g_Chips[kCore]->treeMass);
+  EXPECT_FLOAT_EQ(Lua("_WEIGHT"), g_ModelTables.chips[kCore]->treeMass);
   EXPECT_GT(Lua("_WEIGHT"), 0.0);
 }
 
@@ -176,12 +176,12 @@ TEST_F(BuiltinTest, MotionInTheChipsOwnAxesAndTheRotationElements) {
   const float k = 1.0f / 39.0f;
   Pose(kPanel, Matrix4::FromMatrix3(13 * k, -26 * k, 26 * k, 34 * k, 19 * k, 2 * k, -14 * k, 22 * k, 29 * k),
        {1, 2, 3});
-  Chip& chip = *g_Chips[kPanel];
+  Chip& chip = *g_ModelTables.chips[kPanel];
   chip.velocity = {2, -1, 3};
   chip.momentum = {-4, 6, 1};
   chip.angularMomentum = {6, 2, -5};
   chip.angularVelocity = {-3, -7, 4};
-  g_Chips[kCore]->centreOfMass = {7, 8, 9};
+  g_ModelTables.chips[kCore]->centreOfMass = {7, 8, 9};
   const double q = 1.0 / std::sqrt(39.0);
   struct Case {
     const char* name;
@@ -263,11 +263,11 @@ TEST_F(BuiltinTest, LooseObjects) {
 }
 
 TEST_F(BuiltinTest, KeysByIndexRuleAndView) {
-  g_Keys[0].down = 1;
-  g_Keys[16].down = 1;
-  g_Keys[16].pressed = 1;
-  g_Keys[5].systemDown = 1;
-  g_Keys[5].systemReleased = 1;
+  g_ModelTables.keys[0].down = 1;
+  g_ModelTables.keys[16].down = 1;
+  g_ModelTables.keys[16].pressed = 1;
+  g_ModelTables.keys[5].systemDown = 1;
+  g_ModelTables.keys[5].systemReleased = 1;
   struct Case {
     double key;
     double lua;     // model view, truncated
@@ -382,7 +382,7 @@ TEST_F(BuiltinTest, TimeScreenAndZoom) {
   EXPECT_EQ(Lua("_SETTICKS", {3.7}), 3);
   EXPECT_EQ(Lua("_TICKS"), 3);
   EXPECT_EQ(Script("_SETTICKS", {2.5}), 2.5);
-  EXPECT_EQ(g_Ticks, 2);
+  EXPECT_EQ(g_ModelTables.ticks, 2);
   EXPECT_EQ(Lua("_SETTICKS", {kNaN}), 0);
   EXPECT_EQ(Lua("_SETTICKS", {1e300}), 2147483647.0);
   EXPECT_EQ(Lua("_SETTICKS", {-kInf}), -2147483648.0);
@@ -447,8 +447,8 @@ TEST_F(BuiltinTest, ReleaseAndSplit) {
   EXPECT_EQ(Lua("_BYE", {kFixtureChips}), 0);
   EXPECT_TRUE(shell.calls.empty());
   EXPECT_EQ(Lua("_BYE", {kOuterPanel}), 1);
-  EXPECT_EQ(g_Chips[kOuterPanel]->parent, nullptr);
-  EXPECT_EQ(g_Chips[kOuterPanel]->state, ChipState::kReleased);
+  EXPECT_EQ(g_ModelTables.chips[kOuterPanel]->parent, nullptr);
+  EXPECT_EQ(g_ModelTables.chips[kOuterPanel]->state, ChipState::kReleased);
   EXPECT_EQ(Lua("_PARENT", {kOuterPanel}), -1);
   EXPECT_EQ(Lua("_ANGLE", {kOuterPanel}), -1);
   // Already released: nothing more.
@@ -458,8 +458,8 @@ TEST_F(BuiltinTest, ReleaseAndSplit) {
   shell.viewMode = 0;
   shell.calls.clear();
   EXPECT_EQ(Script("_SPLIT", {kWheel}), 1);
-  EXPECT_EQ(g_Chips[kWheel]->state, ChipState::kInTree);
-  EXPECT_EQ(g_Chips[kWheel]->parent, nullptr);
+  EXPECT_EQ(g_ModelTables.chips[kWheel]->state, ChipState::kInTree);
+  EXPECT_EQ(g_ModelTables.chips[kWheel]->parent, nullptr);
   EXPECT_TRUE(shell.calls.empty());
 }
 
@@ -490,8 +490,8 @@ TEST_F(BuiltinTest, LinesDrawFromThePenAndLuaCatchesUpTheCamera) {
 // A model without chips: every chip read answers with its missing value and no built-in touches a chip.
 TEST_F(BuiltinTest, ModelWithoutChipsAnswersMissingValues) {
   g_World.FreeChips();
-  g_ChipCount = 0;
-  g_Chips.fill(nullptr);
+  g_ModelTables.chipCount = 0;
+  g_ModelTables.chips.fill(nullptr);
   for (const SharedBuiltin& entry : SharedBuiltins()) {
     SCOPED_TRACE(entry.name);
     for (const BuiltinDialect* d : {&kModelLuaDialect, &kScenarioLuaDialect, &kScriptBlockDialect}) {
@@ -507,7 +507,7 @@ TEST_F(BuiltinTest, ModelWithoutChipsAnswersMissingValues) {
       }
     }
   }
-  EXPECT_EQ(g_ChipCount, 0);
+  EXPECT_EQ(g_ModelTables.chipCount, 0);
 }
 
 // Every built-in with arguments of every awkward kind, in every dialect: no crash, no undefined

@@ -172,10 +172,10 @@ TEST_F(EditorWindowTest, BuildSaveAndExportByClicks) {
   EXPECT_EQ(tag, "3D0.1\r");
   ASSERT_EQ(LoadModelFile(Path("model.txt").c_str(), true), kModelOk);
   ASSERT_EQ(LoadModelFile(Path("model.txt").c_str(), false), kModelOk);
-  ASSERT_EQ(g_ChipCount, 4);  // core, hub, wheel, jet
-  EXPECT_EQ(g_Chips[1]->type, ChipType::kHub);
-  EXPECT_EQ(g_Chips[3]->type, ChipType::kJet);
-  EXPECT_EQ(g_Chips[3]->parent, g_Chips[2]);
+  ASSERT_EQ(g_ModelTables.chipCount, 4);  // core, hub, wheel, jet
+  EXPECT_EQ(g_ModelTables.chips[1]->type, ChipType::kHub);
+  EXPECT_EQ(g_ModelTables.chips[3]->type, ChipType::kJet);
+  EXPECT_EQ(g_ModelTables.chips[3]->parent, g_ModelTables.chips[2]);
 
   // Ctrl+S writes the export again to the same file, without a dialog.
   QTest::mouseClick(window_->ToolButton(kTypeChip), Qt::LeftButton);
@@ -185,7 +185,7 @@ TEST_F(EditorWindowTest, BuildSaveAndExportByClicks) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_->Window()));
   QTest::keyClick(&window_->Window(), Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(LoadModelFile(Path("model.txt").c_str(), false), kModelOk);
-  EXPECT_EQ(g_ChipCount, 5);
+  EXPECT_EQ(g_ModelTables.chipCount, 5);
   EXPECT_EQ(dialogs_.asked.size(), 2u);
 
   // Open brings the saved model back.
