@@ -1,4 +1,4 @@
-// The session's callbacks into the slots, the chat log and the player list, and the state send rule.
+// The session's callbacks into the slots, the chat log and the player list, and the state send.
 #include "net/net_play.h"
 
 #include <cmath>
@@ -207,12 +207,6 @@ int RefreshPlayerList(NetPlay& net) {
   }
   net.SetPlayerLines(std::move(lines));
   return 0;
-}
-
-void SendVehicleStateIfDue(NetPlay& net, const World& world, std::uint32_t now) {
-  if (net.session.playerCount.load() <= 0 || now - net.lastStateSend <= NetPlay::kStateInterval) return;
-  net.lastStateSend = now;
-  net.SendVehicleState(world);
 }
 
 void NetPlay::SendVehicleState(const World& world) {

@@ -1,6 +1,6 @@
 // NetPlay: everything of network play that lives for the whole run: the session, the remote players'
-// slots, the chat log and the player list that the network dialog shows, and the times of the last
-// state send and status refresh. The application object owns one.
+// slots, the chat log and the player list that the network dialog shows, and the time of the last
+// status refresh. The application object owns one.
 #pragma once
 
 #include <atomic>
@@ -30,8 +30,6 @@ class NetPlay {
   NetPlay(const NetPlay&) = delete;
   NetPlay& operator=(const NetPlay&) = delete;
 
-  static constexpr std::uint32_t kStateInterval = 125;  // ms between vehicle state sends
-
   Clock& clock;
   NetSession session;
   // Read and written under session.lock.
@@ -41,7 +39,6 @@ class NetPlay {
   std::atomic<bool> dialogExists{false};
   // Received messages dropped as malformed (too short, a bad vehicle state, an unknown type).
   std::atomic<std::uint64_t> droppedMessages{0};
-  std::uint32_t lastStateSend = 0;
   std::uint32_t lastNetStatus = 0;
 
   // Installs OnNetReceive, RefreshPlayerList (create and destroy) and OnSessionTerminated.
@@ -73,10 +70,6 @@ int OnSessionTerminated(NetPlay& net);
 // The create- and destroy-player callback: refills the slots from the session's players in join order
 // and rebuilds the dialog's player list. Returns 0.
 int RefreshPlayerList(NetPlay& net);
-
-// The send rule of the frame update: while the session has players and more than 125 ms have passed
-// since the last send, the own vehicle's state goes to every player. `now` is the frame's clock.
-void SendVehicleStateIfDue(NetPlay& net, const World& world, std::uint32_t now);
 
 // True when a vehicle state message is well formed: 2 + 16 n bytes with n at most 532, every absolute
 // entry naming a chip below 512 with finite coordinates.

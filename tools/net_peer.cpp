@@ -35,6 +35,7 @@
 
 #include "net/net_messages.h"
 #include "net/net_play.h"
+#include "net/vehicle_state_send.h"
 #include "platform/time/clock.h"
 #include "platform/network/byte_io.h"
 
@@ -177,8 +178,7 @@ int main(int argc, char** argv) {
       ended = true;
       std::printf("session ended\n");
     }
-    if (net.session.playerCount.load() > 0 && now - lastSend > NetPlay::kStateInterval) {
-      lastSend = now;
+    if (VehicleStateSendDue(lastSend, net.session.playerCount.load(), now)) {
       std::uint8_t buffer[kMaxVehicleStateSize];
       const std::size_t size = BuildProbeState(now, placed ? at : nullptr, buffer);
       net.session.SendToAll(buffer, static_cast<std::uint32_t>(size));

@@ -16,10 +16,6 @@
 inline constexpr int kSystemKeys = 4;
 // Frames of break grace after a Y Force push.
 inline constexpr std::int32_t kYForceGraceFrames = 3;
-// Milliseconds between two sends of the own vehicle state while a session is open.
-inline constexpr std::uint32_t kStateInterval = 125;
-// Milliseconds between two refreshes of the network status.
-inline constexpr std::uint32_t kNetStatusInterval = 1000;
 
 // The Ctrl key and the mouse as the scripts see them, sampled once per running frame.
 struct ScriptInputSample {
@@ -32,8 +28,7 @@ struct ScriptInputSample {
 };
 
 struct FrameState {
-  std::uint32_t lastNetStatus = 0;  // clock readings (ms) of the last status refresh and state send
-  std::uint32_t lastStateSend = 0;
+  std::uint32_t lastStateSend = 0;     // clock reading (ms) of the last vehicle state send
   std::int32_t inputClearPending = 0;  // the next frame reads the devices and throws the result away
   std::int32_t holdFrames = 0;         // frames Init or Reset has been held
   float holdHeading = 0.0f;            // radians, while Init or Reset is held

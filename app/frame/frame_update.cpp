@@ -13,6 +13,7 @@
 #include "model/model_reset.h"
 #include "model/model_ticks.h"
 #include "model/model_variables.h"
+#include "net/vehicle_state_send.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
 #include "physics/regulation.h"
@@ -174,10 +175,8 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
   g_Frame.scriptInput.mouseX = sample.mouseX;
   g_Frame.scriptInput.mouseY = sample.mouseY;
 
-  // Unsigned differences: the clock wraps around.
-  if (c.network.PlayerCount() > 0 && now - f.lastStateSend > kStateInterval) {
+  if (VehicleStateSendDue(f.lastStateSend, c.network.PlayerCount(), now)) {
     Trace(c, FrameStep::kSendVehicleState);
-    f.lastStateSend = now;
     c.network.SendVehicleState();
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/net_messages.h"
+#include "net/vehicle_state_send.h"
 #include "physics/chip.h"
 #include "physics/world.h"
 #include "platform/time/clock.h"
@@ -65,8 +66,10 @@ TEST(NetPlayTest, SlotsFollowJoinOrderAndStatesLandInTheSendersSlot) {
   // The client's vehicle reaches the host's slot 1 by the send rule.
   World world(1.0f / 30.0f, 10);
   world.AddChip(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f, 0, 0, 0);
+  std::uint32_t lastSend = 0;
   ASSERT_TRUE(Eventually([&] {
-    SendVehicleStateIfDue(client.net, world, client.clock.Milliseconds() + 1000 * (client.net.lastStateSend + 1));
+    const std::uint32_t now = client.clock.Milliseconds() + 1000 * (lastSend + 1);
+    if (VehicleStateSendDue(lastSend, client.net.session.playerCount.load(), now)) client.net.SendVehicleState(world);
     return host.SlotSize(1) == 2 + 32;
   }));
   EXPECT_EQ(host.SlotSize(0), 0u);  // the host's own slot gets nothing
