@@ -9,6 +9,7 @@
 #include "app/frame/frame_state.h"
 
 struct Chip;
+struct ModelTables;
 struct Regulation;
 class BulletList;
 class LandRay;
@@ -28,6 +29,6 @@ struct ActuatorContext {
 // numbers are drawn in chip order and, within a chip, in particle order; a replay depends on it.
 float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context);
 
-// The frame update's step: the model's chips (g_ModelTables.chips) with the program's regulation and pools; sets
-// g_Frame.jetTotal.
-void ActuateChips(const LandRay& land);
+// The frame update's step: the model's chips (tables.chips) with the program's regulation and pools;
+// sets frame.jetTotal.
+void ActuateChips(const ModelTables& tables, FrameState& frame, const LandRay& land);

@@ -40,75 +40,76 @@ void Trace(const FrameUpdateContext& c, FrameStep step) {
   if (c.trace != nullptr) c.trace->Reached(step);
 }
 
-Chip* Core() { return g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0] : nullptr; }
+Chip* Core(const ModelTables& tables) { return tables.chipCount > 0 ? tables.chips[0] : nullptr; }
 
-void InitAction(const InputState& input, FrameReplay& replay, FrameCourses& courses) {
-  FrameState& f = g_Frame;
+void InitAction(const FrameRecords& r, const InputState& input, FrameReplay& replay, FrameCourses& courses) {
+  FrameState& f = r.frame;
   if (input.actionEdge[kActionInit] != 0) {
     replay.EndReplay();
     f.holdHeading = 0.0f;
     f.holdFrames = 0;
     PlaceModels(0.0f, 0.0f, 0.0f);
     InitScene(0.0f, 0);
-    if (Chip* core = Core()) f.holdHeight = core->position.y;
+    if (Chip* core = Core(r.tables)) f.holdHeight = core->position.y;
   } else if (input.actionHeld[kActionInit] != 0) {
     if (f.holdFrames > kHoldTurnFrames) {
       f.holdHeading += kHoldTurnStep;
-      g_Course.currentCourse = 0;
-    } else if (g_Course.currentCourse > 0) {
-      f.holdHeading = courses.CourseStartHeading(g_Course.currentCourse) * kDegreesToRadians;
+      r.course.currentCourse = 0;
+    } else if (r.course.currentCourse > 0) {
+      f.holdHeading = courses.CourseStartHeading(r.course.currentCourse) * kDegreesToRadians;
     }
     ++f.holdFrames;
-    if (Chip* core = Core()) core->position.y = f.holdHeight;
+    if (Chip* core = Core(r.tables)) core->position.y = f.holdHeight;
     PlaceModels(0.0f, 0.0f, f.holdHeading);
     InitScene(f.holdHeading, 0);
-    g_Course.nextCheckpoint = 0;
+    r.course.nextCheckpoint = 0;
   }
 }
 
-void YForceAction(FrameReplay& replay) {
+void YForceAction(const FrameRecords& r, FrameReplay& replay) {
   replay.EndReplay();
-  if (Chip* core = Core()) core->momentum.y += kYForceSpeed * core->treeMass;
-  g_ModelTables.breakGraceFrames = kYForceGraceFrames;
-  g_World.breakable = 0;
+  if (Chip* core = Core(r.tables)) core->momentum.y += kYForceSpeed * core->treeMass;
+  r.tables.breakGraceFrames = kYForceGraceFrames;
+  r.world.breakable = 0;
 }
 
-void ViewActions(const InputState& input) {
+void ViewActions(const FrameRecords& r, const InputState& input) {
   const auto pressed = [&](int action) { return input.actionEdge[action] != 0; };
-  if (pressed(kActionShowAbout)) g_Frame.showAbout = 1 - g_Frame.showAbout;
+  CameraState& camera = r.camera;
+  if (pressed(kActionShowAbout)) r.frame.showAbout = 1 - r.frame.showAbout;
   if (pressed(kActionZoomIn)) {
-    g_Camera.fieldOfView *= kZoomInFactor;
-    if (g_Camera.fieldOfView < kNarrowestField) g_Camera.fieldOfView = kNarrowestField;
+    camera.fieldOfView *= kZoomInFactor;
+    if (camera.fieldOfView < kNarrowestField) camera.fieldOfView = kNarrowestField;
   }
   if (pressed(kActionZoomOut)) {
-    g_Camera.fieldOfView *= kZoomOutFactor;
-    if (g_Camera.fieldOfView > kWidestField) g_Camera.fieldOfView = kWidestField;
+    camera.fieldOfView *= kZoomOutFactor;
+    if (camera.fieldOfView > kWidestField) camera.fieldOfView = kWidestField;
   }
   if (pressed(kActionResetView)) {
-    g_Camera.fieldOfView = kResetField;
-    g_Camera.viewYaw = 0.0f;
-    g_Camera.viewPitch = 0.0f;
+    camera.fieldOfView = kResetField;
+    camera.viewYaw = 0.0f;
+    camera.viewPitch = 0.0f;
   }
-  if (pressed(kActionTurnLeft)) g_Camera.viewYaw += kTurnYawStep;
-  if (pressed(kActionTurnRight)) g_Camera.viewYaw -= kTurnYawStep;
-  if (pressed(kActionTurnUp)) g_Camera.viewPitch += kTurnPitchStep;
-  if (pressed(kActionTurnDown)) g_Camera.viewPitch -= kTurnPitchStep;
+  if (pressed(kActionTurnLeft)) camera.viewYaw += kTurnYawStep;
+  if (pressed(kActionTurnRight)) camera.viewYaw -= kTurnYawStep;
+  if (pressed(kActionTurnUp)) camera.viewPitch += kTurnPitchStep;
+  if (pressed(kActionTurnDown)) camera.viewPitch -= kTurnPitchStep;
 }
 
-void ResetAction(const InputState& input, FrameReplay& replay, FrameScripts& scripts) {
-  FrameState& f = g_Frame;
+void ResetAction(const FrameRecords& r, const InputState& input, FrameReplay& replay, FrameScripts& scripts) {
+  FrameState& f = r.frame;
   if (input.actionEdge[kActionReset] != 0) {
     replay.EndReplay();
     f.holdFrames = 0;
-    g_Camera.viewTarget = 0;
+    r.camera.viewTarget = 0;
     ResetVariablesToDefaults();
-    for (int i = 0; i < g_ModelTables.chipCount && i < kChipTableSize; ++i) {
-      Chip* chip = g_ModelTables.chips[i];
+    for (int i = 0; i < r.tables.chipCount && i < kChipTableSize; ++i) {
+      Chip* chip = r.tables.chips[i];
       if (chip != nullptr && chip->type == ChipType::kCore) ResetVehicle(i, ModelHeading(*chip));
     }
     EmptyEffectPools();
     scripts.Reset(true);
-    if (Chip* core = Core()) f.holdHeight = core->position.y;
+    if (Chip* core = Core(r.tables)) f.holdHeight = core->position.y;
   } else if (input.actionHeld[kActionReset] != 0) {
     if (f.holdFrames > kHoldTurnFrames) f.holdHeading += kHoldTurnStep;
     ++f.holdFrames;
@@ -119,17 +120,17 @@ void ResetAction(const InputState& input, FrameReplay& replay, FrameScripts& scr
 
 // The user's actions of the frame (Init, Y Force, About, the view actions, Reset), from the action
 // flags of `input`.
-void RunFrameActions(const InputState& input, const FrameUpdateContext& c) {
-  InitAction(input, c.replay, c.courses);
-  if (input.actionEdge[kActionYForce] != 0) YForceAction(c.replay);
-  ViewActions(input);
-  ResetAction(input, c.replay, c.scripts);
+void RunFrameActions(const FrameRecords& r, const InputState& input, const FrameUpdateContext& c) {
+  InitAction(r, input, c.replay, c.courses);
+  if (input.actionEdge[kActionYForce] != 0) YForceAction(r, c.replay);
+  ViewActions(r, input);
+  ResetAction(r, input, c.replay, c.scripts);
 }
 
 // The system keys and the 17 model keys from `input`: both key views, then the stepping of the
 // variables.
-void RunFrameKeys(const InputState& input, FrameReplay& replay) {
-  ScriptInput& s = g_Frame.scriptInput;
+void RunFrameKeys(const FrameRecords& r, const InputState& input, FrameReplay& replay) {
+  ScriptInput& s = r.frame.scriptInput;
   for (int i = 0; i < kSystemKeys; ++i) {
     const std::uint8_t held = input.systemHeld[i] != 0 ? 1 : 0;
     s.systemKeyPressed[i] = s.systemKeyHeld[i] == 0 && held ? 1 : 0;
@@ -137,7 +138,7 @@ void RunFrameKeys(const InputState& input, FrameReplay& replay) {
     s.systemKeyHeld[i] = held;
   }
   for (int k = 0; k < kMaxKeys; ++k) {
-    KeyBinding& key = g_ModelTables.keys[k];
+    KeyBinding& key = r.tables.keys[k];
     const std::int32_t live = input.buttonHeld[k];
     UpdateSystemView(key, live);
     const std::int32_t in = replay.RecordOrReplayKey(k, live);
@@ -148,43 +149,44 @@ void RunFrameKeys(const InputState& input, FrameReplay& replay) {
 
 }  // namespace
 
-void CountDownBreakGrace() {
-  if (g_ModelTables.breakGraceFrames >= 0) {
-    --g_ModelTables.breakGraceFrames;
-    g_World.breakable = 0;
+void CountDownBreakGrace(ModelTables& tables, World& world) {
+  if (tables.breakGraceFrames >= 0) {
+    --tables.breakGraceFrames;
+    world.breakable = 0;
   } else {
-    g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
+    world.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
   }
 }
 
-HResult RunFrameUpdate(const FrameUpdateContext& c) {
-  FrameState& f = g_Frame;
+HResult RunFrameUpdate(const FrameRecords& r, const FrameUpdateContext& c) {
+  FrameState& f = r.frame;
+  World& world = r.world;
   InputState& input = c.inputState;
   const std::uint32_t now = c.clock.Milliseconds();
 
   Trace(c, FrameStep::kNetworkDialog);
   if (const HResult result = c.network.ServeDialog(now); result != kOk) return result;
-  if (g_World.stopped != 0) return kOk;
+  if (world.stopped != 0) return kOk;
 
   Trace(c, FrameStep::kScriptInput);
   const ScriptInputSample sample = c.input.SampleScriptInput();
-  g_Frame.scriptInput.ctrlHeld = sample.ctrlHeld;
-  g_Frame.scriptInput.mouseLeft = sample.mouseLeft;
-  g_Frame.scriptInput.mouseRight = sample.mouseRight;
-  g_Frame.scriptInput.mouseMiddle = sample.mouseMiddle;
-  g_Frame.scriptInput.mouseX = sample.mouseX;
-  g_Frame.scriptInput.mouseY = sample.mouseY;
+  f.scriptInput.ctrlHeld = sample.ctrlHeld;
+  f.scriptInput.mouseLeft = sample.mouseLeft;
+  f.scriptInput.mouseRight = sample.mouseRight;
+  f.scriptInput.mouseMiddle = sample.mouseMiddle;
+  f.scriptInput.mouseX = sample.mouseX;
+  f.scriptInput.mouseY = sample.mouseY;
 
   if (VehicleStateSendDue(f.lastStateSend, c.network.PlayerCount(), now)) {
     Trace(c, FrameStep::kSendVehicleState);
     c.network.SendVehicleState();
   }
 
-  if (g_World.paused == 0) {
+  if (world.paused == 0) {
     Trace(c, FrameStep::kCourseCheckpoints);
     c.courses.RunCourseCheckpoints();
     Trace(c, FrameStep::kBreakGrace);
-    CountDownBreakGrace();
+    CountDownBreakGrace(r.tables, world);
   }
 
   Trace(c, FrameStep::kReadInput);
@@ -213,33 +215,33 @@ HResult RunFrameUpdate(const FrameUpdateContext& c) {
   // Read before the actions: Init can restart the scene, but the step still knows it was held.
   const bool holding = input.actionHeld[kActionInit] != 0 || input.actionHeld[kActionReset] != 0;
   Trace(c, FrameStep::kActions);
-  RunFrameActions(input, c);
+  RunFrameActions(r, input, c);
   Trace(c, FrameStep::kKeys);
-  RunFrameKeys(input, c.replay);
+  RunFrameKeys(r, input, c.replay);
 
-  if (g_World.paused != 0 || g_World.stopped != 0) return kOk;
+  if (world.paused != 0 || world.stopped != 0) return kOk;
 
   Trace(c, FrameStep::kDrift);
   DriftVariables();
   Trace(c, FrameStep::kActuators);
-  ActuateChips(c.land);
+  ActuateChips(r.tables, f, c.land);
   Trace(c, FrameStep::kJetNote);
-  c.sound.UpdateJetNote(g_Frame.jetTotal);
-  if (g_Course.countdown > 0) {
+  c.sound.UpdateJetNote(f.jetTotal);
+  if (r.course.countdown > 0) {
     Trace(c, FrameStep::kCourseCountdown);
-    StopAllChips(g_World);
-    --g_Course.countdown;
-    g_Course.courseTime = 0;
+    StopAllChips(world);
+    --r.course.countdown;
+    r.course.courseTime = 0;
   }
   Trace(c, FrameStep::kWorldStep);
   // While Init or Reset is held the model's chips get no air or water forces.
-  g_World.Step(holding);
+  world.Step(holding);
   Trace(c, FrameStep::kImpactNotes);
-  if (const Chip* core = Core()) c.sound.UpdateImpact(*core);
+  if (const Chip* core = Core(r.tables)) c.sound.UpdateImpact(*core);
   Trace(c, FrameStep::kReplayCounter);
   c.replay.AdvanceReplay();
   Trace(c, FrameStep::kTicks);
-  ++g_ModelTables.ticks;
-  ++g_ModelTables.systemTicks;
+  ++r.tables.ticks;
+  ++r.tables.systemTicks;
   return kOk;
 }

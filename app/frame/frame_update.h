@@ -14,6 +14,11 @@
 class Clock;
 class LandRay;
 class Sound;
+class World;
+struct CameraState;
+struct CourseState;
+struct FrameState;
+struct ModelTables;
 
 // Action slots of InputState's actionHeld and actionEdge.
 enum FrameAction : int {
@@ -30,8 +35,18 @@ enum FrameAction : int {
   kActionYForce = 10,
 };
 
-// What a frame update runs on besides the program's tables (g_World, g_ModelTables.chips, g_ModelTables.variables, g_ModelTables.keys,
-// g_Frame, g_Camera).
+// The program's records a frame update reads and writes: the world it steps, the frame's own state,
+// the model's chips, keys and tick counters, the course progress and the camera's view actions. The
+// program passes g_World, g_Frame, g_ModelTables, g_Course and g_Camera.
+struct FrameRecords {
+  World& world;
+  FrameState& frame;
+  ModelTables& tables;
+  CourseState& course;
+  CameraState& camera;
+};
+
+// What a frame update runs on besides the program's records.
 struct FrameUpdateContext {
   Clock& clock;
   FrameInput& input;
@@ -48,8 +63,8 @@ struct FrameUpdateContext {
 
 // Runs one frame. Returns kOk, or 1 when the network dialog or a dialog request could not leave full
 // screen (the rest of the frame is skipped).
-HResult RunFrameUpdate(const FrameUpdateContext& context);
+HResult RunFrameUpdate(const FrameRecords& records, const FrameUpdateContext& context);
 
-// The break countdown of a running frame: while g_ModelTables.breakGraceFrames is 0 or above it counts down and
-// no joint may break; after that joints break unless the Unbreakable regulation is on.
-void CountDownBreakGrace();
+// The break countdown of a running frame: while tables.breakGraceFrames is 0 or above it counts down
+// and no joint of `world` may break; after that joints break unless the Unbreakable regulation is on.
+void CountDownBreakGrace(ModelTables& tables, World& world);

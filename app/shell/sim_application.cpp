@@ -309,7 +309,8 @@ HResult CSimApplication::AttachDeviceObjects() {
 }
 
 HResult CSimApplication::UpdateFrame() {
-  return RunFrameUpdate({GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_,
+  return RunFrameUpdate({g_World, g_Frame, g_ModelTables, g_Course, g_Camera},
+                        {GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_,
                          *replay_, *scripts_, trace_});
 }
 

@@ -39,7 +39,7 @@ float Climb(bool keyHeld) {
   for (int frame = 0; frame < 30; ++frame) {
     CallModelLua(g_ModelLua, "OnFrame");
     EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
-    ActuateChips(land);
+    ActuateChips(g_ModelTables, g_Frame, land);
     g_World.Step(false);
   }
   return g_ModelTables.chips[0]->position.y - start;
