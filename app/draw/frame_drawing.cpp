@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <string_view>
 
 #include "platform/render/render_matrix.h"
 #include "app/scene/camera.h"
 #include "app/draw/line_drawing.h"
-#include "app/frame/script_published.h"
+#include "app/frame/frame_state.h"
+#include "app/scene/land_loader.h"
 #include "app/scene/scene_meshes.h"
-#include "model/model_chips.h"
+#include "model/course_state.h"
 #include "model/key_stepping.h"
+#include "model/log_replay.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/effect_pools.h"
@@ -45,16 +50,16 @@ void SetFirstAmbient(int mesh, float r, float g, float b) {
 }
 
 // The billboard's turn: the view's inverse without its translation, so the mesh faces the camera.
-Matrix4 FacingCamera() {
-  Matrix4 inverse = g_Camera.viewMatrix.Inverse();
+Matrix4 FacingCamera(const CameraState& camera) {
+  Matrix4 inverse = camera.viewMatrix.Inverse();
   inverse.m41 = inverse.m42 = inverse.m43 = 0.0f;
   return inverse;
 }
 
-void DrawBillboard(RenderDevice& device, MeshHolder& mesh, const Matrix4& facing, const BillboardEntry& e,
-                   float angle, float alpha) {
+void DrawBillboard(RenderDevice& device, const CameraState& camera, MeshHolder& mesh, const Matrix4& facing,
+                   const BillboardEntry& e, float angle, float alpha) {
   const Matrix4 world = Matrix4::Identity().RotateZ(angle).Scale(Vector3(e.size, e.size, e.size)) * facing *
-                        Matrix4::Translation(Vector3(e.x, e.y, e.z)) * g_Camera.worldTransform;
+                        Matrix4::Translation(Vector3(e.x, e.y, e.z)) * camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   if (!mesh.file.Materials().empty()) mesh.file.Materials()[0].diffuse[3] = alpha;
   mesh.Draw(device);
@@ -80,9 +85,9 @@ void SetParticleStates(RenderDevice& device, std::uint32_t ambient) {
   device.SetFlag(RenderFlag::DepthWrite, false);
 }
 
-void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& sound) {
+void DrawParticles(RenderDevice& device, const CameraState& camera, FrameDrawingState& state, DustSound& sound) {
   device.SetTransform(TransformKind::World, RenderMatrix{});
-  const Matrix4 facing = FacingCamera();
+  const Matrix4 facing = FacingCamera(camera);
   std::vector<BillboardEntry>& list = state.billboards;
 
   DustLoudness dust;
@@ -90,18 +95,19 @@ void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& so
   sound.UpdateDustVolume(dust);
   if (dustCount > 0 && g_Meshes[kMeshDust]) {
     SetParticleStates(device, 0x00444444);
-    SetMaterialsForParticles(kMeshDust, g_Camera.tint);
-    SetMaterialsForParticles(kMeshSplash, g_Camera.tint);
-    SetMaterialsForParticles(kMeshJetEffect, g_Camera.tint);
+    SetMaterialsForParticles(kMeshDust, camera.tint);
+    SetMaterialsForParticles(kMeshSplash, camera.tint);
+    SetMaterialsForParticles(kMeshJetEffect, camera.tint);
     for (const BillboardEntry& e : list) {
-      DrawBillboard(device, *g_Meshes[kMeshDust], facing, e, static_cast<float>(e.index) + 2.0f * e.alphaBase,
+      DrawBillboard(device, camera, *g_Meshes[kMeshDust], facing, e, static_cast<float>(e.index) + 2.0f * e.alphaBase,
                     0.3f * e.alphaBase);
     }
   }
   if (GatherParticles(g_Splash, list, false, nullptr) > 0 && g_Meshes[kMeshSplash]) {
     SetParticleStates(device, 0xFFFFFFFF);
     for (const BillboardEntry& e : list) {
-      DrawBillboard(device, *g_Meshes[kMeshSplash], facing, e, static_cast<float>(e.index), 0.3f * e.alphaBase);
+      DrawBillboard(device, camera, *g_Meshes[kMeshSplash], facing, e, static_cast<float>(e.index),
+                    0.3f * e.alphaBase);
     }
   }
   if (GatherParticles(g_Smoke, list, true, nullptr) > 0 && g_Meshes[kMeshSplash] && g_Meshes[kMeshJetEffect]) {
@@ -109,7 +115,7 @@ void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& so
     for (const BillboardEntry& e : list) {
       const int mesh = e.y <= g_WaterLevel ? kMeshSplash : kMeshJetEffect;
       SetFirstAmbient(mesh, e.r, e.g, e.b);
-      DrawBillboard(device, *g_Meshes[mesh], facing, e, static_cast<float>(e.index), 0.3f * e.alphaBase);
+      DrawBillboard(device, camera, *g_Meshes[mesh], facing, e, static_cast<float>(e.index), 0.3f * e.alphaBase);
     }
   }
   device.SetFlag(RenderFlag::DepthWrite, true);
@@ -119,8 +125,8 @@ void DrawParticles(RenderDevice& device, FrameDrawingState& state, DustSound& so
   device.SetFlag(RenderFlag::AlphaBlend, false);
 }
 
-void DrawTracers(RenderDevice& device, FrameDrawingState& state) {
-  GatherTracers(g_Camera.eye.eye, state.billboards);
+void DrawTracers(RenderDevice& device, const CameraState& camera, FrameDrawingState& state) {
+  GatherTracers(camera.eye.eye, state.billboards);
   if (!state.billboards.empty() && g_Meshes[kMeshBullet]) {
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetAmbient(0xFFFFFFFF);
@@ -129,9 +135,9 @@ void DrawTracers(RenderDevice& device, FrameDrawingState& state) {
     device.SetCullMode(CullMode::None);
     device.SetFlag(RenderFlag::Specular, false);
     device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::One);
-    const Matrix4 facing = FacingCamera();
+    const Matrix4 facing = FacingCamera(camera);
     for (const BillboardEntry& e : state.billboards) {
-      DrawBillboard(device, *g_Meshes[kMeshBullet], facing, e, static_cast<float>(e.index), e.alphaBase);
+      DrawBillboard(device, camera, *g_Meshes[kMeshBullet], facing, e, static_cast<float>(e.index), e.alphaBase);
     }
   }
   device.SetCullMode(CullMode::CounterClockwise);
@@ -143,9 +149,9 @@ void DrawTracers(RenderDevice& device, FrameDrawingState& state) {
   device.SetFlag(RenderFlag::AlphaBlend, false);
 }
 
-void DrawExternalForces(RenderDevice& device) {
-  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
-    const Chip* chip = g_ModelTables.chips[i];
+void DrawExternalForces(RenderDevice& device, const ModelTables& tables) {
+  for (int i = 0; i < tables.chipCount; ++i) {
+    const Chip* chip = tables.chips[i];
     if (chip == nullptr) continue;
     if (chip->parent == nullptr) {
       const Vector3 c = chip->centreOfMass;
@@ -171,7 +177,7 @@ void DrawExternalForces(RenderDevice& device) {
   }
 }
 
-void DrawWater(RenderDevice& device, FrameDrawingState& state, float fogLevel) {
+void DrawWater(RenderDevice& device, const CameraState& camera, FrameDrawingState& state, float fogLevel) {
   device.SetFlag(RenderFlag::Lighting, true);
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
@@ -180,9 +186,9 @@ void DrawWater(RenderDevice& device, FrameDrawingState& state, float fogLevel) {
   device.SetFlag(RenderFlag::DepthWrite, false);
   if (g_Meshes[kMeshWater]) {
     const float wobble = std::sin(static_cast<float>(state.waveFrame) * 2.0f * kDegreesToRadians);
-    for (const Vector3& c : WaterTileCentres(g_Camera.eye.eye, fogLevel)) {
+    for (const Vector3& c : WaterTileCentres(camera.eye.eye, fogLevel)) {
       const Matrix4 world = Matrix4::Identity().Scale(Vector3(2.0f, 1.0f, 2.0f)) *
-                            Matrix4::Translation(Vector3(c.x + wobble, g_WaterLevel, c.z)) * g_Camera.worldTransform;
+                            Matrix4::Translation(Vector3(c.x + wobble, g_WaterLevel, c.z)) * camera.worldTransform;
       device.SetTransform(TransformKind::World, ToRenderMatrix(world));
       g_Meshes[kMeshWater]->Draw(device);
     }
@@ -190,14 +196,14 @@ void DrawWater(RenderDevice& device, FrameDrawingState& state, float fogLevel) {
   ++state.waveFrame;
 }
 
-Matrix4 RingMatrix(float radius, const Vector3& angles, const Vector3& centre) {
+Matrix4 RingMatrix(const CameraState& camera, float radius, const Vector3& angles, const Vector3& centre) {
   const float s = 0.2f * radius;
   return Matrix4::Identity()
              .Scale(Vector3(s, s, s))
              .RotateX(angles.x * kDegreesToRadians)
              .RotateY(angles.y * kDegreesToRadians)
              .RotateZ(angles.z * kDegreesToRadians) *
-         Matrix4::Translation(centre) * g_Camera.worldTransform;
+         Matrix4::Translation(centre) * camera.worldTransform;
 }
 
 void DrawRing(RenderDevice& device, const Matrix4& world, float r, float g, float b, float a) {
@@ -211,22 +217,81 @@ void DrawRing(RenderDevice& device, const Matrix4& world, float r, float g, floa
   mesh.Draw(device);
 }
 
-void DrawRingsAndCheckpoints(RenderDevice& device, const FrameDrawingInputs& in) {
+void DrawRingsAndCheckpoints(RenderDevice& device, const CameraState& camera, std::span<const RingDraw> rings,
+                             std::span<const CheckpointDraw> checkpoints, int nextCheckpoint) {
   if (!g_Meshes[kMeshCheckPoint]) return;
-  for (const RingDraw& ring : in.rings) {
+  for (const RingDraw& ring : rings) {
     if (ring.state == 0) continue;
-    DrawRing(device, RingMatrix(ring.radius, ring.angles, ring.centre), ring.r, ring.g, ring.b,
+    DrawRing(device, RingMatrix(camera, ring.radius, ring.angles, ring.centre), ring.r, ring.g, ring.b,
              ring.state == 1 ? 0.2f : 0.7f);
   }
-  for (int k = 0; k < static_cast<int>(in.checkpoints.size()); ++k) {
-    const CheckpointDraw& c = in.checkpoints[k];
-    const Matrix4 world = RingMatrix(c.radius, c.angles, c.centre);
-    if (k == in.nextCheckpoint) {
+  for (int k = 0; k < static_cast<int>(checkpoints.size()); ++k) {
+    const CheckpointDraw& c = checkpoints[k];
+    const Matrix4 world = RingMatrix(camera, c.radius, c.angles, c.centre);
+    if (k == nextCheckpoint) {
       DrawRing(device, world, 0.0f, 0.3f, 1.0f, 0.7f);
     } else {
       DrawRing(device, world, 1.0f, 1.0f, 1.0f, 0.2f);
     }
   }
+}
+
+// The current course (none when its number is out of range), its checkpoints gathered into `state`.
+const GameCourse* GatherCheckpoints(const CourseState& course, FrameDrawingState& state) {
+  state.checkpoints.clear();
+  const GameCourse* current = course.currentCourse > 0 && course.currentCourse <= kMaxCourses
+                                  ? &course.gameCourses[course.currentCourse]
+                                  : nullptr;
+  const int count = current != nullptr ? std::clamp(current->count, 0, kMaxCheckpoints) : 0;
+  for (int k = 0; k < count; ++k) {
+    state.checkpoints.push_back({current->centre[k], current->orientation[k], current->radius[k]});
+  }
+  return current;
+}
+
+// What the HUD and the instruments show of the records and the world, read once as the frame starts,
+// before the scripts run.
+void ReadRecords(const DrawingRecords& r, const World& world, FrameDrawingState& state, FrameDrawingInputs& in) {
+  const GameCourse* course = GatherCheckpoints(r.course, state);
+  const int checkpointCount = static_cast<int>(state.checkpoints.size());
+  const Chip* chip0 = r.tables.chipCount > 0 ? r.tables.chips[0] : nullptr;
+
+  HudState& hud = in.hud;
+  hud.currentCourse = course != nullptr ? r.course.currentCourse : 0;
+  hud.courseTime = r.course.courseTime;
+  hud.countdown = r.course.countdown;
+  hud.nextCheckpoint = r.course.nextCheckpoint;
+  hud.checkpointCount = checkpointCount;
+  if (course != nullptr) {
+    hud.courseName = std::string_view(course->name.data(), strnlen(course->name.data(), course->name.size()));
+  }
+  hud.landSum = static_cast<std::uint32_t>(r.land.sum);
+  hud.gameFileSum = static_cast<std::uint32_t>(r.course.gameFileSum);
+  hud.replayState = r.replay.state;
+  hud.replayFrame = r.replay.frame;
+  hud.jetTotal = r.frame.jetTotal;
+  hud.viewMode = r.camera.viewMode;
+  hud.frameTime = world.frameTime;
+  hud.chip0Height = chip0 != nullptr ? chip0->position.y : 0.0f;
+  hud.variables =
+      std::span<const ModelVariable>(r.tables.variables.data(), static_cast<std::size_t>(r.tables.variableCount));
+  hud.modelScriptKind = r.tables.scriptKind == kModelScriptKindLua ? kScriptKindLua : kScriptKindScript;
+  hud.modelScriptText = r.tables.scriptText;
+
+  InstrumentInputs& instruments = in.instruments;
+  instruments.zoom = r.camera.zoom;
+  instruments.fogColor = {r.camera.fogColor[0], r.camera.fogColor[1], r.camera.fogColor[2]};
+  instruments.substepTime = world.frameTime / static_cast<float>(world.substeps);
+  instruments.chip0 = chip0;
+  instruments.showAbout = r.frame.showAbout != 0;
+  instruments.courseLoaded = course != nullptr;
+  instruments.replayState = r.replay.state;
+  instruments.jetTotal = r.frame.jetTotal;
+  // The next checkpoint goes before the scenario's compass target.
+  if (r.course.nextCheckpoint >= 0 && r.course.nextCheckpoint < checkpointCount) {
+    instruments.target = course->centre[r.course.nextCheckpoint];
+  }
+  instruments.drawOptions = in.chipOptions;
 }
 
 }  // namespace
@@ -303,10 +368,13 @@ void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out) {
   }
 }
 
-void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
-                    const FrameDrawingPartners& partners, bool& onModeRequest, double frameRate) {
+void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& records, FrameDrawingState& state,
+                    FrameDrawingInputs& in, const FrameDrawingPartners& partners, bool& onModeRequest,
+                    double frameRate) {
   if (state.billboards.capacity() < kBillboardCapacity) state.billboards.reserve(kBillboardCapacity);
-  g_Camera.dirty = 1;
+  ReadRecords(records, world, state, in);
+  CameraState& camera = records.camera;
+  camera.dirty = 1;
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (world.stopped != 0) return;
 
@@ -315,9 +383,9 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   const bool begun = device.BeginScene();
   if (begun) {
     StartScriptFrameOutput();
-    g_Frame.scriptFrame.frameRate = frameRate;
-    g_Frame.scriptFrame.screenWidth = device.Width();
-    g_Frame.scriptFrame.screenHeight = device.Height();
+    records.frame.scriptFrame.frameRate = frameRate;
+    records.frame.scriptFrame.screenWidth = device.Width();
+    records.frame.scriptFrame.screenHeight = device.Height();
 
     DrawingScripts& scripts = partners.scripts;
     const bool scenario = scripts.ScenarioLoaded();
@@ -329,13 +397,13 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
 
     ClearVariableChanges();
     // A scenario line drawn above has updated the camera already and cleared the flag.
-    if (g_Camera.dirty != 0) partners.view.UpdateView();
+    if (camera.dirty != 0) partners.view.UpdateView();
 
     if (world.paused == 0) {
       scripts.ClearModelTextLines();
-      if (g_Regulation.script != 0 && in.countdown <= 0) scripts.RunModelScript();
+      if (g_Regulation.script != 0 && records.course.countdown <= 0) scripts.RunModelScript();
     }
-    if (state.userViewMenuShown == 0 && g_Camera.viewMode < 0) {
+    if (state.userViewMenuShown == 0 && camera.viewMode < 0) {
       partners.view.ShowScriptViewInMenu();
       state.userViewMenuShown = 1;
     }
@@ -347,16 +415,16 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     stage.minFilter = stage.magFilter = TextureFilter::Linear;
     stage.addressU = stage.addressV = TextureAddress::Wrap;
     device.SetTextureStage(stage);
-    device.SetTransform(TransformKind::View, ToRenderMatrix(g_Camera.viewMatrix));
+    device.SetTransform(TransformKind::View, ToRenderMatrix(camera.viewMatrix));
     device.SetAmbient(kSceneAmbient);
 
-    if (in.showExternalForce) DrawExternalForces(device);
-    if (g_Camera.viewMode >= 0) state.userViewMenuShown = 0;
+    if (in.showExternalForce) DrawExternalForces(device, records.tables);
+    if (camera.viewMode >= 0) state.userViewMenuShown = 0;
 
     device.SetFlag(RenderFlag::Specular, true);
     device.SetFlag(RenderFlag::RangeFog, true);
-    const std::array<float, 3> tint{g_Camera.tint.r, g_Camera.tint.g, g_Camera.tint.b};
-    const std::array<float, 3> fogColor{g_Camera.fogColor[0], g_Camera.fogColor[1], g_Camera.fogColor[2]};
+    const std::array<float, 3> tint{camera.tint.r, camera.tint.g, camera.tint.b};
+    const std::array<float, 3> fogColor{camera.fogColor[0], camera.fogColor[1], camera.fogColor[2]};
     device.SetFog({FogColorWord(tint, fogColor), 20.0f, fogLevel - 10.0f, 0.2f});
     device.SetFlag(RenderFlag::Fog, true);
 
@@ -368,10 +436,10 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
       device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
       partners.remote.DrawRemoteVehicles(device, RemoteOptions(in.chipOptions), true);
     }
-    DrawWater(device, state, fogLevel);
+    DrawWater(device, camera, state, fogLevel);
     DrawJetEffects(device, world, in.chipOptions);
     partners.remote.DrawRemoteJetEffects(device, g_Regulation.jet != 0);
-    DrawRingsAndCheckpoints(device, in);
+    DrawRingsAndCheckpoints(device, camera, in.rings, state.checkpoints, records.course.nextCheckpoint);
 
     device.SetFlag(RenderFlag::DepthWrite, true);
     device.SetFlag(RenderFlag::AlphaBlend, false);
@@ -380,8 +448,8 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     device.SetFlag(RenderFlag::Specular, false);
     device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
-    if (in.show.showDustFlag != 0) DrawParticles(device, state, partners.dust);
-    DrawTracers(device, state);
+    if (in.show.showDustFlag != 0) DrawParticles(device, camera, state, partners.dust);
+    DrawTracers(device, camera, state);
   }
 
   InstrumentInputs& instruments = in.instruments;
@@ -389,7 +457,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
   instruments.height = device.Height();
   instruments.show = in.show;
   instruments.fogLevel = fogLevel;
-  DrawInstruments(device, world, instruments, state.instruments, g_Frame.ccdImage, begun, partners.remote);
+  DrawInstruments(device, world, instruments, state.instruments, records.frame.ccdImage, begun, partners.remote);
 
   in.hud.width = device.Width();
   in.hud.height = device.Height();

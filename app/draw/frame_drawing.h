@@ -1,8 +1,9 @@
 // The frame drawing: the per-frame scripts that belong to drawing, the camera, and the whole scene in
 // its fixed order of passes: external-force lines, the world, remote vehicles, water, jet effects,
 // rings and checkpoints, particles, bullet tracers, the instruments and the HUD text. Whatever the
-// other subsystems add to a frame (scripts, remote vehicles, courses, the HUD's texts) comes in through
-// FrameDrawingPartners and FrameDrawingInputs, so the pass order runs headless on a RecordingDevice.
+// other subsystems add to a frame (scripts, remote vehicles, the HUD's texts) comes in through
+// FrameDrawingPartners and FrameDrawingInputs, and the program's records it reads through
+// DrawingRecords, so the pass order runs headless on a RecordingDevice.
 #pragma once
 
 #include <array>
@@ -20,6 +21,12 @@
 #include "platform/render/render_device.h"
 
 class World;
+struct CameraState;
+struct CourseState;
+struct FrameState;
+struct LoadedLand;
+struct ModelTables;
+struct ReplayLog;
 
 // One camera-facing particle or tracer sample.
 struct BillboardEntry {
@@ -50,24 +57,36 @@ struct FrameDrawingState {
   std::vector<BillboardEntry> billboards;  // the gather array, room for kBillboardCapacity made once
   std::int32_t waveFrame = 0;               // drawn frames, for the water's wobble
   std::int32_t userViewMenuShown = 0;       // 1 once the view menu shows the script view
-  std::vector<RingDraw> rings;              // the frame's rings and checkpoints, gathered by the caller
-  std::vector<CheckpointDraw> checkpoints;
+  std::vector<RingDraw> rings;              // the scenario's rings, gathered by the caller
+  std::vector<CheckpointDraw> checkpoints;  // the current course's checkpoints, gathered each frame
   HudMemory hud;
   InstrumentMemory instruments;
 };
 
-// What one frame reads besides the world and the camera.
+// The program's records the frame drawing reads, and the two it writes: the frame state takes what the
+// scripts see of the frame (its rate, the screen size, the on-board picture) and the camera is marked
+// to be brought up to date. The program passes g_Frame, g_Camera, g_ModelTables, g_Course, g_Replay
+// and g_LoadedLand.
+struct DrawingRecords {
+  FrameState& frame;
+  CameraState& camera;
+  const ModelTables& tables;    // the model's chips, variables and script text
+  const CourseState& course;    // the current course, its checkpoints, countdown and time
+  const ReplayLog& replay;      // recording or playing, and the replay frame
+  const LoadedLand& land;       // the loaded land's signature
+};
+
+// What one frame reads besides the world and the program's records: the display settings, the
+// scenario's rings, and what the HUD and the instruments show of the regulation, the scripts and the
+// scenario's compass target. The drawing fills in the rest of `hud` and `instruments` from the records.
 struct FrameDrawingInputs {
   ShowFlags show;
   ChipDrawOptions chipOptions;
   float fogLevel = 600.0f;
   bool showExternalForce = false;
-  std::int32_t countdown = 0;  // course start countdown
   std::span<const RingDraw> rings;
-  std::span<const CheckpointDraw> checkpoints;
-  int nextCheckpoint = 0;
-  HudState hud;                  // size, flags and texts of the HUD
-  InstrumentInputs instruments;  // the instrument pass's inputs (size and flags are filled in)
+  HudState hud;                  // the regulation, the scripts' errors and text lines
+  InstrumentInputs instruments;  // the regulation and the scenario's compass target, if any
 };
 
 // The far plane and water layout take the fog distance within the Setting dialog's range.
@@ -88,5 +107,6 @@ void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out);
 // The whole frame. `onModeRequest` (F1) is cleared once the scenario's "OnMode" ran and waits while no
 // scenario is loaded. `frameRate` is the framework's frames per second, published for the scripts with
 // the back buffer's size.
-void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state, FrameDrawingInputs& in,
-                    const FrameDrawingPartners& partners, bool& onModeRequest, double frameRate);
+void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& records, FrameDrawingState& state,
+                    FrameDrawingInputs& in, const FrameDrawingPartners& partners, bool& onModeRequest,
+                    double frameRate);

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
 #include "app/scene/scene_meshes.h"
+#include "app/frame/frame_state.h"
 #include "app/frame/script_published.h"
 #include "model/course_progress.h"
+#include "model/course_state.h"
 #include "model/game_file.h"
+#include "model/log_replay.h"
 #include "model/model_chips.h"
 #include "model/rings.h"
 #include "physics/effect_pools.h"
@@ -51,7 +55,6 @@ class FrameDrawingTest : public DrawingFixture {
     if (HasFatalFailure()) return;
     remote.players = 2;
     in.show = app->settings.showFlags;
-    in.instruments.chip0 = g_ModelTables.chips[0];
     in.instruments.regulation = g_Regulation;
     state.billboards.reserve(kBillboardCapacity);
   }
@@ -64,7 +67,8 @@ class FrameDrawingTest : public DrawingFixture {
     device->ClearCalls();
     const std::size_t first = device->Draws().size();
     events.clear();
-    DrawFrameScene(*device, g_World, state, in, {scripts, view, remote, dust, hud}, onMode, 30.0);
+    DrawFrameScene(*device, g_World, {g_Frame, g_Camera, g_ModelTables, g_Course, g_Replay, g_LoadedLand}, state, in,
+                   {scripts, view, remote, dust, hud}, onMode, 30.0);
     std::vector<std::string> passes;
     auto add = [&](const std::string& name) {
       if (passes.empty() || passes.back() != name) passes.push_back(name);
@@ -93,11 +97,16 @@ TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
   g_Dust.Emit(g_ModelTables.chips[0]->position + Vector3(0, 1, 0), Vector3(), Vector3(), 0.0f, 1.0f, 0.01f, 0, 0, 0);
   g_Bullets.Add(nullptr, g_ModelTables.chips[0]->position + Vector3(0, 2, 0), Vector3(0, 0, 5), 1.0f, 0.3f, 100.0f, Vector3());
   const RingDraw rings[] = {{2, 3.0f, Vector3(0, 0, 0), Vector3(0, 2, 10), 0.9f, 0.1f, 0.2f}};
-  const CheckpointDraw checkpoints[] = {{Vector3(0, 2, 20), Vector3(0, 90, 0), 4.0f},
-                                        {Vector3(0, 2, 30), Vector3(), 4.0f}};
   in.rings = rings;
-  in.checkpoints = checkpoints;
-  in.nextCheckpoint = 1;
+  GameCourse& course = g_Course.gameCourses[1];
+  course.count = 2;
+  course.centre[0] = Vector3(0, 2, 20);
+  course.orientation[0] = Vector3(0, 90, 0);
+  course.centre[1] = Vector3(0, 2, 30);
+  course.orientation[1] = Vector3();
+  course.radius[0] = course.radius[1] = 4.0f;
+  g_Course.currentCourse = 1;
+  g_Course.nextCheckpoint = 1;
   onMode = true;
 
   // The camera's own drawing (the sky) is the application's; the on-board view shows the other
@@ -156,7 +165,7 @@ TEST_F(FrameDrawingTest, TheModelScriptRunsOnlyWhileTheWorldRunsTheRegulationAll
     SCOPED_TRACE(c.name);
     g_World.paused = static_cast<std::uint8_t>(c.paused);
     g_Regulation.script = static_cast<std::uint8_t>(c.script);
-    in.countdown = c.countdown;
+    g_Course.countdown = c.countdown;
     const std::vector<std::string> passes = Passes();
     EXPECT_EQ(std::count(passes.begin(), passes.end(), "clear lines"), c.lines ? 1 : 0);
     EXPECT_EQ(std::count(passes.begin(), passes.end(), "model script"), c.runs ? 1 : 0);
