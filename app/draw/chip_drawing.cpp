@@ -90,14 +90,15 @@ int RunMesh(const Chip& chip, float frameTime, const ChipDrawOptions& options) {
   return index;
 }
 
-void DrawRun(RenderDevice& device, ChipRun& run, float frameTime, const ChipDrawOptions& options) {
+void DrawRun(RenderDevice& device, const BodyDrawRecords& records, ChipRun& run, float frameTime,
+             const ChipDrawOptions& options) {
   if (run.chips.size() == 1) {
-    DrawChip(device, *run.chips[0], frameTime, options);
+    DrawChip(device, records, *run.chips[0], frameTime, options);
   } else if (!run.chips.empty()) {
     MeshHolder& mesh = *g_Meshes[run.mesh];
     run.transforms.clear();
     for (const Chip* chip : run.chips) run.transforms.push_back(DirectionTurn(*chip) * chip->worldMatrix);
-    device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
+    device.SetTransform(TransformKind::World, ToRenderMatrix(records.camera.worldTransform));
     SetMaterialColor(mesh, 0, ChipColor(*run.chips[0], 1.0f));
     device.SetFlag(RenderFlag::AlphaBlend, false);
     mesh.copy.DrawCopies(device, mesh.file.Data(), run.transforms, run.vertices, mesh.file.useMaterials);
@@ -106,10 +107,11 @@ void DrawRun(RenderDevice& device, ChipRun& run, float frameTime, const ChipDraw
   run.mesh = -1;
 }
 
-void DrawLand(RenderDevice& device, const ChipDrawOptions& options) {
+void DrawLand(RenderDevice& device, const BodyDrawRecords& records, const ChipDrawOptions& options) {
   RefreshLandDeviceMesh(device);  // a land loaded without the device is made anew before it is drawn
-  if (g_LoadedLand.mesh == nullptr || !g_LandDeviceMesh.Attached()) return;
-  const Matrix4 world = Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f)) * g_Camera.worldTransform;
+  const LoadedLand& land = records.land;
+  if (land.mesh == nullptr || !g_LandDeviceMesh.Attached()) return;
+  const Matrix4 world = Matrix4::Translation(Vector3(0.0f, kLandDrop, 0.0f)) * records.camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   if (options.textureAlpha) {
     device.SetAlphaTest(CompareFunc::GreaterEqual, kLandAlphaRef);
@@ -117,12 +119,12 @@ void DrawLand(RenderDevice& device, const ChipDrawOptions& options) {
   }
   device.SetFlag(RenderFlag::DepthWrite, true);
   device.SetCullMode(CullMode::CounterClockwise);
-  g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
+  g_LandDeviceMesh.Draw(device, land.mesh->Data(), true, true, land.mesh->useMaterials);
   if (options.showBackFaces) {
     device.SetFlag(RenderFlag::DepthWrite, false);
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetCullMode(CullMode::Clockwise);
-    g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
+    g_LandDeviceMesh.Draw(device, land.mesh->Data(), true, true, land.mesh->useMaterials);
   }
   device.SetFlag(RenderFlag::AlphaBlend, false);
   device.SetFlag(RenderFlag::AlphaTest, false);
@@ -150,17 +152,18 @@ int ChipMeshIndex(const Chip& chip, float frameTime) {
   return kind;
 }
 
-void DrawChip(RenderDevice& device, const Chip& chip, float frameTime, const ChipDrawOptions& options) {
+void DrawChip(RenderDevice& device, const BodyDrawRecords& records, const Chip& chip, float frameTime,
+              const ChipDrawOptions& options) {
   if (chip.bodyKind == BodyKind::kCowl && !options.showCowl) return;
   if (chip.ghost >= 1 && !options.showGhost) return;
   if (chip.bodyKind == BodyKind::kLand) {
-    DrawLand(device, options);
+    DrawLand(device, records, options);
     return;
   }
   const int index = ChipMeshIndex(chip, frameTime);
   if (index < 0 || !g_Meshes[index] || !g_Meshes[index]->copy.Attached()) return;
   MeshHolder& mesh = *g_Meshes[index];
-  const Matrix4 world = DirectionTurn(chip) * chip.worldMatrix * g_Camera.worldTransform;
+  const Matrix4 world = DirectionTurn(chip) * chip.worldMatrix * records.camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   SetMaterialColor(mesh, 0, ChipColor(chip, 1.0f));
   device.SetFlag(RenderFlag::AlphaBlend, false);
@@ -184,11 +187,12 @@ void DrawChip(RenderDevice& device, const Chip& chip, float frameTime, const Chi
   g_Meshes[kMeshTyre]->Draw(device);
 }
 
-void DrawBall(RenderDevice& device, const Chip& ball) {
+void DrawBall(RenderDevice& device, const BodyDrawRecords& records, const Chip& ball) {
   if (!g_Meshes[kMeshBall] || !g_Meshes[kMeshBall]->copy.Attached()) return;
   MeshHolder& mesh = *g_Meshes[kMeshBall];
   const float s = ball.size.x;
-  const Matrix4 world = Matrix4::Identity().Scale(Vector3(s, s, s)) * ball.worldMatrix * g_Camera.worldTransform;
+  const Matrix4 world =
+      Matrix4::Identity().Scale(Vector3(s, s, s)) * ball.worldMatrix * records.camera.worldTransform;
   device.SetTransform(TransformKind::World, ToRenderMatrix(world));
   SetMaterialColor(mesh, 1, ChipColor(ball, 1.0f));
   SetMaterialColor(mesh, 0, ChipColor(ball, 0.5f));
@@ -205,7 +209,8 @@ void SetFlameRenderState(RenderDevice& device) {
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::One);
 }
 
-void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, const ChipDrawOptions& options) {
+void DrawJetEffect(RenderDevice& device, const BodyDrawRecords& records, const Chip& chip, const World& world,
+                   const ChipDrawOptions& options) {
   SetFlameRenderState(device);
 
   const int option = Option(chip);
@@ -221,7 +226,7 @@ void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, c
                     .Scale(Vector3(0.5f, length, 0.5f))
                     .RotateY(static_cast<float>(k) * 2.0f * kPi / 100.0f);
     if (chip.power < 0.0f) m = m.RotateX(kPi);
-    m = m * chip.worldMatrix * g_Camera.worldTransform;
+    m = m * chip.worldMatrix * records.camera.worldTransform;
     if (g_Meshes[kMeshFire]) {
       device.SetTransform(TransformKind::World, ToRenderMatrix(m));
       g_Meshes[kMeshFire]->Draw(device);
@@ -233,7 +238,7 @@ void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, c
                     .Scale(Vector3(0.6f * q, 0.6f * q, 2.0f * q))
                     .RotateZ(static_cast<float>(k) * 2.0f * kPi / 100.0f)
                     .RotateY(static_cast<float>(chip.direction) * 0.5f * kPi);
-    m = m * chip.worldMatrix * g_Camera.worldTransform;
+    m = m * chip.worldMatrix * records.camera.worldTransform;
     if (g_Meshes[kMeshFire2]) {
       device.SetTransform(TransformKind::World, ToRenderMatrix(m));
       g_Meshes[kMeshFire2]->Draw(device);
@@ -242,26 +247,29 @@ void DrawJetEffect(RenderDevice& device, const Chip& chip, const World& world, c
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 }
 
-void DrawWorld(RenderDevice& device, const World& world, const ChipDrawOptions& options) {
+void DrawWorld(RenderDevice& device, const World& world, const BodyDrawRecords& records,
+               const ChipDrawOptions& options) {
   ChipRun& run = g_ChipRun;
   for (int i = 0; i < world.chipCount; ++i) {
     if (world.chips[i] == nullptr) continue;
     const Chip& chip = *world.chips[i];
     const int mesh = RunMesh(chip, world.frameTime, options);
-    if (mesh < 0 || mesh != run.mesh || chip.color != run.color) DrawRun(device, run, world.frameTime, options);
+    if (mesh < 0 || mesh != run.mesh || chip.color != run.color) {
+      DrawRun(device, records, run, world.frameTime, options);
+    }
     if (mesh < 0) {
-      DrawChip(device, chip, world.frameTime, options);
+      DrawChip(device, records, chip, world.frameTime, options);
       continue;
     }
     run.mesh = mesh;
     run.color = chip.color;
     run.chips.push_back(&chip);
   }
-  DrawRun(device, run, world.frameTime, options);
+  DrawRun(device, records, run, world.frameTime, options);
   for (int i = 0; i < world.objectCount; ++i) {
-    if (world.objects[i] != nullptr) DrawBall(device, *world.objects[i]);
+    if (world.objects[i] != nullptr) DrawBall(device, records, *world.objects[i]);
   }
-  if (world.landChip != nullptr) DrawChip(device, *world.landChip, world.frameTime, options);
+  if (world.landChip != nullptr) DrawChip(device, records, *world.landChip, world.frameTime, options);
   const LandMesh* land = world.landMesh;
   BeginShadows(g_FrameShadows, land);
   for (int i = 0; i < world.chipCount; ++i) {
@@ -270,25 +278,27 @@ void DrawWorld(RenderDevice& device, const World& world, const ChipDrawOptions& 
   for (int i = 0; i < world.objectCount; ++i) {
     if (world.objects[i] != nullptr) AddChipShadow(g_FrameShadows, *world.objects[i], land, options);
   }
-  DrawShadows(device, g_FrameShadows);
+  DrawShadows(device, records.camera, g_FrameShadows);
 }
 
-void DrawOtherChips(RenderDevice& device, const World& world, const ChipDrawOptions& options) {
+void DrawOtherChips(RenderDevice& device, const World& world, const BodyDrawRecords& records,
+                    const ChipDrawOptions& options) {
   const Chip* first = world.chipCount > 0 ? world.chips[0] : nullptr;
   for (int i = 0; i < world.chipCount; ++i) {
     const Chip* chip = world.chips[i];
-    if (chip != nullptr && chip->root != first) DrawChip(device, *chip, world.frameTime, options);
+    if (chip != nullptr && chip->root != first) DrawChip(device, records, *chip, world.frameTime, options);
   }
 }
 
-void DrawObjects(RenderDevice& device, const World& world) {
+void DrawObjects(RenderDevice& device, const World& world, const BodyDrawRecords& records) {
   for (int i = 0; i < world.objectCount; ++i) {
-    if (world.objects[i] != nullptr) DrawBall(device, *world.objects[i]);
+    if (world.objects[i] != nullptr) DrawBall(device, records, *world.objects[i]);
   }
 }
 
-void DrawJetEffects(RenderDevice& device, const World& world, const ChipDrawOptions& options) {
+void DrawJetEffects(RenderDevice& device, const World& world, const BodyDrawRecords& records,
+                    const ChipDrawOptions& options) {
   for (int i = 0; i < world.chipCount; ++i) {
-    if (world.chips[i] != nullptr) DrawJetEffect(device, *world.chips[i], world, options);
+    if (world.chips[i] != nullptr) DrawJetEffect(device, records, *world.chips[i], world, options);
   }
 }

@@ -374,6 +374,7 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
   if (state.billboards.capacity() < kBillboardCapacity) state.billboards.reserve(kBillboardCapacity);
   ReadRecords(records, world, state, in);
   CameraState& camera = records.camera;
+  const BodyDrawRecords bodies{camera, records.land};
   camera.dirty = 1;
   device.Clear(kClearTarget | kClearDepth, 0x00000000, 1.0f);
   if (world.stopped != 0) return;
@@ -428,7 +429,7 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
     device.SetFog({FogColorWord(tint, fogColor), 20.0f, fogLevel - 10.0f, 0.2f});
     device.SetFlag(RenderFlag::Fog, true);
 
-    DrawWorld(device, world, in.chipOptions);
+    DrawWorld(device, world, bodies, in.chipOptions);
 
     if (partners.remote.PlayerCount() > 0) {
       device.SetFlag(RenderFlag::Lighting, true);
@@ -437,7 +438,7 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
       partners.remote.DrawRemoteVehicles(device, RemoteOptions(in.chipOptions), true);
     }
     DrawWater(device, camera, state, fogLevel);
-    DrawJetEffects(device, world, in.chipOptions);
+    DrawJetEffects(device, world, bodies, in.chipOptions);
     partners.remote.DrawRemoteJetEffects(device, g_Regulation.jet != 0);
     DrawRingsAndCheckpoints(device, camera, in.rings, state.checkpoints, records.course.nextCheckpoint);
 
@@ -457,7 +458,8 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
   instruments.height = device.Height();
   instruments.show = in.show;
   instruments.fogLevel = fogLevel;
-  DrawInstruments(device, world, instruments, state.instruments, records.frame.ccdImage, begun, partners.remote);
+  DrawInstruments(device, world, bodies, instruments, state.instruments, records.frame.ccdImage, begun,
+                  partners.remote);
 
   in.hud.width = device.Width();
   in.hud.height = device.Height();

@@ -50,9 +50,10 @@ void Needle(HudSprite& sprite, int shadow, int needle, float sx, float sy, float
   Put(sprite, needle, nx, ny, kWhite, scale, centreX, centreY, degrees);
 }
 
-void DrawCompass(RenderDevice& device, const InstrumentInputs& in, const Viewport& viewport) {
+void DrawCompass(RenderDevice& device, const BodyDrawRecords& records, const InstrumentInputs& in,
+                 const Viewport& viewport) {
   if (in.show.showMeter != 0 && in.chip0 != nullptr && g_Meshes[kMeshCompass]) {
-    const Matrix4 world = Matrix4::Identity().Scale(Vector3(0.5f, 0.5f, 0.5f)) * in.chip0->rotation * g_Camera.worldTransform;
+    const Matrix4 world = Matrix4::Identity().Scale(Vector3(0.5f, 0.5f, 0.5f)) * in.chip0->rotation * records.camera.worldTransform;
     const Vector3 eye = Horizontal(Forward(in.chip0)).NormalizeSafe() * 3.0f;
     device.SetTransform(TransformKind::World, ToRenderMatrix(world));
     device.SetTransform(TransformKind::View,
@@ -66,11 +67,11 @@ void DrawCompass(RenderDevice& device, const InstrumentInputs& in, const Viewpor
     g_Meshes[kMeshCompass]->Draw(device);
   }
   device.SetFlag(RenderFlag::DepthTest, true);
-  device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
+  device.SetTransform(TransformKind::World, ToRenderMatrix(records.camera.worldTransform));
 }
 
-void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentInputs& in, const Viewport& viewport,
-                     RemotePlayers& remote) {
+void DrawOnBoardView(RenderDevice& device, const World& world, const BodyDrawRecords& records,
+                     const InstrumentInputs& in, const Viewport& viewport, RemotePlayers& remote) {
   const Chip& chip = *in.chip0;
   const Vector3 p = chip.position;
   const Vector3 forward = Forward(&chip);
@@ -84,11 +85,12 @@ void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentI
   device.SetTransform(TransformKind::View, ToRenderMatrix(LookAtLH(p + forward * 0.75f, p - forward * 3.0f, up)));
   device.SetAmbient(kSceneAmbient);
 
-  if (g_LoadedLand.mesh != nullptr && g_LandDeviceMesh.Attached()) {
-    g_LandDeviceMesh.Draw(device, g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials);
+  const LoadedLand& land = records.land;
+  if (land.mesh != nullptr && g_LandDeviceMesh.Attached()) {
+    g_LandDeviceMesh.Draw(device, land.mesh->Data(), true, true, land.mesh->useMaterials);
   }
-  DrawOtherChips(device, world, in.drawOptions);
-  DrawObjects(device, world);
+  DrawOtherChips(device, world, records, in.drawOptions);
+  DrawObjects(device, world, records);
   device.SetFlag(RenderFlag::Lighting, true);
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
@@ -96,7 +98,7 @@ void DrawOnBoardView(RenderDevice& device, const World& world, const InstrumentI
   if (g_Meshes[kMeshWater]) {
     const Matrix4 tile = Matrix4::Translation(Vector3(std::trunc(p.x * 0.02f) * 50.0f, g_WaterLevel,
                                                       std::trunc(p.z * 0.02f) * 50.0f)) *
-                         g_Camera.worldTransform;
+                         records.camera.worldTransform;
     device.SetTransform(TransformKind::World, ToRenderMatrix(tile));
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetCullMode(CullMode::None);
@@ -208,17 +210,18 @@ void CcdFromPixels(const std::vector<std::uint32_t>& pixels, CcdPicture& picture
   }
 }
 
-void DrawInstruments(RenderDevice& device, const World& world, const InstrumentInputs& in, InstrumentMemory& memory,
-                     CcdPicture& picture, bool sceneBegun, RemotePlayers& remote) {
+void DrawInstruments(RenderDevice& device, const World& world, const BodyDrawRecords& records,
+                     const InstrumentInputs& in, InstrumentMemory& memory, CcdPicture& picture, bool sceneBegun,
+                     RemotePlayers& remote) {
   const int w = in.width;
   const int h = in.height;
   const Viewport full{0, 0, w, h, 0.0f, 1.0f};
   const Viewport compass{w - 395, h - 71, kViewSide, kViewSide, 0.0f, 1.0f};
   const Viewport camera{w - 489, h - 71, kViewSide, kViewSide, 0.0f, 1.0f};
   if (sceneBegun && w - 395 > 0) {
-    DrawCompass(device, in, compass);
+    DrawCompass(device, records, in, compass);
     if (w - 489 > 0 && in.regulation.ccd != 0 && in.show.showMeter != 0 && in.chip0 != nullptr) {
-      DrawOnBoardView(device, world, in, camera, remote);
+      DrawOnBoardView(device, world, records, in, camera, remote);
       // Only a block that lies wholly inside the back buffer is read; a window too low for it keeps the
       // last picture.
       if (camera.x >= 0 && camera.y >= 0 && camera.x + kViewSide <= w && camera.y + kViewSide <= h) {

@@ -71,5 +71,6 @@ void CcdFromPixels(const std::vector<std::uint32_t>& pixels, CcdPicture& picture
 
 // The whole pass. With `sceneBegun` false (BeginScene failed) only the sprites are drawn. The on-board
 // view shows the other players' vehicles from `remote` too.
-void DrawInstruments(RenderDevice& device, const World& world, const InstrumentInputs& in, InstrumentMemory& memory,
-                     CcdPicture& picture, bool sceneBegun, RemotePlayers& remote);
+void DrawInstruments(RenderDevice& device, const World& world, const BodyDrawRecords& records,
+                     const InstrumentInputs& in, InstrumentMemory& memory, CcdPicture& picture, bool sceneBegun,
+                     RemotePlayers& remote);

@@ -233,7 +233,7 @@ void AddChipShadow(ShadowBatch& batch, const Chip& chip, const LandMesh* land, c
   AddWaterShadow(batch, chip, outline, light);
 }
 
-void DrawShadows(RenderDevice& device, ShadowBatch& batch) {
+void DrawShadows(RenderDevice& device, const CameraState& camera, ShadowBatch& batch) {
   if (batch.drawn) {
     device.SetCullMode(CullMode::None);
     device.SetTexture(TextureId{});
@@ -241,7 +241,7 @@ void DrawShadows(RenderDevice& device, ShadowBatch& batch) {
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetFlag(RenderFlag::DepthWrite, false);
     device.SetDepthFunc(CompareFunc::Less);
-    device.SetTransform(TransformKind::World, ToRenderMatrix(g_Camera.worldTransform));
+    device.SetTransform(TransformKind::World, ToRenderMatrix(camera.worldTransform));
     if (!batch.triangles.empty()) {
       device.DrawPrimitiveFromMemory(PrimitiveType::TriangleList, VertexFormat::Color, batch.triangles.data(),
                                      static_cast<int>(batch.triangles.size() / 3));
@@ -257,9 +257,10 @@ void DrawShadows(RenderDevice& device, ShadowBatch& batch) {
   batch.shown = batch.drawn = false;
 }
 
-void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options) {
+void DrawChipShadow(RenderDevice& device, const CameraState& camera, const Chip& chip, const LandMesh* land,
+                    const ChipDrawOptions& options) {
   ShadowBatch batch;
   BeginShadows(batch, land);
   AddChipShadow(batch, chip, land, options);
-  DrawShadows(device, batch);
+  DrawShadows(device, camera, batch);
 }

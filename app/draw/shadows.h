@@ -67,8 +67,10 @@ void BeginShadows(ShadowBatch& batch, const LandMesh* land);
 // Adds the shadows of one body onto the batch's faces and onto the water; a hidden cowl or ghost adds
 // nothing. Pieces that would be drawn with alpha 0 are left out.
 void AddChipShadow(ShadowBatch& batch, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options);
-// Draws the batch and empties it. Sets culling, depth function, blending and depth writes back to the
-// scene's values at the end when a body that is not hidden was added, shadows on or off.
-void DrawShadows(RenderDevice& device, ShadowBatch& batch);
+// Draws the batch with the camera's world transform and empties it. Sets culling, depth function,
+// blending and depth writes back to the scene's values at the end when a body that is not hidden was
+// added, shadows on or off.
+void DrawShadows(RenderDevice& device, const CameraState& camera, ShadowBatch& batch);
 // The shadows of one body, drawn at once.
-void DrawChipShadow(RenderDevice& device, const Chip& chip, const LandMesh* land, const ChipDrawOptions& options);
+void DrawChipShadow(RenderDevice& device, const CameraState& camera, const Chip& chip, const LandMesh* land,
+                    const ChipDrawOptions& options);

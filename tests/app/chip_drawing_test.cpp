@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
 #include "app/scene/scene_meshes.h"
 #include "base/random.h"
 #include "base/scalar_math.h"
@@ -71,7 +72,7 @@ class ChipDrawing : public DrawingFixture {
 TEST_F(ChipDrawing, ColoursScalesAndTyres) {
   Chip chip = MakeChip(BodyKind::kChip);
   chip.color = static_cast<float>(0xFF8000);
-  DrawChip(*device, chip, kFrameTime, options);
+  DrawChip(*device, {g_Camera, g_LoadedLand}, chip, kFrameTime, options);
   EXPECT_FLOAT_EQ(LastDraw().material.diffuse.r, 1.0f);
   EXPECT_NEAR(LastDraw().material.diffuse.g, 0.502f, 1e-3f);
   EXPECT_FLOAT_EQ(LastDraw().material.diffuse.b, 0.0f);
@@ -80,7 +81,7 @@ TEST_F(ChipDrawing, ColoursScalesAndTyres) {
   Chip ball(CollisionShape::kSphere, false, 0.8f, 0.8f, 0.8f);
   ball.color = static_cast<float>(0xFF8000);
   std::size_t before = Draws();
-  DrawBall(*device, ball);
+  DrawBall(*device, {g_Camera, g_LoadedLand}, ball);
   ASSERT_GT(Draws(), before);
   bool half = false;
   for (std::size_t i = before; i < Draws(); ++i) {
@@ -92,10 +93,10 @@ TEST_F(ChipDrawing, ColoursScalesAndTyres) {
 
   // Balloons: 0.5 at POWER 0, 2 at POWER 1000.
   Chip balloon = MakeChip(BodyKind::kJet, 1.0f);
-  DrawChip(*device, balloon, kFrameTime, options);
+  DrawChip(*device, {g_Camera, g_LoadedLand}, balloon, kFrameTime, options);
   EXPECT_FLOAT_EQ(LastDraw().world.At(1, 1), 0.5f);
   balloon.power = 1000.0f;
-  DrawChip(*device, balloon, kFrameTime, options);
+  DrawChip(*device, {g_Camera, g_LoadedLand}, balloon, kFrameTime, options);
   EXPECT_NEAR(LastDraw().world.At(1, 1), 2.0f, 1e-5f);
 
   // Tyres: none for OPTION 0 and EFFECT 1; (0.51, 5, 0.51) for EFFECT 5; always for OPTION 2.
@@ -108,7 +109,7 @@ TEST_F(ChipDrawing, ColoursScalesAndTyres) {
     Chip wheel = MakeChip(BodyKind::kWheel, t.option);
     wheel.effect = t.effect;
     before = Draws();
-    DrawChip(*device, wheel, kFrameTime, options);
+    DrawChip(*device, {g_Camera, g_LoadedLand}, wheel, kFrameTime, options);
     const std::size_t wheelDraws = g_Meshes[kMeshWheel]->file.Data().subsets.size();
     const std::size_t drawn = Draws() - before;
     EXPECT_EQ(drawn > wheelDraws, t.tyre) << t.option << " " << t.effect;
@@ -122,10 +123,10 @@ TEST_F(ChipDrawing, ColoursScalesAndTyres) {
   options.showCowl = false;
   Chip cowl = MakeChip(BodyKind::kCowl);
   before = Draws();
-  DrawChip(*device, cowl, kFrameTime, options);
+  DrawChip(*device, {g_Camera, g_LoadedLand}, cowl, kFrameTime, options);
   Chip ghost = MakeChip(BodyKind::kChip);
   ghost.ghost = 1;
-  DrawChip(*device, ghost, kFrameTime, options);
+  DrawChip(*device, {g_Camera, g_LoadedLand}, ghost, kFrameTime, options);
   EXPECT_EQ(Draws(), before);
 }
 
@@ -145,7 +146,7 @@ TEST_F(ChipDrawing, NeighboursOfOneMeshAndColourAreDrawnTogether) {
   const MeshData& panel = g_Meshes[kMeshChip]->file.Data();
   ASSERT_EQ(panel.subsets.size(), 1u);
   const std::size_t first = Draws();
-  DrawWorld(*device, world, options);
+  DrawWorld(*device, world, {g_Camera, g_LoadedLand}, options);
   ASSERT_GE(Draws(), first + 3);
   const RecordingDevice::Draw& together = device->Draws()[first];
   const int faces = static_cast<int>(panel.subsets[0].faceCount);
@@ -189,7 +190,7 @@ TEST_F(ChipDrawing, EachFlameDrawsOneNumberFromTheGeneratorInChipOrder) {
   SeedRandom(77);
   const std::uint64_t drawsBefore = RandomDrawCount();
   const std::size_t before = Draws();
-  DrawJetEffects(*device, world, options);
+  DrawJetEffects(*device, world, {g_Camera, g_LoadedLand}, options);
   EXPECT_EQ(RandomDrawCount() - drawsBefore, 3u);
 
   // The flame meshes' world matrices, in order, are the ones k[0..2] give.
@@ -211,7 +212,7 @@ TEST_F(ChipDrawing, EachFlameDrawsOneNumberFromTheGeneratorInChipOrder) {
   // With the jet regulation off no flame is drawn and nothing is drawn from the generator.
   options.jetRegulation = false;
   const std::uint64_t count = RandomDrawCount();
-  DrawJetEffects(*device, world, options);
+  DrawJetEffects(*device, world, {g_Camera, g_LoadedLand}, options);
   EXPECT_EQ(RandomDrawCount(), count);
 }
 

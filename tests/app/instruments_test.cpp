@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scene/camera.h"
+#include "app/scene/land_loader.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/world.h"
@@ -75,7 +77,7 @@ class InstrumentPass : public DrawingFixture {
     in.height = height;
     in.chip0 = g_ModelTables.chips[0];
     remoteCalls.clear();
-    DrawInstruments(*device, g_World, in, memory, picture, true, remote);
+    DrawInstruments(*device, g_World, {g_Camera, g_LoadedLand}, in, memory, picture, true, remote);
     // The views leave the full viewport and depth testing behind them.
     if (width - 395 > 0) {
       EXPECT_EQ(device->State().viewport, (Viewport{0, 0, width, height, 0.0f, 1.0f}));

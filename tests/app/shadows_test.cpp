@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/scene/camera.h"
 #include "app/scene/scene_meshes.h"
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
@@ -131,7 +132,7 @@ class ShadowDrawing : public ::testing::Test {
 TEST_F(ShadowDrawing, ABoxOnTheFaceCastsAFullQuadAndARaisedOneMovesAndFades) {
   const Chip onFace = Box(0.0f);
   std::size_t first = device.Draws().size();
-  DrawChipShadow(device, onFace, land.get(), options);
+  DrawChipShadow(device, g_Camera, onFace, land.get(), options);
   std::vector<Fan> fans = Fans(first);
   // One piece per face it straddles (the square's diagonal cuts it), together the whole box; the water
   // shadow lies lower.
@@ -151,7 +152,7 @@ TEST_F(ShadowDrawing, ABoxOnTheFaceCastsAFullQuadAndARaisedOneMovesAndFades) {
   // Raised by d = 2: the shadow moves d / 2 toward -z and fades.
   const Chip raised = Box(2.0f);
   first = device.Draws().size();
-  DrawChipShadow(device, raised, land.get(), options);
+  DrawChipShadow(device, g_Camera, raised, land.get(), options);
   fans = Fans(first);
   ASSERT_FALSE(fans.empty());
   float minZ = 100.0f;
@@ -165,26 +166,26 @@ TEST_F(ShadowDrawing, ABoxOnTheFaceCastsAFullQuadAndARaisedOneMovesAndFades) {
 
   // Ten or more along the light above the face: alpha 0, and such a fan is left out.
   first = device.Draws().size();
-  DrawChipShadow(device, Box(12.0f), land.get(), options);
+  DrawChipShadow(device, g_Camera, Box(12.0f), land.get(), options);
   for (const Fan& fan : Fans(first)) EXPECT_LT(fan.points[0].y, g_WaterLevel + 0.1f);
 }
 
 TEST_F(ShadowDrawing, TheWaterShadowLiesOnTheSurfaceAndNeedsTheBodyAboveIt) {
   std::size_t first = device.Draws().size();
-  DrawChipShadow(device, Box(3.0f), nullptr, options);
+  DrawChipShadow(device, g_Camera, Box(3.0f), nullptr, options);
   std::vector<Fan> fans = Fans(first);
   ASSERT_EQ(fans.size(), 1u);
   for (const Vector3& p : fans[0].points) EXPECT_FLOAT_EQ(p.y, g_WaterLevel - 0.01f);
   // A corner 0.05 under the water: a box keeps its water shadow, a cylinder loses it.
   Chip box = Box(g_WaterLevel - 0.05f);
   first = device.Draws().size();
-  DrawChipShadow(device, box, nullptr, options);
+  DrawChipShadow(device, g_Camera, box, nullptr, options);
   EXPECT_EQ(Fans(first).size(), 1u);
   Chip cylinder(CollisionShape::kCylinder, false, 1.0f, 0.2f, 1.0f);
   cylinder.position = Vector3(0, g_WaterLevel - 0.05f, 0);
   cylinder.worldMatrix = cylinder.rotation.Translate(cylinder.position);
   first = device.Draws().size();
-  DrawChipShadow(device, cylinder, nullptr, options);
+  DrawChipShadow(device, g_Camera, cylinder, nullptr, options);
   EXPECT_TRUE(Fans(first).empty());
 }
 
@@ -193,13 +194,13 @@ TEST_F(ShadowDrawing, HiddenBodiesTouchNothingAndSwitchedOffShadowsOnlySetTheEnd
   cowl.bodyKind = BodyKind::kCowl;
   options.showCowl = false;
   device.ClearCalls();
-  DrawChipShadow(device, cowl, land.get(), options);
+  DrawChipShadow(device, g_Camera, cowl, land.get(), options);
   EXPECT_TRUE(device.Calls().empty());
 
   options.showCowl = true;
   options.showShadow = false;
   device.ClearCalls();
-  DrawChipShadow(device, Box(1.0f), land.get(), options);
+  DrawChipShadow(device, g_Camera, Box(1.0f), land.get(), options);
   const std::vector<std::string> ends = {"SetCullMode 2", "SetDepthFunc 3", "SetFlag AlphaBlend 0",
                                          "SetFlag DepthWrite 1"};
   EXPECT_EQ(device.Calls(), ends);
@@ -209,7 +210,7 @@ TEST_F(ShadowDrawing, HiddenBodiesTouchNothingAndSwitchedOffShadowsOnlySetTheEnd
   Chip frame = Box(0.5f);
   frame.variant = 1;
   const std::size_t first = device.Draws().size();
-  DrawChipShadow(device, frame, land.get(), options);
+  DrawChipShadow(device, g_Camera, frame, land.get(), options);
   EXPECT_TRUE(Fans(first).empty());
 }
 
@@ -223,7 +224,7 @@ TEST_F(ShadowDrawing, AFramesShadowsComeInOneDrawInTheOrderOfTheirBodies) {
   std::vector<std::uint8_t> oneByOne;
   for (const Chip& body : bodies) {
     const std::size_t first = device.Draws().size();
-    DrawChipShadow(device, body, land.get(), options);
+    DrawChipShadow(device, g_Camera, body, land.get(), options);
     ASSERT_EQ(device.Draws().size(), first + 1);
     const std::vector<std::uint8_t>& bytes = device.Draws().back().vertexBytes;
     oneByOne.insert(oneByOne.end(), bytes.begin(), bytes.end());
@@ -233,7 +234,7 @@ TEST_F(ShadowDrawing, AFramesShadowsComeInOneDrawInTheOrderOfTheirBodies) {
   for (const Chip& body : bodies) AddChipShadow(batch, body, land.get(), options);
   const std::size_t first = device.Draws().size();
   device.ClearCalls();
-  DrawShadows(device, batch);
+  DrawShadows(device, g_Camera, batch);
   ASSERT_EQ(device.Draws().size(), first + 1);
   EXPECT_EQ(device.Draws().back().vertexBytes, oneByOne);
   EXPECT_EQ(std::count(device.Calls().begin(), device.Calls().end(), "SetFlag AlphaBlend 1"), 1);
@@ -254,7 +255,7 @@ TEST_F(ShadowDrawing, AFaceFarAlongTheLightStillGetsItsPieceWhileItShows) {
   ASSERT_EQ(far->frameCount, 1);
   auto onLand = [&](float height) {
     const std::size_t first = device.Draws().size();
-    DrawChipShadow(device, Box(height), far.get(), options);
+    DrawChipShadow(device, g_Camera, Box(height), far.get(), options);
     std::vector<Fan> fans;
     for (const Fan& fan : Fans(first)) {
       if (fan.points[0].y > g_WaterLevel + 0.1f) fans.push_back(fan);
