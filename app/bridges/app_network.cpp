@@ -45,17 +45,18 @@ HResult AppNetwork::ServeDialog(std::uint32_t now) {
 
 void AppNetwork::SendVehicleState() { net_.SendVehicleState(services_.world); }
 
-void AppNetwork::DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers) {
+void AppNetwork::DrawRemoteVehicles(RenderDevice& device, const CameraState& camera, const RemoteDrawOptions& options,
+                                    const std::optional<Vector3>& markerEye) {
   const std::uint32_t now = services_.clock.Milliseconds();
-  if (markers) {
-    ::DrawRemoteVehicles(device, net_, options, now, RemoteMarkerEye());
+  if (markerEye) {
+    ::DrawRemoteVehicles(device, net_, camera, options, now, *markerEye);
     return;
   }
-  for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net_, slot, options, now);
+  for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net_, camera, slot, options, now);
 }
 
-void AppNetwork::DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation) {
-  ::DrawRemoteJetEffects(device, net_, jetRegulation);
+void AppNetwork::DrawRemoteJetEffects(RenderDevice& device, const CameraState& camera, bool jetRegulation) {
+  ::DrawRemoteJetEffects(device, net_, camera, jetRegulation);
 }
 
 void AppNetwork::Shutdown() {

@@ -58,8 +58,9 @@ class AppNetwork final : public FrameNetwork, public RemotePlayers {
 
   // The drawing's remote passes: the vehicles, then (in the scene pass, not in the on-board picture)
   // their markers.
-  void DrawRemoteVehicles(RenderDevice& device, const RemoteDrawOptions& options, bool markers) override;
-  void DrawRemoteJetEffects(RenderDevice& device, bool jetRegulation) override;
+  void DrawRemoteVehicles(RenderDevice& device, const CameraState& camera, const RemoteDrawOptions& options,
+                          const std::optional<Vector3>& markerEye) override;
+  void DrawRemoteJetEffects(RenderDevice& device, const CameraState& camera, bool jetRegulation) override;
 
   // The final clean-up: the session ends and its thread is joined; the dialog goes.
   void Shutdown();

@@ -9,6 +9,7 @@
 #include "platform/render/render_matrix.h"
 #include "app/scene/camera.h"
 #include "app/draw/line_drawing.h"
+#include "app/draw/remote_vehicle_drawing.h"
 #include "app/frame/frame_state.h"
 #include "app/scene/land_loader.h"
 #include "app/scene/scene_meshes.h"
@@ -435,11 +436,12 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
       device.SetFlag(RenderFlag::Lighting, true);
       device.SetFlag(RenderFlag::AlphaBlend, true);
       device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-      partners.remote.DrawRemoteVehicles(device, RemoteOptions(in.chipOptions), true);
+      partners.remote.DrawRemoteVehicles(device, camera, RemoteOptions(in.chipOptions),
+                                         RemoteMarkerEye(camera, records.tables));
     }
     DrawWater(device, camera, state, fogLevel);
     DrawJetEffects(device, world, bodies, in.chipOptions);
-    partners.remote.DrawRemoteJetEffects(device, g_Regulation.jet != 0);
+    partners.remote.DrawRemoteJetEffects(device, camera, g_Regulation.jet != 0);
     DrawRingsAndCheckpoints(device, camera, in.rings, state.checkpoints, records.course.nextCheckpoint);
 
     device.SetFlag(RenderFlag::DepthWrite, true);

@@ -94,7 +94,9 @@ void DrawOnBoardView(RenderDevice& device, const World& world, const BodyDrawRec
   device.SetFlag(RenderFlag::Lighting, true);
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-  if (remote.PlayerCount() > 0) remote.DrawRemoteVehicles(device, RemoteOptions(in.drawOptions), false);
+  if (remote.PlayerCount() > 0) {
+    remote.DrawRemoteVehicles(device, records.camera, RemoteOptions(in.drawOptions), std::nullopt);
+  }
   if (g_Meshes[kMeshWater]) {
     const Matrix4 tile = Matrix4::Translation(Vector3(std::trunc(p.x * 0.02f) * 50.0f, g_WaterLevel,
                                                       std::trunc(p.z * 0.02f) * 50.0f)) *

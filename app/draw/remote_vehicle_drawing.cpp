@@ -60,8 +60,8 @@ void SetFirstMaterial(MeshHolder& mesh, const ColorValue& diffuse, const ColorVa
   if (setEmissive) materials[0].emissive = emissive;
 }
 
-void SetWorld(RenderDevice& device, const Matrix4& m) {
-  device.SetTransform(TransformKind::World, ToRenderMatrix(m * g_Camera.worldTransform));
+void SetWorld(RenderDevice& device, const CameraState& camera, const Matrix4& m) {
+  device.SetTransform(TransformKind::World, ToRenderMatrix(m * camera.worldTransform));
 }
 
 // A wheel's tyre: its scale from the value byte (effect × 6.3 in the upper six bits, option below).
@@ -76,7 +76,7 @@ bool TyreScale(std::uint8_t value, Vector3& scale) {
   }
 }
 
-void DrawChipPose(RenderDevice& device, const RemoteChipDraw& chip) {
+void DrawChipPose(RenderDevice& device, const CameraState& camera, const RemoteChipDraw& chip) {
   const int meshIndex = MeshFor(chip);
   MeshHolder* mesh = Mesh(meshIndex);
   if (mesh == nullptr || !mesh->file.Loaded() || chip.hidden) return;
@@ -87,34 +87,36 @@ void DrawChipPose(RenderDevice& device, const RemoteChipDraw& chip) {
     Vector3 scale;
     MeshHolder* tyre = Mesh(kMeshTyre);
     if (TyreScale(chip.value, scale) && tyre != nullptr && tyre->file.Loaded()) {
-      SetWorld(device, Matrix4().Scale(scale) * m);
+      SetWorld(device, camera, Matrix4().Scale(scale) * m);
       SetFirstMaterial(*tyre, {chip.red, chip.green, chip.blue, 1.0f}, {}, false);
       tyre->Draw(device);
     }
   }
   if (type == ChipType::kJet && chip.flag) m = Matrix4().Scale({chip.jetScale, chip.jetScale, chip.jetScale}) * m;
-  SetWorld(device, m);
+  SetWorld(device, camera, m);
   SetFirstMaterial(*mesh, {chip.red, chip.green, chip.blue, 1.0f}, {}, false);
   mesh->Draw(device);
 }
 
 }  // namespace
 
-Vector3 RemoteMarkerEye() {
-  if (g_Camera.viewMode == kViewOnBoard && g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr) return g_ModelTables.chips[0]->position;
-  return g_Camera.eye.eye;
+Vector3 RemoteMarkerEye(const CameraState& camera, const ModelTables& tables) {
+  if (camera.viewMode == kViewOnBoard && tables.chipCount > 0 && tables.chips[0] != nullptr) {
+    return tables.chips[0]->position;
+  }
+  return camera.eye.eye;
 }
 
-void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, int slot, const RemoteDrawOptions& options,
-                       std::uint32_t now) {
+void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, const CameraState& camera, int slot,
+                       const RemoteDrawOptions& options, std::uint32_t now) {
   if (slot < 0 || slot >= kRemoteSlotCount) return;
   RemotePose& pose = ScratchPose();
   std::lock_guard<std::mutex> guard(net.session.lock);
   ComputeRemotePose(net.remotePlayers->latest[slot], net.remotePlayers->previous[slot], now, options, pose);
-  for (int i = 0; i < pose.count; ++i) DrawChipPose(device, pose.chips[i]);
+  for (int i = 0; i < pose.count; ++i) DrawChipPose(device, camera, pose.chips[i]);
 }
 
-void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector3& eye) {
+void DrawRemoteMarker(RenderDevice& device, NetPlay& net, const CameraState& camera, int slot, const Vector3& eye) {
   if (slot < 0 || slot >= kRemoteSlotCount) return;
   MeshHolder* marker = Mesh(kMeshUserMarker);
   Vector3 position;
@@ -129,11 +131,11 @@ void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector
   device.SetFlag(RenderFlag::AlphaBlend, true);
   device.SetFlag(RenderFlag::Lighting, true);
   const float scale = std::max(0.1f * (eye - position).Length(), 0.1f);
-  Matrix4 billboard = g_Camera.viewMatrix;
+  Matrix4 billboard = camera.viewMatrix;
   billboard.m41 = billboard.m42 = billboard.m43 = 0.0f;
   billboard = billboard.Inverse();
   if (marker != nullptr && marker->file.Loaded()) {
-    SetWorld(device, Matrix4().Scale({scale, scale, scale}) * billboard * Matrix4::Translation(position));
+    SetWorld(device, camera, Matrix4().Scale({scale, scale, scale}) * billboard * Matrix4::Translation(position));
     SetFirstMaterial(*marker, {0.0f, 0.0f, 0.0f, 1.0f},
                      {static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                       static_cast<float>(colour & 0xFF) / 255.0f, 1.0f},
@@ -143,9 +145,9 @@ void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector
   device.SetFlag(RenderFlag::AlphaBlend, false);
 }
 
-void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const RemoteDrawOptions& options, std::uint32_t now,
-                        const Vector3& eye) {
-  for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net, slot, options, now);
+void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const CameraState& camera, const RemoteDrawOptions& options,
+                        std::uint32_t now, const Vector3& eye) {
+  for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net, camera, slot, options, now);
   // Markers far to near, so that near ones blend over far ones.
   std::array<std::pair<float, int>, kRemoteSlotCount> order;
   {
@@ -157,10 +159,10 @@ void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const RemoteDrawOpti
     }
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [distance, slot] : order) DrawRemoteMarker(device, net, slot, eye);
+  for (const auto& [distance, slot] : order) DrawRemoteMarker(device, net, camera, slot, eye);
 }
 
-void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, bool jetRegulation) {
+void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, const CameraState& camera, bool jetRegulation) {
   MeshHolder* fire = Mesh(kMeshFire);
   RemoteJetFlames& flames = ScratchFlames();
   for (int slot = 0; slot < kRemoteSlotCount; ++slot) {
@@ -176,8 +178,9 @@ void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, bool jetRegulation
       if (jetRegulation && scale != 0.0f && fire != nullptr && fire->file.Loaded()) {
         const int k = Rand() % 100;
         const float a = static_cast<float>(k) * 2.0f * kPi / 100.0f;
-        SetWorld(device, Matrix4::Translation({0.0f, -0.32f, 0.0f}).Scale({0.5f, scale, 0.5f}).RotateY(a) *
-                             flames.flames[i].world);
+        SetWorld(device, camera,
+                 Matrix4::Translation({0.0f, -0.32f, 0.0f}).Scale({0.5f, scale, 0.5f}).RotateY(a) *
+                     flames.flames[i].world);
         fire->Draw(device);
       }
       device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);

@@ -10,15 +10,18 @@
 #include "platform/render/render_device.h"
 
 class NetPlay;
+struct CameraState;
+struct ModelTables;
 
-// Every slot's vehicle, then the markers far to near. `eye` is where the markers are seen from.
-void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const RemoteDrawOptions& options, std::uint32_t now,
-                        const Vector3& eye);
+// Every slot's vehicle, then the markers far to near. `eye` is where the markers are seen from. Each
+// function draws with the camera's world transform, the markers facing its view.
+void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const CameraState& camera, const RemoteDrawOptions& options,
+                        std::uint32_t now, const Vector3& eye);
 // One slot's vehicle (also the on-board camera's second pass).
-void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, int slot, const RemoteDrawOptions& options,
-                       std::uint32_t now);
-void DrawRemoteMarker(RenderDevice& device, NetPlay& net, int slot, const Vector3& eye);
+void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, const CameraState& camera, int slot,
+                       const RemoteDrawOptions& options, std::uint32_t now);
+void DrawRemoteMarker(RenderDevice& device, NetPlay& net, const CameraState& camera, int slot, const Vector3& eye);
 // The flames of every slot's plain jets; nothing while the Jet regulation is off.
-void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, bool jetRegulation);
-// The eye the markers face: the camera's eye, or in the on-board view the first chip's position.
-Vector3 RemoteMarkerEye();
+void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, const CameraState& camera, bool jetRegulation);
+// The eye the markers face: the camera's eye, or in the on-board view the model's first chip's position.
+Vector3 RemoteMarkerEye(const CameraState& camera, const ModelTables& tables);

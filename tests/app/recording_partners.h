@@ -148,10 +148,11 @@ class Remote final : public RemotePlayers {
  public:
   explicit Remote(Note note) : note_(std::move(note)) {}
   int PlayerCount() const override { return players; }
-  void DrawRemoteVehicles(RenderDevice&, const RemoteDrawOptions&, bool markers) override {
-    note_(markers ? "remote vehicles" : "on-board remote vehicles");
+  void DrawRemoteVehicles(RenderDevice&, const CameraState&, const RemoteDrawOptions&,
+                          const std::optional<Vector3>& markerEye) override {
+    note_(markerEye ? "remote vehicles" : "on-board remote vehicles");
   }
-  void DrawRemoteJetEffects(RenderDevice&, bool) override { note_("remote flames"); }
+  void DrawRemoteJetEffects(RenderDevice&, const CameraState&, bool) override { note_("remote flames"); }
   int players = 0;
 
  private:

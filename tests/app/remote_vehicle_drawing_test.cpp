@@ -74,7 +74,7 @@ TEST_F(RemoteVehicleDrawingTest, ChipsInTheirPosesAndColoursThenMarkersFarFirst)
   Place(0, 5, 0xFF0000, {10, 2, 3});
   Place(3, 6, 0x00FF00, {100, 2, 3});
   const Vector3 eye(0, 2, 3);
-  DrawRemoteVehicles(device, net, {}, 1000, eye);
+  DrawRemoteVehicles(device, net, g_Camera, {}, 1000, eye);
   const auto& draws = device.Draws();
   ASSERT_FALSE(draws.empty());
   // The first chip of slot 0: the core, red, at the root.
@@ -105,18 +105,18 @@ TEST_F(RemoteVehicleDrawingTest, ChipsInTheirPosesAndColoursThenMarkersFarFirst)
 
 TEST_F(RemoteVehicleDrawingTest, PlainJetsFlameUnderTheJetRegulation) {
   Place(0, 5, 0xFF0000, {10, 2, 3});
-  DrawRemoteVehicles(device, net, {}, 1000, {0, 0, 0});
+  DrawRemoteVehicles(device, net, g_Camera, {}, 1000, {0, 0, 0});
   device.ClearCalls();
   const std::size_t before = device.Draws().size();
   SeedRandom(0);
-  DrawRemoteJetEffects(device, net, true);
+  DrawRemoteJetEffects(device, net, g_Camera, true);
   EXPECT_GT(device.Draws().size(), before);
   const int afterOne = Rand();
   SeedRandom(0);
   Rand();
   EXPECT_EQ(afterOne, Rand());  // one number per flame
   const std::size_t drawn = device.Draws().size();
-  DrawRemoteJetEffects(device, net, false);
+  DrawRemoteJetEffects(device, net, g_Camera, false);
   EXPECT_EQ(device.Draws().size(), drawn);
   EXPECT_TRUE(device.Flag(RenderFlag::AlphaBlend));
 }
@@ -125,8 +125,8 @@ TEST_F(RemoteVehicleDrawingTest, FreeAndEmptySlotsDrawNothing) {
   Place(0, 0, 0xFF0000, {10, 2, 3});  // no player
   Place(1, 7, 0xFF0000, {10, 2, 3});
   net.remotePlayers->latest[1].size = 0;  // nothing received since the last refill
-  DrawRemoteVehicles(device, net, {}, 1000, {0, 0, 0});
-  DrawRemoteJetEffects(device, net, true);
+  DrawRemoteVehicles(device, net, g_Camera, {}, 1000, {0, 0, 0});
+  DrawRemoteJetEffects(device, net, g_Camera, true);
   EXPECT_TRUE(device.Draws().empty());
 }
 
