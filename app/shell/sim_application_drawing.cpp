@@ -1,11 +1,6 @@
 // CSimApplication's drawing operation: the frame drawing over the application's own state, and the
 // parts of it the application implements itself: the camera with the view menu, and the HUD text over
 // its fonts.
-#include <algorithm>
-#include <cstring>
-#include <span>
-#include <string_view>
-
 #include "app/draw/frame_drawing.h"
 #include "app/frame/chip_actuators.h"
 #include "app/frame/frame_state.h"
