@@ -14,7 +14,7 @@
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "model/plain_file_name.h"
 #include "model/text_scanner.h"

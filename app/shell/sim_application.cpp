@@ -35,7 +35,7 @@
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "model/rings.h"
 #include "net/lobby_registration.h"
