@@ -28,10 +28,11 @@
 #include "physics/world.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/lua/lua_script_shell.h"
+#include "script/seam/inert_script_shell.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
+#include "script/seam/script_state.h"
 #include "tests/script/recording_script_shell.h"
 #include "tests/support/big_model.h"
 #include "tests/support/bound_model.h"
@@ -282,7 +283,8 @@ double ThreadSeconds() {
 // call, the processor time of the call that took the most, and the error it left.
 std::string RunCase(const Case& c) {
   if (!std::freopen("/dev/null", "w", stdout)) return "- | - | no /dev/null";  // print's output
-  if (LoadModelText(c.model, false) != kModelOk) return "- | - | the case's model does not load";
+  ScriptModelLuaHost lua;
+  if (LoadModelText(c.model, false, lua) != kModelOk) return "- | - | the case's model does not load";
   double slowest = 0;
   double mostProcessor = 0;
   std::string error;
@@ -298,23 +300,23 @@ std::string RunCase(const Case& c) {
   switch (c.host) {
     case Host::kModel: {
       g_ModelTables.scriptKind = kModelScriptKindLua;
-      timed([&] { g_ModelLua = CreateModelLua(source, "bench.txt"); });
-      for (int i = 0; i < c.calls && g_ModelLua != nullptr; ++i) timed([] { CallModelLua(g_ModelLua, "OnFrame"); });
-      error = std::to_string(g_ScriptError.code) + " " + std::string(g_ScriptError.Text());
+      timed([&] { g_Script.modelLua = CreateModelLua(source, "bench.txt"); });
+      for (int i = 0; i < c.calls && g_Script.modelLua != nullptr; ++i) timed([] { CallModelLua(g_Script.modelLua, "OnFrame"); });
+      error = std::to_string(g_Script.scriptError.code) + " " + std::string(g_Script.scriptError.Text());
       break;
     }
     case Host::kScenario: {
-      g_SystemScriptText = source;
+      g_Script.systemScriptText = source;
       timed([] { StartScenario(); });
-      for (int i = 0; i < c.calls && g_SystemLua != nullptr; ++i) timed([] { CallSystemLua("OnFrame"); });
-      error = std::to_string(g_SystemError.code) + " " + std::string(g_SystemError.Text());
+      for (int i = 0; i < c.calls && g_Script.systemLua != nullptr; ++i) timed([] { CallSystemLua("OnFrame"); });
+      error = std::to_string(g_Script.systemError.code) + " " + std::string(g_Script.systemError.Text());
       break;
     }
     case Host::kScript: {
       g_ModelTables.scriptKind = kModelScriptKindScript;
       g_ModelTables.scriptText = c.source;
-      for (int i = 0; i < c.calls; ++i) timed([] { RunModelScript(LuaScriptShell()); });
-      error = std::to_string(g_ScriptError.code) + " " + std::string(g_ScriptError.Text());
+      for (int i = 0; i < c.calls; ++i) timed([] { RunModelScript(g_Script.shell.get()); });
+      error = std::to_string(g_Script.scriptError.code) + " " + std::string(g_Script.scriptError.Text());
       break;
     }
   }
@@ -326,20 +328,21 @@ std::string RunCase(const Case& c) {
 // Microseconds per call of an ordinary script's frame entry, over many calls.
 double MicrosecondsPerCall(Host host, const std::string& source, int calls) {
   if (host == Host::kScenario) {
-    g_SystemScriptText = source;
+    g_Script.systemScriptText = source;
     if (StartScenario() != 0) return -1;
     CallSystemLua("OnInit");
-  } else if (LoadModelText(source, false) != kModelOk) {
-    return -1;
+  } else {
+    ScriptModelLuaHost lua;
+    if (LoadModelText(source, false, lua) != kModelOk) return -1;
   }
   const auto start = Clock::now();
   for (int i = 0; i < calls; ++i) {
     if (host == Host::kScenario) CallSystemLua("OnFrame");
-    else if (host == Host::kModel) CallModelLua(g_ModelLua, "OnFrame");
-    else RunModelScript(LuaScriptShell());
+    else if (host == Host::kModel) CallModelLua(g_Script.modelLua, "OnFrame");
+    else RunModelScript(g_Script.shell.get());
   }
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
-  return (host == Host::kScenario ? g_SystemError.code : g_ScriptError.code) == 0 ? us : -1;
+  return (host == Host::kScenario ? g_Script.systemError.code : g_Script.scriptError.code) == 0 ? us : -1;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -355,10 +358,11 @@ int main(int argc, char** argv) {
   const int limit = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
   const std::string filter = argc > 2 ? argv[2] : "";
   static const std::string modelName = "bench.txt";
-  InstallModelLuaHooks(&modelName);
-  if (LoadModelText(kModelText, false) != kModelOk) return 1;
+  g_Script.modelChunkName = modelName;
+  ScriptModelLuaHost lua;
+  if (LoadModelText(kModelText, false, lua) != kModelOk) return 1;
   PrepareFolder();
-  SetLuaScriptShell(&g_Shell);
+  g_Script.shell = g_Shell;
   std::printf("| case | host | seconds | processor seconds | error |\n|---|---|---|---|---|\n");
   for (const Case& c : Cases()) {
     if (filter == "ordinary" || (!filter.empty() && std::string(c.name).find(filter) == std::string::npos)) continue;
@@ -395,7 +399,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(g_Folder);
   if (!filter.empty() && filter != "ordinary") return 0;
-  SetLuaScriptShell(nullptr);
+  g_Script.shell = InertScriptShell();
 
   const std::string dataDir = VANTOR_TEST_DATA_DIR "/models/";
   std::printf("\n| ordinary script | microseconds per frame call |\n|---|---|\n");

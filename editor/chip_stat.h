@@ -83,7 +83,6 @@ class ChipStat {
   void InitChildStat(ChipCounter& counter);
 
   const ChipRef& GetChild(int i) const { return Children.at(static_cast<std::size_t>(i)); }
-  void SetChild(int i, ChipRef chip) { Children.at(static_cast<std::size_t>(i)) = std::move(chip); }
   const std::vector<ChipRef>& ChildList() const { return Children; }
 
   // Key amounts: stored as typed, read back rounded to a whole number.

@@ -11,6 +11,7 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/lua/lua_scene_entries.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxScenarioBytes) return 0;
   static const std::string modelName = "fuzz.txt";
   static const bool ready = [] {
-    InstallModelLuaHooks(&modelName);
-    return LoadModelText(kModel, false) == kModelOk;
+    g_Script.modelChunkName = modelName;
+    ScriptModelLuaHost lua;
+    return LoadModelText(kModel, false, lua) == kModelOk;
   }();
   if (!ready) std::abort();
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -44,17 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_ModelTables.scriptKind = kModelScriptKindLua;
   g_ModelTables.scriptText = text;
   RecreateModelLua(modelName);
-  g_SystemScriptText = text;
+  g_Script.systemScriptText = text;
   StartScenario();
   CallSceneEntry("OnInit");
   for (int frame = 0; frame < 2; ++frame) {
     CallSystemLua("OnMode");
     CallSystemLua("OnFrame");
-    CallModelLua(g_ModelLua, "OnFrame");
+    CallModelLua(g_Script.modelLua, "OnFrame");
   }
   CallSceneEntry("OnReset");
-  CloseModelLua(g_ModelLua);
-  g_ModelLua = nullptr;
+  CloseModelLua(g_Script.modelLua);
+  g_Script.modelLua = nullptr;
   CloseSystemLua();
   return 0;
 }

@@ -11,8 +11,9 @@
 #include "model/model_reader.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
-#include "script/lua/lua_script_shell.h"
+#include "script/seam/inert_script_shell.h"
 #include "script/seam/script_shell.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -22,17 +23,17 @@ constexpr const char* kModel =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // No shell has been handed over: the inert one answers (no window, no land, nothing loads).
-  ScriptShell& shell = LuaScriptShell();
+  // No program shell here: the inert one answers (no window, no land, nothing loads).
+  ScriptShell& shell = InertScriptShell();
   static const bool built = LoadModelText(kModel, false) == kModelOk;
   if (!built) std::abort();
   if (size > kMaxModelScriptLength) return 0;
   g_ModelTables.scriptText.assign(reinterpret_cast<const char*>(data), size);
   const int code = RunModelScript(shell);
-  if (code < 0 || code > kScriptWorkLimit || code != g_ScriptError.code) std::abort();
-  if (g_ScriptErrorPos < 0 || g_ScriptErrorPos > static_cast<int>(size)) std::abort();
-  if (std::memchr(g_ScriptError.text.data(), '\0', g_ScriptError.text.size()) == nullptr) std::abort();
-  for (const auto& line : g_ScriptTextLines.lines)
+  if (code < 0 || code > kScriptWorkLimit || code != g_Script.scriptError.code) std::abort();
+  if (g_Script.scriptErrorPos < 0 || g_Script.scriptErrorPos > static_cast<int>(size)) std::abort();
+  if (std::memchr(g_Script.scriptError.text.data(), '\0', g_Script.scriptError.text.size()) == nullptr) std::abort();
+  for (const auto& line : g_Script.scriptTextLines.lines)
     if (std::memchr(line.data(), '\0', line.size()) == nullptr) std::abort();
   return 0;
 }

@@ -2,7 +2,7 @@
 #include "model/chip_parameter.h"
 
 #include "model/model_chips.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "physics/chip.h"
 
 ParameterRef ChipParameterRef(int chip, ChipParameter parameter) {

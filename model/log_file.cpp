@@ -14,7 +14,7 @@
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "model/plain_file_name.h"
 #include "model/text_scanner.h"
@@ -117,19 +117,29 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
   return WriteBytes(logPath, text);
 }
 
-bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir) {
+bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua) {
   const std::optional<std::string> bytes = ReadBytes(logPath, kMaxLogFileBytes);
-  return bytes && LoadLogText(*bytes, dataDir);
+  return bytes && LoadLogText(*bytes, dataDir, lua);
+}
+
+bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir) {
+  NoModelLuaHost none;
+  return LoadLog(logPath, dataDir, none);
 }
 
 bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
+  NoModelLuaHost none;
+  return LoadLogText(bytes, dataDir, none);
+}
+
+bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, ModelLuaHost& lua) {
   if (bytes.size() > kMaxLogFileBytes) return false;
   const std::optional<LogParts> parts = SplitAtModelEnd(bytes);
   if (!parts) return false;
   // Nothing changes until the model is known to build and its copy is written.
   if (LoadModelText(parts->model, true) != kModelOk) return false;
   if (!WriteBytes(dataDir / kLogModelFileName, parts->model)) return false;
-  if (LoadModelText(parts->model, false) != kModelOk || g_World.chipCount <= 0) return false;
+  if (LoadModelText(parts->model, false, lua) != kModelOk || g_World.chipCount <= 0) return false;
   g_World.InitChipTree(g_World.chips[0], g_World.chips[0]);
 
   TextScanner scan(parts->block);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/model_lua_host.h"
+
 // The copy of a loaded log's model part, in the Data folder; it becomes the current model file.
 inline constexpr const char* kLogModelFileName = "temp.txt";
 // Largest log file read: a model file at its bound plus the chip states and a full recording.
@@ -29,9 +31,12 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
 // recorded start, with the replay idle (the caller asks for Play). False, with the loaded model and
 // scene as they were, when the log cannot be read, holds no model part, its model does not build or
 // the copy cannot be written. g_Replay.logLandName is the log's land when it names a plain file name.
+// The model is built with `lua` (model_reader.h); the forms without it keep a LUA block as text.
+bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua);
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir);
 
 // The same for the bytes of a log in memory.
+bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, ModelLuaHost& lua);
 bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir);
 
 // Where a land named by a log lies: the Resources folder for "Land.x", else the Data folder.

@@ -21,10 +21,6 @@
 
 namespace {
 
-ModelLuaHooks& LuaHooks() {
-  static ModelLuaHooks hooks;
-  return hooks;
-}
 
 constexpr int kNoParent = -1;
 
@@ -67,7 +63,7 @@ struct AttributeValue {
 
 class ModelParser {
  public:
-  ModelParser(ModelTextStream& stream, bool build) : tokenizer_(stream), build_(build) {}
+  ModelParser(ModelTextStream& stream, bool build, ModelLuaHost& lua) : tokenizer_(stream), build_(build), lua_(lua) {}
 
   int Parse();
   int Line() const { return tokenizer_.Line(); }
@@ -91,6 +87,7 @@ class ModelParser {
   ModelTokenizer tokenizer_;
   ModelToken token_;
   bool build_;
+  ModelLuaHost& lua_;
   int variableCount_ = 0;
   std::array<int, kMaxKeys> keyEntries_{};
   int chipCount_ = 0;
@@ -115,7 +112,7 @@ void ModelParser::DiscardOldModel() {
   g_ModelTables.chips = {};
   for (KeyBinding& key : g_ModelTables.keys) key.entryCount = 0;
   for (ModelVariable& variable : g_ModelTables.variables) variable.bindingCount = 0;
-  if (LuaHooks().close) LuaHooks().close();
+  lua_.Close();
   g_ModelTables.chipCount = 0;
   g_ModelTables.variableCount = 0;
 }
@@ -441,7 +438,7 @@ int ModelParser::ParseScriptBlocks() {
   if (!build_) return kModelOk;
   g_ModelTables.scriptText = script_;
   if (scriptKind_ >= 0) g_ModelTables.scriptKind = scriptKind_;
-  if (scriptKind_ == kModelScriptKindLua && LuaHooks().create && !LuaHooks().create(g_ModelTables.scriptText))
+  if (scriptKind_ == kModelScriptKindLua && !lua_.Create(g_ModelTables.scriptText))
     g_ModelTables.scriptText.clear();  // the host keeps its error for the HUD; the model still loads
   return kModelOk;
 }
@@ -495,30 +492,38 @@ int ModelParser::ParseLua() {
 
 }  // namespace
 
-void SetModelLuaHooks(const ModelLuaHooks& hooks) { LuaHooks() = hooks; }
-
-int ParseModel(ModelTextStream& stream, bool checkOnly) {
+int ParseModel(ModelTextStream& stream, bool checkOnly, ModelLuaHost& lua) {
   const std::size_t start = stream.Position();
   {
-    ModelParser check(stream, false);
+    ModelParser check(stream, false, lua);
     const int code = check.Parse();
     g_ModelTables.line = check.Line();
     if (code != kModelOk || checkOnly) return code;
   }
   stream.Seek(start);
-  ModelParser build(stream, true);
+  ModelParser build(stream, true, lua);
   const int code = build.Parse();
   g_ModelTables.line = build.Line();
   VANTOR_CHECK(code == kModelOk);  // the check met every error the build can meet
   return code;
 }
 
-int LoadModelText(std::string_view text, bool checkOnly) {
-  ModelTextStream stream(text);
-  return ParseModel(stream, checkOnly);
+int ParseModel(ModelTextStream& stream, bool checkOnly) {
+  NoModelLuaHost none;
+  return ParseModel(stream, checkOnly, none);
 }
 
-int LoadModelFile(const char* path, bool checkOnly) {
+int LoadModelText(std::string_view text, bool checkOnly, ModelLuaHost& lua) {
+  ModelTextStream stream(text);
+  return ParseModel(stream, checkOnly, lua);
+}
+
+int LoadModelText(std::string_view text, bool checkOnly) {
+  NoModelLuaHost none;
+  return LoadModelText(text, checkOnly, none);
+}
+
+int LoadModelFile(const char* path, bool checkOnly, ModelLuaHost& lua) {
   g_ModelTables.line = 0;
   std::string bytes;
   if (path == nullptr) return kModelCannotOpen;
@@ -527,5 +532,10 @@ int LoadModelFile(const char* path, bool checkOnly) {
     case FileRead::kTooLarge: return kModelFileTooLarge;
     case FileRead::kCannotOpen: return kModelCannotOpen;
   }
-  return LoadModelText(bytes, checkOnly);
+  return LoadModelText(bytes, checkOnly, lua);
+}
+
+int LoadModelFile(const char* path, bool checkOnly) {
+  NoModelLuaHost none;
+  return LoadModelFile(path, checkOnly, none);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/model_error.h"
+#include "model/model_lua_host.h"
 #include "model/model_tables.h"
 #include "model/model_tokenizer.h"
 
@@ -20,24 +21,17 @@ inline constexpr std::size_t kMaxModelScriptLength = 65535;
 // Largest model file read; a larger one is refused like a file that does not open.
 inline constexpr std::size_t kMaxModelFileBytes = std::size_t{4} << 20;
 
-// The model's script text, empty when it has none; made anew by every build.
-// Kind of the script text; set only by a build whose file has a script block.
-// Line at which the last read stopped (0 when the file did not open); error messages quote it.
-
-// How the reader reaches the model's Lua host, which lives above this layer. Until a host is installed
-// the calls do nothing and a LUA block is kept as text.
-struct ModelLuaHooks {
-  void (*close)() = nullptr;                          // closes the model's Lua state, if any
-  bool (*create)(const std::string& source) = nullptr;  // false when the source does not run
-};
-void SetModelLuaHooks(const ModelLuaHooks& hooks);
-
 // Reads the model file at path: the check alone, or the check and then the build. Returns a ModelError.
+// A build closes the model's Lua state through `lua` first, and makes it anew from a LUA block; the
+// forms without a host keep a LUA block as text.
+int LoadModelFile(const char* path, bool checkOnly, ModelLuaHost& lua);
 int LoadModelFile(const char* path, bool checkOnly);
 
 // The same for a model text in memory.
+int LoadModelText(std::string_view text, bool checkOnly, ModelLuaHost& lua);
 int LoadModelText(std::string_view text, bool checkOnly);
 
 // Reads one model from the stream's position (a log file holds one before its own data). The stream is
 // left where the model text ended.
+int ParseModel(ModelTextStream& stream, bool checkOnly, ModelLuaHost& lua);
 int ParseModel(ModelTextStream& stream, bool checkOnly);

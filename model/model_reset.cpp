@@ -2,7 +2,7 @@
 #include "model/model_reset.h"
 
 #include "model/model_chips.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "base/check.h"
 #include "physics/land_mesh.h"

@@ -1,9 +1,8 @@
 // The model's tables and counters: the chip table, the variables and keys, the script text the reader
 // kept, and the tick and break-grace counters. The reader fills them, keys, scripts and the frame update
-// change them. The g_ names that refer to the members are declared with the operations on them:
-// g_ModelTables.chips and g_ModelTables.chipCount in model_chips.h, g_ModelTables.variables, g_ModelTables.variableCount and g_ModelTables.keys in
-// model_variables.h, g_ModelTables.scriptText, g_ModelTables.scriptKind and g_ModelTables.line in model_reader.h, the tick
-// counters in model_ticks.h and g_ModelTables.breakGraceFrames in model_reset.h.
+// change them. The operations on them sit beside their concern: the chip table's bound in
+// model_chips.h, the variables and keys in model_variables.h, the reader in model_reader.h, the resets
+// and the break grace in model_reset.h.
 #pragma once
 
 #include <array>
@@ -68,11 +67,14 @@ struct ModelTables {
   std::array<ModelVariable, kMaxVariables> variables{};
   int variableCount = 0;
   std::array<KeyBinding, kMaxKeys> keys{};
-  std::string scriptText;  // the model's script, empty when it has none
-  int scriptKind = kModelScriptKindScript;
-  int line = 0;  // line at which the last read stopped
+  std::string scriptText;  // the model's script, empty when it has none; made anew by every build
+  int scriptKind = kModelScriptKindScript;  // set only by a build whose file has a script block
+  int line = 0;  // line at which the last read stopped (0 when the file did not open); errors quote it
+  // The model tick counter: the frame update advances it, scripts read and set it, resets clear it.
   int ticks = 0;
-  int startTick = 0;
+  int startTick = 0;  // ticks when the current recording started
+  // The system tick counter: the frame update advances it with ticks, but nothing ever resets it. The
+  // scenario reads it (_STICKS) to time what a model reset must not restart.
   int systemTicks = 0;
   int breakGraceFrames = 0;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "base/check.h"
 
 void ModelVariable::SetName(std::string_view text) {

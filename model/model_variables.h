@@ -7,7 +7,6 @@
 
 #include "model/model_tables.h"
 
-
 // Index of the first variable in use whose name is exactly this text (case-sensitive), or -1.
 int FindVariable(std::string_view name);
 

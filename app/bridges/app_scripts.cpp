@@ -8,12 +8,12 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/lua/lua_scene_entries.h"
-#include "script/lua/lua_script_shell.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 void InstallScriptHosts(ScriptShell& shell) {
-  SetLuaScriptShell(&shell);
-  InstallModelLuaHooks(&g_ShellPaths.modelName);
+  g_Script.shell = shell;
+  g_Script.modelChunkName = g_ShellPaths.modelName;
 }
 
 bool StartScenarioFile(const std::filesystem::path& file) {
@@ -23,11 +23,11 @@ bool StartScenarioFile(const std::filesystem::path& file) {
 }
 
 void ResetScripts() {
-  if (g_ModelLua != nullptr) RecreateModelLua(g_ShellPaths.modelName);
+  if (g_Script.modelLua != nullptr) RecreateModelLua(g_ShellPaths.modelName);
   CallSceneEntry("OnReset");
 }
 
-bool ScenarioRunning() { return g_SystemLua != nullptr; }
+bool ScenarioRunning() { return g_Script.systemLua != nullptr; }
 
 void CallScenarioEntry(std::string_view entry) {
   const std::string name(entry);
@@ -35,7 +35,7 @@ void CallScenarioEntry(std::string_view entry) {
 }
 
 void RunModelLuaFrame() {
-  if (g_ModelTables.scriptKind == kModelScriptKindLua && g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
+  if (g_ModelTables.scriptKind == kModelScriptKindLua && g_Script.modelLua != nullptr) CallModelLua(g_Script.modelLua, "OnFrame");
 }
 
 void SceneScripts::Reset(bool pressed) {
@@ -46,7 +46,7 @@ bool SceneScripts::ScenarioLoaded() { return ScenarioRunning(); }
 
 void SceneScripts::CallScenario(std::string_view entry) { CallScenarioEntry(entry); }
 
-void SceneScripts::ClearModelTextLines() { g_ScriptTextLines.ClearAll(); }
+void SceneScripts::ClearModelTextLines() { g_Script.scriptTextLines.ClearAll(); }
 
 void SceneScripts::RunModelScript() {
   if (g_ModelTables.scriptKind == kModelScriptKindLua) {
@@ -57,9 +57,8 @@ void SceneScripts::RunModelScript() {
 }
 
 void CloseScriptHosts() {
-  CloseModelLua(g_ModelLua);
-  g_ModelLua = nullptr;
+  CloseModelLua(g_Script.modelLua);
+  g_Script.modelLua = nullptr;
   CloseSystemLua();
-  SetModelLuaHooks({});
-  SetLuaScriptShell(nullptr);
+  g_Script.ReleaseShell();
 }

@@ -1,5 +1,5 @@
-// The application's side of the two Lua hosts: at start-up the model reader gets the hooks that make the
-// model's Lua state, the hosts get the script shell, and "System.vts" is read and started; the scene
+// The application's side of the two Lua hosts: at start-up the hosts get the script shell and the name
+// the model's Lua state is made under, and "System.vts" is read and started; the scene
 // operations re-create the model's state and call the scripts' entries; the final clean-up closes both.
 #pragma once
 
@@ -11,8 +11,9 @@
 
 class ScriptShell;
 
-// Before the start model is read: the reader's Lua hooks (chunk name: the current model's file name)
-// and the shell that the built-ins reach.
+// Before the start model is read: the shell that the built-ins reach, and the model's chunk name (the
+// current model's file name, g_ShellPaths.modelName). The model reads that make the model's Lua state
+// hand the reader a ScriptModelLuaHost (script/lua/lua_model_host.h).
 void InstallScriptHosts(ScriptShell& shell);
 
 // Reads the scenario file and starts it. False when the file cannot be read (start-up fails then); a
@@ -51,5 +52,5 @@ class SceneScripts final : public FrameScripts, public DrawingScripts {
   ScriptShell& shell_;
 };
 
-// Closes the model's and the scenario's states and takes the hooks and the shell back.
+// Closes the model's and the scenario's states and takes the shell and the model name back.
 void CloseScriptHosts();

@@ -11,7 +11,7 @@
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "net/vehicle_state_send.h"
 #include "physics/chip.h"

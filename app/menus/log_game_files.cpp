@@ -13,6 +13,7 @@
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"
+#include "script/lua/lua_model_host.h"
 
 void LogAndCourseFrames::RunCourseCheckpoints() {
   if (RunCourseCheckpointsOfFrame()) app_.UpdateRegulationMenu();
@@ -53,7 +54,8 @@ bool SaveLogFile(const std::filesystem::path& path) {
 }
 
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
-  if (!LoadLog(path, g_ShellPaths.dataDir)) return false;
+  ScriptModelLuaHost lua;
+  if (!LoadLog(path, g_ShellPaths.dataDir, lua)) return false;
   g_ShellPaths.modelPath = (g_ShellPaths.dataDir / kLogModelFileName).string();
   g_ShellPaths.modelName = kLogModelFileName;
   if (!g_Replay.logLandName.empty() && g_Replay.logLandName != g_ShellPaths.landName) {

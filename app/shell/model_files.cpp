@@ -11,6 +11,7 @@
 #include "model/model_error.h"
 #include "model/model_reader.h"
 #include "physics/chip.h"
+#include "script/lua/lua_model_host.h"
 
 std::string ReadModelText(const std::string& path) {
   std::string text;
@@ -23,10 +24,11 @@ int CSimApplication::RebuildModel(const std::string& path) {
   const std::string text = ReadModelText(path);
   const int check = text.empty() ? LoadModelFile(path.c_str(), true) : LoadModelText(text, true);
   if (check != kModelOk) return check;
-  LoadModelText(text, false);
+  ScriptModelLuaHost lua;
+  LoadModelText(text, false, lua);
   if (g_ModelTables.chipCount <= 0) {
     // Nothing to stand on the land, follow or draw: the model before comes back.
-    if (!menuShell_->modelText.empty()) LoadModelText(menuShell_->modelText, false);
+    if (!menuShell_->modelText.empty()) LoadModelText(menuShell_->modelText, false, lua);
     g_ModelTables.line = 0;
     return kModelNoCore;
   }

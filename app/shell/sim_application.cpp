@@ -35,7 +35,7 @@
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "model/rings.h"
 #include "net/lobby_registration.h"
@@ -58,6 +58,7 @@
 #include "resources/main_menu.h"
 #include "resources/menu_commands.h"
 #include "resources/program_pictures.h"
+#include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scene_entries.h"
 
 CSimApplication* g_App = nullptr;
@@ -193,7 +194,8 @@ HResult CSimApplication::SetUpScene() {
   if (!ChangeFolder(g_ShellPaths.dataDir) || !ChangeFolder(g_ShellPaths.resourcesDir)) return kFail;
   InstallScriptHosts(scriptShell_);
   const std::filesystem::path model = g_ShellPaths.resourcesDir / assets::kStartModelFileName;
-  if (LoadModelFile(model.string().c_str(), false) != kModelOk) return kFail;
+  ScriptModelLuaHost lua;
+  if (LoadModelFile(model.string().c_str(), false, lua) != kModelOk) return kFail;
   if (!StartScenarioFile(g_ShellPaths.resourcesDir / assets::kStartScenarioFileName)) return kFail;
   g_ShellPaths.modelPath = model.string();
   g_ShellPaths.modelName = assets::kStartModelFileName;

@@ -22,6 +22,7 @@
 #include "resources/menu_commands.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 void CSimApplication::UpdateView() { UpdateCamera(); }
@@ -64,14 +65,14 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
 
   HudState& hud = in.hud;
   hud.regulation = g_Regulation;
-  hud.modelErrorCode = g_ScriptError.code;
-  hud.modelErrorText = g_ScriptError.Text();
-  hud.modelErrorPosition = g_ScriptErrorPos;
-  hud.scenarioErrorCode = g_SystemError.code;
-  hud.scenarioErrorText = g_SystemError.Text();
+  hud.modelErrorCode = g_Script.scriptError.code;
+  hud.modelErrorText = g_Script.scriptError.Text();
+  hud.modelErrorPosition = g_Script.scriptErrorPos;
+  hud.scenarioErrorCode = g_Script.systemError.code;
+  hud.scenarioErrorText = g_Script.systemError.Text();
   for (int i = 0; i < kHudTextLines; ++i) {
-    hud.scenarioLines[i] = g_SystemTextLines.Line(i);
-    hud.modelLines[i] = g_ScriptTextLines.Line(i);
+    hud.scenarioLines[i] = g_Script.systemTextLines.Line(i);
+    hud.modelLines[i] = g_Script.scriptTextLines.Line(i);
   }
 
   InstrumentInputs& instruments = in.instruments;

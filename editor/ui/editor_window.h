@@ -56,7 +56,6 @@ class EditorWindow : public QObject {
   View3D& View() const { return *view_; }
   QPushButton* ToolButton(int index) const { return tools_.at(static_cast<std::size_t>(index)); }
   QLineEdit* Info(int index) const { return info_.at(static_cast<std::size_t>(index)); }
-  QLineEdit* KeyAngle(int index) const { return keyAngle_.at(static_cast<std::size_t>(index)); }
   QLineEdit* KeyPower(int index) const { return keyPower_.at(static_cast<std::size_t>(index)); }
   QPushButton* StoreValuesButton() const { return command2_; }
   QPushButton* StoreKeysButton() const { return command3_; }

@@ -18,7 +18,6 @@ class OptionsDialog : public QDialog {
   int Style() const;
 
   QRadioButton* Option1() const { return option1_; }
-  QRadioButton* Option2() const { return option2_; }
 
  private:
   QRadioButton* option1_;

@@ -54,7 +54,6 @@ class View3D {
   // The visual frame (the mesh's own turn) of that chip, or null.
   const SceneFrame* VisualFrame(std::int32_t num) const;
   const std::array<ChipRef, 4>& Markers() const { return markers_; }
-  const SceneFrame& Master() const { return *master_; }
   const ChipMeshes& Meshes() const { return meshes_; }
 
   // Orients a frame relative to its parent by three angles in degrees, x applied first.

@@ -7,7 +7,7 @@
 
 #include "base/check.h"
 #include "script/block/script_block_builtins_math.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "script/builtins/shared_builtins.h"
 
 namespace {

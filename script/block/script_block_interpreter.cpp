@@ -11,6 +11,7 @@
 #include "script/seam/script_error.h"
 #include "script/block/script_block_statements.h"
 #include "script/block/script_block_symbols.h"
+#include "script/seam/script_state.h"
 
 int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const ScriptBuiltin> builtins) {
   run.text = text;
@@ -31,18 +32,16 @@ int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const Sc
   return run.error.code;
 }
 
-std::int32_t g_ScriptErrorPos = 0;
-
 int RunModelScript(ScriptShell& shell) {
   // One run record for the program: its symbol table is large and every run starts it afresh anyway.
   static const std::unique_ptr<ScriptBlockRun> run = std::make_unique<ScriptBlockRun>();
-  g_ScriptPen.Reset();
-  const BuiltinContext context{shell, g_ScriptPen, kScriptBlockDialect, nullptr};
-  run->lines = &g_ScriptTextLines;
+  g_Script.scriptPen.Reset();
+  const BuiltinContext context{shell, g_Script.scriptPen, kScriptBlockDialect, nullptr};
+  run->lines = &g_Script.scriptTextLines;
   run->context = &context;
   const int code = RunScriptText(*run, g_ModelTables.scriptText, ScriptBuiltins());
   run->context = nullptr;
-  g_ScriptError.Set(code, code != kScriptOk ? std::string_view(run->error.text.data()) : std::string_view());
-  g_ScriptErrorPos = run->error.pos;
+  g_Script.scriptError.Set(code, code != kScriptOk ? std::string_view(run->error.text.data()) : std::string_view());
+  g_Script.scriptErrorPos = run->error.pos;
   return code;
 }

@@ -9,10 +9,6 @@
 
 class ScriptShell;
 
-// Text position of the model script's last SCRIPT-block error (0 when none); the HUD shows the script
-// text before it. The code and message are in g_ScriptError, which the model's Lua host shares.
-extern std::int32_t g_ScriptErrorPos;
-
 // One run of a script text over the built-in table: loads the symbols, collects the labels and
 // executes the statements. PRINT writes into run.lines. Returns the run's error code (0 = none); the
 // error's text and position stay in run.error. The run record is large (its symbol table) and is
@@ -20,7 +16,7 @@ extern std::int32_t g_ScriptErrorPos;
 int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const ScriptBuiltin> builtins);
 
 // One run of the model's SCRIPT block (g_ModelTables.scriptText) over g_ScriptBuiltins, as the frame drawing
-// makes it: the SCRIPT pen starts at the origin in white, PRINT writes g_ScriptTextLines, the shared
-// built-ins reach the shell, and the run's error (or none) is left in g_ScriptError and
-// g_ScriptErrorPos. Returns the error code, 0 for none.
+// makes it: the SCRIPT pen starts at the origin in white, PRINT writes g_Script.scriptTextLines, the shared
+// built-ins reach the shell, and the run's error (or none) is left in g_Script.scriptError and
+// g_Script.scriptErrorPos. Returns the error code, 0 for none.
 int RunModelScript(ScriptShell& shell);

@@ -2,9 +2,6 @@
 
 #include "base/float_to_int.h"
 
-ScriptMouseMemory g_ModelLuaLastMouse;
-ScriptMouseMemory g_SystemLuaLastMouse;
-
 std::int32_t ScriptIndex(double value, std::int32_t count, IndexRule rule) {
   // NaN fails both tests: the comparisons below are false for it, and the conversion helper would
   // otherwise make it index 0.

@@ -58,9 +58,6 @@ struct ScriptMouseMemory {
   std::int32_t y = 0;
 };
 
-extern ScriptMouseMemory g_ModelLuaLastMouse;
-extern ScriptMouseMemory g_SystemLuaLastMouse;
-
 struct BuiltinContext {
   ScriptShell& shell;
   LinePen& pen;

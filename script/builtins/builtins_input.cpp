@@ -4,7 +4,7 @@
 #include <array>
 
 #include "model/model_chips.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "base/float_to_int.h"

@@ -1,5 +1,5 @@
 // A script engine's line-drawing pen: where the next 3-D and 2-D line starts, and its colour. The two Lua
-// hosts share g_LuaPen; the SCRIPT block has its own g_ScriptPen.
+// hosts share g_Script.luaPen; the SCRIPT block has its own g_Script.scriptPen.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,3 @@ struct LinePen {
     color = kPenStartColor;
   }
 };
-
-extern LinePen g_LuaPen;
-extern LinePen g_ScriptPen;

@@ -15,6 +15,7 @@
 #include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins_file_names.h"
 #include "script/builtins/scenario_builtins_functions.h"
+#include "script/lua/lua_model_host.h"
 #include "script/seam/script_frame_output.h"
 #include "script/seam/script_shell.h"
 
@@ -60,7 +61,8 @@ void ScenarioReload(ScenarioCall& call) {
     call.Return(result);
     return;
   }
-  LoadModelFile(path.c_str(), false);
+  ScriptModelLuaHost lua;
+  LoadModelFile(path.c_str(), false, lua);
   call.work += g_ModelTables.chipCount * kBuiltinStepsPerChipBuilt;
   if (g_ModelTables.chipCount <= 0) result = -1;
   if (call.shell && call.shell->LandLoaded() && g_ModelTables.chipCount > 0) call.shell->PlaceModels(x, z, 0.0f);

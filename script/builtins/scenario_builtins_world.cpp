@@ -1,7 +1,7 @@
 // Scenario built-ins on the world and the shell: wind, regulation flags, pause and play, key locks,
 // the system keys and ticks, and the compass target.
 #include "model/compass_target.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"

@@ -11,13 +11,12 @@
 #include "model/model_variables.h"
 #include "script/builtins/builtin_context.h"
 #include "script/builtins/line_pen.h"
-#include "script/lua/lua_model_host.h"
 #include "script/lua/lua_out.h"
 #include "script/lua/lua_scenario_builtins.h"
 #include "script/lua/lua_state.h"
-#include "script/lua/lua_script_shell.h"
 #include "script/lua/lua_variables.h"
 #include "script/builtins/shared_builtins.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ struct VariableFingerprint {
 
   static VariableFingerprint Take() {
     VariableFingerprint print;
-    print.builds = ModelBuildCount();
+    print.builds = g_Script.modelBuilds;
     print.count = g_ModelTables.variableCount;
     for (int i = 0; i < g_ModelTables.variableCount; ++i) print.values[i] = g_ModelTables.variables[i].value;
     return print;
@@ -83,7 +82,7 @@ int LuaSharedBuiltin(lua_State* state) {
   for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);
   double result = 0.0;
   try {
-    const BuiltinContext context{LuaScriptShell(), g_LuaPen, *binding.dialect, binding.lastMouse};
+    const BuiltinContext context{g_Script.shell.get(), g_Script.luaPen, *binding.dialect, binding.lastMouse};
     result = binding.builtin->function(context, BuiltinArgs(std::span<const double>(values.data(), count)));
   } catch (...) {
     result = 0.0;  // a built-in raises no script error
@@ -106,7 +105,7 @@ void AddShared(std::vector<LuaGlobalFunction>& list, const std::vector<LuaBuilti
 }
 
 std::vector<LuaGlobalFunction> MakeModelList() {
-  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kModelLuaDialect, &g_ModelLuaLastMouse);
+  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kModelLuaDialect, &g_Script.modelLuaLastMouse);
   std::vector<LuaGlobalFunction> list{{"out", LuaModelOut}};
   AddShared(list, bindings);
   return list;
@@ -124,7 +123,7 @@ std::vector<LuaGlobalFunction> MakeScenarioList() {
     }
   }
   if (!outAdded) list.push_back({"out", LuaScenarioOut});
-  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kScenarioLuaDialect, &g_SystemLuaLastMouse);
+  static const std::vector<LuaBuiltinBinding> bindings = MakeBindings(kScenarioLuaDialect, &g_Script.systemLuaLastMouse);
   AddShared(list, bindings);
   return list;
 }

@@ -2,42 +2,22 @@
 
 #include <lua.hpp>
 
-#include "model/model_reader.h"
+#include "model/model_tables.h"
 #include "script/builtins/line_pen.h"
 #include "script/lua/lua_builtins.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_error.h"
-
-lua_State* g_ModelLua = nullptr;
-
-namespace {
-
-const std::string* g_HookChunkName = nullptr;
-unsigned g_ModelBuilds = 0;
-
-void CloseHook() {
-  ++g_ModelBuilds;
-  CloseModelLua(g_ModelLua);
-  g_ModelLua = nullptr;
-}
-
-bool CreateHook(const std::string& source) {
-  static const std::string kNoName;
-  g_ModelLua = CreateModelLua(source, g_HookChunkName != nullptr ? *g_HookChunkName : kNoName);
-  return g_ModelLua != nullptr;
-}
-
-}  // namespace
+#include "script/seam/script_state.h"
 
 lua_State* CreateModelLua(std::string_view source, const std::string& chunkName) {
-  LuaHostError& error = g_ScriptError;
+  LuaHostError& error = g_Script.scriptError;
   error.Clear();
   lua_State* state = NewLuaState();
   if (state == nullptr) {
     SetLuaLoadError(error, "not enough memory");
     return nullptr;
   }
-  g_LuaPen.Reset();
+  g_Script.luaPen.Reset();
   if (!PrepareLuaState(state, ModelLuaBuiltins(), error) ||
       !RunLuaSource(state, source, chunkName.c_str(), error)) {
     CloseLuaState(state);
@@ -49,20 +29,24 @@ lua_State* CreateModelLua(std::string_view source, const std::string& chunkName)
 void CloseModelLua(lua_State* state) { CloseLuaState(state); }
 
 int CallModelLua(lua_State* state, const char* name) {
-  if (state != nullptr) CallLuaEntry(state, name, g_ScriptError);
+  if (state != nullptr) CallLuaEntry(state, name, g_Script.scriptError);
   return 0;
 }
 
 void RecreateModelLua(const std::string& chunkName) {
-  CloseModelLua(g_ModelLua);
-  g_ModelLua = nullptr;
+  CloseModelLua(g_Script.modelLua);
+  g_Script.modelLua = nullptr;
   if (g_ModelTables.scriptKind == kModelScriptKindLua && !g_ModelTables.scriptText.empty())
-    g_ModelLua = CreateModelLua(g_ModelTables.scriptText, chunkName);
+    g_Script.modelLua = CreateModelLua(g_ModelTables.scriptText, chunkName);
 }
 
-void InstallModelLuaHooks(const std::string* chunkName) {
-  g_HookChunkName = chunkName;
-  SetModelLuaHooks(ModelLuaHooks{CloseHook, CreateHook});
+void ScriptModelLuaHost::Close() {
+  ++g_Script.modelBuilds;
+  CloseModelLua(g_Script.modelLua);
+  g_Script.modelLua = nullptr;
 }
 
-unsigned ModelBuildCount() { return g_ModelBuilds; }
+bool ScriptModelLuaHost::Create(const std::string& source) {
+  g_Script.modelLua = CreateModelLua(source, g_Script.modelChunkName.get());
+  return g_Script.modelLua != nullptr;
+}

@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-struct lua_State;
+#include "model/model_lua_host.h"
 
-// The model's Lua state, or null. One at a time; made by CreateModelLua, ended by CloseModelLua.
-extern lua_State* g_ModelLua;
+struct lua_State;
 
 // Makes a state for the source and runs its top level once. The chunk name is the model's file name
 // (with its extension, without its folder); Lua quotes it in its messages. Clears the model scripts'
@@ -22,14 +21,14 @@ void CloseModelLua(lua_State* state);
 // Returns 0.
 int CallModelLua(lua_State* state, const char* name);
 
-// The step that placement, reset and scene start share: g_ModelLua is closed, then made anew when the
-// model's script is a non-empty LUA block.
+// The step that placement, reset and scene start share: g_Script.modelLua is closed, then made anew when
+// the model's script is a non-empty LUA block.
 void RecreateModelLua(const std::string& chunkName);
 
-// Lets the model reader close and create g_ModelLua while it builds; the chunk name is read at each
-// creation (the shell's current model name, which lives as long as the program).
-void InstallModelLuaHooks(const std::string* chunkName);
-
-// How many times a model build has started since the program did (the reader closes the model's
-// state first thing); the scenario built-ins' guard compares it across a call.
-unsigned ModelBuildCount();
+// The model reader's way to g_Script.modelLua: a build closes it (and counts itself in
+// g_Script.modelBuilds), and a LUA block makes it anew under g_Script.modelChunkName.
+class ScriptModelLuaHost final : public ModelLuaHost {
+ public:
+  void Close() override;
+  bool Create(const std::string& source) override;
+};

@@ -9,6 +9,7 @@
 #include "base/float_to_int.h"
 #include "script/builtins/builtin_work.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -61,5 +62,5 @@ int Out(lua_State* state, ScriptTextLines& lines) {
 
 }  // namespace
 
-int LuaModelOut(lua_State* state) { return Out(state, g_ScriptTextLines); }
-int LuaScenarioOut(lua_State* state) { return Out(state, g_SystemTextLines); }
+int LuaModelOut(lua_State* state) { return Out(state, g_Script.scriptTextLines); }
+int LuaScenarioOut(lua_State* state) { return Out(state, g_Script.systemTextLines); }

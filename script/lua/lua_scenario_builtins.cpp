@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-#include "script/lua/lua_script_shell.h"
+#include "script/seam/script_state.h"
 #include "script/lua/lua_state.h"
 #include "script/builtins/scenario_builtins.h"
 
@@ -37,7 +37,7 @@ int LuaScenarioBuiltin(lua_State* state) {
   }
   ScenarioCall call;
   call.args = std::span<const ScenarioArg>(args.data(), static_cast<std::size_t>(count));
-  call.shell = &LuaScriptShell();
+  call.shell = &g_Script.shell.get();
   try {
     builtin.function(call);
   } catch (...) {

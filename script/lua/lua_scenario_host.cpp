@@ -12,10 +12,8 @@
 #include "script/lua/lua_builtins.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
-
-std::string g_SystemScriptText;
-lua_State* g_SystemLua = nullptr;
 
 namespace {
 
@@ -47,41 +45,41 @@ int LoadSystemScriptFile(const std::filesystem::path& path, std::string* why) {
     }
     return 1;
   }
-  g_SystemScriptText = std::move(text);
+  g_Script.systemScriptText = std::move(text);
   return 0;
 }
 
 int StartScenario() {
-  g_SystemError.Clear();
+  g_Script.systemError.Clear();
   CloseSystemLua();
   lua_State* state = NewLuaState();
   if (state == nullptr) {
-    SetLuaLoadError(g_SystemError, "not enough memory");
+    SetLuaLoadError(g_Script.systemError, "not enough memory");
     return 1;
   }
-  g_LuaPen.Reset();
-  if (!PrepareLuaState(state, ScenarioLuaBuiltins(), g_SystemError) ||
-      !RunLuaSource(state, g_SystemScriptText, kScenarioChunkName, g_SystemError)) {
+  g_Script.luaPen.Reset();
+  if (!PrepareLuaState(state, ScenarioLuaBuiltins(), g_Script.systemError) ||
+      !RunLuaSource(state, g_Script.systemScriptText, kScenarioChunkName, g_Script.systemError)) {
     CloseLuaState(state);
     return 1;
   }
-  g_SystemLua = state;
+  g_Script.systemLua = state;
   return 0;
 }
 
 int CallSystemLua(const char* name) {
-  if (g_SystemLua == nullptr) return 1;
-  g_SystemTextLines.ClearAll();
+  if (g_Script.systemLua == nullptr) return 1;
+  g_Script.systemTextLines.ClearAll();
   if (std::strcmp(name, "OnInit") == 0) {
     g_World.paused = 0;
     g_World.frameCounter = -1;
     for (KeyBinding& key : g_ModelTables.keys) key.locked = 0;
   }
-  CallLuaEntry(g_SystemLua, name, g_SystemError);
+  CallLuaEntry(g_Script.systemLua, name, g_Script.systemError);
   return 0;
 }
 
 void CloseSystemLua() {
-  CloseLuaState(g_SystemLua);
-  g_SystemLua = nullptr;
+  CloseLuaState(g_Script.systemLua);
+  g_Script.systemLua = nullptr;
 }

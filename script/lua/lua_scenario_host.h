@@ -13,16 +13,11 @@ inline constexpr std::size_t kMaxScenarioBytes = 65533;
 // Every scenario reports its errors under this chunk name, whatever file it came from.
 inline constexpr char kScenarioChunkName[] = "System.vts";
 
-// The scenario text of the last successful read (empty before the first).
-extern std::string g_SystemScriptText;
-// The scenario's Lua state, or null.
-extern lua_State* g_SystemLua;
-
 // Reads the file as text (a CR LF line end becomes one line feed). 0 read; 1 the file does not open or
 // is longer than kMaxScenarioBytes: the previous text stays, and *why (when given) says what happened.
 int LoadSystemScriptFile(const std::filesystem::path& path, std::string* why = nullptr);
 
-// Closes the old state and makes a new one from g_SystemScriptText, running its top level. 0 started;
+// Closes the old state and makes a new one from g_Script.systemScriptText, running its top level. 0 started;
 // 1 failed (no state, code -1 and the message in the scenario's error).
 int StartScenario();
 
@@ -31,5 +26,5 @@ int StartScenario();
 // every key, whether or not the script defines it.
 int CallSystemLua(const char* name);
 
-// Closes the state, if any, and clears g_SystemLua.
+// Closes the state, if any, and clears g_Script.systemLua.
 void CloseSystemLua();

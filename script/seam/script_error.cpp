@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-LuaHostError g_ScriptError;
-LuaHostError g_SystemError;
-
 void LuaHostError::Set(std::int32_t c, std::string_view message) {
   code = c;
   const std::size_t n = std::min(message.size(), static_cast<std::size_t>(kTextSize - 1));

@@ -1,5 +1,5 @@
 // A script host's error: its code (0 none) and its message. The model's scripts (the model Lua host and
-// the SCRIPT block) share g_ScriptError; the scenario host has g_SystemError.
+// the SCRIPT block) share g_Script.scriptError; the scenario host has g_Script.systemError.
 #pragma once
 
 #include <array>
@@ -17,6 +17,3 @@ struct LuaHostError {
   void Set(std::int32_t c, std::string_view message);
   void Clear() { Set(0, {}); }
 };
-
-extern LuaHostError g_ScriptError;
-extern LuaHostError g_SystemError;

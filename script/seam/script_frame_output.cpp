@@ -1,9 +1,8 @@
 #include "script/seam/script_frame_output.h"
+#include "script/seam/script_state.h"
 
 #include <algorithm>
 #include <cstdio>
-
-ScriptFrameOutput g_ScriptFrameOutput;
 
 namespace {
 
@@ -12,36 +11,36 @@ constexpr std::string_view kAllNote = "\n[script output over 16 MiB in all: no m
 
 void Emit(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  g_ScriptFrameOutput.printedThisFrame += text.size();
-  g_ScriptFrameOutput.printedInAll += text.size();
+  g_Script.frameOutput.printedThisFrame += text.size();
+  g_Script.frameOutput.printedInAll += text.size();
 }
 
 }  // namespace
 
 void StartScriptFrameOutput() {
-  g_ScriptFrameOutput.linesThisFrame = 0;
-  g_ScriptFrameOutput.printedThisFrame = 0;
-  g_ScriptFrameOutput.dropNotedThisFrame = false;
-  g_ScriptFrameOutput.fileWritesThisFrame = 0;
+  g_Script.frameOutput.linesThisFrame = 0;
+  g_Script.frameOutput.printedThisFrame = 0;
+  g_Script.frameOutput.dropNotedThisFrame = false;
+  g_Script.frameOutput.fileWritesThisFrame = 0;
 }
 
 bool TakeScriptFileWrite() {
-  if (g_ScriptFrameOutput.fileWritesThisFrame >= kScriptFileWritesPerFrame) return false;
-  ++g_ScriptFrameOutput.fileWritesThisFrame;
+  if (g_Script.frameOutput.fileWritesThisFrame >= kScriptFileWritesPerFrame) return false;
+  ++g_Script.frameOutput.fileWritesThisFrame;
   return true;
 }
 
 bool TakeScriptLine() {
-  if (g_ScriptFrameOutput.linesThisFrame >= kScriptLinesPerFrame) {
-    ++g_ScriptFrameOutput.linesDropped;
+  if (g_Script.frameOutput.linesThisFrame >= kScriptLinesPerFrame) {
+    ++g_Script.frameOutput.linesDropped;
     return false;
   }
-  ++g_ScriptFrameOutput.linesThisFrame;
+  ++g_Script.frameOutput.linesThisFrame;
   return true;
 }
 
 void WriteScriptOutput(std::string_view text) {
-  ScriptFrameOutput& out = g_ScriptFrameOutput;
+  ScriptFrameOutput& out = g_Script.frameOutput;
   if (out.allSpentNoted) {
     out.printDropped += text.size();
     return;

@@ -27,8 +27,6 @@ struct ScriptFrameOutput {
   bool allSpentNoted = false;
 };
 
-extern ScriptFrameOutput g_ScriptFrameOutput;
-
 // A new frame: its lines and its output start from nothing.
 void StartScriptFrameOutput();
 

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-ScriptTextLines g_ScriptTextLines;
-ScriptTextLines g_SystemTextLines;
-
 namespace {
 
 bool InRange(int k) { return k >= 0 && k < ScriptTextLines::kLineCount; }

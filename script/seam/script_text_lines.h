@@ -26,6 +26,3 @@ struct ScriptTextLines {
 // A number as "%.2f" prints it (two decimals, "C" locale whatever the process's locale), without any
 // length limit of its own; "nan", "-nan", "inf" and "-inf" for the values that have no digits.
 std::string FormatScriptNumber(double value);
-
-extern ScriptTextLines g_ScriptTextLines;  // the model's scripts (model Lua host and SCRIPT block)
-extern ScriptTextLines g_SystemTextLines;  // the scenario

@@ -28,6 +28,7 @@
 #include "script/builtins/builtin_context.h"
 #include "script/builtins/line_pen.h"
 #include "script/builtins/shared_builtins.h"
+#include "script/seam/script_state.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
@@ -54,7 +55,7 @@ class AppScriptShellTest : public ::testing::Test {
   RecordingDevice& Device() { return *static_cast<RecordingDevice*>(app->Device()); }
 
   double Lua(std::string_view name, std::vector<double> args) {
-    const BuiltinContext context{app->GetScriptShell(), g_LuaPen, kModelLuaDialect, &g_ModelLuaLastMouse};
+    const BuiltinContext context{app->GetScriptShell(), g_Script.luaPen, kModelLuaDialect, &g_Script.modelLuaLastMouse};
     return FindSharedBuiltin(name)->function(context, BuiltinArgs(args));
   }
 

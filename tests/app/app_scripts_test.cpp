@@ -28,6 +28,7 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 #include "tests/app/recording_partners.h"
 #include "tests/support/qt_test_app.h"
@@ -57,7 +58,7 @@ class AppScriptsTest : public ::testing::Test {
 // The scenario line that starts with "Speed ", or -1.
 int SpeedLine() {
   for (int i = 0; i < kHudTextLines; ++i) {
-    if (g_SystemTextLines.Line(i).substr(0, 6) == "Speed ") return i;
+    if (g_Script.systemTextLines.Line(i).substr(0, 6) == "Speed ") return i;
   }
   return -1;
 }
@@ -65,21 +66,21 @@ int SpeedLine() {
 TEST_F(AppScriptsTest, TheStartScenarioRunsItsTripPanel) {
   CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
-  ASSERT_NE(g_SystemLua, nullptr) << g_SystemError.Text();
+  ASSERT_NE(g_Script.systemLua, nullptr) << g_Script.systemError.Text();
   EXPECT_TRUE(ScenarioRunning());
   ASSERT_EQ(app.DrawFrame(), kOk);  // the frame drawing calls the scenario's OnFrame
-  EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+  EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
   const int speed = SpeedLine();
   ASSERT_GE(speed, 0);
   ASSERT_LT(speed + 2, kHudTextLines);
-  EXPECT_EQ(g_SystemTextLines.Line(speed).substr(g_SystemTextLines.Line(speed).size() - 4), "km/h");
-  EXPECT_EQ(g_SystemTextLines.Line(speed + 1), "Trip 0.00 m");
-  EXPECT_EQ(g_SystemTextLines.Line(speed + 2).substr(0, 5), "Time ");
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed).substr(g_Script.systemTextLines.Line(speed).size() - 4), "km/h");
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed + 1), "Trip 0.00 m");
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed + 2).substr(0, 5), "Time ");
   CallScenarioEntry("OnMode");
   CallScenarioEntry("OnFrame");
-  EXPECT_EQ(g_SystemTextLines.Line(speed).substr(g_SystemTextLines.Line(speed).size() - 3), "m/s");
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed).substr(g_Script.systemTextLines.Line(speed).size() - 3), "m/s");
   app.CloseDevice();
-  EXPECT_EQ(g_SystemLua, nullptr);
+  EXPECT_EQ(g_Script.systemLua, nullptr);
 }
 
 TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessness) {
@@ -95,8 +96,8 @@ TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessnes
   frames(600);
   const int speed = SpeedLine();
   ASSERT_GE(speed, 0);
-  EXPECT_EQ(g_SystemTextLines.Line(speed), "Speed 0.00 km/h");
-  EXPECT_EQ(g_SystemTextLines.Line(speed + 1), "Trip 0.00 m");
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed), "Speed 0.00 km/h");
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed + 1), "Trip 0.00 m");
 
   // Up held: it drives off, and the panel counts the way it goes.
   CInputDeviceSet& devices = *app.InputDevices();
@@ -107,10 +108,10 @@ TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessnes
   devices.KeyUp(kKeyUp);
   const float driven = std::hypot(g_ModelTables.chips[0]->position.x - startX, g_ModelTables.chips[0]->position.z - startZ);
   ASSERT_GT(driven, 2.0f);
-  const std::string tripLine(g_SystemTextLines.Line(speed + 1));
+  const std::string tripLine(g_Script.systemTextLines.Line(speed + 1));
   const float trip = std::stof(tripLine.substr(5));
   EXPECT_GE(trip, driven - 0.5f) << tripLine;
-  EXPECT_NE(g_SystemTextLines.Line(speed), "Speed 0.00 km/h");
+  EXPECT_NE(g_Script.systemTextLines.Line(speed), "Speed 0.00 km/h");
   app.CloseDevice();
 }
 
@@ -225,10 +226,11 @@ function OnFrame() frames = frames + 1 FRAMES = frames end
 TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFirst) {
   CSimApplication app(Services(), kBin, Sim());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
-  g_SystemScriptText = kScenario;
-  ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
-  ASSERT_EQ(LoadModelText(kModel, false), kModelOk);
-  ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
+  g_Script.systemScriptText = kScenario;
+  ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
+  ScriptModelLuaHost lua;
+  ASSERT_EQ(LoadModelText(kModel, false, lua), kModelOk);
+  ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
   const int speed = FindVariable("SPEED");
   const int frames = FindVariable("FRAMES");
 
@@ -241,17 +243,17 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
 
   ResetModels(0.0f, 0.0f);  // variables to their defaults, a fresh state, then OnReset
   EXPECT_EQ(g_ModelTables.variables[speed].value, 14.0f);  // (3 + 1) + 10
-  CallModelLua(g_ModelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
   EXPECT_EQ(g_ModelTables.variables[frames].value, 1.0f);  // the top level ran again
 
-  CallModelLua(g_ModelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
   const float speedBefore = g_ModelTables.variables[speed].value;
   ResetScripts();  // the Reset action: a fresh state, then OnReset of both
   EXPECT_EQ(g_ModelTables.variables[speed].value, speedBefore + 11.0f);
-  CallModelLua(g_ModelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
   EXPECT_EQ(g_ModelTables.variables[frames].value, 1.0f);
   app.CloseDevice();
-  EXPECT_EQ(g_ModelLua, nullptr);
+  EXPECT_EQ(g_Script.modelLua, nullptr);
 }
 
 }  // namespace
@@ -265,10 +267,10 @@ TEST_F(AppScriptsTest, OpenScenarioRunsTheFileAndAFileThatCannotBeReadRestartsTh
   std::ofstream(folder / "race.vts") << "laps = (laps or 0) + 1\nfunction OnFrame() out(0, 'race ', laps) end\n";
   EXPECT_TRUE(OpenScenarioFile(folder / "race.vts"));
   CallScenarioEntry("OnFrame");
-  EXPECT_EQ(g_SystemTextLines.Line(0), "race 1.00");
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "race 1.00");
   EXPECT_FALSE(OpenScenarioFile(folder / "missing.vts"));
   CallScenarioEntry("OnFrame");
-  EXPECT_EQ(g_SystemTextLines.Line(0), "race 1.00");  // started again from its top level
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "race 1.00");  // started again from its top level
   CloseSystemLua();
   std::filesystem::remove_all(folder);
 }

@@ -16,7 +16,7 @@
 #include "app/frame/script_published.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"

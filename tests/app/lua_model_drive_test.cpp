@@ -15,6 +15,7 @@
 #include "physics/world.h"
 #include "script/lua/lua_model_host.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -26,9 +27,10 @@ class NoLand : public LandRay {
 
 // Height the core gains in 30 frames, with key 0 held or not.
 float Climb(bool keyHeld) {
-  EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR "/models/lua_jet.txt", false), kModelOk);
-  EXPECT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
-  if (g_ModelLua == nullptr) return 0.0f;
+  ScriptModelLuaHost lua;
+  EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR "/models/lua_jet.txt", false, lua), kModelOk);
+  EXPECT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
+  if (g_Script.modelLua == nullptr) return 0.0f;
   ResetVariablesToDefaults();
   ResetVehicle(0, 0.0f);
   g_Regulation.jet = 1;
@@ -37,8 +39,8 @@ float Climb(bool keyHeld) {
   const float start = g_ModelTables.chips[0]->position.y;
   const NoLand land;
   for (int frame = 0; frame < 30; ++frame) {
-    CallModelLua(g_ModelLua, "OnFrame");
-    EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
     ActuateChips(g_ModelTables, g_Frame, land);
     g_World.Step(false);
   }
@@ -47,11 +49,11 @@ float Climb(bool keyHeld) {
 
 TEST(LuaModelDriveTest, AScriptReadsAKeyAndItsJetLiftsTheModel) {
   static const std::string name = "lua_jet.txt";
-  InstallModelLuaHooks(&name);
+  g_Script.modelChunkName = name;
   const float idle = Climb(false);
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "engine 0.00");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "engine 0.00");
   const float lifted = Climb(true);
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "engine 30000.00");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "engine 30000.00");
   EXPECT_LT(idle, 0.0f);  // it falls without the jet
   EXPECT_GT(lifted, 0.5f) << "idle " << idle;
 }

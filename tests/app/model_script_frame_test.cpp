@@ -12,6 +12,7 @@
 #include "physics/world.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -28,10 +29,10 @@ TEST_F(ModelScriptFrameTest, TheFrameRunsTheModelsScript) {
   ASSERT_TRUE(Start()) << app->LastError();
   ASSERT_EQ(LoadModelText(kScriptedModel, false), kModelOk);
   ASSERT_EQ(app->DrawFrame(), kOk);
-  EXPECT_EQ(g_ScriptTextLines.Line(2), "engine 300.00 chips 3.00");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(2), "engine 300.00 chips 3.00");
   EXPECT_EQ(g_ModelTables.variables[0].value, 300.0f);
   EXPECT_EQ(g_ModelTables.chips[2]->power, 300.0f);
-  EXPECT_EQ(g_ScriptError.code, 0);
+  EXPECT_EQ(g_Script.scriptError.code, 0);
 
   // Not while the world is paused, nor with the Script regulation off: the lines stay empty.
   g_ModelTables.variables[0].value = 0.0f;
@@ -42,7 +43,7 @@ TEST_F(ModelScriptFrameTest, TheFrameRunsTheModelsScript) {
   g_Regulation.script = 0;
   ASSERT_EQ(app->DrawFrame(), kOk);
   EXPECT_EQ(g_ModelTables.variables[0].value, 0.0f);
-  EXPECT_EQ(g_ScriptTextLines.Line(2), "");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(2), "");
   app->CloseDevice();
 }
 
@@ -53,9 +54,9 @@ TEST_F(ModelScriptFrameTest, AnEndlessScriptEndsItsRunWithAnError) {
                                                                 "Script {\n LABEL AGAIN\n GOTO AGAIN\n}\n");
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
   ASSERT_EQ(app->DrawFrame(), kOk);
-  EXPECT_EQ(g_ScriptError.code, kScriptStatementLimit);
-  EXPECT_EQ(g_ScriptError.Text(), "Statement limit ScriptError");
-  EXPECT_GT(g_ScriptErrorPos, 0);
+  EXPECT_EQ(g_Script.scriptError.code, kScriptStatementLimit);
+  EXPECT_EQ(g_Script.scriptError.Text(), "Statement limit ScriptError");
+  EXPECT_GT(g_Script.scriptErrorPos, 0);
   app->CloseDevice();
 }
 

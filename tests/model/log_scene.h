@@ -17,7 +17,7 @@
 #include "model/model_reader.h"
 #include "model/model_reset.h"
 #include "model/model_state_reset.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/effect_pools.h"
 #include "physics/regulation.h"

@@ -329,32 +329,35 @@ TEST_F(ModelReaderTest, SampleScriptModels) {
     EXPECT_TRUE(seen[static_cast<int>(t)]) << static_cast<int>(t);
 }
 
-// The Lua host is reached through hooks: the old state is closed by a build, a block that does not run
-// leaves the model without script text, and a failed load touches neither.
-int g_closes = 0;
-std::string g_created;
-bool g_createResult = true;
+// The Lua host is reached through the host a build is given: the old state is closed by a build, a block
+// that does not run leaves the model without script text, and a failed load touches neither.
+class RecordingLuaHost final : public ModelLuaHost {
+ public:
+  void Close() override { ++closes; }
+  bool Create(const std::string& source) override {
+    created = source;
+    return createResult;
+  }
 
-TEST_F(ModelReaderTest, LuaHooks) {
-  SetModelLuaHooks({[] { ++g_closes; }, [](const std::string& s) {
-                      g_created = s;
-                      return g_createResult;
-                    }});
+  int closes = 0;
+  std::string created;
+  bool createResult = true;
+};
+
+TEST_F(ModelReaderTest, LuaHost) {
+  RecordingLuaHost host;
   const std::string model = Wrap("Core() {}\n") + "Lua {\nfunction OnFrame() end\n}\n";
-  g_closes = 0;
-  ASSERT_EQ(LoadModelText(model, false), kModelOk);
-  EXPECT_EQ(g_closes, 1);
-  EXPECT_EQ(g_created, "\nfunction OnFrame() end\n");
-  EXPECT_EQ(g_ModelTables.scriptText, g_created);
-  g_createResult = false;
-  ASSERT_EQ(LoadModelText(model, false), kModelOk);
+  ASSERT_EQ(LoadModelText(model, false, host), kModelOk);
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_EQ(host.created, "\nfunction OnFrame() end\n");
+  EXPECT_EQ(g_ModelTables.scriptText, host.created);
+  host.createResult = false;
+  ASSERT_EQ(LoadModelText(model, false, host), kModelOk);
   EXPECT_EQ(g_ModelTables.scriptText, "");
   EXPECT_EQ(g_ModelTables.scriptKind, kModelScriptKindLua);
-  EXPECT_EQ(LoadModelText(model + "", true), kModelOk);
-  EXPECT_EQ(LoadModelText("Val {", false), kModelBraceCloseMissing);
-  EXPECT_EQ(g_closes, 2);
-  SetModelLuaHooks({});
-  g_createResult = true;
+  EXPECT_EQ(LoadModelText(model + "", true, host), kModelOk);
+  EXPECT_EQ(LoadModelText("Val {", false, host), kModelBraceCloseMissing);
+  EXPECT_EQ(host.closes, 2);
 }
 
 // Numbers read the same whatever the C locale says about the decimal point.

@@ -6,7 +6,7 @@
 
 #include "model/model_chips.h"
 #include "model/model_reader.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/land_mesh.h"
 #include "base/random.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/model_chips.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "physics/chip.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "model/model_chips.h"
 #include "model/model_reader.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "base/random.h"
@@ -19,6 +19,8 @@
 #include "recording_script_shell.h"
 #include "script/builtins/builtin_context.h"
 #include "script/builtins/shared_builtins.h"
+#include "script/seam/inert_script_shell.h"
+#include "script/seam/script_state.h"
 
 inline constexpr char kFixtureModel[] =
     "Val {\n}\nKey {\n}\nBody {\n"
@@ -46,11 +48,14 @@ class BuiltinTest : public ::testing::Test {
     ASSERT_EQ(LoadModelText(kFixtureModel, false), kModelOk);
     ASSERT_EQ(g_ModelTables.chipCount, kFixtureChips);
     for (KeyBinding& key : g_ModelTables.keys) key = KeyBinding{};
+    g_Script.shell = shell;  // the Lua hosts' built-ins reach the recorder too
   }
+  // The fixture's shell dies with the test.
+  void TearDown() override { g_Script.shell = InertScriptShell(); }
 
   BuiltinContext Context(const BuiltinDialect& dialect) {
-    if (&dialect == &kScriptBlockDialect) return {shell, g_ScriptPen, dialect, nullptr};
-    return {shell, g_LuaPen, dialect, &dialect == &kModelLuaDialect ? &g_ModelLuaLastMouse : &g_SystemLuaLastMouse};
+    if (&dialect == &kScriptBlockDialect) return {shell, g_Script.scriptPen, dialect, nullptr};
+    return {shell, g_Script.luaPen, dialect, &dialect == &kModelLuaDialect ? &g_Script.modelLuaLastMouse : &g_Script.systemLuaLastMouse};
   }
 
   double Call(const BuiltinDialect& dialect, std::string_view name, std::initializer_list<double> args = {}) {

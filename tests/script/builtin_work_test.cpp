@@ -10,10 +10,10 @@
 #include "script/block/script_block_interpreter.h"
 #include "script/block/script_block_run.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/lua/lua_script_shell.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 #include "tests/support/bound_model.h"
 #include "tests/support/scratch_path.h"
@@ -26,7 +26,6 @@ class BuiltinWorkTest : public BuiltinTest {
  protected:
   void SetUp() override {
     BuiltinTest::SetUp();
-    SetLuaScriptShell(&shell);
     fs::create_directories(folder_);
     shell.folders.currentDir = folder_;
     shell.folders.modelPath = (folder_ / "model.txt").string();
@@ -34,18 +33,18 @@ class BuiltinWorkTest : public BuiltinTest {
     StartScriptFrameOutput();
   }
   void TearDown() override {
-    SetLuaScriptShell(nullptr);
+    BuiltinTest::TearDown();
     fs::remove_all(folder_);
   }
 
   // Runs the scenario's OnFrame, which calls the step until the budget stops it; the rounds done.
   std::string RoundsUntilStopped(const std::string& step) {
-    g_SystemScriptText = "function OnFrame() local n = 0 while true do " + step + " n = n + 1 out(0, n) end end";
-    EXPECT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    g_Script.systemScriptText = "function OnFrame() local n = 0 while true do " + step + " n = n + 1 out(0, n) end end";
+    EXPECT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
     CallSystemLua("OnFrame");
-    EXPECT_EQ(g_SystemError.code, kLuaRuntimeError);
-    EXPECT_NE(g_SystemError.Text().find("ran too long"), std::string::npos) << g_SystemError.Text();
-    return std::string(g_SystemTextLines.Line(0));
+    EXPECT_EQ(g_Script.systemError.code, kLuaRuntimeError);
+    EXPECT_NE(g_Script.systemError.Text().find("ran too long"), std::string::npos) << g_Script.systemError.Text();
+    return std::string(g_Script.systemTextLines.Line(0));
   }
 
   fs::path folder_ = ScratchPath("builtin_work");
@@ -72,13 +71,13 @@ TEST_F(BuiltinWorkTest, LoopsOfHeavyBuiltinsEndAfterTheSameCallsEveryTime) {
 }
 
 TEST_F(BuiltinWorkTest, SavesWriteOnlyTheFramesFirstFiles) {
-  g_SystemScriptText = "frame = 0 function OnFrame() frame = frame + 1 "
+  g_Script.systemScriptText = "frame = 0 function OnFrame() frame = frame + 1 "
                        "for i = 1, 10 do _SAVE('s' .. frame .. '_' .. i .. '.txt') end end";
-  ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
+  ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
   for (int frame = 1; frame <= 2; ++frame) {
     StartScriptFrameOutput();
     CallSystemLua("OnFrame");
-    EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+    EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
   }
   for (int frame = 1; frame <= 2; ++frame) {
     for (int i = 1; i <= 10; ++i) {
@@ -93,9 +92,9 @@ TEST_F(BuiltinWorkTest, ScriptAssignmentsToBoundVariablesPayForTheirBindings) {
   ASSERT_EQ(LoadModelText(BoundModelText(8, 30, 5, 3), false), kModelOk);
   // A plain variable loops until the statement limit; a bound one pays for its thousand bindings first.
   g_ModelTables.scriptText = "LABEL L A = A + 1 GOTO L";
-  EXPECT_EQ(RunModelScript(shell), kScriptStatementLimit) << g_ScriptError.Text();
+  EXPECT_EQ(RunModelScript(shell), kScriptStatementLimit) << g_Script.scriptError.Text();
   g_ModelTables.scriptText = "LABEL L V0 = V0 + 1 GOTO L";
-  EXPECT_EQ(RunModelScript(shell), kScriptWorkLimit) << g_ScriptError.Text();
+  EXPECT_EQ(RunModelScript(shell), kScriptWorkLimit) << g_Script.scriptError.Text();
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_builtins.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/lua/lua_script_shell.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 #include "script/builtins/shared_builtins.h"
 
@@ -25,22 +25,17 @@ std::vector<std::string> Names(std::span<const LuaGlobalFunction> functions) {
 
 class LuaBuiltinsTest : public BuiltinTest {
  protected:
-  void SetUp() override {
-    BuiltinTest::SetUp();
-    SetLuaScriptShell(&shell);
-  }
-
   // Both hosts with the same script; OnFrame of each is called.
   void RunBoth(const std::string& onFrame) {
     const std::string source = "function OnFrame() " + onFrame + " end";
-    g_ModelLua = CreateModelLua(source, "model.txt");
-    ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
-    g_SystemScriptText = source;
-    ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
-    CallModelLua(g_ModelLua, "OnFrame");
-    ASSERT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+    g_Script.modelLua = CreateModelLua(source, "model.txt");
+    ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
+    g_Script.systemScriptText = source;
+    ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    ASSERT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
     CallSystemLua("OnFrame");
-    ASSERT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+    ASSERT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
   }
 };
 
@@ -63,10 +58,10 @@ TEST_F(LuaBuiltinsTest, EachHostRegistersItsBuiltinsInOrder) {
   EXPECT_EQ(Names(ScenarioLuaBuiltins()), scenario);
 
   // Every one of them is a function in a fresh state of its host.
-  g_ModelLua = CreateModelLua("", "model.txt");
-  g_SystemScriptText.clear();
+  g_Script.modelLua = CreateModelLua("", "model.txt");
+  g_Script.systemScriptText.clear();
   ASSERT_EQ(StartScenario(), 0);
-  for (auto [state, names] : {std::pair{g_ModelLua, model}, std::pair{g_SystemLua, scenario}}) {
+  for (auto [state, names] : {std::pair{g_Script.modelLua, model}, std::pair{g_Script.systemLua, scenario}}) {
     for (const std::string& name : names) {
       lua_getglobal(state, name.c_str());
       EXPECT_TRUE(lua_iscfunction(state, -1)) << name;
@@ -80,8 +75,8 @@ TEST_F(LuaBuiltinsTest, TheModelSeesTheModelViewOfTheKeysAndTheScenarioTheSystem
   g_ModelTables.keys[16].systemDown = 0;
   g_ModelTables.keys[0].systemDown = 1;
   RunBoth("out(0, _KEY(16.9), _KEY(-0.5), _KEY(17), _KEY('16'), _KEY({}))");
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "1.000.000.001.000.00");
-  EXPECT_EQ(g_SystemTextLines.Line(0), "0.001.000.000.001.00");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "1.000.000.001.000.00");
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "0.001.000.000.001.00");
 }
 
 TEST_F(LuaBuiltinsTest, EachHostRemembersItsOwnMouse) {
@@ -90,27 +85,27 @@ TEST_F(LuaBuiltinsTest, EachHostRemembersItsOwnMouse) {
   shell.input.mouseLeft = 1;
   // The model owns the mouse while Ctrl is up; the scenario sees its remembered (0, 0) and no button.
   RunBoth("out(0, _MX(), ',', _MY(), ',', _ML())");
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "100.00,50.00,1.00");
-  EXPECT_EQ(g_SystemTextLines.Line(0), "0.00,0.00,0.00");
-  EXPECT_EQ(g_ModelLuaLastMouse.x, 100);
-  EXPECT_EQ(g_SystemLuaLastMouse.x, 0);
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "100.00,50.00,1.00");
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "0.00,0.00,0.00");
+  EXPECT_EQ(g_Script.modelLuaLastMouse.x, 100);
+  EXPECT_EQ(g_Script.systemLuaLastMouse.x, 0);
 }
 
 TEST_F(LuaBuiltinsTest, ChipValuesAndWrongArgumentsReadAsZero) {
   Pose(kCore, Matrix4::Identity(), Vector3(1.5f, 2.0f, -3.0f));
   RunBoth("out(0, _X(), ' ', _X(0), ' ', _X('x'), ' ', _Z(nil), ' ', _X(99), ' ', _CHIPS(), ' ', _PARENT(0))");
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "1.50 1.50 1.50 -3.00 0.00 5.00 -1.00");
-  EXPECT_EQ(g_SystemTextLines.Line(0), g_ScriptTextLines.Line(0));
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "1.50 1.50 1.50 -3.00 0.00 5.00 -1.00");
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), g_Script.scriptTextLines.Line(0));
 }
 
 TEST_F(LuaBuiltinsTest, LinesGoThroughTheShellWithThePenThatCreationResets) {
-  g_LuaPen.color = 0x123456;
-  g_LuaPen.position3D = Vector3(9.0f, 9.0f, 9.0f);
-  g_ModelLua = CreateModelLua("function OnFrame() _LINE3D(1, 2, 3) _SETCOLOR(255) _LINE3D(0, 0, 0) end",
+  g_Script.luaPen.color = 0x123456;
+  g_Script.luaPen.position3D = Vector3(9.0f, 9.0f, 9.0f);
+  g_Script.modelLua = CreateModelLua("function OnFrame() _LINE3D(1, 2, 3) _SETCOLOR(255) _LINE3D(0, 0, 0) end",
                               "model.txt");
-  ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
+  ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
   shell.calls.clear();
-  CallModelLua(g_ModelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
   const std::vector<std::string> expected{"DrawLine3D (0,0,0) (1,2,3) FFFFFF", "DrawLine3D (1,2,3) (0,0,0) 0000FF"};
   EXPECT_EQ(shell.calls, expected);
 }

@@ -4,6 +4,7 @@
 
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ TEST_F(LuaCollectorSettingsTest, PacingIsHeldToItsRangeAndTheOtherOptionsWorkAsU
     check(select('#', collectgarbage()) == 0 and select('#', collectgarbage(100)) == 0, 10)
   )"),
             nullptr)
-      << g_ScriptError.Text();
-  for (int line = 0; line <= 10; ++line) EXPECT_EQ(g_ScriptTextLines.Line(line), "") << line;
+      << g_Script.scriptError.Text();
+  for (int line = 0; line <= 10; ++line) EXPECT_EQ(g_Script.scriptTextLines.Line(line), "") << line;
 }
 
 TEST_F(LuaCollectorSettingsTest, AllocationsUnderTheWorstPacingEndWithTheBudget) {
@@ -35,10 +36,10 @@ TEST_F(LuaCollectorSettingsTest, AllocationsUnderTheWorstPacingEndWithTheBudget)
                    "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "
                    "function OnFrame() while true do local t = {} end end"),
             nullptr)
-      << g_ScriptError.Text();
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-  EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+  EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
 }
 
 }  // namespace

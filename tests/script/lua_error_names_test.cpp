@@ -4,6 +4,7 @@
 
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ TEST_F(LuaErrorNamesTest, WrappedFunctionsNameThemselvesAndTheCallersLine) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.code);
     const std::string source = std::string("function OnFrame()\n") + c.code + "\nend";
-    ASSERT_NE(Create(source), nullptr) << g_ScriptError.Text();
-    CallModelLua(g_ModelLua, "OnFrame");
-    EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-    EXPECT_EQ(g_ScriptError.Text(), std::string("[string \"test.txt\"]:2: ") + c.message + "\n");
-    g_SystemScriptText = source;
-    ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    ASSERT_NE(Create(source), nullptr) << g_Script.scriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+    EXPECT_EQ(g_Script.scriptError.Text(), std::string("[string \"test.txt\"]:2: ") + c.message + "\n");
+    g_Script.systemScriptText = source;
+    ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
     CallSystemLua("OnFrame");
-    EXPECT_EQ(g_SystemError.Text(), std::string("[string \"System.vts\"]:2: ") + c.message + "\n");
+    EXPECT_EQ(g_Script.systemError.Text(), std::string("[string \"System.vts\"]:2: ") + c.message + "\n");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 // SPEED in -10..10, FREE unbounded, LOW in 1..5 with default 2.
@@ -32,25 +33,28 @@ Body {
 class LuaHostTest : public ::testing::Test {
  public:
   void SetUp() override {
-    InstallModelLuaHooks(&modelName_);
-    ASSERT_EQ(LoadModelText(kVariableModel, false), kModelOk);
+    g_Script.modelChunkName = modelName_;
+    ASSERT_EQ(LoadModelText(kVariableModel, false, lua_), kModelOk);
     ResetVariablesToDefaults();
     for (int i = 0; i < g_ModelTables.variableCount; ++i) g_ModelTables.variables[i].changed = 0;
     // Tests call SetUp again between cases: the errors and text lines start empty for each.
-    g_ScriptError.Clear();
-    g_SystemError.Clear();
-    g_ScriptTextLines.ClearAll();
-    g_SystemTextLines.ClearAll();
+    g_Script.scriptError.Clear();
+    g_Script.systemError.Clear();
+    g_Script.scriptTextLines.ClearAll();
+    g_Script.systemTextLines.ClearAll();
   }
+  // The model name dies with the test.
+  void TearDown() override { g_Script.ReleaseShell(); }
 
   static ModelVariable& Variable(std::string_view name) { return g_ModelTables.variables[FindVariable(name)]; }
 
   // A model state from the source under the chunk name "test.txt" in place of the one before, or null.
   lua_State* Create(std::string_view source) {
-    CloseModelLua(g_ModelLua);
-    g_ModelLua = CreateModelLua(source, modelName_);
-    return g_ModelLua;
+    CloseModelLua(g_Script.modelLua);
+    g_Script.modelLua = CreateModelLua(source, modelName_);
+    return g_Script.modelLua;
   }
 
   std::string modelName_ = "test.txt";
+  ScriptModelLuaHost lua_;  // the model reads that make the model's state
 };

@@ -4,6 +4,7 @@
 
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST_F(LuaHashPartTest, TheHashPartStopsAtItsLimitAndTheArrayPartDoesNot) {
     if #(('x'):rep(1310694)) ~= 1310694 then out(3, 'a long string failed') end
   )"),
             nullptr)
-      << g_ScriptError.Text();
-  for (int line = 0; line <= 3; ++line) EXPECT_EQ(g_ScriptTextLines.Line(line), "") << line;
+      << g_Script.scriptError.Text();
+  for (int line = 0; line <= 3; ++line) EXPECT_EQ(g_Script.scriptTextLines.Line(line), "") << line;
 }
 
 TEST_F(LuaHashPartTest, CollidingNumberKeysEndWithTheMemoryErrorBeforeTheirGrowthTakesSeconds) {
@@ -34,13 +35,13 @@ TEST_F(LuaHashPartTest, CollidingNumberKeysEndWithTheMemoryErrorBeforeTheirGrowt
   ASSERT_NE(Create("local function key(i) return 1 + (i * 2^32 + 2^31 - i) / 2^52 end t = {} n = 0 "
                    "function OnFrame() while true do n = n + 1 t[key(n)] = true end end"),
             nullptr)
-      << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
   for (int call = 0; call < 100; ++call) {
-    CallModelLua(g_ModelLua, "OnFrame");
-    if (g_ScriptError.code == kLuaMemoryError) break;
-    ASSERT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    if (g_Script.scriptError.code == kLuaMemoryError) break;
+    ASSERT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
   }
-  EXPECT_EQ(g_ScriptError.code, kLuaMemoryError) << g_ScriptError.Text();
+  EXPECT_EQ(g_Script.scriptError.code, kLuaMemoryError) << g_Script.scriptError.Text();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -62,19 +63,19 @@ TEST_F(LuaLibraryChargesTest, HostileLoopsEndWithTheBudgetErrorAfterTheSameWork)
     const std::string source = "function OnFrame() " + Loop(c) + " end";
     float rounds[2] = {};
     for (float& r : rounds) {
-      ASSERT_NE(Create(source), nullptr) << g_ScriptError.Text();
-      CallModelLua(g_ModelLua, "OnFrame");
-      EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-      EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+      ASSERT_NE(Create(source), nullptr) << g_Script.scriptError.Text();
+      CallModelLua(g_Script.modelLua, "OnFrame");
+      EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+      EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
       r = Variable("FREE").value;
     }
     // The budget counts work, never time: two runs stop after the same round.
     EXPECT_EQ(rounds[0], rounds[1]);
-    g_SystemScriptText = source;
-    ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    g_Script.systemScriptText = source;
+    ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
     CallSystemLua("OnFrame");
-    EXPECT_EQ(g_SystemError.code, kLuaRuntimeError);
-    EXPECT_NE(g_SystemError.Text().find("ran too long"), std::string::npos) << g_SystemError.Text();
+    EXPECT_EQ(g_Script.systemError.code, kLuaRuntimeError);
+    EXPECT_NE(g_Script.systemError.Text().find("ran too long"), std::string::npos) << g_Script.systemError.Text();
     TearDown();
   }
 }
@@ -91,9 +92,9 @@ TEST_F(LuaLibraryChargesTest, APcallThatCatchesTheErrorCannotCarryOn) {
     SCOPED_TRACE(loop);
     SetUp();
     ASSERT_NE(Create(std::string("function OnFrame() pcall(function() ") + loop + " end) FREE = 1 end"), nullptr);
-    CallModelLua(g_ModelLua, "OnFrame");
-    EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-    EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+    EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
     EXPECT_EQ(Variable("FREE").value, 0.0f);
     TearDown();
   }
@@ -102,13 +103,13 @@ TEST_F(LuaLibraryChargesTest, APcallThatCatchesTheErrorCannotCarryOn) {
 TEST_F(LuaLibraryChargesTest, ACallThatSpendsTheBudgetInItsLastInstructionsFails) {
   // Six comparisons of 2 MB texts are more than the budget, in too few instructions for the hook to look.
   const std::string compare = "local a = ('a'):rep(2^21) for i = 1, 6 do local x = a < a end";
-  ASSERT_NE(Create("function OnFrame() " + compare + " end"), nullptr) << g_ScriptError.Text();
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-  EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+  ASSERT_NE(Create("function OnFrame() " + compare + " end"), nullptr) << g_Script.scriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+  EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
   // The same at the top level fails the creation.
   EXPECT_EQ(Create(compare), nullptr);
-  EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+  EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
 }
 
 TEST_F(LuaLibraryChargesTest, ChargedFunctionsGiveTheirUsualResults) {
@@ -148,9 +149,9 @@ TEST_F(LuaLibraryChargesTest, ChargedFunctionsGiveTheirUsualResults) {
       FREE = ok and 1 or 0
     end)"),
             nullptr)
-      << g_ScriptError.Text();
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("FREE").value, 1.0f);
 }
 
@@ -170,14 +171,14 @@ TEST_F(LuaLibraryChargesTest, ErrorTextsThatAreNotUtf8ShowTheirBadBytesReplaced)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     ASSERT_NE(Create(std::string("function OnFrame() error('") + c.message + "', 0) end"), nullptr);
-    CallModelLua(g_ModelLua, "OnFrame");
-    EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-    EXPECT_EQ(g_ScriptError.Text(), c.expected);
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+    EXPECT_EQ(g_Script.scriptError.Text(), c.expected);
   }
   // A long message of stray continuation bytes is cut to whole replacements, never to nothing.
   ASSERT_NE(Create("function OnFrame() error(('\\128'):rep(300), 0) end"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  const std::string_view text = g_ScriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  const std::string_view text = g_Script.scriptError.Text();
   EXPECT_EQ(text.size(), 84 * kBad.size() + 1);
   EXPECT_EQ(text.substr(0, 3), kBad);
   EXPECT_EQ(text.back(), '\n');

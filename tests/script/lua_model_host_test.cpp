@@ -5,6 +5,7 @@
 
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ TEST_F(LuaModelHostTest, VariablesComeBackClampedConvertedAndMarked) {
     SCOPED_TRACE(c.name);
     SetUp();
     if (std::string(c.name) == "out of range but clamped to the old value") Variable("LOW").value = 5.0f;
-    ASSERT_NE(Create(std::string("function OnFrame() ") + c.assignment + " end"), nullptr) << g_ScriptError.Text();
-    CallModelLua(g_ModelLua, "OnFrame");
-    EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+    ASSERT_NE(Create(std::string("function OnFrame() ") + c.assignment + " end"), nullptr) << g_Script.scriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
     const ModelVariable& variable = Variable(c.variable);
     if (std::isnan(c.expected)) {
       EXPECT_TRUE(std::isnan(variable.value));
@@ -56,70 +57,70 @@ TEST_F(LuaModelHostTest, VariablesComeBackClampedConvertedAndMarked) {
 TEST_F(LuaModelHostTest, ScriptSeesEveryVariableAsANumberBeforeEachCall) {
   ASSERT_NE(Create("function OnFrame() out(0, SPEED, ' ', LOW) end"), nullptr);
   Variable("SPEED").value = -4.25f;
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "-4.25 2.00");
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "-4.25 2.00");
 }
 
 TEST_F(LuaModelHostTest, EntriesAndTheirFallback) {
   ASSERT_NE(Create("calls = 0\nfunction main() calls = calls + 1; SPEED = calls end"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  CallModelLua(g_ModelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
   EXPECT_EQ(Variable("SPEED").value, 2.0f);  // main ran as OnFrame, twice
-  CallModelLua(g_ModelLua, "OnInit");        // missing: no call, no error
-  CallModelLua(g_ModelLua, "OnReset");
-  EXPECT_EQ(g_ScriptError.code, 0);
+  CallModelLua(g_Script.modelLua, "OnInit");        // missing: no call, no error
+  CallModelLua(g_Script.modelLua, "OnReset");
+  EXPECT_EQ(g_Script.scriptError.code, 0);
   EXPECT_EQ(Variable("SPEED").value, 2.0f);
 }
 
 TEST_F(LuaModelHostTest, MissingEntryKeepsAnEarlierError) {
   ASSERT_NE(Create("function OnFrame() error('boom') end"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-  CallModelLua(g_ModelLua, "OnInit");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+  CallModelLua(g_Script.modelLua, "OnInit");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
 }
 
 TEST_F(LuaModelHostTest, NeitherOnFrameNorMainIsANilCall) {
   ASSERT_NE(Create("x = 1"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-  EXPECT_NE(g_ScriptError.Text().find("attempt to call a nil value"), std::string::npos) << g_ScriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+  EXPECT_NE(g_Script.scriptError.Text().find("attempt to call a nil value"), std::string::npos) << g_Script.scriptError.Text();
 }
 
 TEST_F(LuaModelHostTest, SyntaxErrorLeavesNoStateAndNamesChunkAndLine) {
   EXPECT_EQ(Create("x = 1\nfunction OnFrame(\n"), nullptr);
-  EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
-  EXPECT_EQ(g_ScriptError.Text().rfind("[string \"test.txt\"]:3:", 0), 0u) << g_ScriptError.Text();
-  EXPECT_EQ(g_ScriptError.Text().back(), '\n');
+  EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
+  EXPECT_EQ(g_Script.scriptError.Text().rfind("[string \"test.txt\"]:3:", 0), 0u) << g_Script.scriptError.Text();
+  EXPECT_EQ(g_Script.scriptError.Text().back(), '\n');
 }
 
 TEST_F(LuaModelHostTest, TopLevelErrorLeavesNoState) {
   EXPECT_EQ(Create("SPEED = 3\nerror('at the top')"), nullptr);
-  EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
-  EXPECT_NE(g_ScriptError.Text().find(":2: at the top"), std::string::npos);
+  EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
+  EXPECT_NE(g_Script.scriptError.Text().find(":2: at the top"), std::string::npos);
 }
 
 TEST_F(LuaModelHostTest, RuntimeErrorKeepsStateAndStillReadsVariablesBack) {
   ASSERT_NE(Create("function OnFrame() SPEED = 4; local t = nil; t.x = 1 end"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-  EXPECT_NE(g_ScriptError.Text().find("test.txt\"]:1:"), std::string::npos);
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+  EXPECT_NE(g_Script.scriptError.Text().find("test.txt\"]:1:"), std::string::npos);
   EXPECT_EQ(Variable("SPEED").value, 4.0f);
-  EXPECT_NE(g_ModelLua, nullptr);
+  EXPECT_NE(g_Script.modelLua, nullptr);
 }
 
 TEST_F(LuaModelHostTest, ErrorObjectsThatAreNoStrings) {
   ASSERT_NE(Create("function OnFrame() error(42, 0) end function OnReset() error({}) end"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.Text(), "42\n");
-  CallModelLua(g_ModelLua, "OnReset");
-  EXPECT_EQ(g_ScriptError.Text(), "(error object is a table value)\n");
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.Text(), "42\n");
+  CallModelLua(g_Script.modelLua, "OnReset");
+  EXPECT_EQ(g_Script.scriptError.Text(), "(error object is a table value)\n");
 }
 
 TEST_F(LuaModelHostTest, LongMessageIsCutAndEndsWithALineFeed) {
   ASSERT_NE(Create("function OnFrame() error(string.rep('\\195\\169', 400), 0) end"), nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  const std::string_view text = g_ScriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  const std::string_view text = g_Script.scriptError.Text();
   EXPECT_LE(text.size(), 255u);
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.size() % 2, 1u);  // whole two-byte characters, then the line feed
@@ -127,10 +128,10 @@ TEST_F(LuaModelHostTest, LongMessageIsCutAndEndsWithALineFeed) {
 
 TEST_F(LuaModelHostTest, ManyFailingCallsLeaveTheStackAsItWas) {
   ASSERT_NE(Create("function OnFrame() error('again') end"), nullptr);
-  const int top = lua_gettop(g_ModelLua);
-  for (int i = 0; i < 1000; ++i) CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(lua_gettop(g_ModelLua), top);
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
+  const int top = lua_gettop(g_Script.modelLua);
+  for (int i = 0; i < 1000; ++i) CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(lua_gettop(g_Script.modelLua), top);
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
 }
 
 TEST_F(LuaModelHostTest, AMetatableOnTheGlobalsCannotReachTheHost) {
@@ -139,38 +140,38 @@ TEST_F(LuaModelHostTest, AMetatableOnTheGlobalsCannotReachTheHost) {
     setmetatable(_G, {__index = function() error('index') end,
                       __newindex = function() error('newindex') end}))"),
             nullptr)
-      << g_ScriptError.Text();
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 1.0f);
-  CallModelLua(g_ModelLua, "OnReset");  // missing: looked up raw, no __index call
-  EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnReset");  // missing: looked up raw, no __index call
+  EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
 }
 
 TEST_F(LuaModelHostTest, EveryCreationRunsTheTopLevelAfreshAndClearsTheError) {
   g_ModelTables.scriptKind = kModelScriptKindLua;
   g_ModelTables.scriptText = "n = (n or 0) + 1\nfunction OnFrame() SPEED = n; error('x') end";
   RecreateModelLua(modelName_);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
   RecreateModelLua(modelName_);
-  EXPECT_EQ(g_ScriptError.code, 0);
-  CallModelLua(g_ModelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, 0);
+  CallModelLua(g_Script.modelLua, "OnFrame");
   EXPECT_EQ(Variable("SPEED").value, 1.0f);  // fresh globals: n started again
   g_ModelTables.scriptText.clear();
   RecreateModelLua(modelName_);
-  EXPECT_EQ(g_ModelLua, nullptr);
+  EXPECT_EQ(g_Script.modelLua, nullptr);
 }
 
 TEST_F(LuaModelHostTest, ModelFileWithALuaBlockMakesItsState) {
   modelName_ = "lua.txt";
-  ASSERT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR "/models/lua.txt", false), kModelOk);
-  ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
+  ASSERT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR "/models/lua.txt", false, lua_), kModelOk);
+  ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
   // A later build closes it first thing; a model with a broken LUA block keeps no text.
-  ASSERT_EQ(LoadModelText("Val{}Key{}Body{Core(){}}Lua{\nfunction (\n}", false), kModelOk);
-  EXPECT_EQ(g_ModelLua, nullptr);
-  EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
-  EXPECT_NE(g_ScriptError.Text().find("lua.txt\"]:2:"), std::string::npos) << g_ScriptError.Text();
+  ASSERT_EQ(LoadModelText("Val{}Key{}Body{Core(){}}Lua{\nfunction (\n}", false, lua_), kModelOk);
+  EXPECT_EQ(g_Script.modelLua, nullptr);
+  EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
+  EXPECT_NE(g_Script.scriptError.Text().find("lua.txt\"]:2:"), std::string::npos) << g_Script.scriptError.Text();
   EXPECT_TRUE(g_ModelTables.scriptText.empty());
 }
 

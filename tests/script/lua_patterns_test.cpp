@@ -11,6 +11,7 @@
 #include "lua_fixture.h"
 #include "script/lua/lua_pattern_match.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -282,13 +283,13 @@ using LuaPatternBudgetTest = LuaHostTest;
 std::pair<LuaHostError, LuaHostError> RunInBothHosts(LuaPatternBudgetTest& test, const std::string& body) {
   const std::string source = "function OnFrame()\n" + body + "\nend";
   std::pair<LuaHostError, LuaHostError> errors;
-  EXPECT_NE(test.Create(source), nullptr) << g_ScriptError.Text();
-  if (g_ModelLua != nullptr) CallModelLua(g_ModelLua, "OnFrame");
-  errors.first = g_ScriptError;
-  g_SystemScriptText = source;
-  EXPECT_EQ(StartScenario(), 0) << g_SystemError.Text();
+  EXPECT_NE(test.Create(source), nullptr) << g_Script.scriptError.Text();
+  if (g_Script.modelLua != nullptr) CallModelLua(g_Script.modelLua, "OnFrame");
+  errors.first = g_Script.scriptError;
+  g_Script.systemScriptText = source;
+  EXPECT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
   CallSystemLua("OnFrame");
-  errors.second = g_SystemError;
+  errors.second = g_Script.systemError;
   return errors;
 }
 

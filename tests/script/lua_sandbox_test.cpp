@@ -8,6 +8,7 @@
 #include "lua_fixture.h"
 #include "script/lua/lua_sandbox.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_state.h"
 #include "tests/support/comma_locale.h"
 
 namespace {
@@ -16,10 +17,10 @@ using LuaSandboxTest = LuaHostTest;
 
 // Runs OnFrame of a script whose top level defines it, and returns the error code.
 std::int32_t RunFrame(LuaSandboxTest& test, const std::string& body) {
-  EXPECT_NE(test.Create("function OnFrame()\n" + body + "\nend"), nullptr) << g_ScriptError.Text();
-  if (g_ModelLua == nullptr) return -100;
-  CallModelLua(g_ModelLua, "OnFrame");
-  return g_ScriptError.code;
+  EXPECT_NE(test.Create("function OnFrame()\n" + body + "\nend"), nullptr) << g_Script.scriptError.Text();
+  if (g_Script.modelLua == nullptr) return -100;
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  return g_Script.scriptError.code;
 }
 
 TEST_F(LuaSandboxTest, WhatAScriptCanReach) {
@@ -37,7 +38,7 @@ TEST_F(LuaSandboxTest, WhatAScriptCanReach) {
     SCOPED_TRACE(c.expression);
     SetUp();
     ASSERT_EQ(RunFrame(*this, std::string("SPEED = (") + c.expression + " ~= nil) and 1 or 0"), 0)
-        << g_ScriptError.Text();
+        << g_Script.scriptError.Text();
     EXPECT_EQ(Variable("SPEED").value, c.present ? 1.0f : 0.0f);
     TearDown();
   }
@@ -53,7 +54,7 @@ TEST_F(LuaSandboxTest, Lua50CompatibilityRuns) {
     for w in string.gfind("a b c", "%a") do n = n + 1 end
     SPEED = table.getn(t) + n + math.mod(7, 4))"),
             0)
-      << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 9.0f);
 }
 
@@ -67,12 +68,12 @@ TEST_F(LuaSandboxTest, CompiledChunksAreRefused) {
     h()
     if f == nil and g == nil and string.find(e, "binary") and string.find(e2, "binary") then FREE = 1 end)"),
             0)
-      << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("FREE").value, 1.0f);
   EXPECT_EQ(Variable("SPEED").value, 5.0f);
   EXPECT_EQ(Create(std::string("\x1bLua\x51") + std::string(20, '\0')), nullptr);
-  EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
-  EXPECT_NE(g_ScriptError.Text().find("binary"), std::string::npos);
+  EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
+  EXPECT_NE(g_Script.scriptError.Text().find("binary"), std::string::npos);
 }
 
 TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
@@ -111,9 +112,9 @@ TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
     SCOPED_TRACE(c.name);
     SetUp();
     EXPECT_EQ(RunFrame(*this, c.body), c.code);
-    EXPECT_NE(g_ScriptError.Text().find(c.message), std::string::npos) << g_ScriptError.Text();
+    EXPECT_NE(g_Script.scriptError.Text().find(c.message), std::string::npos) << g_Script.scriptError.Text();
     // The state stays usable: the next call gets its full budget again.
-    CallModelLua(g_ModelLua, "OnReset");
+    CallModelLua(g_Script.modelLua, "OnReset");
     TearDown();
   }
 }
@@ -124,22 +125,22 @@ TEST_F(LuaSandboxTest, BudgetAndMemoryRecoverForTheNextCall) {
     function OnFrame() n = n + 1 if n == 1 then while true do end end SPEED = n end
     function OnReset() local t = {} for i = 1, 1e9 do t[i] = i end end)"),
             nullptr);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 2.0f);
-  CallModelLua(g_ModelLua, "OnReset");
-  EXPECT_EQ(g_ScriptError.code, kLuaMemoryError);
-  CallModelLua(g_ModelLua, "OnFrame");
-  EXPECT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
+  CallModelLua(g_Script.modelLua, "OnReset");
+  EXPECT_EQ(g_Script.scriptError.code, kLuaMemoryError);
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 3.0f);
 }
 
 TEST_F(LuaSandboxTest, TopLevelHasABudgetToo) {
   EXPECT_EQ(Create("while true do end"), nullptr);
-  EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
-  EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos);
+  EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
+  EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos);
 }
 
 TEST_F(LuaSandboxTest, XpcallCallsItsHandlerWithTheError) {
@@ -149,8 +150,8 @@ TEST_F(LuaSandboxTest, XpcallCallsItsHandlerWithTheError) {
     local ok3, m3 = xpcall(function() error('x') end, function() error('again') end)
     out(0, tostring(ok), ' ', message, ' ', tostring(ok2), a, b, ' ', m3))"),
             0)
-      << g_ScriptError.Text();
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "false handled inner true1.002.00 error in error handling");
+      << g_Script.scriptError.Text();
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "false handled inner true1.002.00 error in error handling");
 }
 
 TEST_F(LuaSandboxTest, RandomNumbersComeFromTheProgramsGenerator) {
@@ -166,29 +167,29 @@ TEST_F(LuaSandboxTest, RandomNumbersComeFromTheProgramsGenerator) {
     local c = math.random(5, 6)
     out(0, a, " ", b, " ", c))"),
             0)
-      << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
   const double a = static_cast<double>(first % kRandMax) / kRandMax;
   const double b = std::floor(static_cast<double>(second % kRandMax) / kRandMax * 10) + 1;
   const double c = std::floor(static_cast<double>(third % kRandMax) / kRandMax * 2) + 5;
   char expected[64];
   std::snprintf(expected, sizeof expected, "%.2f %.2f %.2f", a, b, c);
-  EXPECT_EQ(g_ScriptTextLines.Line(0), expected);
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), expected);
 }
 
 TEST_F(LuaSandboxTest, RandomArgumentsOutsideTheIntegerRangeAreErrorsNotCrashes) {
   EXPECT_EQ(RunFrame(*this, "math.random(1e300, -1e300)"), kLuaRuntimeError);
-  EXPECT_NE(g_ScriptError.Text().find("interval is empty"), std::string::npos);
+  EXPECT_NE(g_Script.scriptError.Text().find("interval is empty"), std::string::npos);
   TearDown();
   SetUp();
-  EXPECT_EQ(RunFrame(*this, "math.randomseed(0/0) math.random(0/0 , 1e300)"), 0) << g_ScriptError.Text();
+  EXPECT_EQ(RunFrame(*this, "math.randomseed(0/0) math.random(0/0 , 1e300)"), 0) << g_Script.scriptError.Text();
 }
 
 TEST_F(LuaSandboxTest, NumbersAreReadAndWrittenWithAPointWhateverTheLocale) {
   if (!UseCommaDecimalLocale("lua_locales")) GTEST_SKIP() << "no comma-decimal locale";
   RestoreCLocale restore;
-  ASSERT_EQ(RunFrame(*this, "SPEED = tonumber('2.5') + 0.25 out(0, tostring(1.5), string.format('x%g', 0.5))"), 0) << g_ScriptError.Text();
+  ASSERT_EQ(RunFrame(*this, "SPEED = tonumber('2.5') + 0.25 out(0, tostring(1.5), string.format('x%g', 0.5))"), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Variable("SPEED").value, 2.75f);
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "1.50x0.5");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "1.50x0.5");
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 

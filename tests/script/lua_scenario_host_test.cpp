@@ -12,6 +12,7 @@
 #include "script/lua/lua_scene_entries.h"
 #include "script/lua/lua_state.h"
 #include "script/lua/lua_variables.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ class LuaScenarioHostTest : public LuaHostTest {
   }
 
   void Start(const std::string& text) {
-    g_SystemScriptText = text;
-    ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    g_Script.systemScriptText = text;
+    ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
   }
 
   std::filesystem::path folder_ =
@@ -49,10 +50,10 @@ TEST_F(LuaScenarioHostTest, EmptyScenarioStartsAndItsOnInitStillResetsTheWorld) 
   EXPECT_EQ(g_World.paused, 0);
   EXPECT_EQ(g_World.frameCounter, -1);
   EXPECT_EQ(g_ModelTables.keys[3].locked, 0);
-  EXPECT_EQ(g_SystemError.code, 0);
+  EXPECT_EQ(g_Script.systemError.code, 0);
   CallSystemLua("OnFrame");
-  EXPECT_EQ(g_SystemError.code, kLuaRuntimeError);
-  EXPECT_NE(g_SystemError.Text().find("attempt to call a nil value"), std::string::npos);
+  EXPECT_EQ(g_Script.systemError.code, kLuaRuntimeError);
+  EXPECT_NE(g_Script.systemError.Text().find("attempt to call a nil value"), std::string::npos);
 }
 
 TEST_F(LuaScenarioHostTest, NoStateMeansNoCall) {
@@ -63,15 +64,15 @@ TEST_F(LuaScenarioHostTest, NoStateMeansNoCall) {
 
 TEST_F(LuaScenarioHostTest, ErrorsOfAnyFileCarryTheSystemChunkName) {
   ASSERT_EQ(LoadSystemScriptFile(Write("race.vts", "x = 1\r\ny = = 2\r\n")), 0);
-  EXPECT_EQ(g_SystemScriptText, "x = 1\ny = = 2\n");
+  EXPECT_EQ(g_Script.systemScriptText, "x = 1\ny = = 2\n");
   EXPECT_EQ(StartScenario(), 1);
-  EXPECT_EQ(g_SystemLua, nullptr);
-  EXPECT_EQ(g_SystemError.code, kLuaLoadFailed);
-  EXPECT_EQ(g_SystemError.Text().rfind("[string \"System.vts\"]:2:", 0), 0u) << g_SystemError.Text();
+  EXPECT_EQ(g_Script.systemLua, nullptr);
+  EXPECT_EQ(g_Script.systemError.code, kLuaLoadFailed);
+  EXPECT_EQ(g_Script.systemError.Text().rfind("[string \"System.vts\"]:2:", 0), 0u) << g_Script.systemError.Text();
   Start("function OnFrame() error('late') end");
-  EXPECT_EQ(g_SystemError.code, 0);  // a start clears the error
+  EXPECT_EQ(g_Script.systemError.code, 0);  // a start clears the error
   CallSystemLua("OnFrame");
-  EXPECT_EQ(g_SystemError.Text(), "[string \"System.vts\"]:1: late\n");
+  EXPECT_EQ(g_Script.systemError.Text(), "[string \"System.vts\"]:1: late\n");
 }
 
 TEST_F(LuaScenarioHostTest, FilesThatCannotBeReadKeepThePreviousText) {
@@ -84,7 +85,7 @@ TEST_F(LuaScenarioHostTest, FilesThatCannotBeReadKeepThePreviousText) {
   // Exactly at the limit is read; CR LF pairs count once.
   const std::string atLimit = "--" + std::string(kMaxScenarioBytes - 2, 'x');
   EXPECT_EQ(LoadSystemScriptFile(Write("full.vts", atLimit)), 0);
-  EXPECT_EQ(g_SystemScriptText.size(), kMaxScenarioBytes);
+  EXPECT_EQ(g_Script.systemScriptText.size(), kMaxScenarioBytes);
   std::string crlf;
   while (crlf.size() + 3 <= kMaxScenarioBytes) crlf += "-\r\n";
   EXPECT_EQ(LoadSystemScriptFile(Write("crlf.vts", crlf)), 0);
@@ -92,15 +93,15 @@ TEST_F(LuaScenarioHostTest, FilesThatCannotBeReadKeepThePreviousText) {
   EXPECT_EQ(LoadSystemScriptFile(folder_ / "missing.vts"), 1);
   ASSERT_EQ(StartScenario(), 0);
   CallSystemLua("OnFrame");
-  EXPECT_EQ(g_SystemTextLines.Line(1), "good");
+  EXPECT_EQ(g_Script.systemTextLines.Line(1), "good");
 }
 
 TEST_F(LuaScenarioHostTest, TextLinesAreEmptiedAtEveryCall) {
   Start("function OnInit() out(2, 'x=', 1.5, '7') end function OnFrame() end");
   CallSystemLua("OnInit");
-  EXPECT_EQ(g_SystemTextLines.Line(2), "x=1.507.00");
+  EXPECT_EQ(g_Script.systemTextLines.Line(2), "x=1.507.00");
   CallSystemLua("OnFrame");
-  EXPECT_EQ(g_SystemTextLines.Line(2), "");
+  EXPECT_EQ(g_Script.systemTextLines.Line(2), "");
   CallSystemLua("OnMode");  // missing entry: the lines are emptied all the same
 }
 
@@ -115,19 +116,19 @@ TEST_F(LuaScenarioHostTest, OutWritesEveryKindOfValueWithinItsLine) {
     out()
   end)");
   CallSystemLua("OnFrame");
-  EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
-  EXPECT_EQ(g_SystemTextLines.Line(0), "niltruefalsea");
-  EXPECT_EQ(g_SystemTextLines.Line(1).rfind("table: ", 0), std::string::npos);
-  EXPECT_EQ(g_SystemTextLines.Line(1).rfind("table:", 0), 0u);
-  EXPECT_EQ(g_SystemTextLines.Line(3), std::string(255, 'y'));
-  EXPECT_EQ(g_SystemTextLines.Line(4), std::string(200, 'z'));
+  EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "niltruefalsea");
+  EXPECT_EQ(g_Script.systemTextLines.Line(1).rfind("table: ", 0), std::string::npos);
+  EXPECT_EQ(g_Script.systemTextLines.Line(1).rfind("table:", 0), 0u);
+  EXPECT_EQ(g_Script.systemTextLines.Line(3), std::string(255, 'y'));
+  EXPECT_EQ(g_Script.systemTextLines.Line(4), std::string(200, 'z'));
 }
 
 TEST_F(LuaScenarioHostTest, BothScriptsShareTheVariables) {
   Start("function OnFrame() SPEED = SPEED + 2 end");
   ASSERT_NE(Create("function OnFrame() FREE = SPEED end"), nullptr);
   CallSystemLua("OnFrame");
-  CallModelLua(g_ModelLua, "OnFrame");
+  CallModelLua(g_Script.modelLua, "OnFrame");
   EXPECT_EQ(Variable("SPEED").value, 2.0f);
   EXPECT_EQ(Variable("FREE").value, 2.0f);
 }
@@ -139,7 +140,7 @@ TEST_F(LuaScenarioHostTest, SceneEntryCallsTheScenarioFirstThenTheModel) {
   RecreateModelLua(modelName_);
   CallSceneEntry("OnInit");
   EXPECT_EQ(Variable("SPEED").value, 5.0f);
-  EXPECT_EQ(g_SystemTextLines.Line(0), "scenario");
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "scenario");
   g_ModelTables.scriptKind = kModelScriptKindScript;  // a SCRIPT block: the model's state is not called
   CallSceneEntry("OnInit");
   EXPECT_EQ(Variable("SPEED").value, 1.0f);
@@ -155,13 +156,13 @@ TEST_F(LuaScenarioHostTest, AVariableResetByABuiltinIsNotUndoneByTheReadBack) {
   lua_State* state = NewLuaState();
   ASSERT_NE(state, nullptr);
   const LuaGlobalFunction functions[] = {{"_RESETVARS", ResetAllVariables, nullptr, LuaVariableGuard}};
-  ASSERT_TRUE(PrepareLuaState(state, functions, g_SystemError));
+  ASSERT_TRUE(PrepareLuaState(state, functions, g_Script.systemError));
   ASSERT_TRUE(RunLuaSource(state, R"(
     function OnFrame() LOW = 4 SPEED = 6 _RESETVARS() FREE = 3 seen = LOW end
-    function OnReset() out(0, seen) end)", "System.vts", g_SystemError));
+    function OnReset() out(0, seen) end)", "System.vts", g_Script.systemError));
   Variable("LOW").value = 3.0f;
-  CallLuaEntry(state, "OnFrame", g_SystemError);
-  EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+  CallLuaEntry(state, "OnFrame", g_Script.systemError);
+  EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
   EXPECT_EQ(Variable("LOW").value, 2.0f);   // the reset's default, not the script's 4 from before it
   EXPECT_EQ(Variable("SPEED").value, 0.0f);
   EXPECT_EQ(Variable("FREE").value, 3.0f);  // written after the reset: kept
@@ -176,7 +177,7 @@ namespace {
 // script wrote before the call must not come back with the read-back.
 TEST_F(LuaScenarioHostTest, SetOptionOnAWheelKeepsItsVariableReset) {
   ASSERT_EQ(LoadModelText("Val { SPEED(default=2, max=100) }\nKey { }\nBody { Core() { W:Wheel(angle=90) { } } }\n",
-                          false),
+                          false, lua_),
             kModelOk);
   int wheel = -1;
   for (int i = 0; i < g_ModelTables.chipCount; ++i) {
@@ -186,7 +187,7 @@ TEST_F(LuaScenarioHostTest, SetOptionOnAWheelKeepsItsVariableReset) {
   Start("function OnFrame(n) SPEED = 50 _SET(" + std::to_string(wheel) + ", 'OPTION', 1) end");
   Variable("SPEED").value = 7.0f;
   CallSystemLua("OnFrame");
-  EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+  EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
   EXPECT_EQ(Variable("SPEED").value, 2.0f);
 }
 

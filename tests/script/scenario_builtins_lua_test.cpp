@@ -11,8 +11,8 @@
 #include "scenario_fixture.h"
 #include "script/lua/lua_builtins.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/lua/lua_script_shell.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -21,15 +21,15 @@ class ScenarioLuaTest : public ScenarioFixture {
  protected:
   void SetUp() override {
     ScenarioFixture::SetUp();
-    SetLuaScriptShell(&shell);
+    g_Script.shell = shell;
   }
   // Runs the body as the scenario's OnFrame and gives its line 0.
   std::string Run(const std::string& body) {
-    g_SystemScriptText = "function OnFrame() " + body + " end";
-    EXPECT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    g_Script.systemScriptText = "function OnFrame() " + body + " end";
+    EXPECT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
     CallSystemLua("OnFrame");
-    EXPECT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
-    return std::string(g_SystemTextLines.Line(0));
+    EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
+    return std::string(g_Script.systemTextLines.Line(0));
   }
   RecordingScriptShell shell;
 };

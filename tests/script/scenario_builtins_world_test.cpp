@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/compass_target.h"
-#include "model/model_ticks.h"
+#include "model/model_tables.h"
 #include "model/model_variables.h"
 #include "physics/regulation.h"
 #include "physics/wind.h"

@@ -8,6 +8,7 @@
 #include "builtin_fixture.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -54,7 +55,7 @@ class ModelScriptTest : public BuiltinTest {
     g_ModelTables.scriptText = text;
     return RunModelScript(shell);
   }
-  std::string Line(int k) const { return std::string(g_ScriptTextLines.Line(k)); }
+  std::string Line(int k) const { return std::string(g_Script.scriptTextLines.Line(k)); }
 };
 
 TEST_F(ModelScriptTest, TwinsTakeTheScriptDialect) {
@@ -67,7 +68,7 @@ TEST_F(ModelScriptTest, TwinsTakeTheScriptDialect) {
                 "PRINT 1, _SETTICKS(2.5), \" \", _TICKS(), \" \", _ZOOM(30.5), \" \", _RND(7) <= 1, \" \", _VEL(1) "
                 "PRINT 2, _ROUND(-2.5), \" \", _INT(-2.7), \" \", _SGN(0), \" \", _ATAN2(1, 0), \" \", _PI()"),
             0)
-      << g_ScriptError.Text();
+      << g_Script.scriptError.Text();
   EXPECT_EQ(Line(0), "0.00 1.00 77.00 0.00 123.00");
   EXPECT_EQ(Line(1), "2.50 2.00 30.50 1.00 5.00");
   EXPECT_EQ(Line(2), "-3.00 -2.00 0.00 1.57 3.14");
@@ -86,8 +87,8 @@ TEST_F(ModelScriptTest, RelativeAnglesAreTheTransposeOfTheLuaOnes) {
 
 TEST_F(ModelScriptTest, LinesDrawWithTheScriptPenWithoutACameraUpdate) {
   shell.cameraDirty = true;
-  g_ScriptPen.color = 0x123456;
-  g_ScriptPen.position3D = Vector3(9.0f, 9.0f, 9.0f);
+  g_Script.scriptPen.color = 0x123456;
+  g_Script.scriptPen.position3D = Vector3(9.0f, 9.0f, 9.0f);
   ASSERT_EQ(Run("_SETCOLOR(#FF0000) : _LINE3D(1, 2, 3) : _MOVE2D(0.5, 0.5) : _LINE2D(0, 0) :"), 0);
   ASSERT_EQ(shell.calls.size(), 2u);
   EXPECT_EQ(shell.calls[0], "DrawLine3D (0,0,0) (1,2,3) FF0000");  // the run started the pen afresh
@@ -101,14 +102,14 @@ TEST_F(ModelScriptTest, LinesDrawWithTheScriptPenWithoutACameraUpdate) {
 
 TEST_F(ModelScriptTest, ErrorsGoToTheSharedErrorWithTheirPosition) {
   EXPECT_EQ(Run("X = 1 : GOTO NOWHERE"), 5);
-  EXPECT_EQ(g_ScriptError.code, 5);
-  EXPECT_EQ(g_ScriptError.Text(), "Label not found");
-  EXPECT_EQ(g_ScriptErrorPos, 12);
+  EXPECT_EQ(g_Script.scriptError.code, 5);
+  EXPECT_EQ(g_Script.scriptError.Text(), "Label not found");
+  EXPECT_EQ(g_Script.scriptErrorPos, 12);
   EXPECT_EQ(Run("LABEL L GOTO L"), kScriptStatementLimit);
-  EXPECT_EQ(g_ScriptError.Text(), "Statement limit ScriptError");
+  EXPECT_EQ(g_Script.scriptError.Text(), "Statement limit ScriptError");
   EXPECT_EQ(Run("X = 1"), 0);
-  EXPECT_EQ(g_ScriptError.code, 0);
-  EXPECT_EQ(g_ScriptError.Text(), "");
+  EXPECT_EQ(g_Script.scriptError.code, 0);
+  EXPECT_EQ(g_Script.scriptError.Text(), "");
 }
 
 TEST_F(ModelScriptTest, AModelFilesScriptDrivesItsChips) {
@@ -118,7 +119,7 @@ TEST_F(ModelScriptTest, AModelFilesScriptDrivesItsChips) {
       "Script {\n IF _KEY(0) {\n  ENGINE = 250\n }\n PRINT 0, \"engine \", ENGINE, \" chips \", _CHIPS()\n}\n";
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
   ASSERT_EQ(g_ModelTables.scriptKind, kModelScriptKindScript);
-  EXPECT_EQ(RunModelScript(shell), 0) << g_ScriptError.Text();
+  EXPECT_EQ(RunModelScript(shell), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(g_ModelTables.chips[2]->power, 0.0f);
   EXPECT_EQ(Line(0), "engine 0.00 chips 3.00");
   g_ModelTables.keys[0].down = 1;

@@ -9,9 +9,9 @@
 #include "script/block/script_block_interpreter.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/lua/lua_script_shell.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -19,10 +19,8 @@ class ScriptFrameOutputTest : public BuiltinTest {
  protected:
   void SetUp() override {
     BuiltinTest::SetUp();
-    SetLuaScriptShell(&shell);
     StartScriptFrameOutput();
   }
-  void TearDown() override { SetLuaScriptShell(nullptr); }
 
   long Lines() const {
     return std::count_if(shell.calls.begin(), shell.calls.end(),
@@ -32,15 +30,15 @@ class ScriptFrameOutputTest : public BuiltinTest {
   // OnFrame of the model host and of the scenario host, each with this body; both must succeed.
   void RunBoth(const std::string& body) {
     const std::string source = "function OnFrame() " + body + " end";
-    CloseModelLua(g_ModelLua);
-    g_ModelLua = CreateModelLua(source, "model.txt");
-    ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
-    CallModelLua(g_ModelLua, "OnFrame");
-    ASSERT_EQ(g_ScriptError.code, 0) << g_ScriptError.Text();
-    g_SystemScriptText = source;
-    ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    CloseModelLua(g_Script.modelLua);
+    g_Script.modelLua = CreateModelLua(source, "model.txt");
+    ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    ASSERT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
+    g_Script.systemScriptText = source;
+    ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
     CallSystemLua("OnFrame");
-    ASSERT_EQ(g_SystemError.code, 0) << g_SystemError.Text();
+    ASSERT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
   }
 };
 
@@ -48,25 +46,25 @@ TEST_F(ScriptFrameOutputTest, LinesPastTheFramesBoundAreDroppedAndCountedAcrossE
   // 6,000 lines from each host: the frame takes 10,000 of them.
   RunBoth("for i = 1, 3000 do _LINE3D(i, 0, 0) _LINE2D(0, i) end");
   EXPECT_EQ(Lines(), kScriptLinesPerFrame);
-  EXPECT_EQ(g_ScriptFrameOutput.linesDropped, 2 * 6000 - kScriptLinesPerFrame);
+  EXPECT_EQ(g_Script.frameOutput.linesDropped, 2 * 6000 - kScriptLinesPerFrame);
   // The SCRIPT block shares the frame's bound, and the pen moved with every dropped line.
   shell.calls.clear();
   g_ModelTables.scriptText = "A = _LINE3D(1, 2, 3)";
-  ASSERT_EQ(RunModelScript(shell), 0) << g_ScriptError.Text();
+  ASSERT_EQ(RunModelScript(shell), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Lines(), 0);
-  EXPECT_EQ(g_LuaPen.position3D.x, 3000.0f);
-  EXPECT_EQ(g_LuaPen.y2D, 3000.0f);
+  EXPECT_EQ(g_Script.luaPen.position3D.x, 3000.0f);
+  EXPECT_EQ(g_Script.luaPen.y2D, 3000.0f);
   // The next frame draws again.
   StartScriptFrameOutput();
-  ASSERT_EQ(RunModelScript(shell), 0) << g_ScriptError.Text();
+  ASSERT_EQ(RunModelScript(shell), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Lines(), 1);
 }
 
 TEST_F(ScriptFrameOutputTest, PrintWritesTheStockFormWithinTheFramesBoundAndNotesTheDrop) {
   testing::internal::CaptureStdout();
-  g_ModelLua = CreateModelLua("print(1, 'a', nil, true) print()", "model.txt");
+  g_Script.modelLua = CreateModelLua("print(1, 'a', nil, true) print()", "model.txt");
   std::string written = testing::internal::GetCapturedStdout();
-  ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
+  ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
   EXPECT_EQ(written, "1\ta\tnil\ttrue\n\n");
 
   // 100 KiB in one frame: the first 64 KiB and one note; the next frame writes again.
@@ -81,7 +79,7 @@ TEST_F(ScriptFrameOutputTest, PrintWritesTheStockFormWithinTheFramesBoundAndNote
 }
 
 TEST_F(ScriptFrameOutputTest, PrintStopsForGoodOnceTheBoundInAllIsSpent) {
-  g_ScriptFrameOutput.printedInAll = kScriptPrintBytesInAll - 3;
+  g_Script.frameOutput.printedInAll = kScriptPrintBytesInAll - 3;
   testing::internal::CaptureStdout();
   RunBoth("print('abcdef') print('more')");
   StartScriptFrameOutput();

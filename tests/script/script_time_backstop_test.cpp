@@ -10,9 +10,9 @@
 #include "script/block/script_block_run.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/lua/lua_script_shell.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
 namespace {
@@ -56,25 +56,24 @@ class ScriptTimeBackstopTest : public BuiltinTest {
  protected:
   void SetUp() override {
     BuiltinTest::SetUp();
-    SetLuaScriptShell(&slowShell);
+    g_Script.shell = slowShell;
   }
-  void TearDown() override { SetLuaScriptShell(nullptr); }
 
   // Both hosts: the top level of setup, then OnFrame with the body; both calls must fail with the budget's
   // error and leave the state.
   void ExpectBothHostsStopped(const std::string& setup, const std::string& frame) {
     const std::string source = setup + " function OnFrame() " + frame + " end";
-    CloseModelLua(g_ModelLua);
-    g_ModelLua = CreateModelLua(source, "model.txt");
-    ASSERT_NE(g_ModelLua, nullptr) << g_ScriptError.Text();
-    CallModelLua(g_ModelLua, "OnFrame");
-    EXPECT_EQ(g_ScriptError.code, kLuaRuntimeError);
-    EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
-    g_SystemScriptText = source;
-    ASSERT_EQ(StartScenario(), 0) << g_SystemError.Text();
+    CloseModelLua(g_Script.modelLua);
+    g_Script.modelLua = CreateModelLua(source, "model.txt");
+    ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
+    EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
+    g_Script.systemScriptText = source;
+    ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
     CallSystemLua("OnFrame");
-    EXPECT_EQ(g_SystemError.code, kLuaRuntimeError);
-    EXPECT_NE(g_SystemError.Text().find("ran too long"), std::string::npos) << g_SystemError.Text();
+    EXPECT_EQ(g_Script.systemError.code, kLuaRuntimeError);
+    EXPECT_NE(g_Script.systemError.Text().find("ran too long"), std::string::npos) << g_Script.systemError.Text();
   }
 
   SlowShell slowShell;
@@ -90,21 +89,21 @@ TEST_F(ScriptTimeBackstopTest, LuaWorkInsideSingleInstructionsEndsWithTheBudgetE
 TEST_F(ScriptTimeBackstopTest, ATopLevelThatTheCountsMissFailsTheCreation) {
   const std::string source = std::string(kCollidingKeys) + "while true do local found = keys[missing] end";
   EXPECT_EQ(CreateModelLua(source, "model.txt"), nullptr);
-  EXPECT_EQ(g_ScriptError.code, kLuaLoadFailed);
-  EXPECT_NE(g_ScriptError.Text().find("ran too long"), std::string::npos) << g_ScriptError.Text();
+  EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
+  EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
 }
 
 TEST_F(ScriptTimeBackstopTest, SlowBuiltinsEndTheCallAndPcallCannotCarryOn) {
   // Each _FPS costs far more than its count; the out after the pcall must never run.
   ExpectBothHostsStopped("", "pcall(function() while true do _FPS() end end) out(0, 'carried on')");
-  EXPECT_EQ(g_ScriptTextLines.Line(0), "");
-  EXPECT_EQ(g_SystemTextLines.Line(0), "");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "");
+  EXPECT_EQ(g_Script.systemTextLines.Line(0), "");
 }
 
 TEST_F(ScriptTimeBackstopTest, ASlowBuiltinEndsTheScriptBlockRunWithTheWorkLimitError) {
   // 33,000 rounds before the statement limit, 6.6 s of the shell's time: the backstop stops it first.
   g_ModelTables.scriptText = "LABEL L A = _FPS() GOTO L";
-  EXPECT_EQ(RunModelScript(slowShell), kScriptWorkLimit) << g_ScriptError.Text();
+  EXPECT_EQ(RunModelScript(slowShell), kScriptWorkLimit) << g_Script.scriptError.Text();
 }
 
 }  // namespace

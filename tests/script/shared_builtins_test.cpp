@@ -10,6 +10,7 @@
 #include "builtin_fixture.h"
 #include "physics/land_mesh.h"
 #include "script/builtins/line_pen.h"
+#include "script/seam/script_state.h"
 
 namespace {
 
@@ -479,8 +480,8 @@ TEST_F(BuiltinTest, LinesDrawFromThePenAndLuaCatchesUpTheCamera) {
   shell.cameraDirty = true;
   EXPECT_EQ(Script("_LINE3D", {1, 0, 0}), 0);
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"DrawLine3D (0,0,0) (1,0,0) FFFFFF"}));
-  EXPECT_EQ(g_ScriptPen.position3D, (Vector3{1, 0, 0}));
-  EXPECT_EQ(g_LuaPen.position3D, (Vector3{7, 8, 9}));
+  EXPECT_EQ(g_Script.scriptPen.position3D, (Vector3{1, 0, 0}));
+  EXPECT_EQ(g_Script.luaPen.position3D, (Vector3{7, 8, 9}));
   // Colours are truncated with the one conversion: NaN is 0, huge values saturate.
   EXPECT_EQ(Lua("_SETCOLOR", {kNaN}), 0);
   EXPECT_EQ(Lua("_SETCOLOR", {255.9}), 255);

@@ -1,8 +1,8 @@
-#include "script/lua/lua_script_shell.h"
+#include "script/seam/inert_script_shell.h"
 
 namespace {
 
-class InertScriptShell final : public ScriptShell {
+class InertShell final : public ScriptShell {
  public:
   const ScriptInput& Input() const override { return input_; }
   const ScriptFrameInfo& Frame() const override { return frame_; }
@@ -38,11 +38,9 @@ class InertScriptShell final : public ScriptShell {
   ScriptView view_;
 };
 
-InertScriptShell g_InertShell;
-ScriptShell* g_LuaShell = &g_InertShell;
-
 }  // namespace
 
-void SetLuaScriptShell(ScriptShell* shell) { g_LuaShell = shell != nullptr ? shell : &g_InertShell; }
-
-ScriptShell& LuaScriptShell() { return *g_LuaShell; }
+ScriptShell& InertScriptShell() {
+  static InertShell shell;
+  return shell;
+}
