@@ -37,27 +37,26 @@ std::size_t ParseNumber(std::string_view text, T& value) {
   return static_cast<std::size_t>(result.ptr - text.data());
 }
 
+// Reads a number after optional white space from `position` on and moves past it; without a number
+// the position stays where it was.
+template <typename T>
+bool ScanNumber(std::string_view text, std::size_t& position, T& value) {
+  std::size_t at = position;
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  const std::size_t used = ParseNumber(text.substr(at), value);
+  if (used > 0) position = at + used;
+  return used > 0;
+}
+
 }  // namespace
 
 void TextScanner::SkipSpace() {
   while (position_ < text_.size() && IsSpace(text_[position_])) ++position_;
 }
 
-bool TextScanner::Float(float& value) {
-  const std::size_t start = position_;
-  SkipSpace();
-  const std::size_t used = ParseNumber(text_.substr(position_), value);
-  position_ = used > 0 ? position_ + used : start;
-  return used > 0;
-}
+bool TextScanner::Float(float& value) { return ScanNumber(text_, position_, value); }
 
-bool TextScanner::Double(double& value) {
-  const std::size_t start = position_;
-  SkipSpace();
-  const std::size_t used = ParseNumber(text_.substr(position_), value);
-  position_ = used > 0 ? position_ + used : start;
-  return used > 0;
-}
+bool TextScanner::Double(double& value) { return ScanNumber(text_, position_, value); }
 
 bool TextScanner::Int(int& value) {
   const std::size_t start = position_;

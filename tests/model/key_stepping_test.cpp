@@ -142,9 +142,8 @@ TEST_F(KeySteppingTest, KeyViewsFollowTheInputAndTheLock) {
     std::uint8_t down, pressed, released, systemPressed, systemReleased;
   };
   KeyBinding& key = g_ModelTables.keys[0];
-  // Unlocked: one press and one release, in both views.
-  const Frame unlocked[] = {{1, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 0}};
-  for (const Frame& f : unlocked) {
+  // Steps both views through the frames and checks the key's state after each.
+  auto step = [&key](const Frame& f) {
     UpdateSystemView(key, f.live);
     UpdateModelView(key, f.in);
     EXPECT_EQ(key.down, f.down);
@@ -152,19 +151,14 @@ TEST_F(KeySteppingTest, KeyViewsFollowTheInputAndTheLock) {
     EXPECT_EQ(key.released, f.released);
     EXPECT_EQ(key.systemPressed, f.systemPressed);
     EXPECT_EQ(key.systemReleased, f.systemReleased);
-  }
+  };
+  // Unlocked: one press and one release, in both views.
+  const Frame unlocked[] = {{1, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 0}};
+  for (const Frame& f : unlocked) step(f);
   // Locked and held: pressed in every frame, never released; the system view is not affected.
   key.locked = 1;
   const Frame locked[] = {{1, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 1}};
-  for (const Frame& f : locked) {
-    UpdateSystemView(key, f.live);
-    UpdateModelView(key, f.in);
-    EXPECT_EQ(key.down, f.down);
-    EXPECT_EQ(key.pressed, f.pressed);
-    EXPECT_EQ(key.released, f.released);
-    EXPECT_EQ(key.systemPressed, f.systemPressed);
-    EXPECT_EQ(key.systemReleased, f.systemReleased);
-  }
+  for (const Frame& f : locked) step(f);
   // A replayed input drives the model view while the system view follows the live key.
   key.locked = 0;
   UpdateSystemView(key, 0);

@@ -38,6 +38,16 @@ struct Case {
   int line;                   // the line counter after the end of the file
 };
 
+// The case's tokens, then the end-of-file token, and the line counter at the end.
+void CheckCase(const Case& c, Reader reader) {
+  SCOPED_TRACE(c.name);
+  int line = 0;
+  std::vector<Tok> expected = c.expected;
+  expected.push_back({kTokenEnd, ""});
+  EXPECT_EQ(ReadAll(c.input, reader, &line), expected);
+  EXPECT_EQ(line, c.line);
+}
+
 const std::string kLongWord(300, 'a');
 const std::string kLongDigits(300, '7');
 
@@ -69,14 +79,7 @@ TEST(ModelTokenizer, GetTokenTable) {
       {"lone CR is white space", "A\rB", {{1, "A"}, {1, "B"}}, 1},
       {"empty", "", {}, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    int line = 0;
-    std::vector<Tok> expected = c.expected;
-    expected.push_back({kTokenEnd, ""});
-    EXPECT_EQ(ReadAll(c.input, Reader::Model, &line), expected);
-    EXPECT_EQ(line, c.line);
-  }
+  for (const Case& c : cases) CheckCase(c, Reader::Model);
 }
 
 TEST(ModelTokenizer, ScriptBlockTable) {
@@ -91,14 +94,7 @@ TEST(ModelTokenizer, ScriptBlockTable) {
       {"comment at the end", "X // end", {{1, "X"}, blank}, 1},
       {"identifiers upper-cased", "goto l1", {{1, "GOTO"}, blank, {1, "L1"}}, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    int line = 0;
-    std::vector<Tok> expected = c.expected;
-    expected.push_back({kTokenEnd, ""});
-    EXPECT_EQ(ReadAll(c.input, Reader::Script, &line), expected);
-    EXPECT_EQ(line, c.line);
-  }
+  for (const Case& c : cases) CheckCase(c, Reader::Script);
 }
 
 TEST(ModelTokenizer, LookaheadAndSkip) {
