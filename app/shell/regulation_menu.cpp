@@ -1,5 +1,5 @@
-// CSimApplication::UpdateRegulationMenu: the one place the regulation flags reach the menu and the world.
-#include "app/shell/sim_application.h"
+#include "app/shell/regulation_menu.h"
+
 #include "physics/regulation.h"
 #include "physics/world.h"
 #include "platform/ui/main_window.h"
@@ -11,8 +11,8 @@ const Vector3 kGravity{0.0f, -9.807f, 0.0f};
 
 }  // namespace
 
-void CSimApplication::UpdateRegulationMenu() {
-  if (MainWindow* window = Window()) {
+void ApplyRegulation(MainWindow* window) {
+  if (window != nullptr) {
     window->SetChecked(kCmdGravity, g_Regulation.gravity != 0);
     window->SetChecked(kCmdAir, g_Regulation.air != 0);
     window->SetChecked(kCmdWheelTorque, g_Regulation.wheelTorque != 0);

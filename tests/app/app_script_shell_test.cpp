@@ -21,6 +21,7 @@
 #include "physics/land_mesh.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
+#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
@@ -41,8 +42,8 @@ class AppScriptShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
-                                            SimServices{.settings = &settings.store});
+    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, kBin,
+                                            SimServices{.settings = settings.store, .midi = midi});
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
   }
   void TearDown() override {
@@ -68,6 +69,7 @@ class AppScriptShellTest : public ::testing::Test {
   }
 
   TestSettingsFile settings;
+  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;

@@ -22,6 +22,7 @@
 #include "model/model_chips.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
+#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/input/input_device_set.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
@@ -44,10 +45,11 @@ class AppScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
   void TearDown() override { std::filesystem::current_path(kBin); }
-  FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
-  SimServices Sim() { return {.settings = &settings.store}; }
+  FrameworkServices Services() { return {clock, ui, devices, pump}; }
+  SimServices Sim() { return {.settings = settings.store, .midi = midi}; }
 
   TestSettingsFile settings;
+  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;
@@ -141,7 +143,7 @@ class MeasuredHudText : public HudText {
 // REC/PLAY at the top right, where the scenario's lines are drawn too: the trip panel stays clear of them.
 TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
   recording::Hud frames([](const std::string&) {});
-  CSimApplication app(Services(), kBin, SimServices{.settings = &settings.store, .hud = &frames});
+  CSimApplication app(Services(), kBin, SimServices{.settings = settings.store, .midi = midi, .hud = &frames});
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_EQ(app.DrawFrame(), kOk);
   ASSERT_GE(SpeedLine(), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/sim_application.h"
+#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/time/clock.h"
 #include "platform/render/device_factory.h"
 #include "platform/render/recording_device.h"
@@ -23,9 +24,9 @@ class DrawingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump},
+    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump},
                                             std::filesystem::path(VANTOR_BIN_DIR),
-                                            SimServices{.settings = &settings.store});
+                                            SimServices{.settings = settings.store, .midi = midi});
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     device = static_cast<RecordingDevice*>(app->Device());
   }
@@ -36,6 +37,7 @@ class DrawingFixture : public ::testing::Test {
   }
 
   TestSettingsFile settings;
+  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;

@@ -17,6 +17,7 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
@@ -47,8 +48,8 @@ class ScenarioLandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
-                                            SimServices{.settings = &settings.store});
+    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, kBin,
+                                            SimServices{.settings = settings.store, .midi = midi});
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     folder_ = fs::temp_directory_path() / ("vantor_scenario_land_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
@@ -82,6 +83,7 @@ class ScenarioLandTest : public ::testing::Test {
   }
 
   TestSettingsFile settings;
+  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
   ManualClock clock{1000};
   QuietUi ui;
   RecordingDeviceFactory devices;

@@ -73,7 +73,7 @@ TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   TestSimServices sim;
   SimServices services = sim.Services();
   services.networkBindAddress = "127.0.0.1";
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), services);
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), services);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_NE(app.Network(), nullptr);
   const auto frame = [&] {
@@ -185,7 +185,7 @@ TEST(NetworkPlayGui, TheJoinedPlayersCarIsDrawnBesideTheOwnWithItsMarker) {
   TestSimServices sim;
   SimServices services = sim.Services();
   services.networkBindAddress = "127.0.0.1";
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), services);
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), services);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   const auto frame = [&] {
     ASSERT_EQ(app.UpdateFrame(), kOk);
