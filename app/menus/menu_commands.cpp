@@ -7,6 +7,7 @@
 #include "app/menus/log_commands.h"
 #include "app/menus/menu_host.h"
 #include "app/menus/model_files.h"
+#include "app/menus/regulation_menu.h"
 #include "app/menus/shell_requests.h"
 #include "app/frame/sound.h"
 #include "physics/chip.h"
@@ -73,7 +74,7 @@ void SelectView(MenuHost& app, int view) {
 
 void ToggleRegulation(MenuHost& app, std::uint8_t& flag) {
   flag = flag == 0 ? 1 : 0;
-  app.UpdateRegulationMenu();
+  ApplyRegulation(app);
 }
 
 // Returns true when the command is the application's own.

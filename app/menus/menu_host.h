@@ -20,10 +20,8 @@ class MenuHost {
  public:
   virtual ~MenuHost() = default;
 
-  // The window's menu: an item's check mark (nothing without a window), and the Regulation items
-  // with what they switch in the world.
+  // The window's menu: an item's check mark (nothing without a window).
   virtual void SetMenuChecked(std::uint16_t command, bool checked) = 0;
-  virtual void UpdateRegulationMenu() = 0;
 
   virtual AppSettings& Settings() = 0;
   // The input the frames read; its request flags are the commands' requests.

@@ -7,8 +7,6 @@ void AppMenuHost::SetMenuChecked(std::uint16_t command, bool checked) {
   if (MainWindow* window = app_.Window()) window->SetChecked(command, checked);
 }
 
-void AppMenuHost::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
-
 AppSettings& AppMenuHost::Settings() { return app_.settings; }
 
 InputState& AppMenuHost::Input() { return app_.input; }

@@ -12,7 +12,6 @@ class AppMenuHost final : public MenuHost {
   explicit AppMenuHost(CSimApplication& app) : app_(app) {}
 
   void SetMenuChecked(std::uint16_t command, bool checked) override;
-  void UpdateRegulationMenu() override;
 
   AppSettings& Settings() override;
   InputState& Input() override;

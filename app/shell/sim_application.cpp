@@ -28,7 +28,7 @@
 #include "app/menus/menu_commands.h"
 #include "app/menus/menu_requests.h"
 #include "app/menus/menu_shell.h"
-#include "app/shell/regulation_menu.h"
+#include "app/menus/regulation_menu.h"
 #include "assets/resource_names.h"
 #include "model/game_file.h"
 #include "model/key_stepping.h"
@@ -427,7 +427,7 @@ HResult CSimApplication::ShutDown() {
   return kOk;
 }
 
-void CSimApplication::UpdateRegulationMenu() { ApplyRegulation(Window()); }
+void CSimApplication::UpdateRegulationMenu() { ApplyRegulation(menuHost_); }
 
 HResult CSimApplication::PlaceModels(float x, float z, float heading) {
   ::PlaceModels(x, z, heading);

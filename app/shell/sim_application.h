@@ -7,7 +7,7 @@
 // drawing, the input devices, the camera and the pause; sim_application_drawing.cpp holds the drawing
 // (DrawFrame and its inputs, the viewer, the HUD text). What it hands on has owners of its own: the
 // menus' host (app_menu_host.h), the model files and logs (app/menus/model_files.h), the Regulation menu
-// (regulation_menu.h), the script shell (app_script_shell.h) and the input as FrameInput
+// (app/menus/regulation_menu.h), the script shell (app_script_shell.h) and the input as FrameInput
 // (app_frame_input.h).
 #pragma once
 

@@ -1,8 +1,0 @@
-// The one place the regulation flags reach the menu and the world.
-#pragma once
-
-class MainWindow;
-
-// The Regulation menu's checks from g_Regulation (none without a window), and what they switch in the
-// world: gravity on or off, and joints breakable unless Unbreakable is on.
-void ApplyRegulation(MainWindow* window);
