@@ -33,7 +33,9 @@ HResult AppNetwork::ServeDialog(std::uint32_t now) {
   return kOk;
 }
 
-std::unique_ptr<NetworkDialogView> AppNetwork::MakeView() { return std::make_unique<NetworkDialogWindow>(services_.ui); }
+std::unique_ptr<NetworkDialogView> AppNetwork::MakeView() {
+  return std::make_unique<NetworkDialogWindow>(services_.ui);
+}
 
 void AppNetwork::PauseApplication(int pause) { services_.pause.Pause(pause); }
 

@@ -146,7 +146,8 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   // Network command and served by the frame update's first step.
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
-        GetClock(), GetUi(), settings, *this, g_World, g_ShellRequests.netDialogRequest, &settingsStore_, RunningProgramPath(),
+        GetClock(), GetUi(), settings, *this, g_World, g_ShellRequests.netDialogRequest, &settingsStore_,
+        RunningProgramPath(),
         NetworkLimits(sim.networkBindAddress)});
   }
   network_ = sim.network != nullptr ? sim.network : ownNetwork_.get();
@@ -162,7 +163,8 @@ HResult CSimApplication::SetUpScene() {
     window->setWindowIcon(QPixmap::fromImage(ProgramIcon()));
     if (showSplash_ != 0) window->ShowSplash(SplashPicture());
     QCoreApplication::processEvents();
-    menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { modelFiles_.QueueModelLoad(path); });
+    menuShell_->loadChannel =
+        std::make_unique<LoadChannel>([this](const std::string& path) { modelFiles_.QueueModelLoad(path); });
     menuShell_->loadChannel->Listen({});
     const ShowFlags& flags = settings.showFlags;
     const std::pair<std::uint16_t, bool> marks[] = {

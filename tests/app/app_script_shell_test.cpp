@@ -21,7 +21,6 @@
 #include "physics/land_mesh.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
-#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
@@ -29,6 +28,7 @@
 #include "script/builtins/builtin_context.h"
 #include "script/builtins/line_pen.h"
 #include "script/builtins/shared_builtins.h"
+#include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
@@ -38,12 +38,11 @@ namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
 
-class AppScriptShellTest : public ::testing::Test {
+class AppScriptShellTest : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, kBin,
-                                            SimServices{.settings = settings.store, .midi = midi});
+    app = std::make_unique<CSimApplication>(Services(), kBin, Sim());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
   }
   void TearDown() override {
@@ -68,12 +67,6 @@ class AppScriptShellTest : public ::testing::Test {
     return vertices;
   }
 
-  TestSettingsFile settings;
-  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
   std::unique_ptr<CSimApplication> app;
 };
 

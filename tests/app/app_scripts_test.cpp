@@ -22,7 +22,6 @@
 #include "model/model_chips.h"
 #include "model/model_variables.h"
 #include "physics/chip.h"
-#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/input/input_device_set.h"
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
@@ -30,6 +29,7 @@
 #include "script/lua/lua_scenario_host.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_text_lines.h"
+#include "tests/app/headless_services.h"
 #include "tests/app/recording_partners.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
@@ -41,19 +41,11 @@ namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
 
-class AppScriptsTest : public ::testing::Test {
+class AppScriptsTest : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override { TestApplication(); }
   void TearDown() override { std::filesystem::current_path(kBin); }
-  FrameworkServices Services() { return {clock, ui, devices, pump}; }
-  SimServices Sim() { return {.settings = settings.store, .midi = midi}; }
 
-  TestSettingsFile settings;
-  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
 };
 
 // The scenario line that starts with "Speed ", or -1.

@@ -11,22 +11,20 @@
 #include <vector>
 
 #include "app/shell/sim_application.h"
-#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/time/clock.h"
 #include "platform/render/device_factory.h"
 #include "platform/render/recording_device.h"
+#include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
 
-class DrawingFixture : public ::testing::Test {
+class DrawingFixture : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump},
-                                            std::filesystem::path(VANTOR_BIN_DIR),
-                                            SimServices{.settings = settings.store, .midi = midi});
+    app = std::make_unique<CSimApplication>(Services(), std::filesystem::path(VANTOR_BIN_DIR), Sim());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     device = static_cast<RecordingDevice*>(app->Device());
   }
@@ -36,12 +34,6 @@ class DrawingFixture : public ::testing::Test {
     std::filesystem::current_path(VANTOR_BIN_DIR);
   }
 
-  TestSettingsFile settings;
-  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
   std::unique_ptr<CSimApplication> app;
   RecordingDevice* device = nullptr;
 };

@@ -23,8 +23,7 @@
 #include "base/view_transforms.h"
 #include "physics/water.h"
 #include "physics/world.h"
-#include "platform/sound/fluid_synth_midi_out.h"
-#include "tests/gui/program_framework.h"
+#include "tests/gui/test_sim_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/qt_idle_pump.h"
 #include "tests/support/test_settings_file.h"
@@ -74,9 +73,8 @@ class FrameDrawingGui : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app_ = std::make_unique<CSimApplication>(framework_.With(pump_),
-                                             std::filesystem::path(VANTOR_BIN_DIR),
-                                             SimServices{.settings = settings_.store, .midi = midi_});
+    app_ = std::make_unique<CSimApplication>(sim_.Framework(pump_), std::filesystem::path(VANTOR_BIN_DIR),
+                                             sim_.Services());
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
     ASSERT_GT(g_ModelTables.chipCount, 0);
     // Let the model settle on the land.
@@ -111,10 +109,8 @@ class FrameDrawingGui : public ::testing::Test {
     y = static_cast<int>(std::lround((1.0f - clip.y) * 0.5f * static_cast<float>(device.Height())));
   }
 
-  TestSettingsFile settings_;
   QtIdlePump pump_;
-  ProgramFramework framework_;
-  FluidSynthMidiOut midi_{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};  // the program's own sound
+  TestSimServices sim_;
   std::unique_ptr<CSimApplication> app_;
 };
 
