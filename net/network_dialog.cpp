@@ -105,13 +105,18 @@ void NetworkDialog::Refresh() {
   } else {
     const bool isHost = localId == session.hostId.load();
     status = PlayersText(isHost ? "Hosting. %d players in this session." : "Connecting. %d players in this session.", n);
-    v.SetText(NetDialogControl::kStart, "End");
-    v.SetEnabled(NetDialogControl::kStart, true);
-    v.SetEnabled(NetDialogControl::kSend, true);
-    v.SetEnabled(NetDialogControl::kColor, false);
-    v.SetReadOnly(NetDialogControl::kChatInput, false);
+    ShowInSession();
   }
   v.SetText(NetDialogControl::kStatus, status);
+}
+
+void NetworkDialog::ShowInSession() {
+  NetworkDialogView& v = *view_;
+  v.SetText(NetDialogControl::kStart, "End");
+  v.SetEnabled(NetDialogControl::kStart, true);
+  v.SetEnabled(NetDialogControl::kSend, true);
+  v.SetEnabled(NetDialogControl::kColor, false);
+  v.SetReadOnly(NetDialogControl::kChatInput, false);
 }
 
 void NetworkDialog::StartEnd() {
@@ -227,11 +232,7 @@ void NetworkDialog::RefreshStatus() {
     v.SetEnabled(NetDialogControl::kHost, false);
     v.SetEnabled(NetDialogControl::kConnect, false);
     SetLocked(true);
-    v.SetText(NetDialogControl::kStart, "End");
-    v.SetEnabled(NetDialogControl::kStart, true);
-    v.SetEnabled(NetDialogControl::kSend, true);
-    v.SetEnabled(NetDialogControl::kColor, false);
-    v.SetReadOnly(NetDialogControl::kChatInput, false);
+    ShowInSession();
   }
   v.SetText(NetDialogControl::kStatus, status);
   if (n > 0) {

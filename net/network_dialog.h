@@ -73,6 +73,8 @@ class NetworkDialog {
  private:
   void RefreshStatus();
   void SetLocked(bool locked);
+  // The controls in a session: End, Send and the chat input usable, Color not.
+  void ShowInSession();
 
   NetPlay& net_;
   NetDialogSettings settings_;
