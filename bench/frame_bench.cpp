@@ -23,6 +23,10 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/land_crowding.h"
+#include "platform/render/device_factory.h"
+#include "platform/settings/settings_store.h"
+#include "platform/sound/fluid_synth_midi_out.h"
+#include "platform/time/clock.h"
 #include "tests/support/big_model.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/spread_land.h"
@@ -95,10 +99,19 @@ std::string UprightPile(int walls) {
          std::to_string(2 + 2 * walls) + ";\n" + indices + ";\n}\n";
 }
 
-std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool bigModel) {
+// The program's own clock, OpenGL devices, settings file and sound, which the application runs on.
+struct ProgramServices {
+  SteadyClock clock;
+  GlDeviceFactory devices;
+  SettingsStore settings;
+  FluidSynthMidiOut midi{FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()}};
+};
+
+std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, ProgramServices& services, bool bigModel) {
   TestApplication();
-  auto app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui, nullptr, &pump},
-                                               std::filesystem::path(VANTOR_BIN_DIR));
+  auto app = std::make_unique<CSimApplication>(FrameworkServices{services.clock, ui, services.devices, pump},
+                                               std::filesystem::path(VANTOR_BIN_DIR),
+                                               SimServices{.settings = services.settings, .midi = services.midi});
   if (app->Create() != kOk) return nullptr;
   if (bigModel) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_511.txt";
@@ -119,7 +132,8 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool b
 void RunFrames(benchmark::State& state, bool bigModel, const std::string& land = {}) {
   IdlePump pump;
   PrintingUi ui;
-  std::unique_ptr<CSimApplication> app = StartApp(pump, ui, bigModel);
+  ProgramServices services;
+  std::unique_ptr<CSimApplication> app = StartApp(pump, ui, services, bigModel);
   if (!app) {
     state.SkipWithError("the application did not start (no display, or the model did not load)");
     return;

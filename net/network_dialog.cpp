@@ -37,13 +37,12 @@ bool ReadDecimal(const std::string& text, std::uint32_t& value) {
   return true;
 }
 
-NetworkDialog::NetworkDialog(NetPlay& net, NetDialogSettings settings, NetDialogServices services)
-    : net_(net), settings_(settings), services_(std::move(services)) {}
+NetworkDialog::NetworkDialog(NetPlay& net, NetDialogSettings settings, NetDialogServices& services)
+    : net_(net), settings_(settings), services_(services) {}
 
 void NetworkDialog::Request() {
   if (!view_) {
-    if (!services_.makeView) return;
-    view_ = services_.makeView();
+    view_ = services_.MakeView();
     if (!view_) return;
     view_->SetActions({[this] { StartEnd(); }, [this] { Send(); }, [this] { Pause(); }, [this] { Color(); },
                        [this] { Refresh(); }, [this] { RegisterLobby(); }, [this] { UnregisterLobby(); },
@@ -106,13 +105,18 @@ void NetworkDialog::Refresh() {
   } else {
     const bool isHost = localId == session.hostId.load();
     status = PlayersText(isHost ? "Hosting. %d players in this session." : "Connecting. %d players in this session.", n);
-    v.SetText(NetDialogControl::kStart, "End");
-    v.SetEnabled(NetDialogControl::kStart, true);
-    v.SetEnabled(NetDialogControl::kSend, true);
-    v.SetEnabled(NetDialogControl::kColor, false);
-    v.SetReadOnly(NetDialogControl::kChatInput, false);
+    ShowInSession();
   }
   v.SetText(NetDialogControl::kStatus, status);
+}
+
+void NetworkDialog::ShowInSession() {
+  NetworkDialogView& v = *view_;
+  v.SetText(NetDialogControl::kStart, "End");
+  v.SetEnabled(NetDialogControl::kStart, true);
+  v.SetEnabled(NetDialogControl::kSend, true);
+  v.SetEnabled(NetDialogControl::kColor, false);
+  v.SetReadOnly(NetDialogControl::kChatInput, false);
 }
 
 void NetworkDialog::StartEnd() {
@@ -122,11 +126,11 @@ void NetworkDialog::StartEnd() {
   if (session.connectPending.load()) return;
   v.SetText(NetDialogControl::kStatus, kNetStatusWait);
   if (session.playerCount.load() > 0) {
-    if (services_.pauseApplication) services_.pauseApplication(1);
+    services_.PauseApplication(1);
     session.Restart();
     // The session ended without a player leaving it one by one: the slots and the list are emptied.
     RefreshPlayerList(net_);
-    if (services_.pauseApplication) services_.pauseApplication(0);
+    services_.PauseApplication(0);
     v.SetEnabled(NetDialogControl::kHost, true);
     v.SetEnabled(NetDialogControl::kConnect, true);
     SetLocked(false);
@@ -183,7 +187,7 @@ void NetworkDialog::Send() {
 }
 
 void NetworkDialog::Pause() {
-  if (view_ && services_.setWorldStopped) services_.setWorldStopped(view_->Checked(NetDialogControl::kPause));
+  if (view_) services_.SetWorldStopped(view_->Checked(NetDialogControl::kPause));
 }
 
 void NetworkDialog::Color() {
@@ -205,12 +209,12 @@ bool NetworkDialog::ShowSessionBox(const std::string& text) {
 void NetworkDialog::Escape() { net_.session.CancelConnect(); }
 
 void NetworkDialog::RegisterLobby() {
-  if (services_.registerLobby) services_.registerLobby();
+  services_.RegisterLobby();
   if (view_) view_->ShowBox(kLobbyRegistered, kLobbyCaption, MessageIcon::None);
 }
 
 void NetworkDialog::UnregisterLobby() {
-  if (services_.unregisterLobby) services_.unregisterLobby();
+  services_.UnregisterLobby();
   if (view_) view_->ShowBox(kLobbyRemoved, kLobbyCaption, MessageIcon::None);
 }
 
@@ -228,11 +232,7 @@ void NetworkDialog::RefreshStatus() {
     v.SetEnabled(NetDialogControl::kHost, false);
     v.SetEnabled(NetDialogControl::kConnect, false);
     SetLocked(true);
-    v.SetText(NetDialogControl::kStart, "End");
-    v.SetEnabled(NetDialogControl::kStart, true);
-    v.SetEnabled(NetDialogControl::kSend, true);
-    v.SetEnabled(NetDialogControl::kColor, false);
-    v.SetReadOnly(NetDialogControl::kChatInput, false);
+    ShowInSession();
   }
   v.SetText(NetDialogControl::kStatus, status);
   if (n > 0) {

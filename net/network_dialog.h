@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,13 +20,19 @@ struct NetDialogSettings {
   std::uint32_t& portNo;
 };
 
-// What the dialog needs of the rest of the program.
-struct NetDialogServices {
-  std::function<std::unique_ptr<NetworkDialogView>()> makeView;
-  std::function<void(int)> pauseApplication;     // the application's pause operation, 1 then 0
-  std::function<void(bool)> setWorldStopped;     // the world's stopped flag
-  std::function<void()> registerLobby;           // the lobby record written / removed
-  std::function<void()> unregisterLobby;
+// What the dialog needs of the rest of the program; its owner implements it.
+class NetDialogServices {
+ public:
+  virtual ~NetDialogServices() = default;
+  // The dialog's view, made on the first request; null: no dialog is shown.
+  virtual std::unique_ptr<NetworkDialogView> MakeView() = 0;
+  // The application's pause operation, 1 then 0.
+  virtual void PauseApplication(int pause) = 0;
+  // The world's stopped flag.
+  virtual void SetWorldStopped(bool stopped) = 0;
+  // The lobby record written / removed.
+  virtual void RegisterLobby() = 0;
+  virtual void UnregisterLobby() = 0;
 };
 
 // Texts of the dialog.
@@ -42,7 +47,7 @@ class NetworkDialog {
  public:
   static constexpr std::uint32_t kStatusInterval = 1000;  // ms between status refreshes
 
-  NetworkDialog(NetPlay& net, NetDialogSettings settings, NetDialogServices services);
+  NetworkDialog(NetPlay& net, NetDialogSettings settings, NetDialogServices& services);
 
   // The menu's request: makes the dialog the first time, then shows it and gives it the focus.
   void Request();
@@ -68,10 +73,12 @@ class NetworkDialog {
  private:
   void RefreshStatus();
   void SetLocked(bool locked);
+  // The controls in a session: End, Send and the chat input usable, Color not.
+  void ShowInSession();
 
   NetPlay& net_;
   NetDialogSettings settings_;
-  NetDialogServices services_;
+  NetDialogServices& services_;
   std::unique_ptr<NetworkDialogView> view_;
   std::uint64_t shownListVersion_ = 0;
   std::uint64_t shownChatVersion_ = 0;

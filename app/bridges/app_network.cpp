@@ -20,17 +20,7 @@ AppNetwork::AppNetwork(AppNetworkServices services)
       dialog_(net_,
               {services_.settings.sessionName, services_.settings.playerName, services_.settings.hostName,
                services_.settings.portNo},
-              {[this]() -> std::unique_ptr<NetworkDialogView> {
-                 return std::make_unique<NetworkDialogWindow>(services_.ui);
-               },
-               [this](int pause) { services_.pause.Pause(pause); },
-               [this](bool stopped) { services_.world.stopped = stopped ? 1 : 0; },
-               [this] {
-                 if (services_.lobbyStore != nullptr) RegisterLobbyApp(*services_.lobbyStore, services_.programPath);
-               },
-               [this] {
-                 if (services_.lobbyStore != nullptr) UnregisterLobbyApp(*services_.lobbyStore);
-               }}) {}
+              *this) {}
 
 AppNetwork::~AppNetwork() { Shutdown(); }
 
@@ -41,6 +31,22 @@ HResult AppNetwork::ServeDialog(std::uint32_t now) {
   }
   dialog_.FrameWork(now);
   return kOk;
+}
+
+std::unique_ptr<NetworkDialogView> AppNetwork::MakeView() {
+  return std::make_unique<NetworkDialogWindow>(services_.ui);
+}
+
+void AppNetwork::PauseApplication(int pause) { services_.pause.Pause(pause); }
+
+void AppNetwork::SetWorldStopped(bool stopped) { services_.world.stopped = stopped ? 1 : 0; }
+
+void AppNetwork::RegisterLobby() {
+  if (services_.lobbyStore != nullptr) RegisterLobbyApp(*services_.lobbyStore, services_.programPath);
+}
+
+void AppNetwork::UnregisterLobby() {
+  if (services_.lobbyStore != nullptr) UnregisterLobbyApp(*services_.lobbyStore);
 }
 
 void AppNetwork::SendVehicleState() { net_.SendVehicleState(services_.world); }

@@ -40,7 +40,7 @@ struct AppNetworkServices {
   PeerLimits limits;                          // bind address and times; the defaults in the program
 };
 
-class AppNetwork final : public FrameNetwork, public RemotePlayers {
+class AppNetwork final : public FrameNetwork, public RemotePlayers, private NetDialogServices {
  public:
   explicit AppNetwork(AppNetworkServices services);
   ~AppNetwork() override;
@@ -66,6 +66,14 @@ class AppNetwork final : public FrameNetwork, public RemotePlayers {
   void Shutdown();
 
  private:
+  // The dialog's view (a Qt window), the application's pause, the world's stopped flag and the lobby
+  // record in the program's settings store.
+  std::unique_ptr<NetworkDialogView> MakeView() override;
+  void PauseApplication(int pause) override;
+  void SetWorldStopped(bool stopped) override;
+  void RegisterLobby() override;
+  void UnregisterLobby() override;
+
   AppNetworkServices services_;
   NetPlay net_;
   NetworkDialog dialog_;

@@ -5,6 +5,7 @@
 #include "app/scene/land_loader.h"
 #include "app/scene/scene_placement.h"
 #include "app/menus/menu_host.h"
+#include "app/menus/regulation_menu.h"
 #include "app/shell/shell_paths.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"
@@ -16,13 +17,13 @@
 #include "script/lua/lua_model_host.h"
 
 void LogAndCourseFrames::RunCourseCheckpoints() {
-  if (RunCourseCheckpointsOfFrame()) app_.UpdateRegulationMenu();
+  if (RunCourseCheckpointsOfFrame()) ApplyRegulation(app_);
 }
 
 float LogAndCourseFrames::CourseStartHeading(std::int32_t course) { return ::CourseStartHeading(course); }
 
 void LogAndCourseFrames::RunLogCommand() {
-  if (RunLogCommandOfFrame()) app_.UpdateRegulationMenu();
+  if (RunLogCommandOfFrame()) ApplyRegulation(app_);
 }
 
 void LogAndCourseFrames::EndReplay() { ::EndReplay(); }

@@ -6,6 +6,8 @@
 #include "app/frame/frame_state.h"
 #include "app/menus/log_commands.h"
 #include "app/menus/menu_host.h"
+#include "app/menus/model_files.h"
+#include "app/menus/regulation_menu.h"
 #include "app/menus/shell_requests.h"
 #include "app/frame/sound.h"
 #include "physics/chip.h"
@@ -72,7 +74,7 @@ void SelectView(MenuHost& app, int view) {
 
 void ToggleRegulation(MenuHost& app, std::uint8_t& flag) {
   flag = flag == 0 ? 1 : 0;
-  app.UpdateRegulationMenu();
+  ApplyRegulation(app);
 }
 
 // Returns true when the command is the application's own.
@@ -157,14 +159,14 @@ int NextViewTarget(int target) {
   return 0;
 }
 
-std::optional<std::intptr_t> HandleShellMessage(MenuHost& app, const WindowEvent& event) {
+std::optional<std::intptr_t> HandleShellMessage(MenuHost& app, ModelFiles& models, const WindowEvent& event) {
   switch (event.message) {
     case WindowMessage::Size:
       // The simulator keeps making frames while minimised: its scripts run in the drawing.
       if (event.param == static_cast<std::uint32_t>(SizeKind::Minimized)) return 0;
       return std::nullopt;
     case WindowMessage::DropFiles:
-      if (event.files != nullptr) app.LoadModelFiles(*event.files);
+      if (event.files != nullptr) models.LoadModelFiles(*event.files);
       return 0;
     case WindowMessage::Command:
       if (event.param <= 0xFFFF && RunCommand(app, static_cast<std::uint16_t>(event.param))) return 0;

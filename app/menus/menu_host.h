@@ -1,12 +1,11 @@
-// What the menus need of the application they run in: its menu's check marks, the settings, input
-// and frame interval that the commands change, the sound, the framework's pause, full-screen switch,
-// device dialog, device reset and error box, the model files, and the menus' own state that the
-// application keeps. The application object implements it (app/shell/app_menu_host.h).
+// What the menus need of the framework they run on: its menu's check marks, the settings, input and
+// frame interval that the commands change, the sound, the framework's pause, full-screen switch,
+// device dialog, device reset and error box, and the menus' own state that the application keeps.
+// The application object implements it (app/shell/app_menu_host.h); the model files and logs are
+// ModelFiles' (model_files.h), which the menus take beside it.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "app/shell/framework_errors.h"
 
@@ -21,10 +20,8 @@ class MenuHost {
  public:
   virtual ~MenuHost() = default;
 
-  // The window's menu: an item's check mark (nothing without a window), and the Regulation items
-  // with what they switch in the world.
+  // The window's menu: an item's check mark (nothing without a window).
   virtual void SetMenuChecked(std::uint16_t command, bool checked) = 0;
-  virtual void UpdateRegulationMenu() = 0;
 
   virtual AppSettings& Settings() = 0;
   // The input the frames read; its request flags are the commands' requests.
@@ -46,12 +43,4 @@ class MenuHost {
   virtual HResult ChooseNewDevice() = 0;
   virtual HResult ResetDevice() = 0;
   virtual HResult ShowErrorMessage(HResult code, ErrorKind kind) = 0;
-
-  // Model files: opened, rebuilt, their errors shown, several loaded in turn, and the models placed
-  // (see CSimApplication).
-  virtual int OpenModelFile(const std::string& path) = 0;
-  virtual int RebuildModel(const std::string& path) = 0;
-  virtual void ShowModelError(int code) = 0;
-  virtual void LoadModelFiles(const std::vector<std::string>& files) = 0;
-  virtual void PlaceModels(float x, float z, float heading) = 0;
 };

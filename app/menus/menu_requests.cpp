@@ -1,6 +1,5 @@
 #include "app/menus/menu_requests.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "app/menus/log_commands.h"
 #include "app/menus/menu_host.h"
 #include "app/menus/menu_shell.h"
+#include "app/menus/model_files.h"
 #include "app/menus/scenario_commands.h"
 #include "app/scene/scene_placement.h"
 #include "app/menus/shell_requests.h"
@@ -119,7 +119,7 @@ bool OpenLand(MenuHost& app, const std::filesystem::path& file) {
   return true;
 }
 
-void ReloadChips(MenuHost& app, InputState& input) {
+void ReloadChips(MenuHost& app, ModelFiles& models, InputState& input) {
   const float heading = HeadingOfModel0();
   ClearInputForRequest(app);
   EndLogReplay();
@@ -127,11 +127,11 @@ void ReloadChips(MenuHost& app, InputState& input) {
   app.Pause(1);
   const float x = g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0]->position.x : 0.0f;
   const float z = g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0]->position.z : 0.0f;
-  const int code = app.RebuildModel(g_ShellPaths.modelPath);
+  const int code = models.RebuildModel(g_ShellPaths.modelPath);
   if (code != kModelOk) {
-    app.ShowModelError(code);
+    models.ShowModelError(code);
   } else {
-    app.PlaceModels(x, z, heading);
+    PlaceModels(x, z, heading);
     InitScene(heading, 1);
   }
   // Also after a refused file: the pause always ends.
@@ -140,13 +140,8 @@ void ReloadChips(MenuHost& app, InputState& input) {
 
 }  // namespace
 
-bool PerformMenuRequests(MenuHost& app, InputState& input) {
-  LoadQueue& waiting = app.Menus().pendingLoads;
-  if (waiting.refused != 0) {
-    std::fputs(LoadQueueNote(waiting.refused).c_str(), stderr);
-    waiting.refused = 0;
-  }
-  if (!waiting.empty()) app.LoadModelFiles(waiting.Take());
+bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
+  models.LoadWaitingFiles();
   if (input.requestConfigDisplay != 0) {
     input.requestConfigDisplay = 0;
     app.Pause(1);
@@ -157,12 +152,12 @@ bool PerformMenuRequests(MenuHost& app, InputState& input) {
     const bool ok = RunFileRequest(app, input.requestOpenChips,
                                    {"Open Chips-Data", Filters{{"Text(*.txt or *.vtd)", "*.txt;*.vtd"}, {"All files(*.*)", "*.*"}}, "txt;VTD", {}},
                                    [&](const std::filesystem::path& file) {
-                                     const int code = app.OpenModelFile(file.string());
-                                     if (code != kModelOk) app.ShowModelError(code);
+                                     const int code = models.OpenModelFile(file.string());
+                                     if (code != kModelOk) models.ShowModelError(code);
                                    });
     if (!ok) return true;
   }
-  if (input.requestReloadChips != 0) ReloadChips(app, input);
+  if (input.requestReloadChips != 0) ReloadChips(app, models, input);
   if (input.requestOpenLand != 0) {
     const bool ok = RunFileRequest(app, input.requestOpenLand,
                                    {"Open Land-Data", Filters{{"Data(*.x)", "*.x"}, {"All files(*.*)", "*.*"}}, "x", {}},

@@ -7,11 +7,13 @@
 #include "app/shell/framework_errors.h"
 
 class MenuHost;
+class ModelFiles;
 struct InputState;
 
-// Config Display, Open Chips, Reload Chips, Open Land, Open Game, Close Scenario, Open Scenario, Save
-// Log, in this order. True when the frame ends there (full screen could not be left).
-bool PerformMenuRequests(MenuHost& app, InputState& input);
+// The files that waited for the frame, then Config Display, Open Chips, Reload Chips, Open Land, Open
+// Game, Close Scenario, Open Scenario, Save Log, in this order. True when the frame ends there (full
+// screen could not be left).
+bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input);
 // The Load Log request; true when there was one (the frame ends after it).
 bool PerformLoadLogRequest(MenuHost& app, InputState& input);
 // The Model-Data and Setting dialogs; 1 when full screen could not be left.
@@ -20,11 +22,12 @@ HResult PerformDialogRequests(MenuHost& app);
 // The frame update's view of the three above.
 class MenuRequests final : public FrameMenuRequests {
  public:
-  explicit MenuRequests(MenuHost& app) : app_(app) {}
-  bool PerformRequests(InputState& input) override { return PerformMenuRequests(app_, input); }
+  MenuRequests(MenuHost& app, ModelFiles& models) : app_(app), models_(models) {}
+  bool PerformRequests(InputState& input) override { return PerformMenuRequests(app_, models_, input); }
   bool PerformLoadLog(InputState& input) override { return PerformLoadLogRequest(app_, input); }
   HResult PerformDialogRequests() override { return ::PerformDialogRequests(app_); }
 
  private:
   MenuHost& app_;
+  ModelFiles& models_;
 };

@@ -3,38 +3,19 @@
 #include "platform/time/frame_due.h"
 #include "platform/render/gl_view.h"
 #include "platform/ui/main_window.h"
-#include "platform/ui/qt_ui.h"
 #include "resources/menu_commands.h"
 
 #include <QGuiApplication>
 
 CAppFramework::CAppFramework(FrameworkServices services)
-    : clock_(services.clock), ui_(services.ui), devices_(services.devices), pump_(services.pump), timer_(*[&] {
-        if (!clock_) {
-          ownClock_ = std::make_unique<SteadyClock>();
-          clock_ = ownClock_.get();
-        }
-        return clock_;
-      }()) {
-  if (!ui_) {
-    ownUi_ = std::make_unique<QtUi>();
-    ui_ = ownUi_.get();
-  }
-  if (!devices_) {
-    ownDevices_ = std::make_unique<GlDeviceFactory>();
-    devices_ = ownDevices_.get();
-  }
-  if (!pump_) {
-    ownPump_ = std::make_unique<QtEventPump>();
-    pump_ = ownPump_.get();
-  }
-}
+    : clock_(services.clock), ui_(services.ui), devices_(services.devices), pump_(services.pump), timer_(clock_) {}
 
 CAppFramework::~CAppFramework() {
   destroying_ = true;
-  if (device_ && window_) devices_->Disconnect(*window_);
+  if (device_ && window_) devices_.Disconnect(*window_);
   device_.reset();
   window_.reset();
+  ui_.SetOwner(nullptr);  // the boxes no longer have the main window to sit on
 }
 
 HResult CAppFramework::AdjustWindow() {
@@ -56,16 +37,16 @@ void CAppFramework::SaveWindowRects() {
 
 HResult CAppFramework::Create() {
   std::string reason;
-  if (!devices_->Available(&reason)) {
-    ui_->ShowMessage(FrameworkErrorMessage(kErrNoGraphics, ErrorKind::MustExit), windowTitle, MessageIcon::Error);
+  if (!devices_.Available(&reason)) {
+    ui_.ShowMessage(FrameworkErrorMessage(kErrNoGraphics, ErrorKind::MustExit), windowTitle, MessageIcon::Error);
     return kErrNoGraphics;
   }
   graphicsOpen_ = true;
   if (!window_) {
-    window_ = std::make_unique<MainWindow>(*this, devices_->MakeView(), resources.menu, resources.keys,
+    window_ = std::make_unique<MainWindow>(*this, devices_.MakeView(), resources.menu, resources.keys,
                                            resources.otherKeys);
     window_->setWindowTitle(QString::fromUtf8(windowTitle.c_str()));
-    if (ownUi_) static_cast<QtUi*>(ownUi_.get())->SetOwner(window_.get());
+    ui_.SetOwner(window_.get());
     window_->SetClientSize(creationWidth, creationHeight);
     window_->PlaceCentred();
     window_->show();
@@ -102,10 +83,10 @@ HResult CAppFramework::InitDevice() {
   AdjustWindow();
   SizeBackBuffer();
   if (Failed(AcceptDevice())) return kErrNoCompatibleDevices;
-  device_ = devices_->Make(backBufferWidth, backBufferHeight);
+  device_ = devices_.Make(backBufferWidth, backBufferHeight);
   if (!device_) return kFail;
   if (windowed) window_->SetBounds(windowBounds);
-  devices_->Connect(*device_, *window_);
+  devices_.Connect(*device_, *window_);
   HResult result = CreateDeviceObjects();
   if (!Failed(result)) result = AttachDeviceObjects();
   if (!Failed(result)) {
@@ -120,7 +101,7 @@ HResult CAppFramework::InitDevice() {
 
 void CAppFramework::ReleaseDevice() {
   if (!device_) return;
-  devices_->Disconnect(*window_);
+  devices_.Disconnect(*window_);
   device_.reset();
 }
 
@@ -167,21 +148,21 @@ HResult CAppFramework::RunFrame() {
 
 int CAppFramework::Run() {
   while (!quit_) {
-    pump_->ProcessPending();
+    pump_.ProcessPending();
     if (quit_) break;
     FrameLoopInput in;
-    in.now = clock_->Milliseconds();
+    in.now = clock_.Milliseconds();
     in.lastFrameStart = lastFrameStart_;
     in.frameInterval = frameInterval;
     in.active = active;
     in.ready = ready;
     in.pauseDepth = pauseCount_;
-    in.modalDepth = ui_->ModalDepth();
+    in.modalDepth = ui_.ModalDepth();
     const FrameDecision decision = DecideFrame(in);
     lastFrameStart_ = decision.lastFrameStart;
     switch (decision.action) {
-      case FrameAction::WaitForEvents: pump_->WaitForEvents(-1); break;
-      case FrameAction::Sleep: pump_->WaitForEvents(static_cast<int>(decision.sleepMs)); break;
+      case FrameAction::WaitForEvents: pump_.WaitForEvents(-1); break;
+      case FrameAction::Sleep: pump_.WaitForEvents(static_cast<int>(decision.sleepMs)); break;
       case FrameAction::StartInterval: break;
       case FrameAction::RunFrame:
         if (Failed(RunFrame())) HandleMessage({WindowMessage::Close});
@@ -237,12 +218,12 @@ HResult CAppFramework::ForceWindow() {
 HResult CAppFramework::ChooseNewDevice() {
   const bool wasWindowed = windowed;
   if (!windowed && Failed(SwitchFullScreen())) {
-    ui_->ShowMessage(FrameworkErrorMessage(kErrResizeFailed, ErrorKind::MustExit), windowTitle, MessageIcon::Error);
+    ui_.ShowMessage(FrameworkErrorMessage(kErrResizeFailed, ErrorKind::MustExit), windowTitle, MessageIcon::Error);
     HandleMessage({WindowMessage::Close});
     return kFail;
   }
-  DeviceChoice choice{wasWindowed, devices_->Samples(), devices_->SampleCounts()};
-  if (!ui_->ChooseDevice(choice)) {
+  DeviceChoice choice{wasWindowed, devices_.Samples(), devices_.SampleCounts()};
+  if (!ui_.ChooseDevice(choice)) {
     // Cancelled: the screen mode it was in comes back.
     if (!wasWindowed && Failed(SwitchFullScreen())) return ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
     return kOk;
@@ -255,7 +236,7 @@ HResult CAppFramework::ChooseNewDevice() {
   DestroyDeviceObjects();
   ReleaseDevice();
   windowed = choice.windowed;
-  devices_->SetSamples(choice.samples);
+  devices_.SetSamples(choice.samples);
   const HResult result = InitDevice();
   if (Failed(result)) return ShowErrorMessage(result, ErrorKind::MustExit);
   ready = true;
@@ -275,7 +256,7 @@ void CAppFramework::CloseDevice() {
 
 HResult CAppFramework::ShowErrorMessage(HResult code, ErrorKind kind) {
   const MessageIcon icon = kind == ErrorKind::MustExit ? MessageIcon::Error : MessageIcon::Warning;
-  ui_->ShowMessage(FrameworkErrorMessage(code, kind), windowTitle, icon);
+  ui_.ShowMessage(FrameworkErrorMessage(code, kind), windowTitle, icon);
   if (kind == ErrorKind::MustExit && window_) HandleMessage({WindowMessage::Close});
   return code;
 }

@@ -26,13 +26,13 @@
 
 class MainWindow;
 
-// What the framework runs on; null members get the real ones (steady clock, Qt boxes, OpenGL
-// devices, Qt's event queue). Tests pass their own.
+// What the framework runs on, made once by the program's main (a steady clock, Qt boxes, OpenGL devices,
+// Qt's event queue) and outliving the framework. Tests pass their own.
 struct FrameworkServices {
-  Clock* clock = nullptr;
-  Ui* ui = nullptr;
-  DeviceFactory* devices = nullptr;
-  EventPump* pump = nullptr;
+  Clock& clock;
+  Ui& ui;
+  DeviceFactory& devices;
+  EventPump& pump;
 };
 
 // The window's menu bar and keys.
@@ -44,7 +44,7 @@ struct WindowResources {
 
 class CAppFramework : public WindowEventHandler {
  public:
-  explicit CAppFramework(FrameworkServices services = {});
+  explicit CAppFramework(FrameworkServices services);
   ~CAppFramework() override;
   CAppFramework(const CAppFramework&) = delete;
   CAppFramework& operator=(const CAppFramework&) = delete;
@@ -76,7 +76,7 @@ class CAppFramework : public WindowEventHandler {
 
   MainWindow* Window() const { return window_.get(); }
   RenderDevice* Device() const { return device_.get(); }
-  Ui& GetUi() const { return *ui_; }
+  Ui& GetUi() const { return ui_; }
   std::uint32_t PauseCount() const { return pauseCount_; }
   std::uint64_t FrameCount() const { return frameCount_; }
   bool Quitting() const { return quit_; }
@@ -103,7 +103,7 @@ class CAppFramework : public WindowEventHandler {
   WindowResources resources;
 
  protected:
-  Clock& GetClock() const { return *clock_; }
+  Clock& GetClock() const { return clock_; }
 
  private:
   void ReleaseDevice();
@@ -111,14 +111,10 @@ class CAppFramework : public WindowEventHandler {
   // The back buffer takes the window's client size, or the desktop's in full screen.
   void SizeBackBuffer();
 
-  std::unique_ptr<Clock> ownClock_;
-  std::unique_ptr<Ui> ownUi_;
-  std::unique_ptr<DeviceFactory> ownDevices_;
-  std::unique_ptr<EventPump> ownPump_;
-  Clock* clock_;
-  Ui* ui_;
-  DeviceFactory* devices_;
-  EventPump* pump_;
+  Clock& clock_;
+  Ui& ui_;
+  DeviceFactory& devices_;
+  EventPump& pump_;
   AppTimer timer_;
 
   std::unique_ptr<MainWindow> window_;

@@ -7,8 +7,6 @@ void AppMenuHost::SetMenuChecked(std::uint16_t command, bool checked) {
   if (MainWindow* window = app_.Window()) window->SetChecked(command, checked);
 }
 
-void AppMenuHost::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
-
 AppSettings& AppMenuHost::Settings() { return app_.settings; }
 
 InputState& AppMenuHost::Input() { return app_.input; }
@@ -36,13 +34,3 @@ HResult AppMenuHost::ChooseNewDevice() { return app_.ChooseNewDevice(); }
 HResult AppMenuHost::ResetDevice() { return app_.ResetDevice(); }
 
 HResult AppMenuHost::ShowErrorMessage(HResult code, ErrorKind kind) { return app_.ShowErrorMessage(code, kind); }
-
-int AppMenuHost::OpenModelFile(const std::string& path) { return app_.OpenModelFile(path); }
-
-int AppMenuHost::RebuildModel(const std::string& path) { return app_.RebuildModel(path); }
-
-void AppMenuHost::ShowModelError(int code) { app_.ShowModelError(code); }
-
-void AppMenuHost::LoadModelFiles(const std::vector<std::string>& files) { app_.LoadModelFiles(files); }
-
-void AppMenuHost::PlaceModels(float x, float z, float heading) { app_.PlaceModels(x, z, heading); }

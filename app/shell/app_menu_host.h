@@ -1,5 +1,6 @@
 // The menus' host in the running program: MenuHost over the application object's own state and its
-// framework. The application object owns one and hands it to the menus' commands and requests.
+// framework. The application object owns one and hands it, with its ModelFiles, to the menus' commands
+// and requests.
 #pragma once
 
 #include "app/menus/menu_host.h"
@@ -11,7 +12,6 @@ class AppMenuHost final : public MenuHost {
   explicit AppMenuHost(CSimApplication& app) : app_(app) {}
 
   void SetMenuChecked(std::uint16_t command, bool checked) override;
-  void UpdateRegulationMenu() override;
 
   AppSettings& Settings() override;
   InputState& Input() override;
@@ -28,12 +28,6 @@ class AppMenuHost final : public MenuHost {
   HResult ChooseNewDevice() override;
   HResult ResetDevice() override;
   HResult ShowErrorMessage(HResult code, ErrorKind kind) override;
-
-  int OpenModelFile(const std::string& path) override;
-  int RebuildModel(const std::string& path) override;
-  void ShowModelError(int code) override;
-  void LoadModelFiles(const std::vector<std::string>& files) override;
-  void PlaceModels(float x, float z, float heading) override;
 
  private:
   CSimApplication& app_;

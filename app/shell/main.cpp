@@ -2,7 +2,12 @@
 #include "app/shell/sim_application.h"
 #include "base/process_signals.h"
 #include "platform/render/device_factory.h"
+#include "platform/settings/settings_store.h"
+#include "platform/sound/fluid_synth_midi_out.h"
+#include "platform/time/clock.h"
+#include "platform/ui/event_pump.h"
 #include "platform/ui/main_window.h"
+#include "platform/ui/qt_ui.h"
 #include "platform/ui/quit_signals.h"
 #include "resources/menu_commands.h"
 
@@ -42,7 +47,14 @@ int main(int argc, char** argv) {
       closeAsked = true;
     }
   });
-  CSimApplication app;
+  // The program's services, made once and outliving the application object that runs on them.
+  SteadyClock clock;
+  QtUi ui;
+  GlDeviceFactory devices;
+  QtEventPump pump;
+  SettingsStore settings;  // the user's settings file
+  FluidSynthMidiOut midi(FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()});
+  CSimApplication app({clock, ui, devices, pump}, {}, {.settings = settings, .midi = midi});
   if (Failed(app.Create())) {
     if (!app.LastError().empty()) std::cerr << app.LastError() << '\n';
     return 1;

@@ -28,7 +28,7 @@
 #include "app/menus/menu_commands.h"
 #include "app/menus/menu_requests.h"
 #include "app/menus/menu_shell.h"
-#include "app/shell/model_files.h"
+#include "app/menus/regulation_menu.h"
 #include "assets/resource_names.h"
 #include "model/game_file.h"
 #include "model/key_stepping.h"
@@ -49,7 +49,6 @@
 #include "platform/ui/main_window.h"
 #include "platform/render/render_matrix.h"
 #include "base/view_transforms.h"
-#include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/input/input_actions.h"
 #include "platform/input/input_device_set.h"
 #include "platform/input/input_update.h"
@@ -94,14 +93,12 @@ std::filesystem::path ProgramFolder() {
 }  // namespace
 
 CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::path baseFolder, SimServices sim)
-    : CAppFramework(services) {
+    : CAppFramework(services),
+      settingsStore_(sim.settings),
+      menuShell_(std::make_unique<MenuShell>()),
+      modelFiles_(GetUi(), *menuShell_) {
   g_App = this;
-  if (sim.settings == nullptr) ownSettings_ = std::make_unique<SettingsStore>();
-  settingsStore_ = sim.settings != nullptr ? sim.settings : ownSettings_.get();
-  if (sim.midi == nullptr) {
-    ownMidi_ = std::make_unique<FluidSynthMidiOut>(FluidSynthMidiOut::Options{FindGeneralMidiSoundFont()});
-  }
-  sound_ = std::make_unique<Sound>(sim.midi != nullptr ? *sim.midi : *ownMidi_);
+  sound_ = std::make_unique<Sound>(sim.midi);
   if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
   landRay_ = std::make_unique<WorldLandRay>(g_World);
@@ -124,7 +121,6 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   smallFont_ = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
   largeFont_ = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
   CreateMeshHolders();
-  menuShell_ = std::make_unique<MenuShell>();
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
@@ -140,7 +136,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   settings.creationHeight = static_cast<std::uint32_t>(creationHeight);
   settings.frameInterval = frameInterval;
   settings.currentDir = g_ShellPaths.currentDir.string();
-  LoadSettings(*settingsStore_, settings);
+  LoadSettings(settingsStore_, settings);
   creationWidth = static_cast<int>(settings.creationWidth);
   creationHeight = static_cast<int>(settings.creationHeight);
   frameInterval = settings.frameInterval;
@@ -151,7 +147,8 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   // Network command and served by the frame update's first step.
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
-        GetClock(), GetUi(), settings, *this, g_World, g_ShellRequests.netDialogRequest, settingsStore_, RunningProgramPath(),
+        GetClock(), GetUi(), settings, *this, g_World, g_ShellRequests.netDialogRequest, &settingsStore_,
+        RunningProgramPath(),
         NetworkLimits(sim.networkBindAddress)});
   }
   network_ = sim.network != nullptr ? sim.network : ownNetwork_.get();
@@ -167,7 +164,8 @@ HResult CSimApplication::SetUpScene() {
     window->setWindowIcon(QPixmap::fromImage(ProgramIcon()));
     if (showSplash_ != 0) window->ShowSplash(SplashPicture());
     QCoreApplication::processEvents();
-    menuShell_->loadChannel = std::make_unique<LoadChannel>([this](const std::string& path) { QueueModelLoad(path); });
+    menuShell_->loadChannel =
+        std::make_unique<LoadChannel>([this](const std::string& path) { modelFiles_.QueueModelLoad(path); });
     menuShell_->loadChannel->Listen({});
     const ShowFlags& flags = settings.showFlags;
     const std::pair<std::uint16_t, bool> marks[] = {
@@ -318,7 +316,7 @@ HResult CSimApplication::UpdateFrame() {
 
 HResult CSimApplication::InitInput() {
   inputDevices_ = std::make_unique<CInputDeviceSet>();
-  return inputDevices_->Create(Window(), LoadActionMap(*settingsStore_));
+  return inputDevices_->Create(Window(), LoadActionMap(settingsStore_));
 }
 
 void CSimApplication::UpdateInput(InputState& state) {
@@ -428,11 +426,13 @@ HResult CSimApplication::ShutDown() {
   }
   settings.frameInterval = frameInterval;
   settings.currentDir = g_ShellPaths.currentDir.string();
-  SaveSettings(*settingsStore_, settings);
+  SaveSettings(settingsStore_, settings);
   ChangeFolder(g_ShellPaths.exeDir);
   sound_->Close();
   return kOk;
 }
+
+void CSimApplication::UpdateRegulationMenu() { ApplyRegulation(menuHost_); }
 
 HResult CSimApplication::PlaceModels(float x, float z, float heading) {
   ::PlaceModels(x, z, heading);
@@ -444,14 +444,7 @@ HResult CSimApplication::ResetModels(float height, float heading) {
   return kOk;
 }
 
-HResult CSimApplication::SaveLog(const std::filesystem::path& path) { return SaveLogFile(path) ? kOk : kFail; }
-
-HResult CSimApplication::LoadLog(const std::filesystem::path& path) {
-  std::string error;  // a land that does not load keeps the current one; the log still plays
-  return LoadLogFile(path, Device(), error) ? kOk : kFail;
-}
-
 std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
-  if (const std::optional<std::intptr_t> handled = HandleShellMessage(menuHost_, event)) return *handled;
+  if (const std::optional<std::intptr_t> handled = HandleShellMessage(menuHost_, modelFiles_, event)) return *handled;
   return CAppFramework::HandleMessage(event);
 }

@@ -2,12 +2,18 @@
 // folders and current files, makes and releases the device objects (meshes, HUD textures, fonts, the
 // line buffer, the light and render states) around every device creation, reset and release, sets the
 // scene up once, places the models and runs the frames.
+//
+// Where it is defined: sim_application.cpp holds the construction, the framework's operations but the
+// drawing, the input devices, the camera and the pause; sim_application_drawing.cpp holds the drawing
+// (DrawFrame and its inputs, the viewer, the HUD text). What it hands on has owners of its own: the
+// menus' host (app_menu_host.h), the model files and logs (app/menus/model_files.h), the Regulation menu
+// (app/menus/regulation_menu.h), the script shell (app_script_shell.h) and the input as FrameInput
+// (app_frame_input.h).
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/bridges/app_network.h"
 #include "app/bridges/app_scripts.h"
@@ -17,6 +23,7 @@
 #include "app/frame/frame_partners.h"
 #include "app/menus/log_game_files.h"
 #include "app/menus/menu_requests.h"
+#include "app/menus/model_files.h"
 #include "app/scene/camera.h"
 #include "app/shell/app_framework.h"
 #include "app/shell/app_menu_host.h"
@@ -37,12 +44,17 @@ class Sound;
 class CSimApplication;
 extern CSimApplication* g_App;
 
-// What the application runs on besides the framework's services; null members get the real ones:
-// the user's settings file, FluidSynth with the General MIDI soundfont, the input devices of the main
-// window, and the network play of app_network.h. Tests pass their own.
+// What the application runs on besides the framework's services. The settings store and the MIDI
+// output are made once by the program's main (the user's settings file, FluidSynth with the General
+// MIDI soundfont) and outlive the application; tests pass their own.
+//
+// The input, the network and the frame's partners are made of the application itself in the program
+// (the input devices of its main window, the network play of app_network.h, its menus' requests, log
+// and courses, scene scripts and HUD text), so the application makes them; null members keep those.
+// Tests pass recording ones in their place.
 struct SimServices {
-  SettingsStore* settings = nullptr;
-  MidiOut* midi = nullptr;
+  SettingsStore& settings;
+  MidiOut& midi;
   FrameInput* input = nullptr;
   FrameNetwork* network = nullptr;  // brought by the services: no other players are drawn
   // The address the program's own network session binds to; empty: every interface (tests: 127.0.0.1).
@@ -66,8 +78,7 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   // `baseFolder` empty: the program's own folder. When it has no Resources folder the current folder
   // becomes the base instead.
   // The settings are read here, before the window exists.
-  explicit CSimApplication(FrameworkServices services = {}, std::filesystem::path baseFolder = {},
-                           SimServices sim = {});
+  CSimApplication(FrameworkServices services, std::filesystem::path baseFolder, SimServices sim);
   ~CSimApplication() override;
 
   // The table of operations, in the framework's order.
@@ -102,36 +113,19 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   HResult PlaceModels(float x, float z, float heading);
   HResult ResetModels(float height, float heading);
 
-  // The Regulation menu's checks from g_Regulation, and what they switch in the world: gravity on or
-  // off, and joints breakable unless Unbreakable is on.
+  // The Regulation menu's checks from g_Regulation, and what they switch in the world (see
+  // regulation_menu.h).
   void UpdateRegulationMenu();
 
-  // Opens a model file from the menu, a drop or the load channel: 0, or the model reader's error code
-  // with the current model left as it was. The new model stands where model 0 stood, heading 0.
-  int OpenModelFile(const std::string& path);
-  // Reads the model file again (check, then build): 0, or the error code with the model as it was.
-  // A file that builds without chips is refused with kModelNoCore and the model before comes back.
-  int RebuildModel(const std::string& path);
-  // The model reader's message for a code, in an error box without caption.
-  void ShowModelError(int code);
-  // Dropped model files (or those that waited for the frame), loaded one after the other (the last
-  // stays), each faulty one with its own message; inside a modal box they wait for the next frame.
-  void LoadModelFiles(const std::vector<std::string>& files);
-  // A model file sent through the load channel: it waits for the next frame (see load_queue.h).
-  void QueueModelLoad(const std::string& path);
+  // The model files and logs that the menus, drops and the load channel open.
+  ModelFiles& Models() { return modelFiles_; }
   // The menus' dialogs, load channel and waiting files.
   MenuShell& Menus() { return *menuShell_; }
-
-  // Logs (see log_game_files.h): Save Log writes the current recording; Load Log makes the log's model
-  // current at its recorded start, loads its land when it differs and asks for Play. kFail when the
-  // log could not be written or loaded (the scene is left as it was).
-  HResult SaveLog(const std::filesystem::path& path);
-  HResult LoadLog(const std::filesystem::path& path);
 
   // Why the last device-object creation or restoration failed.
   const std::string& LastError() const { return lastError_; }
 
-  SettingsStore& SettingsFile() { return *settingsStore_; }
+  SettingsStore& SettingsFile() { return settingsStore_; }
   Sound& GetSound() { return *sound_; }
   // What the script engines reach the shell through.
   AppScriptShell& GetScriptShell() { return scriptShell_; }
@@ -169,9 +163,7 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   std::unique_ptr<CInputDeviceSet> inputDevices_;
   PublishedInput publishedInput_{};
 
-  std::unique_ptr<SettingsStore> ownSettings_;
-  SettingsStore* settingsStore_;
-  std::unique_ptr<MidiOut> ownMidi_;
+  SettingsStore& settingsStore_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<FrameInput> ownInput_;
   FrameInput* frameInput_;
@@ -181,10 +173,11 @@ class CSimApplication : public CAppFramework, private ApplicationPause, private 
   RemotePlayers* remotePlayers_;
   std::unique_ptr<LandRay> landRay_;
   std::unique_ptr<MenuShell> menuShell_;
+  ModelFiles modelFiles_;
 
   // The other parts of a frame, and the ones the services brought in their place.
   AppMenuHost menuHost_{*this};
-  MenuRequests menuRequests_{menuHost_};
+  MenuRequests menuRequests_{menuHost_, modelFiles_};
   LogAndCourseFrames logAndCourses_{menuHost_};
   SceneScripts sceneScripts_{scriptShell_};
   FrameCourses* courses_;

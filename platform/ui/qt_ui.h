@@ -10,7 +10,7 @@ class QWidget;
 class QtUi : public Ui {
  public:
   explicit QtUi(QWidget* owner = nullptr) : owner_(owner) {}
-  void SetOwner(QWidget* owner) { owner_ = owner; }
+  void SetOwner(QWidget* owner) override { owner_ = owner; }
 
  protected:
   void RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;

@@ -43,6 +43,9 @@ class Ui {
   virtual ~Ui() = default;
 
   std::uint32_t ModalDepth() const { return modalDepth_; }
+  // The window that owns the boxes and choosers outside an OwnerScope: the main window while it
+  // exists, null after it. Boxes that are only recorded have no owner.
+  virtual void SetOwner(QWidget*) {}
 
   // Holds the modal depth up for its lifetime; wrap every modal loop in one.
   class ModalScope {

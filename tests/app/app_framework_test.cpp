@@ -19,6 +19,9 @@ class FakeUi : public Ui {
  public:
   std::vector<std::string> texts;
   std::vector<std::string> captions;
+  QWidget* owner = nullptr;  // where the boxes would sit
+
+  void SetOwner(QWidget* window) override { owner = window; }
 
  protected:
   void RunMessageBox(const std::string& text, const std::string& caption, MessageIcon) override {
@@ -79,7 +82,7 @@ class TestApp : public CAppFramework {
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
-  FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
+  FrameworkServices Services() { return {clock, ui, devices, pump}; }
 
   ManualClock clock{1000};
   FakeUi ui;
@@ -100,6 +103,17 @@ TEST_F(FrameworkTest, CreationRunsSetUpThenTheDeviceObjects) {
   EXPECT_TRUE(app.windowed);
   EXPECT_EQ(app.Device()->Width(), 640);
   EXPECT_EQ(app.Device()->Height(), 480);
+}
+
+// The Ui is the program's and outlives the framework: its boxes sit on the main window only while the
+// window exists.
+TEST_F(FrameworkTest, TheBoxesSitOnTheMainWindowOnlyWhileItExists) {
+  {
+    TestApp app(Services());
+    ASSERT_EQ(app.Create(), kOk);
+    EXPECT_EQ(ui.owner, static_cast<QWidget*>(app.Window()));
+  }
+  EXPECT_EQ(ui.owner, nullptr);
 }
 
 TEST_F(FrameworkTest, FailedSetUpShowsTheMustExitBoxAndCleansUp) {

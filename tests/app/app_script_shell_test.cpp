@@ -29,6 +29,7 @@
 #include "script/builtins/line_pen.h"
 #include "script/builtins/shared_builtins.h"
 #include "script/seam/script_state.h"
+#include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
@@ -38,12 +39,11 @@ namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
 
-class AppScriptShellTest : public ::testing::Test {
+class AppScriptShellTest : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
-                                            SimServices{.settings = &settings.store});
+    app = std::make_unique<CSimApplication>(Services(), kBin, Sim());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
   }
   void TearDown() override {
@@ -68,11 +68,6 @@ class AppScriptShellTest : public ::testing::Test {
     return vertices;
   }
 
-  TestSettingsFile settings;
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
   std::unique_ptr<CSimApplication> app;
 };
 

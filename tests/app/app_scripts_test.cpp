@@ -30,6 +30,7 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
+#include "tests/app/headless_services.h"
 #include "tests/app/recording_partners.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
@@ -41,18 +42,11 @@ namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
 
-class AppScriptsTest : public ::testing::Test {
+class AppScriptsTest : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override { TestApplication(); }
   void TearDown() override { std::filesystem::current_path(kBin); }
-  FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
-  SimServices Sim() { return {.settings = &settings.store}; }
 
-  TestSettingsFile settings;
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
 };
 
 // The scenario line that starts with "Speed ", or -1.
@@ -142,7 +136,7 @@ class MeasuredHudText : public HudText {
 // REC/PLAY at the top right, where the scenario's lines are drawn too: the trip panel stays clear of them.
 TEST_F(AppScriptsTest, TheTripPanelLeavesTheHudsCourseAndReplayTextsReadable) {
   recording::Hud frames([](const std::string&) {});
-  CSimApplication app(Services(), kBin, SimServices{.settings = &settings.store, .hud = &frames});
+  CSimApplication app(Services(), kBin, SimServices{.settings = settings.store, .midi = midi, .hud = &frames});
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_EQ(app.DrawFrame(), kOk);
   ASSERT_GE(SpeedLine(), 0);

@@ -128,15 +128,13 @@ class AppTest : public ::testing::Test {
   void WriteSettings(const std::string& text) {
     std::ofstream(settingsPath, std::ios::binary) << "[General]\n" << text;
   }
-  // The application, made and created; false when Create failed. `sim` may bring parts of a frame in
-  // place of the program's own; the settings, MIDI, input and network are the fixture's.
-  bool Start(SimServices sim = {}) {
+  // The application, made and created; false when Create failed. The settings, MIDI, input and
+  // network are the fixture's; `bring` may put other parts of a frame in place of the program's own.
+  bool Start(const std::function<void(SimServices&)>& bring = {}) {
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
-    sim.settings = settingsFile.get();
-    sim.midi = &midi;
-    sim.input = &input;
-    sim.network = &network;
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin, std::move(sim));
+    SimServices sim{.settings = *settingsFile, .midi = midi, .input = &input, .network = &network};
+    if (bring) bring(sim);
+    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, kBin, std::move(sim));
     return app->Create() == kOk;
   }
 

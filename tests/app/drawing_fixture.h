@@ -14,18 +14,17 @@
 #include "platform/time/clock.h"
 #include "platform/render/device_factory.h"
 #include "platform/render/recording_device.h"
+#include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/test_settings_file.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
 
-class DrawingFixture : public ::testing::Test {
+class DrawingFixture : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump},
-                                            std::filesystem::path(VANTOR_BIN_DIR),
-                                            SimServices{.settings = &settings.store});
+    app = std::make_unique<CSimApplication>(Services(), std::filesystem::path(VANTOR_BIN_DIR), Sim());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     device = static_cast<RecordingDevice*>(app->Device());
   }
@@ -35,11 +34,6 @@ class DrawingFixture : public ::testing::Test {
     std::filesystem::current_path(VANTOR_BIN_DIR);
   }
 
-  TestSettingsFile settings;
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
   std::unique_ptr<CSimApplication> app;
   RecordingDevice* device = nullptr;
 };

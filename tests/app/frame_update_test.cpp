@@ -37,8 +37,13 @@ class FrameUpdateTest : public AppTest {
   // The application with the frame's courses, requests, replay and scripts recorded in the log, and
   // every step of every frame named there.
   bool StartRecorded() {
-    return Start({.courses = &courses, .replay = &replay, .menuRequests = &requests, .scripts = &scripts,
-                  .trace = &trace});
+    return Start([&](SimServices& sim) {
+      sim.courses = &courses;
+      sim.replay = &replay;
+      sim.menuRequests = &requests;
+      sim.scripts = &scripts;
+      sim.trace = &trace;
+    });
   }
   // Runs one frame with the clock moved on by a frame and returns what it logged.
   std::vector<std::string> Frame() {
@@ -333,8 +338,8 @@ TEST_F(FrameUpdateTest, TheProgramStartsWithTheStoredSettingsMadeSafe) {
     WriteSettings(c.ini);
     midi.calls.clear();
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, app_test::kBin,
-                                            SimServices{.settings = settingsFile.get(), .midi = &midi,
+    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, app_test::kBin,
+                                            SimServices{.settings = *settingsFile, .midi = midi,
                                                         .input = &input, .network = &network});
     EXPECT_EQ(app->creationWidth, c.width);
     EXPECT_EQ(app->creationHeight, c.height);

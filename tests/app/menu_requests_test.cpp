@@ -152,7 +152,7 @@ TEST_F(MenuRequestsTest, ReloadOfAFileThatLostItsChipsKeepsTheModelAndEndsThePau
     std::ifstream in(kModels / "plane.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
-  ASSERT_EQ(app->OpenModelFile(file.string()), 0);
+  ASSERT_EQ(app->Models().OpenModelFile(file.string()), 0);
   const int chips = g_ModelTables.chipCount;
   for (const char* text : {"BODY {\n}\n", "VAL {\n}\nKEY {\n}\nBODY {\n}\n", "garbage"}) {
     SCOPED_TRACE(text);
@@ -346,14 +346,14 @@ TEST_F(MenuRequestsTest, ADroppedFifoOrFolderIsRefusedAtOnce) {
 // modal box stays open, it fills the bounded queue and the rest is dropped.
 TEST_F(MenuRequestsTest, LoadRequestsWaitInABoundedQueueAndABurstLoadsOnce) {
   const std::string broken = Write("broken.txt", "BODY {\n").string();  // each load shows one message
-  for (int i = 0; i < 3000; ++i) app->QueueModelLoad(broken);
+  for (int i = 0; i < 3000; ++i) app->Models().QueueModelLoad(broken);
   app->UpdateFrame();
   EXPECT_EQ(ui.texts.size(), 1u);
 
   const std::string other = Write("other.txt", "BODY {\n").string();
   {
     Ui::ModalScope box(ui);
-    for (int i = 0; i < 3000; ++i) app->QueueModelLoad(i % 2 == 0 ? broken : other);
+    for (int i = 0; i < 3000; ++i) app->Models().QueueModelLoad(i % 2 == 0 ? broken : other);
     const std::vector<std::string> files = {(kModels / "plane.txt").string()};
     WindowEvent drop{WindowMessage::DropFiles};
     drop.files = &files;

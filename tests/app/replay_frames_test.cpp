@@ -92,11 +92,11 @@ TEST_F(ReplayFramesTest, RecordedRunsReplayBitForBitInPlaceAndFromAFile) {
   g_Replay.logCommand = kLogCommandStop;
   clock.Advance(33);
   app->UpdateFrame();
-  ASSERT_EQ(app->SaveLog(logPath_), kOk);
+  ASSERT_EQ(app->Models().SaveLog(logPath_), kOk);
   app.reset();
   ASSERT_TRUE(Start());
   Run(true);
-  ASSERT_EQ(app->LoadLog(logPath_), kOk);
+  ASSERT_EQ(app->Models().LoadLog(logPath_, app->Device()), kOk);
   EXPECT_EQ(g_Replay.logCommand, kLogCommandPlay);
   ExpectSame(recorded, Play());
 }

@@ -21,6 +21,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
 #include "script/builtins/scenario_builtins.h"
+#include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
 #include "tests/support/quiet_ui.h"
@@ -43,12 +44,11 @@ Mesh Small {
 }
 )";
 
-class ScenarioLandTest : public ::testing::Test {
+class ScenarioLandTest : public ::testing::Test, protected HeadlessServices {
  protected:
   void SetUp() override {
     TestApplication();
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, kBin,
-                                            SimServices{.settings = &settings.store});
+    app = std::make_unique<CSimApplication>(Services(), kBin, Sim());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
     folder_ = fs::temp_directory_path() / ("vantor_scenario_land_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
@@ -81,11 +81,6 @@ class ScenarioLandTest : public ::testing::Test {
     return counts;
   }
 
-  TestSettingsFile settings;
-  ManualClock clock{1000};
-  QuietUi ui;
-  RecordingDeviceFactory devices;
-  IdlePump pump;
   std::unique_ptr<CSimApplication> app;
   fs::path folder_;
 };

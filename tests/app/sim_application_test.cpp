@@ -48,9 +48,9 @@ class SimApplicationTest : public ::testing::Test {
     std::filesystem::current_path(kBin);
     std::filesystem::remove(settingsPath);
   }
-  FrameworkServices Services() { return {&clock, &ui, &devices, &pump}; }
+  FrameworkServices Services() { return {clock, ui, devices, pump}; }
   // A settings file of this test's own and a silent MIDI output.
-  SimServices Sim() { return {.settings = &settingsFile, .midi = &midi}; }
+  SimServices Sim() { return {.settings = settingsFile, .midi = midi}; }
 
   ManualClock clock{1000};
   QuietUi ui;

@@ -24,8 +24,8 @@ class StartUpTest : public AppTest {
   }
   bool StartIn(const std::filesystem::path& base) {
     settingsFile = std::make_unique<SettingsStore>(settingsPath);
-    app = std::make_unique<CSimApplication>(FrameworkServices{&clock, &ui, &devices, &pump}, base,
-                                            SimServices{.settings = settingsFile.get(), .midi = &midi,
+    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, base,
+                                            SimServices{.settings = *settingsFile, .midi = midi,
                                                         .input = &input, .network = &network});
     return app->Create() == kOk;
   }

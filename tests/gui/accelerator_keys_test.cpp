@@ -68,7 +68,7 @@ class AcceleratorKeysGui : public ::testing::Test {
     fs::create_directories(runtime_);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
     runtimeEnv_.emplace("XDG_RUNTIME_DIR", runtime_.string());
-    app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump_},
+    app_ = std::make_unique<CSimApplication>(sim_.Framework(pump_),
                                              fs::path(VANTOR_BIN_DIR), sim_.Services());
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
     ASSERT_TRUE(FocusTheView());
@@ -172,7 +172,7 @@ TEST_F(AcceleratorKeysGui, AltEnterSwitchesToFullScreenAndBack) {
 TEST_F(AcceleratorKeysGui, AViewKeyStepsTheTargetOnceWithTwoModels) {
   const fs::path model = runtime_ / "two_models.txt";
   std::ofstream(model) << "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Chip() {\n  }\n }\n Core() {\n  S:Chip() {\n  }\n }\n}\n";
-  ASSERT_EQ(app_->OpenModelFile(model.string()), 0);
+  ASSERT_EQ(app_->Models().OpenModelFile(model.string()), 0);
   int second = -1;
   for (int i = 1; i < g_ModelTables.chipCount; ++i) {
     if (g_ModelTables.chips[i]->type == ChipType::kCore) second = i;

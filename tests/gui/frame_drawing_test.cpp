@@ -23,6 +23,7 @@
 #include "base/view_transforms.h"
 #include "physics/water.h"
 #include "physics/world.h"
+#include "tests/gui/test_sim_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/qt_idle_pump.h"
 #include "tests/support/test_settings_file.h"
@@ -72,9 +73,8 @@ class FrameDrawingGui : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump_},
-                                             std::filesystem::path(VANTOR_BIN_DIR),
-                                             SimServices{.settings = &settings_.store});
+    app_ = std::make_unique<CSimApplication>(sim_.Framework(pump_), std::filesystem::path(VANTOR_BIN_DIR),
+                                             sim_.Services());
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
     ASSERT_GT(g_ModelTables.chipCount, 0);
     // Let the model settle on the land.
@@ -109,8 +109,8 @@ class FrameDrawingGui : public ::testing::Test {
     y = static_cast<int>(std::lround((1.0f - clip.y) * 0.5f * static_cast<float>(device.Height())));
   }
 
-  TestSettingsFile settings_;
   QtIdlePump pump_;
+  TestSimServices sim_;
   std::unique_ptr<CSimApplication> app_;
 };
 

@@ -21,6 +21,7 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/world.h"
+#include "tests/gui/test_sim_services.h"
 #include "tests/support/big_model.h"
 #include "tests/support/qt_idle_pump.h"
 #include "tests/support/qt_test_app.h"
@@ -49,9 +50,8 @@ class FullModelFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui_, nullptr, &pump_},
-                                             std::filesystem::path(VANTOR_BIN_DIR),
-                                             SimServices{.settings = &settings_.store});
+    const FrameworkServices framework{sim_.framework.clock, ui_, sim_.framework.devices, pump_};
+    app_ = std::make_unique<CSimApplication>(framework, std::filesystem::path(VANTOR_BIN_DIR), sim_.Services());
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError() << (ui_.texts.empty() ? "" : ui_.texts.front());
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("vantor_full_model_" + std::to_string(::getpid()) + ".txt");
@@ -103,9 +103,9 @@ class FullModelFrame : public ::testing::Test {
     return different;
   }
 
-  TestSettingsFile settings_;
   QuietUi ui_;
   QtIdlePump pump_;
+  TestSimServices sim_;
   std::unique_ptr<CSimApplication> app_;
 };
 

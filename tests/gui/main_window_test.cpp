@@ -2,6 +2,7 @@
 // against values computed here, full screen by Alt+Enter, and the simulator's frame limit key and
 // frames while minimised.
 #include "tests/gui/test_scene.h"
+#include "tests/gui/program_framework.h"
 #include "tests/gui/scene_test_app.h"
 #include "app/shell/sim_application.h"
 #include "model/model_tables.h"
@@ -109,7 +110,8 @@ class MainWindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MainWindowTest, OpensWithTheMenusAndTheirKeys) {
-  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
+  ProgramFramework framework;
+  SceneTestApp app(framework.With(pump));
   ASSERT_EQ(app.Create(), kOk);
   MainWindow& window = *app.Window();
   EXPECT_TRUE(window.isVisible());
@@ -130,7 +132,8 @@ TEST_F(MainWindowTest, OpensWithTheMenusAndTheirKeys) {
 }
 
 TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) {
-  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
+  ProgramFramework framework;
+  SceneTestApp app(framework.With(pump));
   ASSERT_EQ(app.Create(), kOk);
   RenderDevice& device = *app.Device();
   const int w = device.Width(), h = device.Height();
@@ -200,7 +203,8 @@ TEST_F(MainWindowTest, OneFrameShowsTheLitTexturedMeshWithCullingAndDepthOrder) 
 }
 
 TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
-  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
+  ProgramFramework framework;
+  SceneTestApp app(framework.With(pump));
   ASSERT_EQ(app.Create(), kOk);
   MainWindow& window = *app.Window();
   const QRect desktop = window.DesktopRect();
@@ -219,7 +223,8 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
 }
 
 TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
-  SceneTestApp app({nullptr, nullptr, nullptr, &pump});
+  ProgramFramework framework;
+  SceneTestApp app(framework.With(pump));
   ASSERT_EQ(app.Create(), kOk);
   MainWindow& window = *app.Window();
   const QRect bounds = window.geometry();
@@ -241,7 +246,7 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
 // frame limit, and frames go on while the window is minimised.
 TEST_F(MainWindowTest, TheSimulatorSwitchesTheFrameLimitAndKeepsMakingFramesWhileMinimised) {
   TestSimServices sim;
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   MainWindow& window = *app.Window();
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
@@ -327,7 +332,8 @@ TEST_F(MainWindowTest, MeshLoadedFromAnXFileDrawsLikeTheHandMadeOne) {
   ASSERT_NE(file.Data().materials[0].texture, nullptr);
 
   auto draw = [&](const MeshData* mesh) {
-    SceneTestApp app({nullptr, nullptr, nullptr, &pump});
+    ProgramFramework framework;
+    SceneTestApp app(framework.With(pump));
     if (mesh) app.Scene().SetMainMesh(*mesh);
     EXPECT_EQ(app.Create(), kOk);
     app.frameMoving = false;

@@ -70,7 +70,7 @@ class MenusGui : public ::testing::Test {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     runtimeEnv.emplace("XDG_RUNTIME_DIR", runtime.string());
-    app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump}, kBin, sim.Services());
+    app = std::make_unique<CSimApplication>(sim.Framework(pump), kBin, sim.Services());
     ASSERT_EQ(app->Create(), kOk) << app->LastError();
   }
   void TearDown() override {

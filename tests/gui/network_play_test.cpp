@@ -67,13 +67,18 @@ W* Find(QWidget& parent, const QString& text) {
   return nullptr;
 }
 
+// The simulator's services with its network session bound to 127.0.0.1.
+SimServices OnLoopback(TestSimServices& sim) {
+  SimServices services = sim.Services();
+  services.networkBindAddress = "127.0.0.1";
+  return services;
+}
+
 TEST(NetworkPlayGui, HostThroughTheDialogAndSeeAJoinedPlayersCar) {
   TestApplication();
   QtIdlePump pump;
   TestSimServices sim;
-  SimServices services = sim.Services();
-  services.networkBindAddress = "127.0.0.1";
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), services);
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), OnLoopback(sim));
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_NE(app.Network(), nullptr);
   const auto frame = [&] {
@@ -183,9 +188,7 @@ TEST(NetworkPlayGui, TheJoinedPlayersCarIsDrawnBesideTheOwnWithItsMarker) {
   TestApplication();
   QtIdlePump pump;
   TestSimServices sim;
-  SimServices services = sim.Services();
-  services.networkBindAddress = "127.0.0.1";
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), services);
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), OnLoopback(sim));
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   const auto frame = [&] {
     ASSERT_EQ(app.UpdateFrame(), kOk);

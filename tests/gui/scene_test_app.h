@@ -10,7 +10,7 @@
 
 class SceneTestApp : public CAppFramework {
  public:
-  explicit SceneTestApp(FrameworkServices services = {});
+  explicit SceneTestApp(FrameworkServices services);
 
   HResult CreateDeviceObjects() override;
   HResult AttachDeviceObjects() override;

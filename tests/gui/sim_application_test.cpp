@@ -31,7 +31,7 @@ TEST(SimApplicationGui, StartsWithTheResourcesAndDrawsTheModelOnTheLand) {
   TestApplication();
   QtIdlePump pump;
   TestSimServices sim;
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   ASSERT_GT(g_ModelTables.chipCount, 0);
   ASSERT_NE(g_LoadedLand.mesh, nullptr);
@@ -85,7 +85,7 @@ TEST(SimApplicationGui, TheArrowKeysDriveAndSteerTheStartModel) {
   TestApplication();
   QtIdlePump pump;
   TestSimServices sim;
-  CSimApplication app({nullptr, nullptr, nullptr, &pump}, std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
+  CSimApplication app(sim.Framework(pump), std::filesystem::path(VANTOR_BIN_DIR), sim.Services());
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   MainWindow& window = *app.Window();
   window.activateWindow();

@@ -44,7 +44,7 @@ class WmTestApp : public ::testing::Test {
 
   // Makes the program's window and device as its start does.
   void Open() {
-    app_ = std::make_unique<CSimApplication>(FrameworkServices{nullptr, nullptr, nullptr, &pump_},
+    app_ = std::make_unique<CSimApplication>(sim_.Framework(pump_),
                                              std::filesystem::path(VANTOR_BIN_DIR), sim_.Services());
     ASSERT_EQ(app_->Create(), kOk) << app_->LastError();
   }

@@ -22,17 +22,11 @@ inline PeerLimits Loopback() {
 }
 
 // The session's boxes show as the dialog's own (the view's `boxes`), as in the program.
-struct DialogPlayer {
+struct DialogPlayer : private NetDialogServices {
   explicit DialogPlayer(std::string name, PeerLimits limits = Loopback())
       : playerName(std::move(name)),
         net(clock, [this](const std::string& text) { dialog.ShowSessionBox(text); }, std::move(limits)),
-        dialog(net, {sessionName, playerName, hostName, portNo},
-               {[this] {
-                  auto v = std::make_unique<FakeDialogView>();
-                  view = v.get();
-                  return v;
-                },
-                [this](int p) { pauses.push_back(p); }, {}, {}, {}}) {
+        dialog(net, {sessionName, playerName, hostName, portNo}, *this) {
     dialog.Request();
   }
   // Runs the frame's dialog work until `done` holds or a deadline generous for a loaded machine passes.
@@ -57,6 +51,17 @@ struct DialogPlayer {
     view->actions.startEnd();
   }
   const std::string& Status() { return view->texts[NetDialogControl::kStatus]; }
+
+  std::unique_ptr<NetworkDialogView> MakeView() override {
+    auto v = std::make_unique<FakeDialogView>();
+    view = v.get();
+    return v;
+  }
+  void PauseApplication(int p) override { pauses.push_back(p); }
+  // The world and the lobby record are not the dialog player's.
+  void SetWorldStopped(bool) override {}
+  void RegisterLobby() override {}
+  void UnregisterLobby() override {}
 
   SteadyClock clock;
   std::string sessionName = "Vantor", playerName, hostName = "127.0.0.1";

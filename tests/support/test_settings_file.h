@@ -1,6 +1,6 @@
 // A settings file of a test's own for the application it builds, in the temporary folder and removed
 // afterwards, so that the application never opens the user's settings file:
-//   TestSettingsFile settings;  ...  SimServices{.settings = &settings.store}
+//   TestSettingsFile settings;  ...  SimServices{.settings = settings.store, .midi = ...}
 #pragma once
 
 #include <filesystem>

@@ -16,20 +16,21 @@
 
 namespace {
 
-class NetworkDialogTest : public ::testing::Test {
+class NetworkDialogTest : public ::testing::Test, private NetDialogServices {
  protected:
-  NetworkDialogTest()
-      : net(clock, {}),
-        dialog(net, {sessionName, playerName, hostName, portNo},
-               {[this] {
-                  auto v = std::make_unique<FakeDialogView>();
-                  view = v.get();
-                  return v;
-                },
-                [this](int p) { pauses.push_back(p); }, [this](bool s) { stopped.push_back(s); },
-                [this] { ++registered; }, [this] { ++unregistered; }}) {
+  NetworkDialogTest() : net(clock, {}), dialog(net, {sessionName, playerName, hostName, portNo}, *this) {
     dialog.Request();
   }
+
+  std::unique_ptr<NetworkDialogView> MakeView() override {
+    auto v = std::make_unique<FakeDialogView>();
+    view = v.get();
+    return v;
+  }
+  void PauseApplication(int p) override { pauses.push_back(p); }
+  void SetWorldStopped(bool s) override { stopped.push_back(s); }
+  void RegisterLobby() override { ++registered; }
+  void UnregisterLobby() override { ++unregistered; }
 
   ManualClock clock{5000};
   NetPlay net;

@@ -1,16 +1,17 @@
-// CSimApplication's model file operations for the menus, drops and the load channel.
-#include "app/shell/model_files.h"
+#include "app/menus/model_files.h"
 
-#include <filesystem>
+#include <cstdio>
 
+#include "app/menus/log_game_files.h"
 #include "app/menus/menu_shell.h"
-#include "base/bounded_file.h"
 #include "app/scene/scene_placement.h"
-#include "app/shell/sim_application.h"
+#include "app/shell/shell_paths.h"
+#include "base/bounded_file.h"
 #include "model/model_chips.h"
 #include "model/model_error.h"
 #include "model/model_reader.h"
 #include "physics/chip.h"
+#include "platform/ui/ui.h"
 #include "script/lua/lua_model_host.h"
 
 std::string ReadModelText(const std::string& path) {
@@ -19,7 +20,7 @@ std::string ReadModelText(const std::string& path) {
   return text;
 }
 
-int CSimApplication::RebuildModel(const std::string& path) {
+int ModelFiles::RebuildModel(const std::string& path) {
   g_ModelTables.line = 0;
   const std::string text = ReadModelText(path);
   const int check = text.empty() ? LoadModelFile(path.c_str(), true) : LoadModelText(text, true);
@@ -28,15 +29,15 @@ int CSimApplication::RebuildModel(const std::string& path) {
   LoadModelText(text, false, lua);
   if (g_ModelTables.chipCount <= 0) {
     // Nothing to stand on the land, follow or draw: the model before comes back.
-    if (!menuShell_->modelText.empty()) LoadModelText(menuShell_->modelText, false, lua);
+    if (!menus_.modelText.empty()) LoadModelText(menus_.modelText, false, lua);
     g_ModelTables.line = 0;
     return kModelNoCore;
   }
-  menuShell_->modelText = text;
+  menus_.modelText = text;
   return kModelOk;
 }
 
-int CSimApplication::OpenModelFile(const std::string& path) {
+int ModelFiles::OpenModelFile(const std::string& path) {
   const float x = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? g_ModelTables.chips[0]->position.x : 0.0f;
   const float z = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? g_ModelTables.chips[0]->position.z : 0.0f;
   const std::string before[] = {g_ShellPaths.modelPath, g_ShellPaths.modelName};
@@ -56,19 +57,35 @@ int CSimApplication::OpenModelFile(const std::string& path) {
   return kModelOk;
 }
 
-void CSimApplication::ShowModelError(int code) {
-  GetUi().ShowMessage(GetModelErrorText(code, g_ModelTables.line), "", MessageIcon::Error);
+void ModelFiles::ShowModelError(int code) {
+  ui_.ShowMessage(GetModelErrorText(code, g_ModelTables.line), "", MessageIcon::Error);
 }
 
-void CSimApplication::QueueModelLoad(const std::string& path) { menuShell_->pendingLoads.Add(path); }
+void ModelFiles::QueueModelLoad(const std::string& path) { menus_.pendingLoads.Add(path); }
 
-void CSimApplication::LoadModelFiles(const std::vector<std::string>& files) {
-  if (GetUi().ModalDepth() > 0) {
-    for (const std::string& file : files) menuShell_->pendingLoads.Add(file);
+void ModelFiles::LoadModelFiles(const std::vector<std::string>& files) {
+  if (ui_.ModalDepth() > 0) {
+    for (const std::string& file : files) menus_.pendingLoads.Add(file);
     return;
   }
   for (const std::string& file : files) {
     const int code = OpenModelFile(file);
     if (code != kModelOk) ShowModelError(code);
   }
+}
+
+void ModelFiles::LoadWaitingFiles() {
+  LoadQueue& waiting = menus_.pendingLoads;
+  if (waiting.refused != 0) {
+    std::fputs(LoadQueueNote(waiting.refused).c_str(), stderr);
+    waiting.refused = 0;
+  }
+  if (!waiting.empty()) LoadModelFiles(waiting.Take());
+}
+
+HResult ModelFiles::SaveLog(const std::filesystem::path& path) { return SaveLogFile(path) ? kOk : kFail; }
+
+HResult ModelFiles::LoadLog(const std::filesystem::path& path, RenderDevice* device) {
+  std::string error;  // a land that does not load keeps the current one; the log still plays
+  return LoadLogFile(path, device, error) ? kOk : kFail;
 }
