@@ -23,9 +23,9 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/land_crowding.h"
-#include "tests/support/big_model.h"
+#include "scenes/big_model.h"
 #include "tests/support/qt_test_app.h"
-#include "tests/support/spread_land.h"
+#include "scenes/spread_land.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
 #include "tests/script/recording_script_shell.h"
-#include "tests/support/big_model.h"
-#include "tests/support/bound_model.h"
+#include "scenes/big_model.h"
+#include "scenes/bound_model.h"
 #include "tests/support/scratch_path.h"
-#include "tests/support/spread_land.h"
+#include "scenes/spread_land.h"
 
 namespace {
 

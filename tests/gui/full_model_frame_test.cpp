@@ -21,7 +21,7 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/world.h"
-#include "tests/support/big_model.h"
+#include "scenes/big_model.h"
 #include "tests/support/qt_idle_pump.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/quiet_ui.h"

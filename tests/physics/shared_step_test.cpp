@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/bench_scenes.h"
+#include "scenes/bench_scenes.h"
 
 using namespace bench_scenes;
 

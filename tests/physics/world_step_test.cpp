@@ -8,7 +8,7 @@
 #include "physics/regulation.h"
 #include "physics/water.h"
 #include "tests/base/math_test_util.h"
-#include "tests/physics/step_scenes.h"
+#include "scenes/step_scenes.h"
 
 using namespace step_scenes;
 

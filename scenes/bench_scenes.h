@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/step_scenes.h"
+#include "scenes/step_scenes.h"
 
 namespace bench_scenes {
 
