@@ -333,7 +333,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
 
     if (world.paused == 0) {
       scripts.ClearModelTextLines();
-      if (g_Regulation.script != 0 && in.countdown <= 0) scripts.RunModelScript();
+      if (world.regulation.script != 0 && in.countdown <= 0) scripts.RunModelScript();
     }
     if (state.userViewMenuShown == 0 && g_Camera.viewMode < 0) {
       partners.view.ShowScriptViewInMenu();
@@ -370,7 +370,7 @@ void DrawFrameScene(RenderDevice& device, World& world, FrameDrawingState& state
     }
     DrawWater(device, state, fogLevel);
     DrawJetEffects(device, world, in.chipOptions);
-    partners.remote.DrawRemoteJetEffects(device, g_Regulation.jet != 0);
+    partners.remote.DrawRemoteJetEffects(device, world.regulation.jet != 0);
     DrawRingsAndCheckpoints(device, in);
 
     device.SetFlag(RenderFlag::DepthWrite, true);
