@@ -147,11 +147,13 @@ class World : public WorldState {
   // before children, and breaks joints that drifted too far. Trees under 800 kg are left alone.
   // With a hand-off, a child it takes is corrected but the walk does not go on below it: the caller
   // corrects that subtree later (CorrectJointDrift on the child, no hand-off).
-  struct DriftHandOff {
-    bool (*take)(void* context, Chip& child);
-    void* context;
+  class DriftHandOff {
+   public:
+    virtual ~DriftHandOff() = default;
+    // Whether the caller takes the subtree below child, which has just been corrected.
+    virtual bool Take(Chip& child) = 0;
   };
-  void CorrectJointDrift(Chip* chip, const DriftHandOff* handOff = nullptr);
+  void CorrectJointDrift(Chip* chip, DriftHandOff* handOff = nullptr);
 
   // Advances the world by one frame: bullets, the effect pools, the land candidate lists, then the
   // sub-steps. Every random number is drawn in a fixed order, so a run replays from its seed. While
