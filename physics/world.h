@@ -30,8 +30,8 @@ inline constexpr int g_JointIterations = 8;   // joint iterations per sub-step
 // whatever the timings. Every way gives the same results bit for bit.
 enum class FrameSharing : std::uint8_t { kWhenFaster, kAlways, kNever };
 
-// The values of a world, as a new one has them: its tables (empty), settings, flags and the shared
-// effect pools, regulation and wind that its step reads and writes.
+// The values of a world, as a new one has them: its tables (empty), settings and flags, and the effect
+// pools, regulation and wind that its step reads and writes.
 struct WorldState {
   static constexpr int kMaxChips = 512;
   static constexpr int kMaxObjects = 20;

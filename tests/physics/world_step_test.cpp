@@ -350,3 +350,50 @@ TEST(WorldStep, BallBouncesLowerThanItFellAndSettles) {
   EXPECT_NEAR(ball->position.y, 0.5f, 0.05f);
   EXPECT_LT(ball->velocity.Length(), 0.05f);
 }
+
+TEST(WorldStep, AWorldResetAfterARunStepsAsANewOne) {
+  // A run leaves chips, land, effects (dead records keep what they held) and counters; the settings
+  // below change what a run gives. After Reset, the same scene must give a new world's bits.
+  const auto run = [](World& world) {
+    SeedRandom(0);
+    AddHeightfield(world, 16);
+    AddPanelTree(world, 24, {0, 2, 0});
+    AddBall(world, {2, 4, 1});
+    world.pools.bullets.Add(nullptr, {0, 5, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 5, 0});
+    for (int f = 0; f < 12; ++f) world.Step(false);
+    return TakeFingerprint(world);
+  };
+  World fresh(1.0f / 30.0f, 10);
+  const Fingerprint expected = run(fresh);
+
+  World used(1.0f / 30.0f, 10);
+  run(used);
+  used.SetFrameTime(1.0f / 60.0f);
+  used.gravity = Vector3(0, -1, 0);
+  used.breakable = 1;
+  used.breakFactor = 0.001f;
+  used.regulation.air = 0;
+  used.wind = Vector3(5, 0, 0);
+  used.stepThreads = 1;
+  for (int i = 0; i < 40; ++i) used.pools.smoke.Emit({1, 2, 3}, {}, {}, 0.1f, 1, 0.01f, 1, 1, 1);
+  used.Reset();
+  EXPECT_EQ(used.chipCount + used.objectCount, 0);
+  EXPECT_EQ(used.landMesh, nullptr);
+  EXPECT_EQ(FirstDifference(run(used), expected), "");
+
+  used.paused = 1;
+  used.Reset();
+  EXPECT_EQ(FirstDifference(run(used), expected), "");
+}
+
+TEST(WorldStep, AStepMovesItsOwnWorldsPoolsOnly) {
+  // A world of a test: its bullets burst into its own smoke, and the program world's pools stay empty.
+  auto world = MakeWorld();
+  AddFlatLand(*world, 8);
+  AddPanelTree(*world, 8, {0, 0.5f, 0});
+  world->pools.bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
+  for (int f = 0; f < 5; ++f) world->Step(false);
+  EXPECT_GT(world->pools.smoke.next, 0);
+  for (const ParticleList* pool : {&g_Dust, &g_Splash, &g_Smoke}) EXPECT_EQ(pool->next, 0);
+  EXPECT_EQ(g_Bullets.next, 0);
+}
