@@ -6,6 +6,8 @@
 // up to the read-back of one pixel, which waits until the renderer has finished the frame.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +25,8 @@
 #include "model/model_variables.h"
 #include "physics/chip.h"
 #include "physics/land_crowding.h"
+#include "platform/render/device_factory.h"
 #include "scenes/big_model.h"
-#include "tests/support/qt_test_app.h"
 #include "scenes/spread_land.h"
 
 namespace {
@@ -96,7 +98,6 @@ std::string UprightPile(int walls) {
 }
 
 std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, bool bigModel) {
-  TestApplication();
   auto app = std::make_unique<CSimApplication>(FrameworkServices{nullptr, &ui, nullptr, &pump},
                                                std::filesystem::path(VANTOR_BIN_DIR));
   if (app->Create() != kOk) return nullptr;
@@ -186,6 +187,8 @@ int Iterations(int standard) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareGraphicsApplication();
+  QApplication qt(argc, argv);
   benchmark::RegisterBenchmark("Frame/start_scene", StartScene)
       ->Iterations(Iterations(300))
       ->UseManualTime()
