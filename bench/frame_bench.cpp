@@ -6,6 +6,8 @@
 // up to the read-back of one pixel, which waits until the renderer has finished the frame.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +29,8 @@
 #include "platform/settings/settings_store.h"
 #include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/time/clock.h"
-#include "tests/support/big_model.h"
-#include "tests/support/qt_test_app.h"
-#include "tests/support/spread_land.h"
+#include "scenes/big_model.h"
+#include "scenes/spread_land.h"
 
 namespace {
 
@@ -108,7 +109,6 @@ struct ProgramServices {
 };
 
 std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, ProgramServices& services, bool bigModel) {
-  TestApplication();
   auto app = std::make_unique<CSimApplication>(FrameworkServices{services.clock, ui, services.devices, pump},
                                                std::filesystem::path(VANTOR_BIN_DIR),
                                                SimServices{.settings = services.settings, .midi = services.midi});
@@ -200,6 +200,8 @@ int Iterations(int standard) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareGraphicsApplication();
+  QApplication qt(argc, argv);
   benchmark::RegisterBenchmark("Frame/start_scene", StartScene)
       ->Iterations(Iterations(300))
       ->UseManualTime()

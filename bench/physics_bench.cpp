@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/physics/bench_scenes.h"
+#include "scenes/bench_scenes.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,11 +34,10 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
 #include "script/seam/script_state.h"
+#include "scenes/big_model.h"
+#include "scenes/bound_model.h"
+#include "scenes/spread_land.h"
 #include "tests/script/recording_script_shell.h"
-#include "tests/support/big_model.h"
-#include "tests/support/bound_model.h"
-#include "tests/support/scratch_path.h"
-#include "tests/support/spread_land.h"
 
 namespace {
 
@@ -77,7 +77,9 @@ class BenchShell final : public RecordingScriptShell {
 };
 
 BenchShell g_Shell;
-const std::filesystem::path g_Folder = ScratchPath("script_budget_cases");
+// Named for this process, so that two runs at once keep to their own files.
+const std::filesystem::path g_Folder =
+    std::filesystem::temp_directory_path() / ("vantor_" + std::to_string(::getpid()) + "_script_budget_cases");
 
 // The scratch folder of the file built-ins: the big model (the shell's model file, which _RELOAD reads)
 // and two lands of 20,000 faces.

@@ -139,7 +139,10 @@ struct Chip {
 
   // The fields the step reads on every solve and integration come first, within a few cache lines of
   // each other; the joint slots follow, and the contact list, point sets and model parameters (large,
-  // and read far less often) come last. Nothing depends on the order of the fields.
+  // and read far less often) come last. The joint pair solver (joint_point_pair.cpp) reads and writes
+  // momentum, angularMomentum, impulseSum and angularImpulseSum as one run of twelve floats, so those
+  // four stay together in that order (it asserts so); it loads position, velocity and angularVelocity
+  // with the four bytes after each, so none of those may be the last field. Other fields may move.
   CollisionShape shape = CollisionShape::kBox;
   std::int32_t index = 0;  // slot in the world's chip table (or object table)
   ChipType type = ChipType::kCore;

@@ -7,10 +7,8 @@
 #include "physics/effect_pools.h"
 #include "base/float_to_int.h"
 #include "base/random.h"
-#include "physics/regulation.h"
 #include "base/scalar_math.h"
 #include "physics/water.h"
-#include "physics/wind.h"
 #include "physics/world.h"
 
 namespace {
@@ -55,7 +53,7 @@ float FacingCosine(const Vector3& face, const Vector3& motion) {
 
 // A splash at p, more likely the faster the body moves (speed s): one draw, and a second and the
 // splash itself when it comes.
-void MakeSplash(const Vector3& p, const Vector3& v, float s) {
+void MakeSplash(ParticleList& splash, const Vector3& p, const Vector3& v, float s) {
   const int chance = Rand() % 200 + 2;
   if (chance < FloatToInt<int>(s)) {
     const int draw = Rand() % 100;
@@ -63,32 +61,32 @@ void MakeSplash(const Vector3& p, const Vector3& v, float s) {
     if (life < 0.0f) life = 0.0f;
     if (life > 2.0f) life = 2.0f;
     const Vector3 spray(0.01f * v.x, Abs(v.y) * 0.016666668f + 0.02f, 0.01f * v.z);
-    g_Splash.Emit(p, spray, Vector3(0.0f, -0.005f, 0.0f), 0.08f, life, 0.04f, 1.0f, 1.0f, 1.0f);
+    splash.Emit(p, spray, Vector3(0.0f, -0.005f, 0.0f), 0.08f, life, 0.04f, 1.0f, 1.0f, 1.0f);
   }
 }
 
 }  // namespace
 
 void Chip::ApplyAirAndWater() {
-  EmitEffects effects;
+  EmitEffects effects(world->pools);
   ApplyAirAndWater(effects);
 }
 
 void EmitEffects::Splash(const Chip& chip) {
   const Vector3 v = chip.velocity;
-  MakeSplash(chip.position, v, v.Length());
+  MakeSplash(pools_.splash, chip.position, v, v.Length());
 }
 
 VANTOR_AVX2_CLONES void Chip::ApplyAirAndWater(EffectOutlet& effects) {
   Vector3 e;
   externalImpulse = e;
-  if (g_Regulation.air == 0 || IsCowl()) return;
+  if (world->regulation.air == 0 || IsCowl()) return;
 
   const Medium medium = MediumOf(*this);
   const Vector3 p = position;
   const Vector3 v = velocity;
   const float s = v.Length();
-  const Vector3 rel = v - g_Wind;
+  const Vector3 rel = v - world->wind;
   const float rs = rel.Length();
   const float d = medium.drag;
   const float sx = medium.sizeX;

@@ -40,7 +40,7 @@ void RecordFriction(ContactEntry& entry, bool first, const Vector3& impulse) {
 
 // Dust where a contact slides hard; draws its numbers from the shared generator in a fixed order: one
 // for every sliding contact, a second only when dust is emitted (the emission then draws its own).
-void ShedDust(const Chip& chip, const ContactEntry& entry, float measure, float normal,
+void ShedDust(ParticleList& dust, const Chip& chip, const ContactEntry& entry, float measure, float normal,
               const Vector3& tangent) {
   const int chance = Rand() % 100;
   if (!(chance < FloatToInt<int>(chip.velocity.Length()) && measure > kDustThreshold)) return;
@@ -53,7 +53,7 @@ void ShedDust(const Chip& chip, const ContactEntry& entry, float measure, float 
   Vector3 velocity = (tangent * normal).Divide(5.0f);
   velocity.y += kDustRise;
   if (velocity.Length() > kDustMaxSpeed) velocity = velocity.Normalize().Divide(10.0f);
-  g_Dust.Emit(entry.point, velocity, Vector3(), kDustGrowth, life, kDustDecay, 1.0f, 1.0f, 1.0f);
+  dust.Emit(entry.point, velocity, Vector3(), kDustGrowth, life, kDustDecay, 1.0f, 1.0f, 1.0f);
 }
 
 // What a contact's impulses are made from. Nothing here depends on the momenta that the resolution
@@ -122,14 +122,14 @@ float DepthSum(const Chip& chip, int count) {
 }  // namespace
 
 void Chip::ResolveContacts() {
-  EmitEffects effects;
+  EmitEffects effects(world->pools);
   float largest = root->largestImpulse;
   ResolveContacts(largest, effects);
   root->largestImpulse = largest;
 }
 
 void EmitEffects::Dust(const Chip& chip, int contact, const SlidingDust& dust) {
-  ShedDust(chip, chip.contacts[contact], dust.measure, dust.normalImpulse, dust.tangent);
+  ShedDust(pools_.dust, chip, chip.contacts[contact], dust.measure, dust.normalImpulse, dust.tangent);
 }
 
 VANTOR_AVX2_CLONES void Chip::ResolveContacts(float& largest, EffectOutlet& effects) {

@@ -10,6 +10,7 @@
 #include "base/vector3.h"
 
 struct Chip;
+struct EffectPools;
 
 // What the dust of one sliding contact is made from.
 struct SlidingDust {
@@ -29,12 +30,16 @@ class EffectOutlet {
   ~EffectOutlet() = default;
 };
 
-// Makes each effect at once: the dust into g_Dust (chip_resolve_contacts.cpp), the splash into
-// g_Splash (chip_air_water.cpp), drawing from the generator.
+// Makes each effect at once into the pools it is given: the dust (chip_resolve_contacts.cpp) and the
+// splash (chip_air_water.cpp), drawing from the generator.
 class EmitEffects final : public EffectOutlet {
  public:
+  explicit EmitEffects(EffectPools& pools) : pools_(pools) {}
   void Dust(const Chip& chip, int contact, const SlidingDust& dust) override;
   void Splash(const Chip& chip) override;
+
+ private:
+  EffectPools& pools_;
 };
 
 // Hands `out` the dust of chip's sliding contacts in `contacts` (bit k: entry k), in entry order, as

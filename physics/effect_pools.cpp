@@ -1,14 +1,18 @@
 // The four effect pools.
 #include "physics/effect_pools.h"
 
-ParticleList& g_Dust = *new ParticleList(kDustCapacity);
-ParticleList& g_Splash = *new ParticleList(kSplashCapacity);
-ParticleList& g_Smoke = *new ParticleList(kSmokeCapacity);
-BulletList& g_Bullets = *new BulletList(kBulletCapacity);
+#include "physics/world.h"
 
-void EmptyEffectPools() {
-  g_Dust.Empty();
-  g_Splash.Empty();
-  g_Smoke.Empty();
-  g_Bullets.Empty();
+constinit ParticleList& g_Dust = g_World.pools.dust;
+constinit ParticleList& g_Splash = g_World.pools.splash;
+constinit ParticleList& g_Smoke = g_World.pools.smoke;
+constinit BulletList& g_Bullets = g_World.pools.bullets;
+
+void EffectPools::Empty() {
+  dust.Empty();
+  splash.Empty();
+  smoke.Empty();
+  bullets.Empty();
 }
+
+void EmptyEffectPools() { g_World.pools.Empty(); }

@@ -1,6 +1,6 @@
-// The four pools of the world's short-lived things, kept for the program's whole run: contact dust,
-// water splashes, smoke (bullet hits and bursts, jets and arms) and the bullets of ARM chips. The world
-// step moves them once a frame; the drawing reads them.
+// The four pools of a world's short-lived things: contact dust, water splashes, smoke (bullet hits and
+// bursts, jets and arms) and the bullets of ARM chips. The world step moves them once a frame; the
+// drawing reads them.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,22 @@ inline constexpr std::int32_t kSplashCapacity = 300;
 inline constexpr std::int32_t kSmokeCapacity = 2000;
 inline constexpr std::int32_t kBulletCapacity = 500;
 
-// Made before main and never destroyed, so that the world's own clean-up at exit (which forgets the
-// bullets' owners) never meets a destroyed pool, whatever order the globals are torn down in.
+struct EffectPools {
+  ParticleList dust{kDustCapacity};
+  ParticleList splash{kSplashCapacity};
+  ParticleList smoke{kSmokeCapacity};
+  BulletList bullets{kBulletCapacity};
+
+  // Empties all four (scene start and model placement).
+  void Empty();
+};
+
+// The program world's pools (g_World.pools), under the names the menus, the drawing and the scripts
+// use.
 extern ParticleList& g_Dust;
 extern ParticleList& g_Splash;
 extern ParticleList& g_Smoke;
 extern BulletList& g_Bullets;
 
-// Empties all four pools (scene start and model placement).
+// Empties the program world's four pools.
 void EmptyEffectPools();

@@ -25,7 +25,7 @@ void World::BreakDriftedJoint(Chip* child) {
   child->angularMomentum /= 10.0f;
 }
 
-void World::CorrectJointDrift(Chip* chip, const DriftHandOff* handOff) {
+void World::CorrectJointDrift(Chip* chip, DriftHandOff* handOff) {
   if (chip->IsCowl()) return;
   if (chip->root->treeMass < kDriftCorrectionMass) return;
   constexpr float kSubsteps = static_cast<float>(g_Substeps);
@@ -80,6 +80,6 @@ void World::CorrectJointDrift(Chip* chip, const DriftHandOff* handOff) {
     }
 
     if (CarriesNoDriftBelow(*child)) continue;
-    if (handOff == nullptr || !handOff->take(handOff->context, *child)) CorrectJointDrift(child, handOff);
+    if (handOff == nullptr || !handOff->Take(*child)) CorrectJointDrift(child, handOff);
   }
 }

@@ -1,4 +1,6 @@
-// The program's regulation flags.
+// The program world's regulation flags under their program-wide name.
 #include "physics/regulation.h"
 
-Regulation g_Regulation;
+#include "physics/world.h"
+
+constinit Regulation& g_Regulation = g_World.regulation;

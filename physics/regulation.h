@@ -1,5 +1,6 @@
 // The regulation flags: which influences the simulation applies. The menu and the scripts set them;
-// the world step and the frame update read them. All on at start.
+// the world step and the frame update read them. All on at start. Each world has its own
+// (World::regulation).
 #pragma once
 
 #include <cstdint>
@@ -18,4 +19,5 @@ struct Regulation {
 
 static_assert(std::is_trivially_copyable_v<Regulation> && sizeof(Regulation) == 7);
 
-extern Regulation g_Regulation;
+// The program world's flags (g_World.regulation).
+extern Regulation& g_Regulation;

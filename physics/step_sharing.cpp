@@ -98,7 +98,7 @@ void StepSharing::ApplyChipAirAndWater() {
     if (!chip.fixed) chip.ApplyAirAndWater(scratch_);
   });
   // The splashes in the step's order.
-  EmitEffects effects;
+  EmitEffects effects(world.pools);
   for (int n = 0; n < world.chipCount; ++n) scratch_.ReleaseEffects(*world.chips[world.order[n]], effects);
 }
 
@@ -116,7 +116,7 @@ void StepSharing::ResolveChipContacts() {
     if (largest > 0.0f) scratch_.Of(chip).largestImpulse = largest;
   });
   // A maximum does not depend on the order it is taken in; the dust comes in the step's order.
-  EmitEffects effects;
+  EmitEffects effects(world.pools);
   for (int n = 0; n < world.chipCount; ++n) {
     Chip& chip = *world.chips[world.order[n]];
     ChipScratch& record = scratch_.Of(chip);

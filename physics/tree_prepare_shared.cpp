@@ -89,14 +89,21 @@ void StepSharing::PrepareTree(Chip& root) {
   // The chips the walk below touches are moved first, the rest of each branch on the workers.
   for (Chip* chip : driftTops_) MoveChip(*chip, translation);
   for (Chip* top : driftBranches_) MoveChip(*top, translation);
-  const auto take = [](void* context, Chip& child) {
-    StepSharing& self = *static_cast<StepSharing*>(context);
-    const ChipScratch& record = self.scratch_.Of(child);
-    if (record.driftStamp != self.driftStamp_) return false;
-    self.driftReached_[static_cast<std::size_t>(record.driftBranch)] = 1;
-    return true;
+  // The walk stops at the top of each branch and marks it reached.
+  class TakeBranches final : public World::DriftHandOff {
+   public:
+    explicit TakeBranches(StepSharing& sharing) : sharing_(sharing) {}
+    bool Take(Chip& child) override {
+      const ChipScratch& record = sharing_.scratch_.Of(child);
+      if (record.driftStamp != sharing_.driftStamp_) return false;
+      sharing_.driftReached_[static_cast<std::size_t>(record.driftBranch)] = 1;
+      return true;
+    }
+
+   private:
+    StepSharing& sharing_;
   };
-  const World::DriftHandOff handOff{take, this};
+  TakeBranches handOff(*this);
   world.CorrectJointDrift(&root, &handOff);
 
   auto round = [&](int, int r) {

@@ -1,4 +1,6 @@
-// The program's wind.
+// The program world's wind under its program-wide name.
 #include "physics/wind.h"
 
-Vector3 g_Wind;
+#include "physics/world.h"
+
+constinit Vector3& g_Wind = g_World.wind;

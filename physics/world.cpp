@@ -6,7 +6,6 @@
 #include <new>
 #include <thread>
 
-#include "physics/effect_pools.h"
 #include "base/matrix3.h"
 #include "base/scalar_math.h"
 #include "physics/step_sharing.h"
@@ -31,19 +30,28 @@ void ApplyCreationAngles(Chip& chip, float angleX, float angleY, float angleZ, b
 
 }  // namespace
 
-World::World(float frameTime_, int substeps_)
-    : frameTime(frameTime_),
-      substeps(substeps_),
-      dt(frameTime_ / static_cast<float>(substeps_)),
-      sharing_(std::make_unique<StepSharing>(*this)) {
+WorldState::WorldState(float frameTime_, int substeps_)
+    : frameTime(frameTime_), substeps(substeps_), dt(frameTime_ / static_cast<float>(substeps_)) {
   for (int k = 0; k < kMaxChips; ++k) order[k] = k;
 }
 
+World::World(float frameTime_, int substeps_)
+    : WorldState(frameTime_, substeps_),
+      startFrameTime_(frameTime_),
+      startSubsteps_(substeps_),
+      sharing_(std::make_unique<StepSharing>(*this)) {}
+
 World::~World() { Release(); }
+
+void World::Reset() {
+  Release();
+  // Every chip and the land are freed, so the state's tables hold nothing that the fresh one forgets.
+  static_cast<WorldState&>(*this) = WorldState(startFrameTime_, startSubsteps_);
+}
 
 std::int64_t World::FramesShared() const { return sharing_->FramesShared(); }
 
-std::int32_t World::DefaultStepThreads() {
+std::int32_t WorldState::DefaultStepThreads() {
   // The cores this process may run on (a CPU set or container may allow fewer than the machine has).
   auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
   cpu_set_t allowed;
@@ -93,7 +101,7 @@ Chip* World::AddObject(CollisionShape shape, bool fixed, float sizeX, float size
 void World::FreeChips() {
   // Bullets in flight keep their owner only to pass it by; once the chips are gone no bullet may keep
   // a pointer that a chip made later at the same address would inherit.
-  g_Bullets.ForgetOwners();
+  pools.bullets.ForgetOwners();
   // The saved table may hold a snapshot of any size; every slot of both tables is freed.
   for (int k = 0; k < kMaxChips; ++k) {
     delete chips[k];

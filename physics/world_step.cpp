@@ -46,7 +46,7 @@ void PushByBullet(Chip& body, const Vector3& dir, const Vector3& hit, float powe
 // Every live bullet against every object; a bullet flies on through the objects of the table and hits
 // each one its path reaches this frame.
 void BulletsAgainstObjects(World& world) {
-  for (Bullet& bullet : g_Bullets.records) {
+  for (Bullet& bullet : world.pools.bullets.records) {
     if (!(bullet.life > 0.0f)) continue;
     for (int i = 0; i < world.objectCount; ++i) {
       Chip& object = *world.objects[i];
@@ -57,7 +57,7 @@ void BulletsAgainstObjects(World& world) {
       bullet.life = -1.0f;
       const Vector3 hit = bullet.position + dir * t;
       PushByBullet(object, dir, hit, bullet.power);
-      EmitHitPuffs(g_Smoke, hit, bullet.power, 1.0f, 1.0f, 1.0f);
+      EmitHitPuffs(world.pools.smoke, hit, bullet.power, 1.0f, 1.0f, 1.0f);
     }
   }
 }
@@ -81,7 +81,7 @@ void DestroyChip(World& world, Chip& chip) {
 
 // Every bullet still alive against the model chips; the nearest chip on its path this frame takes it.
 void BulletsAgainstChips(World& world) {
-  for (Bullet& bullet : g_Bullets.records) {
+  for (Bullet& bullet : world.pools.bullets.records) {
     if (!(bullet.life > 0.0f)) continue;
     const Vector3 dir = bullet.velocity.NormalizeSafe();
     const float reach = bullet.velocity.Length();
@@ -107,25 +107,25 @@ void BulletsAgainstChips(World& world) {
     PushByBullet(*best, dir, hit, bullet.power);
     best->strength = best->strength - bullet.power / best->mass * kBulletDamage;
     if (best->strength < 1.0f) {
-      EmitHitPuffs(g_Smoke, hit, bullet.power, 0.0f, 0.0f, 0.0f);
+      EmitHitPuffs(world.pools.smoke, hit, bullet.power, 0.0f, 0.0f, 0.0f);
       DestroyChip(world, *best);
     } else {
-      EmitHitPuffs(g_Smoke, hit, bullet.power, 1.0f, 1.0f, 1.0f);
+      EmitHitPuffs(world.pools.smoke, hit, bullet.power, 1.0f, 1.0f, 1.0f);
     }
   }
 }
 
 // Bullets whose range ran out burst into smoke; the bullet update that follows removes them.
-void BurstBullets() {
-  for (const Bullet& bullet : g_Bullets.records)
-    if (bullet.life > 0.0f && bullet.range < 0.0f) EmitBurstPuffs(g_Smoke, bullet);
+void BurstBullets(EffectPools& pools) {
+  for (const Bullet& bullet : pools.bullets.records)
+    if (bullet.life > 0.0f && bullet.range < 0.0f) EmitBurstPuffs(pools.smoke, bullet);
 }
 
-void UpdateEffectPools() {
-  g_Dust.Update();
-  g_Splash.Update();
-  g_Bullets.Update();
-  g_Smoke.Update();
+void UpdateEffectPools(EffectPools& pools) {
+  pools.dust.Update();
+  pools.splash.Update();
+  pools.bullets.Update();
+  pools.smoke.Update();
 }
 
 // Fresh matrices, empty contact lists and cleared frame sums; the ARMs recharge.
@@ -272,8 +272,8 @@ void World::Step(bool noModelAir) {
 
   BulletsAgainstObjects(*this);
   BulletsAgainstChips(*this);
-  BurstBullets();
-  UpdateEffectPools();
+  BurstBullets(pools);
+  UpdateEffectPools(pools);
   PrepareFrame(*this);
   if (landMesh != nullptr) GatherLand(*this);
 

@@ -86,13 +86,14 @@ void SetParticleStates(RenderDevice& device, std::uint32_t ambient) {
   device.SetFlag(RenderFlag::DepthWrite, false);
 }
 
-void DrawParticles(RenderDevice& device, const CameraState& camera, FrameDrawingState& state, DustSound& sound) {
+void DrawParticles(RenderDevice& device, const EffectPools& pools, const CameraState& camera, FrameDrawingState& state,
+                   DustSound& sound) {
   device.SetTransform(TransformKind::World, RenderMatrix{});
   const Matrix4 facing = FacingCamera(camera);
   std::vector<BillboardEntry>& list = state.billboards;
 
   DustLoudness dust;
-  const int dustCount = GatherParticles(g_Dust, list, false, &dust);
+  const int dustCount = GatherParticles(pools.dust, list, false, &dust);
   sound.UpdateDustVolume(dust);
   if (dustCount > 0 && g_Meshes[kMeshDust]) {
     SetParticleStates(device, 0x00444444);
@@ -104,14 +105,14 @@ void DrawParticles(RenderDevice& device, const CameraState& camera, FrameDrawing
                     0.3f * e.alphaBase);
     }
   }
-  if (GatherParticles(g_Splash, list, false, nullptr) > 0 && g_Meshes[kMeshSplash]) {
+  if (GatherParticles(pools.splash, list, false, nullptr) > 0 && g_Meshes[kMeshSplash]) {
     SetParticleStates(device, 0xFFFFFFFF);
     for (const BillboardEntry& e : list) {
       DrawBillboard(device, camera, *g_Meshes[kMeshSplash], facing, e, static_cast<float>(e.index),
                     0.3f * e.alphaBase);
     }
   }
-  if (GatherParticles(g_Smoke, list, true, nullptr) > 0 && g_Meshes[kMeshSplash] && g_Meshes[kMeshJetEffect]) {
+  if (GatherParticles(pools.smoke, list, true, nullptr) > 0 && g_Meshes[kMeshSplash] && g_Meshes[kMeshJetEffect]) {
     SetParticleStates(device, 0xFFFFFFFF);
     for (const BillboardEntry& e : list) {
       const int mesh = e.y <= g_WaterLevel ? kMeshSplash : kMeshJetEffect;
@@ -126,8 +127,8 @@ void DrawParticles(RenderDevice& device, const CameraState& camera, FrameDrawing
   device.SetFlag(RenderFlag::AlphaBlend, false);
 }
 
-void DrawTracers(RenderDevice& device, const CameraState& camera, FrameDrawingState& state) {
-  GatherTracers(camera.eye.eye, state.billboards);
+void DrawTracers(RenderDevice& device, const BulletList& bullets, const CameraState& camera, FrameDrawingState& state) {
+  GatherTracers(bullets, camera.eye.eye, state.billboards);
   if (!state.billboards.empty() && g_Meshes[kMeshBullet]) {
     device.SetFlag(RenderFlag::AlphaBlend, true);
     device.SetAmbient(0xFFFFFFFF);
@@ -347,10 +348,10 @@ std::vector<int> MarkerOrder(std::span<const float> distances) {
   return order;
 }
 
-void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out) {
+void GatherTracers(const BulletList& bullets, const Vector3& eye, std::vector<BillboardEntry>& out) {
   out.clear();
-  for (std::size_t i = 0; i < g_Bullets.records.size(); ++i) {
-    const Bullet& bullet = g_Bullets.records[i];
+  for (std::size_t i = 0; i < bullets.records.size(); ++i) {
+    const Bullet& bullet = bullets.records[i];
     if (!(bullet.life > 0.0f)) continue;
     const Vector3 v = bullet.velocity;
     const Vector3 p = bullet.position;
@@ -403,7 +404,7 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
 
     if (world.paused == 0) {
       scripts.ClearModelTextLines();
-      if (g_Regulation.script != 0 && records.course.countdown <= 0) scripts.RunModelScript();
+      if (world.regulation.script != 0 && records.course.countdown <= 0) scripts.RunModelScript();
     }
     if (state.userViewMenuShown == 0 && camera.viewMode < 0) {
       partners.view.ShowScriptViewInMenu();
@@ -441,7 +442,7 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
     }
     DrawWater(device, camera, state, fogLevel);
     DrawJetEffects(device, world, bodies, in.chipOptions);
-    partners.remote.DrawRemoteJetEffects(device, camera, g_Regulation.jet != 0);
+    partners.remote.DrawRemoteJetEffects(device, camera, world.regulation.jet != 0);
     DrawRingsAndCheckpoints(device, camera, in.rings, state.checkpoints, records.course.nextCheckpoint);
 
     device.SetFlag(RenderFlag::DepthWrite, true);
@@ -451,8 +452,8 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
     device.SetFlag(RenderFlag::Specular, false);
     device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
-    if (in.show.showDustFlag != 0) DrawParticles(device, camera, state, partners.dust);
-    DrawTracers(device, camera, state);
+    if (in.show.showDustFlag != 0) DrawParticles(device, world.pools, camera, state, partners.dust);
+    DrawTracers(device, world.pools.bullets, camera, state);
   }
 
   InstrumentInputs& instruments = in.instruments;

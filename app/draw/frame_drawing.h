@@ -20,6 +20,7 @@
 #include "base/vector3.h"
 #include "platform/render/render_device.h"
 
+class BulletList;
 class World;
 struct CameraState;
 struct CourseState;
@@ -102,7 +103,7 @@ int CompareFloatDescending(float a, float b);
 // The slots of the remote players' markers, far first; `distances` holds one distance per slot.
 std::vector<int> MarkerOrder(std::span<const float> distances);
 // Gathers the tracer samples of every live bullet into `out` (up to its capacity).
-void GatherTracers(const Vector3& eye, std::vector<BillboardEntry>& out);
+void GatherTracers(const BulletList& bullets, const Vector3& eye, std::vector<BillboardEntry>& out);
 
 // The whole frame. `onModeRequest` (F1) is cleared once the scenario's "OnMode" ran and waits while no
 // scenario is loaded. `frameRate` is the framework's frames per second, published for the scripts with

@@ -176,8 +176,8 @@ float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context)
   return total;
 }
 
-void ActuateChips(const ModelTables& tables, FrameState& frame, const LandRay& land) {
+void ActuateChips(World& world, const ModelTables& tables, FrameState& frame, const LandRay& land) {
   const std::size_t count = static_cast<std::size_t>(std::clamp(tables.chipCount, 0, kChipTableSize));
   frame.jetTotal = ActuateChips(std::span<Chip* const>(tables.chips.data(), count),
-                                ActuatorContext{g_Regulation, g_Smoke, g_Bullets, land});
+                                ActuatorContext{world.regulation, world.pools.smoke, world.pools.bullets, land});
 }

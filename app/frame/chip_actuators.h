@@ -11,6 +11,7 @@
 struct Chip;
 struct ModelTables;
 struct Regulation;
+class World;
 class BulletList;
 class LandRay;
 class ParticleList;
@@ -29,6 +30,6 @@ struct ActuatorContext {
 // numbers are drawn in chip order and, within a chip, in particle order; a replay depends on it.
 float ActuateChips(std::span<Chip* const> chips, const ActuatorContext& context);
 
-// The frame update's step: the model's chips (tables.chips) with the program's regulation and pools;
+// The frame update's step: the model's chips (tables.chips) with the world's regulation and pools;
 // sets frame.jetTotal.
-void ActuateChips(const ModelTables& tables, FrameState& frame, const LandRay& land);
+void ActuateChips(World& world, const ModelTables& tables, FrameState& frame, const LandRay& land);

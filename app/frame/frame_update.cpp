@@ -154,7 +154,7 @@ void CountDownBreakGrace(ModelTables& tables, World& world) {
     --tables.breakGraceFrames;
     world.breakable = 0;
   } else {
-    world.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
+    world.breakable = world.regulation.unbreakable == 0 ? 1 : 0;
   }
 }
 
@@ -224,7 +224,7 @@ HResult RunFrameUpdate(const FrameRecords& r, const FrameUpdateContext& c) {
   Trace(c, FrameStep::kDrift);
   DriftVariables();
   Trace(c, FrameStep::kActuators);
-  ActuateChips(r.tables, f, c.land);
+  ActuateChips(r.world, r.tables, f, c.land);
   Trace(c, FrameStep::kJetNote);
   c.sound.UpdateJetNote(f.jetTotal);
   if (r.course.countdown > 0) {

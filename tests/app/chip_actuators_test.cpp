@@ -385,10 +385,10 @@ TEST(ActuateChipsGlobal, SetsTheJetTotalFromTheModelsChips) {
   core->power = 300.0f;
   g_ModelTables.chips[0] = core;
   g_ModelTables.chipCount = 1;
-  ActuateChips(g_ModelTables, g_Frame, FakeLand());
+  ActuateChips(g_World, g_ModelTables, g_Frame, FakeLand());
   EXPECT_NEAR(g_Frame.jetTotal, 300.0f * kF, 1e-3f);
   g_ModelTables.chipCount = 0;
-  ActuateChips(g_ModelTables, g_Frame, FakeLand());
+  ActuateChips(g_World, g_ModelTables, g_Frame, FakeLand());
   EXPECT_EQ(g_Frame.jetTotal, 0.0f);
 }
 

@@ -205,26 +205,26 @@ TEST(FrameDrawingLayout, TracersTakeMoreSamplesAcrossTheViewAndStopAtTheArraysEn
   out.reserve(kBillboardCapacity);
   // Along the view: 8 samples; across it: 108.
   g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(0, 0, 3), 1.0f, 0.2f, 100.0f, Vector3());
-  GatherTracers(Vector3(0, 0, 0), out);
+  GatherTracers(g_Bullets, Vector3(0, 0, 0), out);
   EXPECT_EQ(out.size(), 8u);
   EXPECT_EQ(out[0].alphaBase, 1.0f);
   EXPECT_EQ(out[0].z, 50.0f + 3.0f * 4.0f / 8.0f);  // sample 0 lies half a step ahead of the bullet
   EmptyEffectPools();
   g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(3, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
-  GatherTracers(Vector3(-1.5f, 0, 0), out);
+  GatherTracers(g_Bullets, Vector3(-1.5f, 0, 0), out);
   EXPECT_EQ(out.size(), 108u);
   // 500 bullets across the view ask for 54 000 samples; the first 5000 are kept.
   EmptyEffectPools();
   for (int i = 0; i < kBulletCapacity; ++i) {
     g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(3, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
   }
-  GatherTracers(Vector3(-1.5f, 0, 0), out);
+  GatherTracers(g_Bullets, Vector3(-1.5f, 0, 0), out);
   EXPECT_EQ(out.size(), static_cast<std::size_t>(kBillboardCapacity));
   // A bullet with a non-finite velocity still gives a bounded sample count.
   EmptyEffectPools();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(nan, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
-  GatherTracers(Vector3(), out);
+  GatherTracers(g_Bullets, Vector3(), out);
   EXPECT_GE(out.size(), 8u);
   EXPECT_LE(out.size(), 108u);
 }

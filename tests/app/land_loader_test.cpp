@@ -21,7 +21,7 @@
 #include "physics/land_mesh.h"
 #include "platform/render/recording_device.h"
 #include "tests/support/scratch_path.h"
-#include "tests/support/spread_land.h"
+#include "scenes/spread_land.h"
 
 namespace {
 

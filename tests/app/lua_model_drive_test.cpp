@@ -41,7 +41,7 @@ float Climb(bool keyHeld) {
   for (int frame = 0; frame < 30; ++frame) {
     CallModelLua(g_Script.modelLua, "OnFrame");
     EXPECT_EQ(g_Script.scriptError.code, 0) << g_Script.scriptError.Text();
-    ActuateChips(g_ModelTables, g_Frame, land);
+    ActuateChips(g_World, g_ModelTables, g_Frame, land);
     g_World.Step(false);
   }
   return g_ModelTables.chips[0]->position.y - start;

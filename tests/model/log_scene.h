@@ -24,7 +24,7 @@
 #include "physics/wind.h"
 #include "physics/world.h"
 #include "tests/model/model_summary.h"
-#include "tests/physics/step_scenes.h"
+#include "scenes/step_scenes.h"
 
 namespace log_test {
 

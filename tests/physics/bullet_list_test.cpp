@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "physics/bullet_smoke.h"
-#include "physics/effect_pools.h"
 #include "base/random.h"
 #include "physics/world.h"
 #include "tests/base/math_test_util.h"
@@ -92,10 +91,10 @@ TEST(BulletList, FreeingTheChipsForgetsTheOwners) {
   World world(1.0f / 30.0f, 10);
   Chip* arm = world.AddChip(CollisionShape::kBox, false, 0.6f, 0.1f, 0.6f, 0, 0, 0);
   ASSERT_NE(arm, nullptr);
-  g_Bullets.Empty();
-  g_Bullets.Add(arm, {}, {0, 0, 10}, 1, 1, 100, {});
+  world.pools.bullets.Empty();
+  world.pools.bullets.Add(arm, {}, {0, 0, 10}, 1, 1, 100, {});
   world.FreeChips();
-  EXPECT_EQ(g_Bullets.records[0].owner, nullptr);
-  EXPECT_GT(g_Bullets.records[0].life, 0);  // the bullet itself flies on
-  g_Bullets.Empty();
+  EXPECT_EQ(world.pools.bullets.records[0].owner, nullptr);
+  EXPECT_GT(world.pools.bullets.records[0].life, 0);  // the bullet itself flies on
+  world.pools.bullets.Empty();
 }

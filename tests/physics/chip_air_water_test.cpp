@@ -3,11 +3,8 @@
 #include <cmath>
 
 #include "physics/chip.h"
-#include "physics/effect_pools.h"
 #include "base/random.h"
-#include "physics/regulation.h"
 #include "physics/water.h"
-#include "physics/wind.h"
 #include "physics/world.h"
 #include "tests/base/math_test_util.h"
 
@@ -51,15 +48,15 @@ TEST_F(AirWater, NothingWhenTheAirRegulationIsOffOrForACowl) {
   Chip chip = Make(CollisionShape::kBox, 1, 0.2f, 1, {0, g_WaterLevel, 0});
   chip.velocity = {0, -5, 0};
   chip.angularMomentum = {1, 2, 3};
-  g_Regulation.air = 0;
+  world.regulation.air = 0;
   const std::uint64_t draws = RandomDrawCount();
   EXPECT_EQ(Apply(chip), Vector3());
   EXPECT_EQ(chip.angularMomentum, Vector3(1, 2, 3));
-  g_Regulation.air = 1;
+  world.regulation.air = 1;
   chip.bodyKind = BodyKind::kCowl;
   EXPECT_EQ(Apply(chip), Vector3());
   EXPECT_EQ(RandomDrawCount(), draws);
-  EXPECT_EQ(g_Splash.next, 0);
+  EXPECT_EQ(world.pools.splash.next, 0);
 }
 
 TEST_F(AirWater, FlatPanelInTheAir) {
@@ -87,7 +84,7 @@ TEST_F(AirWater, FlatPanelInTheAir) {
     SCOPED_TRACE(c.name);
     Chip chip = Make(CollisionShape::kBox, sx, 0.2f, sz, {0, c.height, 0});
     chip.velocity = c.velocity;
-    g_Wind = c.wind;
+    world.wind = c.wind;
     const Vector3 e = Apply(chip);
     ExpectNear(e, c.expected, 1e-4f * (1 + c.expected.Length()));
   }
@@ -104,7 +101,7 @@ TEST_F(AirWater, LiftNearTheWaterNeedsRelativeMotion) {
   // nothing far or undefined.
   Chip still = Make(CollisionShape::kBox, 1, 0.2f, 1, {0, g_WaterLevel + 0.5f, 0});
   still.velocity = {0, -5, 0};
-  g_Wind = still.velocity;
+  world.wind = still.velocity;
   ExpectNear(Apply(still), {0, 0, 0});
 }
 
@@ -149,7 +146,7 @@ TEST_F(AirWater, SplashesNeedSpeedAndTheSurfaceBand) {
     slow.ApplyAirAndWater();
     EXPECT_EQ(RandomDrawCount() - before, 1u);
   }
-  EXPECT_EQ(g_Splash.next, 0);
+  EXPECT_EQ(world.pools.splash.next, 0);
 
   // Faster than 201 m/s: a splash every time (chance, life, size: three draws).
   Chip fast = Make(CollisionShape::kBox, 1, 0.2f, 1, {0, g_WaterLevel - 0.3f, 0});
@@ -157,8 +154,8 @@ TEST_F(AirWater, SplashesNeedSpeedAndTheSurfaceBand) {
   const std::uint64_t before = RandomDrawCount();
   fast.ApplyAirAndWater();
   EXPECT_EQ(RandomDrawCount() - before, 3u);
-  ASSERT_EQ(g_Splash.next, 1);
-  const Particle& p = g_Splash.records[0];
+  ASSERT_EQ(world.pools.splash.next, 1);
+  const Particle& p = world.pools.splash.records[0];
   ExpectNear(p.velocity, {3, 6 * 0.016666668f + 0.02f, 0});
   EXPECT_GE(p.life, 0.99f);
   EXPECT_LE(p.life, 1.01f);

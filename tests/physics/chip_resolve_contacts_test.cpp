@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "physics/chip.h"
-#include "physics/effect_pools.h"
 #include "base/random.h"
 #include "physics/world.h"
 #include "tests/physics/contact_fixture.h"
@@ -259,7 +258,7 @@ TEST(ChipResolveContacts, DustDrawsInOrder) {
     SetVelocity(*ball, c.velocity);
     const Vector3 point(0, -0.005f, 0);
     AddLandContact(*ball, *world, point, -0.05f);
-    g_Dust.Empty();
+    world->pools.dust.Empty();
 
     // The numbers the resolution will meet.
     SeedRandom(7);
@@ -272,14 +271,14 @@ TEST(ChipResolveContacts, DustDrawsInOrder) {
     ball->ResolveContacts();
 
     EXPECT_EQ(RandomDrawCount() - draws, static_cast<std::uint64_t>(c.draws));
-    EXPECT_EQ(g_Dust.next, c.particles);
+    EXPECT_EQ(world->pools.dust.next, c.particles);
     if (c.particles == 0) continue;
     // Sliding along x: jt = -100 m, j = 1.05 m (K = 1/m, 5 cm deep), G = 1.2 × 0.6 (the ball's second
     // friction factor).
     const float m = ball->mass;
     const float g = 1.2f * 0.6f;
     const float measure = std::fabs(-100.0f * m - 0.6f * g * 1.05f * m);
-    const Particle& dust = g_Dust.records[0];
+    const Particle& dust = world->pools.dust.records[0];
     ExpectNear(dust.position, point);
     EXPECT_NEAR(dust.life, 0.0002f * static_cast<float>(spread) + 0.01f * (measure - 30.0f) - 0.01f, 5e-5f);
     EXPECT_NEAR(dust.size, 0.4f + 0.08f * (0.04f * static_cast<float>(size) - 2.0f), 1e-5f);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "tests/physics/bench_scenes.h"
+#include "scenes/bench_scenes.h"
 
 using namespace bench_scenes;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/bench_scenes.h"
+#include "scenes/bench_scenes.h"
 
 using namespace bench_scenes;
 
@@ -102,7 +102,7 @@ std::vector<std::uint32_t> RunCase(const SharedCase& c, int threads, SharingOf s
     RunFrames(scene, frame, kCheckEvery);
     hashes.push_back(TakeFingerprint(*scene.world).Hash());
     if (broken != nullptr) broken->push_back(BrokenChips(*scene.world));
-    if (splashes != nullptr) *splashes = std::max(*splashes, LiveParticles(g_Splash));
+    if (splashes != nullptr) *splashes = std::max(*splashes, LiveParticles(scene.world->pools.splash));
   }
   return hashes;
 }

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "physics/effect_pools.h"
 #include "base/random.h"
-#include "physics/regulation.h"
 #include "physics/water.h"
 #include "tests/base/math_test_util.h"
-#include "tests/physics/step_scenes.h"
+#include "scenes/step_scenes.h"
 
 using namespace step_scenes;
 
@@ -44,7 +42,7 @@ TEST(WorldStep, FreeFallFollowsTheStepOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frames << " frames, object " << c.object);
     auto world = MakeWorld();
-    g_Regulation.air = 0;
+    world->regulation.air = 0;
     Chip* body = c.object ? AddBall(*world, {0, 10, 0}) : AddHingeChain(*world, 1, {0, 10, 0});
     RunFrames(*world, c.frames);
     const double n = 10.0 * c.frames;
@@ -54,7 +52,7 @@ TEST(WorldStep, FreeFallFollowsTheStepOrder) {
   }
   // A first read of the order gave 4.9178 m for one second: a jointed chip falls that far in 30 frames.
   auto world = MakeWorld();
-  g_Regulation.air = 0;
+  world->regulation.air = 0;
   const Chip* chip = AddHingeChain(*world, 1, {0, 10, 0});
   RunFrames(*world, 30);
   EXPECT_NEAR(10.0 - chip->position.y, 4.9178, 3e-4);
@@ -65,8 +63,8 @@ TEST(WorldStep, PausedOrStoppedWorldKeepsEverything) {
     auto world = MakeWorld();
     AddHingeChain(*world, 20, {0, 10, 0});
     Chip* ball = AddBall(*world, {3, 10, 0});
-    g_Bullets.Add(nullptr, {0, 5, 0}, {1, 0, 0}, 100, 0.1f, 1000, {});
-    g_Smoke.Emit({0, 5, 0}, {0, 0.1f, 0}, {}, 0.1f, 1, 0.01f, 1, 1, 1);
+    world->pools.bullets.Add(nullptr, {0, 5, 0}, {1, 0, 0}, 100, 0.1f, 1000, {});
+    world->pools.smoke.Emit({0, 5, 0}, {0, 0.1f, 0}, {}, 0.1f, 1, 0.01f, 1, 1, 1);
     (stopped ? world->stopped : world->paused) = 1;
     world->dt = 0;
     const Fingerprint before = TakeFingerprint(*world);
@@ -184,7 +182,7 @@ TEST(WorldStep, BulletsHitObjectsThenChips) {
   // nearest chip on its path, not its owner, and passes cowls.
   auto world = MakeWorld();
   world->gravity = Vector3();
-  g_Regulation.air = 0;
+  world->regulation.air = 0;
   Chip* near = AddBall(*world, {3, 10, 0});
   Chip* far = AddBall(*world, {6, 10, 0});
   Chip* owner = AddTypedChip(*world, ChipType::kChip);
@@ -195,8 +193,8 @@ TEST(WorldStep, BulletsHitObjectsThenChips) {
   const Vector3 places[] = {{0, 20, 0}, {2, 20, 0}, {4, 20, 0}, {6, 20, 0}};
   Chip* chips[] = {owner, cowl, target, behind};
   for (int i = 0; i < 4; ++i) PlaceTree(*world, chips[i], places[i]);
-  g_Bullets.Add(nullptr, {0, 10, 0}, {10, 0, 0}, 1000, 0.1f, 100, {});
-  g_Bullets.Add(owner, {0, 20, 0}, {10, 0, 0}, 1000, 0.1f, 100, {});
+  world->pools.bullets.Add(nullptr, {0, 10, 0}, {10, 0, 0}, 1000, 0.1f, 100, {});
+  world->pools.bullets.Add(owner, {0, 20, 0}, {10, 0, 0}, 1000, 0.1f, 100, {});
   world->Step(false);
   EXPECT_EQ(near->hitBullet, 1);
   EXPECT_EQ(far->hitBullet, 1);
@@ -205,10 +203,10 @@ TEST(WorldStep, BulletsHitObjectsThenChips) {
   EXPECT_EQ(target->hitBullet, 1);
   EXPECT_NEAR(target->strength, 10000.0f - 1000.0f / target->mass * 2.52f, 0.01f);
   EXPECT_GT(target->velocity.x, 0.0f);
-  EXPECT_LE(g_Bullets.records[0].life, 0.0f);
-  EXPECT_LE(g_Bullets.records[1].life, 0.0f);
+  EXPECT_LE(world->pools.bullets.records[0].life, 0.0f);
+  EXPECT_LE(world->pools.bullets.records[1].life, 0.0f);
   int puffs = 0;
-  for (const Particle& p : g_Smoke.records) puffs += p.life > 0 ? 1 : 0;
+  for (const Particle& p : world->pools.smoke.records) puffs += p.life > 0 ? 1 : 0;
   EXPECT_EQ(puffs, 6);  // two per hit
 }
 
@@ -221,7 +219,7 @@ TEST(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
     SCOPED_TRACE(c.name);
     auto world = MakeWorld();
     world->gravity = Vector3();
-    g_Regulation.air = 0;
+    world->regulation.air = 0;
     Chip* core = AddTypedChip(*world, ChipType::kCore);
     Chip* middle = AddPanelOn(*world, core, Side::kS);
     Chip* leaf = AddPanelOn(*world, middle, Side::kS);
@@ -229,7 +227,7 @@ TEST(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
     PlaceTree(*world, core, {0, 20, 0});
     Chip* target = c.hitRoot ? core : middle;
     target->strength = 2.0f;
-    g_Bullets.Add(nullptr, target->position + Vector3(0, 5, 0), {0, -10, 0},
+    world->pools.bullets.Add(nullptr, target->position + Vector3(0, 5, 0), {0, -10, 0},
                   1000, 0.1f, 100, {});
     world->Step(false);
     EXPECT_EQ(target->state, ChipState::kBroken);
@@ -250,12 +248,12 @@ TEST(WorldStep, BulletsDestroyAChipAndItsTreeBreaksApart) {
 
 TEST(WorldStep, BurstingBulletLeavesThreePuffs) {
   auto world = MakeWorld();
-  g_Bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
+  world->pools.bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
   const auto before = RandomDrawCount();
   world->Step(false);
   EXPECT_EQ(RandomDrawCount() - before, 5u);
-  EXPECT_LE(g_Bullets.records[0].life, 0.0f);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_Smoke.records[i].position, Vector3(1, 50, 0));
+  EXPECT_LE(world->pools.bullets.records[0].life, 0.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(world->pools.smoke.records[i].position, Vector3(1, 50, 0));
 }
 
 TEST(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
@@ -268,7 +266,7 @@ TEST(WorldStep, TwoRunsOfALoadedSceneAreBitIdentical) {
     for (int i = 0; i < 5; ++i) AddBall(*world, {-6.0f + 3.0f * i, 4.0f + i, -5.0f}, 1.0f, 0.3f + 0.2f * i);
     SceneRandom random;
     for (int f = 0; f < 300; ++f) {
-      if (f % 10 == 0) FireAcross(random, 20, {-8, 1, 6}, 15, 1.0f, 5.0f, 3000, 30);
+      if (f % 10 == 0) FireAcross(*world, random, 20, {-8, 1, 6}, 15, 1.0f, 5.0f, 3000, 30);
       world->Step(false);
     }
     return TakeFingerprint(*world);
@@ -331,7 +329,7 @@ TEST(WorldStep, PanelDroppedOnFlatLandComesToRest) {
 
 TEST(WorldStep, BallBouncesLowerThanItFellAndSettles) {
   auto world = MakeWorld();
-  g_Regulation.air = 0;
+  world->regulation.air = 0;
   // Large faces, and the ball over the middle of one of them, so that it meets one face and no edge:
   // several contacts would share the impulse between them.
   AddFlatLand(*world, 4, 4.0f);
@@ -351,4 +349,51 @@ TEST(WorldStep, BallBouncesLowerThanItFellAndSettles) {
   EXPECT_LT(rebound, 0.5f + 3.0f * 0.5f);  // with the restitution, well below the drop height
   EXPECT_NEAR(ball->position.y, 0.5f, 0.05f);
   EXPECT_LT(ball->velocity.Length(), 0.05f);
+}
+
+TEST(WorldStep, AWorldResetAfterARunStepsAsANewOne) {
+  // A run leaves chips, land, effects (dead records keep what they held) and counters; the settings
+  // below change what a run gives. After Reset, the same scene must give a new world's bits.
+  const auto run = [](World& world) {
+    SeedRandom(0);
+    AddHeightfield(world, 16);
+    AddPanelTree(world, 24, {0, 2, 0});
+    AddBall(world, {2, 4, 1});
+    world.pools.bullets.Add(nullptr, {0, 5, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 5, 0});
+    for (int f = 0; f < 12; ++f) world.Step(false);
+    return TakeFingerprint(world);
+  };
+  World fresh(1.0f / 30.0f, 10);
+  const Fingerprint expected = run(fresh);
+
+  World used(1.0f / 30.0f, 10);
+  run(used);
+  used.SetFrameTime(1.0f / 60.0f);
+  used.gravity = Vector3(0, -1, 0);
+  used.breakable = 1;
+  used.breakFactor = 0.001f;
+  used.regulation.air = 0;
+  used.wind = Vector3(5, 0, 0);
+  used.stepThreads = 1;
+  for (int i = 0; i < 40; ++i) used.pools.smoke.Emit({1, 2, 3}, {}, {}, 0.1f, 1, 0.01f, 1, 1, 1);
+  used.Reset();
+  EXPECT_EQ(used.chipCount + used.objectCount, 0);
+  EXPECT_EQ(used.landMesh, nullptr);
+  EXPECT_EQ(FirstDifference(run(used), expected), "");
+
+  used.paused = 1;
+  used.Reset();
+  EXPECT_EQ(FirstDifference(run(used), expected), "");
+}
+
+TEST(WorldStep, AStepMovesItsOwnWorldsPoolsOnly) {
+  // A world of a test: its bullets burst into its own smoke, and the program world's pools stay empty.
+  auto world = MakeWorld();
+  AddFlatLand(*world, 8);
+  AddPanelTree(*world, 8, {0, 0.5f, 0});
+  world->pools.bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
+  for (int f = 0; f < 5; ++f) world->Step(false);
+  EXPECT_GT(world->pools.smoke.next, 0);
+  for (const ParticleList* pool : {&g_Dust, &g_Splash, &g_Smoke}) EXPECT_EQ(pool->next, 0);
+  EXPECT_EQ(g_Bullets.next, 0);
 }

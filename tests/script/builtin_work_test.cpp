@@ -15,7 +15,7 @@
 #include "script/seam/script_frame_output.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
-#include "tests/support/bound_model.h"
+#include "scenes/bound_model.h"
 #include "tests/support/scratch_path.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/step_scenes.h"
+#include "scenes/step_scenes.h"
 
 namespace bench_scenes {
 
@@ -70,8 +70,8 @@ inline Scene Bullets(int pool) {
   auto random = std::make_shared<SceneRandom>();
   // At 30 m a frame a bullet flies its 1200 m in 40 frames; 1/30 of the pool fired each frame keeps
   // the whole pool alive.
-  const FrameInput fire = [random, pool](World&, int frame) {
-    FireAcross(*random, frame == 0 ? pool : pool / 30 + 1, {0, 0, 0}, 30.0f, 0.5f, 30.0f, 50.0f, kBulletLife);
+  const FrameInput fire = [random, pool](World& world, int frame) {
+    FireAcross(world, *random, frame == 0 ? pool : pool / 30 + 1, {0, 0, 0}, 30.0f, 0.5f, 30.0f, 50.0f, kBulletLife);
   };
   return {std::move(world), fire};
 }

@@ -11,25 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "physics/effect_pools.h"
 #include "physics/land_mesh.h"
 #include "base/random.h"
-#include "physics/regulation.h"
-#include "physics/wind.h"
 #include "physics/world.h"
 
 namespace step_scenes {
 
-// A world as the program makes it (1/30 s, 10 sub-steps, gravity on), with the shared state that the
-// step reads put back to the start: generator seeded with 0, pools as a new process has them (dead
-// records keep what they held, and the fingerprint reads them), no wind, all regulations on.
+// A world as the program makes it (1/30 s, 10 sub-steps, gravity on, its own pools, no wind, all
+// regulations on), with the generator seeded with 0.
 inline std::unique_ptr<World> MakeWorld() {
   SeedRandom(0);
-  for (ParticleList* pool : {&g_Dust, &g_Splash, &g_Smoke}) pool->records.assign(pool->records.size(), Particle{});
-  g_Bullets.records.assign(g_Bullets.records.size(), Bullet{});
-  EmptyEffectPools();
-  g_Wind = Vector3();
-  g_Regulation = Regulation();
   return std::make_unique<World>(1.0f / 30.0f, 10);
 }
 
@@ -252,14 +243,14 @@ struct SceneRandom {
 
 // Fires `count` bullets of power `power` from a ring of radius `radius` around `centre` toward it,
 // at heights up to `spread` above it, at `speed` metres per frame; each bursts after `range` metres.
-inline void FireAcross(SceneRandom& random, int count, const Vector3& centre, float radius, float spread,
+inline void FireAcross(World& world, SceneRandom& random, int count, const Vector3& centre, float radius, float spread,
                        float speed, float power, float range) {
   for (int i = 0; i < count; ++i) {
     const float a = random.Uniform(0.0f, 6.2831853f);
     const Vector3 from = centre + Vector3(radius * std::cos(a), random.Uniform(0.0f, spread), radius * std::sin(a));
     const Vector3 to = centre + Vector3(random.Uniform(-2, 2), random.Uniform(0.0f, spread), random.Uniform(-2, 2));
     const Vector3 dir = (to - from).Normalize();
-    g_Bullets.Add(nullptr, from, dir * speed, power, 0.1f, range, from + dir * range);
+    world.pools.bullets.Add(nullptr, from, dir * speed, power, 0.1f, range, from + dir * range);
   }
 }
 
@@ -335,7 +326,8 @@ inline Fingerprint TakeFingerprint(const World& world) {
   f.Begin("step order and frame counter");
   for (int i = 0; i < world.chipCount; ++i) f.Add(world.order[i]);
   f.Add(world.frameCounter);
-  const std::pair<const ParticleList*, const char*> pools[] = {{&g_Dust, "dust"}, {&g_Splash, "splash"}, {&g_Smoke, "smoke"}};
+  const std::pair<const ParticleList*, const char*> pools[] = {
+      {&world.pools.dust, "dust"}, {&world.pools.splash, "splash"}, {&world.pools.smoke, "smoke"}};
   for (const auto& [pool, name] : pools) {
     f.Begin(name);
     for (const Particle& p : pool->records) {
@@ -347,12 +339,12 @@ inline Fingerprint TakeFingerprint(const World& world) {
     f.Add(pool->next);
   }
   f.Begin("bullets");
-  for (const Bullet& b : g_Bullets.records) {
+  for (const Bullet& b : world.pools.bullets.records) {
     f.Add(b.position);
     f.Add(b.life);
     f.Add(b.range);
   }
-  f.Add(g_Bullets.next);
+  f.Add(world.pools.bullets.next);
   f.Begin("random state");
   f.Add(static_cast<std::int32_t>(RandomState()));
   return f;
