@@ -18,7 +18,7 @@
 
 #include "app/scene/land_loader.h"
 #include "app/scene/scene_placement.h"
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"

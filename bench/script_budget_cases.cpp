@@ -2,7 +2,7 @@
 // scenario host, and SCRIPT-block runs, each made to spend its whole budget on work done inside one
 // library call, one instruction, one statement or one built-in. Every entry call must end within 0.5 s
 // of wall time with its error; the processor time of the thread is given beside it, as the scripts'
-// backstop counts it. The built-ins run against a shell that loads lands for real and counts
+// backstop counts it. The built-ins run against services that loads lands for real and counts
 // the lines it is asked to draw; each entry call is a frame of its own for the scripts' output bounds.
 // Each case runs in a child process of its own, killed when it runs past the limit (default 30 s), so
 // that a case that is not bounded shows as such instead of holding the run. Then the cost of the
@@ -29,7 +29,7 @@
 #include "physics/world.h"
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
-#include "script/seam/inert_script_shell.h"
+#include "script/seam/inert_script_services.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
@@ -37,7 +37,7 @@
 #include "scenes/big_model.h"
 #include "scenes/bound_model.h"
 #include "scenes/spread_land.h"
-#include "tests/script/recording_script_shell.h"
+#include "scenes/recording_script_services.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ void AddCase(std::vector<Case>& cases, const char* name, Host host, std::string 
   cases.push_back({name, host, std::move(source), calls, std::move(setup), std::move(model)});
 }
 
-// The shell of the cases: lands load for real (into the world, without a device); lines are counted,
+// The application of the cases: lands load for real (into the world, without a device); lines are counted,
 // not kept.
-class BenchShell final : public RecordingScriptShell {
+class BenchServices final : public RecordingScriptServices {
  public:
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
@@ -76,20 +76,20 @@ class BenchShell final : public RecordingScriptShell {
   long lines = 0;
 };
 
-BenchShell g_Shell;
+BenchServices g_Services;
 // Named for this process, so that two runs at once keep to their own files.
 const std::filesystem::path g_Folder =
     std::filesystem::temp_directory_path() / ("vantor_" + std::to_string(::getpid()) + "_script_budget_cases");
 
-// The scratch folder of the file built-ins: the big model (the shell's model file, which _RELOAD reads)
+// The scratch folder of the file built-ins: the big model (the application's model file, which _RELOAD reads)
 // and two lands of 20,000 faces.
 void PrepareFolder() {
   std::filesystem::create_directories(g_Folder);
   std::ofstream(g_Folder / "big.txt") << BigModelText();
   std::ofstream(g_Folder / "a.x") << SpreadLand(20000, 0.0, 0.0);
   std::ofstream(g_Folder / "b.x") << SpreadLand(20000, 5.0, 5.0);
-  g_Shell.folders.currentDir = g_Folder;
-  g_Shell.folders.modelPath = (g_Folder / "big.txt").string();
+  g_Services.folders.currentDir = g_Folder;
+  g_Services.folders.modelPath = (g_Folder / "big.txt").string();
 }
 
 // Number keys whose two 32-bit halves add to the same sum, so that they share one hash chain.
@@ -317,7 +317,7 @@ std::string RunCase(const Case& c) {
     case Host::kScript: {
       g_ModelTables.scriptKind = kModelScriptKindScript;
       g_ModelTables.scriptText = c.source;
-      for (int i = 0; i < c.calls; ++i) timed([] { RunModelScript(g_Script.shell.get()); });
+      for (int i = 0; i < c.calls; ++i) timed([] { RunModelScript(g_Script.services.get()); });
       error = std::to_string(g_Script.scriptError.code) + " " + std::string(g_Script.scriptError.Text());
       break;
     }
@@ -341,7 +341,7 @@ double MicrosecondsPerCall(Host host, const std::string& source, int calls) {
   for (int i = 0; i < calls; ++i) {
     if (host == Host::kScenario) CallSystemLua("OnFrame");
     else if (host == Host::kModel) CallModelLua(g_Script.modelLua, "OnFrame");
-    else RunModelScript(g_Script.shell.get());
+    else RunModelScript(g_Script.services.get());
   }
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
   return (host == Host::kScenario ? g_Script.systemError.code : g_Script.scriptError.code) == 0 ? us : -1;
@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
   ScriptModelLuaHost lua;
   if (LoadModelText(kModelText, false, lua) != kModelOk) return 1;
   PrepareFolder();
-  g_Script.shell = g_Shell;
+  g_Script.services = g_Services;
   std::printf("| case | host | seconds | processor seconds | error |\n|---|---|---|---|---|\n");
   for (const Case& c : Cases()) {
     if (filter == "ordinary" || (!filter.empty() && std::string(c.name).find(filter) == std::string::npos)) continue;
@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(g_Folder);
   if (!filter.empty() && filter != "ordinary") return 0;
-  g_Script.shell = InertScriptShell();
+  g_Script.services = InertScriptServices();
 
   const std::string dataDir = VANTOR_TEST_DATA_DIR "/models/";
   std::printf("\n| ordinary script | microseconds per frame call |\n|---|---|\n");

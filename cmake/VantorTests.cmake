@@ -2,14 +2,19 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# vantor_test_folder(<folder> LABEL <label> LIBS <libs...> [ENV <VAR=value...>] [WHOLE_EXCLUDE <gtest pattern>])
+# vantor_test_folder(<folder> [RECURSE] LABEL <label> LIBS <libs...> [ENV <VAR=value...>] [WHOLE_EXCLUDE <gtest pattern>])
 # Each test runs in a process of its own; a unit program also runs once whole, all its tests in one
 # process, so that a test that leaves program state behind for the next fails the test command.
 # WHOLE_EXCLUDE leaves out of that run the long tests that make their own state from nothing.
 function(vantor_test_folder folder)
-  cmake_parse_arguments(ARG "" "LABEL;WHOLE_EXCLUDE" "LIBS;ENV" ${ARGN})
-  # Every .cpp of the folder: the *_test.cpp files and the fixtures they share.
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "LABEL;WHOLE_EXCLUDE" "LIBS;ENV" ${ARGN})
+  # Every .cpp of the folder (RECURSE: and of its sub-folders): the *_test.cpp files and the fixtures
+  # they share.
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shell/shell_paths.h"
+#include "app/paths/program_paths.h"
 #include "model/model_reader.h"
 #include "script/block/script_block_interpreter.h"
 #include "script/lua/lua_model_host.h"
@@ -11,9 +11,9 @@
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
-void InstallScriptHosts(ScriptShell& shell) {
-  g_Script.shell = shell;
-  g_Script.modelChunkName = g_ShellPaths.modelName;
+void InstallScriptHosts(ScriptServices& services) {
+  g_Script.services = services;
+  g_Script.modelChunkName = g_ProgramPaths.modelName;
 }
 
 bool StartScenarioFile(const std::filesystem::path& file) {
@@ -23,7 +23,7 @@ bool StartScenarioFile(const std::filesystem::path& file) {
 }
 
 void ResetScripts() {
-  if (g_Script.modelLua != nullptr) RecreateModelLua(g_ShellPaths.modelName);
+  if (g_Script.modelLua != nullptr) RecreateModelLua(g_ProgramPaths.modelName);
   CallSceneEntry("OnReset");
 }
 
@@ -52,7 +52,7 @@ void SceneScripts::RunModelScript() {
   if (g_ModelTables.scriptKind == kModelScriptKindLua) {
     RunModelLuaFrame();
   } else if (!g_ModelTables.scriptText.empty()) {
-    ::RunModelScript(shell_);
+    ::RunModelScript(services_);
   }
 }
 
@@ -60,5 +60,5 @@ void CloseScriptHosts() {
   CloseModelLua(g_Script.modelLua);
   g_Script.modelLua = nullptr;
   CloseSystemLua();
-  g_Script.ReleaseShell();
+  g_Script.ReleaseServices();
 }

@@ -1,4 +1,4 @@
-// The application's side of the two Lua hosts: at start-up the hosts get the script shell and the name
+// The application's side of the two Lua hosts: at start-up the hosts get the script services and the name
 // the model's Lua state is made under, and "System.vts" is read and started; the scene
 // operations re-create the model's state and call the scripts' entries; the final clean-up closes both.
 #pragma once
@@ -9,12 +9,12 @@
 #include "app/draw/frame_drawing_partners.h"
 #include "app/frame/frame_partners.h"
 
-class ScriptShell;
+class ScriptServices;
 
-// Before the start model is read: the shell that the built-ins reach, and the model's chunk name (the
-// current model's file name, g_ShellPaths.modelName). The model reads that make the model's Lua state
+// Before the start model is read: the application that the built-ins reach, and the model's chunk name (the
+// current model's file name, g_ProgramPaths.modelName). The model reads that make the model's Lua state
 // hand the reader a ScriptModelLuaHost (script/lua/lua_model_host.h).
-void InstallScriptHosts(ScriptShell& shell);
+void InstallScriptHosts(ScriptServices& services);
 
 // Reads the scenario file and starts it. False when the file cannot be read (start-up fails then); a
 // scenario that does not start is no failure: its error waits on the HUD.
@@ -34,10 +34,10 @@ void CallScenarioEntry(std::string_view entry);
 void RunModelLuaFrame();
 
 // The scripts as the frame update (Reset) and the frame drawing (the scenario's entries, the model's
-// script and its text lines) call them. A model's SCRIPT block runs on `shell`.
+// script and its text lines) call them. A model's SCRIPT block runs on `services`.
 class SceneScripts final : public FrameScripts, public DrawingScripts {
  public:
-  explicit SceneScripts(ScriptShell& shell) : shell_(shell) {}
+  explicit SceneScripts(ScriptServices& services) : services_(services) {}
 
   // Pressed: ResetScripts above. Held: nothing (ResetModels calls the scripts itself).
   void Reset(bool pressed) override;
@@ -49,8 +49,8 @@ class SceneScripts final : public FrameScripts, public DrawingScripts {
   void RunModelScript() override;
 
  private:
-  ScriptShell& shell_;
+  ScriptServices& services_;
 };
 
-// Closes the model's and the scenario's states and takes the shell and the model name back.
+// Closes the model's and the scenario's states and takes the application and the model name back.
 void CloseScriptHosts();

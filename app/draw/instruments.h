@@ -12,7 +12,7 @@
 #include "app/draw/remote_players.h"
 #include "app/scene/scene_meshes.h"
 #include "physics/regulation.h"
-#include "script/seam/script_shell.h"
+#include "script/seam/script_services.h"
 #include "base/vector3.h"
 #include "platform/settings/app_settings.h"
 #include "platform/render/hud_sprite.h"

@@ -1,5 +1,5 @@
 // One coloured line in the frame being drawn, in world space or in view coordinates. The scripts' line
-// built-ins reach these through the script shell; the external-force display of the frame drawing uses
+// built-ins reach these through the script services; the external-force display of the frame drawing uses
 // them too. Each sets the states a line needs and puts back the scene's.
 #pragma once
 

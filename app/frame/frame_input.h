@@ -1,6 +1,6 @@
 // What the frame update reads of the user: the Ctrl key and the mouse for the scripts, and the input
 // devices into the application's InputState. The application's own implementation reads the real
-// devices (app/shell/app_frame_input.h); tests pass their own.
+// devices (app/program/app_frame_input.h); tests pass their own.
 #pragma once
 
 #include "app/frame/frame_state.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/shell/framework_errors.h"
+#include "app/errors/framework_errors.h"
 
 class FrameNetwork {
  public:

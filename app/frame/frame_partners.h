@@ -1,4 +1,4 @@
-// The places where the frame update hands over to work that other parts of the shell own, one small
+// The places where the frame update hands over to work that other parts of the application own, one small
 // interface per owner: game courses, menu requests, log recording and replay, and the scripts' Reset.
 // The network dialog is the network's (frame_network.h). Each is a reference in the frame's context,
 // so a frame cannot run without every one of them.
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/shell/framework_errors.h"
+#include "app/errors/framework_errors.h"
 #include "platform/input/input_state.h"
 
 // The steps of one frame update, in their order.

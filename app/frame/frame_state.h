@@ -11,7 +11,7 @@
 #include "model/course_progress.h"
 #include "model/game_file.h"
 #include "model/log_replay.h"
-#include "script/seam/script_shell.h"
+#include "script/seam/script_services.h"
 
 inline constexpr int kSystemKeys = 4;
 // Frames of break grace after a Y Force push.

@@ -5,7 +5,7 @@
 // the tick counters, in that order. Main thread only.
 #pragma once
 
-#include "app/shell/framework_errors.h"
+#include "app/errors/framework_errors.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_network.h"
 #include "app/frame/frame_partners.h"

@@ -6,7 +6,7 @@
 #include "app/scene/scene_placement.h"
 #include "app/menus/menu_host.h"
 #include "app/menus/regulation_menu.h"
-#include "app/shell/shell_paths.h"
+#include "app/paths/program_paths.h"
 #include "model/course_progress.h"
 #include "model/game_file.h"
 #include "model/log_file.h"
@@ -51,19 +51,19 @@ float CourseStartHeading(int course) {
 }
 
 bool SaveLogFile(const std::filesystem::path& path) {
-  return SaveLog(path, g_ShellPaths.modelPath, g_ShellPaths.modelName, g_ShellPaths.landName);
+  return SaveLog(path, g_ProgramPaths.modelPath, g_ProgramPaths.modelName, g_ProgramPaths.landName);
 }
 
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
   ScriptModelLuaHost lua;
-  if (!LoadLog(path, g_ShellPaths.dataDir, lua)) return false;
-  g_ShellPaths.modelPath = (g_ShellPaths.dataDir / kLogModelFileName).string();
-  g_ShellPaths.modelName = kLogModelFileName;
-  if (!g_Replay.logLandName.empty() && g_Replay.logLandName != g_ShellPaths.landName) {
-    const std::filesystem::path land = LogLandPath(g_Replay.logLandName, g_ShellPaths.resourcesDir, g_ShellPaths.dataDir);
+  if (!LoadLog(path, g_ProgramPaths.dataDir, lua)) return false;
+  g_ProgramPaths.modelPath = (g_ProgramPaths.dataDir / kLogModelFileName).string();
+  g_ProgramPaths.modelName = kLogModelFileName;
+  if (!g_Replay.logLandName.empty() && g_Replay.logLandName != g_ProgramPaths.landName) {
+    const std::filesystem::path land = LogLandPath(g_Replay.logLandName, g_ProgramPaths.resourcesDir, g_ProgramPaths.dataDir);
     if (LoadLandMesh(g_World, land, error, device)) {  // the drawn copy follows in the same load
-      g_ShellPaths.landPath = land.string();
-      g_ShellPaths.landName = g_Replay.logLandName;
+      g_ProgramPaths.landPath = land.string();
+      g_ProgramPaths.landName = g_Replay.logLandName;
     }
   }
   g_Replay.logCommand = kLogCommandPlay;

@@ -8,7 +8,7 @@
 #include "app/menus/menu_host.h"
 #include "app/menus/model_files.h"
 #include "app/menus/regulation_menu.h"
-#include "app/menus/shell_requests.h"
+#include "app/menus/command_requests.h"
 #include "app/frame/sound.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/ui.h"
 #include "resources/menu_commands.h"
 
-constinit ShellRequests g_ShellRequests;
+constinit CommandRequests g_CommandRequests;
 
 namespace {
 
@@ -107,16 +107,16 @@ bool RunCommand(MenuHost& app, std::uint16_t command) {
     case kCmdShowRegulation: Toggle(app, flags.showRegulation, command); return true;
     case kCmdShowMessage: Toggle(app, flags.showMessage, command); return true;
     case kCmdShowVariable: Toggle(app, flags.showVariable, command); return true;
-    case kCmdShowExternalForce: Toggle(app, g_ShellRequests.showExternalForce, command); return true;
+    case kCmdShowExternalForce: Toggle(app, g_CommandRequests.showExternalForce, command); return true;
     case kCmdAbout: Toggle(app, g_Frame.showAbout, command); return true;
     case kCmdLimitFps:
       SetFrameInterval(app, app.FrameInterval() == kLimitedInterval ? 0 : kLimitedInterval);
       return true;
     case kCmdSound: SetSound(app, app.Settings().soundOn == 0 ? 1 : 0); return true;
     case kCmdResetSetting: ResetDisplaySettings(app); return true;
-    case kCmdExtra: g_ShellRequests.settingRequest = g_ShellRequests.settingRequest == 0 ? 1 : 0; return true;
-    case kCmdNetwork: g_ShellRequests.netDialogRequest = g_ShellRequests.netDialogRequest == 0 ? 1 : 0; return true;
-    case kCmdShowModelData: g_ShellRequests.modelDataRequest = g_ShellRequests.modelDataRequest == 0 ? 1 : 0; return true;
+    case kCmdExtra: g_CommandRequests.settingRequest = g_CommandRequests.settingRequest == 0 ? 1 : 0; return true;
+    case kCmdNetwork: g_CommandRequests.netDialogRequest = g_CommandRequests.netDialogRequest == 0 ? 1 : 0; return true;
+    case kCmdShowModelData: g_CommandRequests.modelDataRequest = g_CommandRequests.modelDataRequest == 0 ? 1 : 0; return true;
     case kCmdUserView: return true;
     case kCmdGravity: ToggleRegulation(app, g_Regulation.gravity); return true;
     case kCmdAir: ToggleRegulation(app, g_Regulation.air); return true;
@@ -139,7 +139,7 @@ bool RunCommand(MenuHost& app, std::uint16_t command) {
       TakeRecordedFrames();
       input.requestLoadLog = 1;
       return true;
-    case kCmdOnMode: g_ShellRequests.onModeRequest = 1; return true;
+    case kCmdOnMode: g_CommandRequests.onModeRequest = 1; return true;
     default: return false;
   }
 }
@@ -159,7 +159,7 @@ int NextViewTarget(int target) {
   return 0;
 }
 
-std::optional<std::intptr_t> HandleShellMessage(MenuHost& app, ModelFiles& models, const WindowEvent& event) {
+std::optional<std::intptr_t> HandleMenuMessage(MenuHost& app, ModelFiles& models, const WindowEvent& event) {
   switch (event.message) {
     case WindowMessage::Size:
       // The simulator keeps making frames while minimised: its scripts run in the drawing.

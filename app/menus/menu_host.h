@@ -1,20 +1,20 @@
 // What the menus need of the framework they run on: its menu's check marks, the settings, input and
 // frame interval that the commands change, the sound, the framework's pause, full-screen switch,
 // device dialog, device reset and error box, and the menus' own state that the application keeps.
-// The application object implements it (app/shell/app_menu_host.h); the model files and logs are
+// The application object implements it (app/program/app_menu_host.h); the model files and logs are
 // ModelFiles' (model_files.h), which the menus take beside it.
 #pragma once
 
 #include <cstdint>
 
-#include "app/shell/framework_errors.h"
+#include "app/errors/framework_errors.h"
 
 class RenderDevice;
 class Sound;
 class Ui;
 struct AppSettings;
 struct InputState;
-struct MenuShell;
+struct MenuState;
 
 class MenuHost {
  public:
@@ -33,7 +33,7 @@ class MenuHost {
   virtual Sound& GetSound() = 0;
   virtual Ui& GetUi() = 0;
   virtual RenderDevice* Device() = 0;
-  virtual MenuShell& Menus() = 0;
+  virtual MenuState& Menus() = 0;
 
   // The framework: 1 pauses the frame loop, 0 resumes (nestable); the window mode and its switch; the
   // device dialog; the device reset after a dialog; the framework's error box.

@@ -10,12 +10,12 @@
 #include "app/scene/land_loader.h"
 #include "app/menus/log_commands.h"
 #include "app/menus/menu_host.h"
-#include "app/menus/menu_shell.h"
+#include "app/menus/menu_state.h"
 #include "app/menus/model_files.h"
 #include "app/menus/scenario_commands.h"
 #include "app/scene/scene_placement.h"
-#include "app/menus/shell_requests.h"
-#include "app/shell/shell_paths.h"
+#include "app/menus/command_requests.h"
+#include "app/paths/program_paths.h"
 #include "assets/resource_names.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
@@ -42,8 +42,8 @@ float HeadingOfModel0() { return g_ModelTables.chipCount > 0 && g_ModelTables.ch
 
 void ChangeToCurrentFolder() {
   std::error_code error;
-  std::filesystem::current_path(g_ShellPaths.currentDir, error);
-  if (error) g_ShellPaths.currentDir = g_ShellPaths.dataDir;
+  std::filesystem::current_path(g_ProgramPaths.currentDir, error);
+  if (error) g_ProgramPaths.currentDir = g_ProgramPaths.dataDir;
 }
 
 void ClearInputForRequest(MenuHost& app) {
@@ -80,7 +80,7 @@ bool RunFileRequest(MenuHost& app, std::int32_t& flag, FileDialogRequest dialog,
     return false;
   }
   ChangeToCurrentFolder();
-  dialog.folder = g_ShellPaths.currentDir;
+  dialog.folder = g_ProgramPaths.currentDir;
   if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) work(*file);
   ReturnToFullScreen(app, wasFullScreen);
   app.ResetDevice();
@@ -114,8 +114,8 @@ bool OpenLand(MenuHost& app, const std::filesystem::path& file) {
     app.GetUi().ShowMessage(error.empty() ? "Error  " : error, "", MessageIcon::Error);
     return false;
   }
-  g_ShellPaths.landPath = file.string();
-  g_ShellPaths.landName = file.filename().string();
+  g_ProgramPaths.landPath = file.string();
+  g_ProgramPaths.landName = file.filename().string();
   return true;
 }
 
@@ -127,7 +127,7 @@ void ReloadChips(MenuHost& app, ModelFiles& models, InputState& input) {
   app.Pause(1);
   const float x = g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0]->position.x : 0.0f;
   const float z = g_ModelTables.chipCount > 0 ? g_ModelTables.chips[0]->position.z : 0.0f;
-  const int code = models.RebuildModel(g_ShellPaths.modelPath);
+  const int code = models.RebuildModel(g_ProgramPaths.modelPath);
   if (code != kModelOk) {
     models.ShowModelError(code);
   } else {
@@ -162,7 +162,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
     const bool ok = RunFileRequest(app, input.requestOpenLand,
                                    {"Open Land-Data", Filters{{"Data(*.x)", "*.x"}, {"All files(*.*)", "*.*"}}, "x", {}},
                                    [&](const std::filesystem::path& file) {
-                                     g_ShellPaths.currentDir = file.parent_path();
+                                     g_ProgramPaths.currentDir = file.parent_path();
                                      if (OpenLand(app, file)) StandModelsOnNewLand();
                                    });
     if (!ok) return true;
@@ -171,11 +171,11 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
     const bool ok = RunFileRequest(
         app, input.requestOpenGame, {"Open Game-Data", Filters{{"Game-Data(*.vtg)", "*.vtg"}, {"All files(*.*)", "*.*"}}, "vtg", {}},
         [&](const std::filesystem::path& file) {
-          g_ShellPaths.currentDir = file.parent_path();
+          g_ProgramPaths.currentDir = file.parent_path();
           const std::string land = ReadGameFile(file);
           // The game's land is a plain name, found as a log's land is. It is loaded, so that the land
           // recorded as current is the one on screen; one that does not load leaves the current land.
-          if (!land.empty() && land != g_ShellPaths.landName) OpenLand(app, LogLandPath(land, g_ShellPaths.resourcesDir, g_ShellPaths.dataDir));
+          if (!land.empty() && land != g_ProgramPaths.landName) OpenLand(app, LogLandPath(land, g_ProgramPaths.resourcesDir, g_ProgramPaths.dataDir));
           InitScene(0.0f, 0);
           g_Course.currentCourse = 1;
           g_Course.nextCheckpoint = 0;
@@ -186,7 +186,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
     const float heading = HeadingOfModel0();
     ClearInputForRequest(app);
     input.requestCloseScenario = 0;
-    OpenScenarioFile(g_ShellPaths.resourcesDir / assets::kStartScenarioFileName);
+    OpenScenarioFile(g_ProgramPaths.resourcesDir / assets::kStartScenarioFileName);
     InitScene(heading, 1);
   }
   if (input.requestOpenScenario != 0) {
@@ -196,7 +196,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
         {"Open Scenario-Data", Filters{{"Scenario-Data(*.vts)", "*.vts"}, {"All files(*.*)", "*.*"}}, "vts", {}},
         [&](const std::filesystem::path& file) {
           OpenScenarioFile(file);
-          g_ShellPaths.currentDir = file.parent_path();
+          g_ProgramPaths.currentDir = file.parent_path();
           InitScene(heading, 0);
         });
     if (!ok) return true;
@@ -205,7 +205,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
     FileDialogRequest dialog{"Save Log", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl", {}};
     dialog.save = true;
     const bool ok = RunFileRequest(app, input.requestSaveLog, dialog, [&](const std::filesystem::path& file) {
-      g_ShellPaths.currentDir = file.parent_path();
+      g_ProgramPaths.currentDir = file.parent_path();
       if (!SaveLogTo(file)) app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
     });
     if (!ok) return true;
@@ -226,9 +226,9 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
   }
   ChangeToCurrentFolder();
   const FileDialogRequest dialog{"Open Log-Data", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl",
-                                 g_ShellPaths.currentDir};
+                                 g_ProgramPaths.currentDir};
   if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) {
-    g_ShellPaths.currentDir = file->parent_path();
+    g_ProgramPaths.currentDir = file->parent_path();
     std::string error;
     if (!LoadLogFrom(*file, app.Device(), error)) {
       app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
@@ -243,8 +243,8 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
 }
 
 HResult PerformDialogRequests(MenuHost& app) {
-  MenuShell& menus = app.Menus();
-  for (std::int32_t* flag : {&g_ShellRequests.modelDataRequest, &g_ShellRequests.settingRequest}) {
+  MenuState& menus = app.Menus();
+  for (std::int32_t* flag : {&g_CommandRequests.modelDataRequest, &g_CommandRequests.settingRequest}) {
     if (*flag == 0) continue;
     EndLogReplay();
     *flag = 0;
@@ -254,7 +254,7 @@ HResult PerformDialogRequests(MenuHost& app) {
       app.Pause(0);
       return kFrameEnds;
     }
-    if (flag == &g_ShellRequests.modelDataRequest) {
+    if (flag == &g_CommandRequests.modelDataRequest) {
       menus.modelData.Open();
     } else {
       menus.setting.Open(app.GetUi(), app.Settings());

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/frame/frame_partners.h"
-#include "app/shell/framework_errors.h"
+#include "app/errors/framework_errors.h"
 
 class MenuHost;
 class ModelFiles;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/shell/shell_paths.h"
+#include "app/paths/program_paths.h"
 #include "base/bounded_file.h"
 #include "physics/chip.h"
 #include "physics/world.h"
@@ -38,9 +38,9 @@ std::string ModelDataSummary(const std::string& modelName) {
 
 void ModelDataDialog::Open() {
   if (IsOpen()) return;
-  std::string text = ModelDataText(g_ShellPaths.modelPath);
+  std::string text = ModelDataText(g_ProgramPaths.modelPath);
   // The view takes lines; the CR LF pairs are the dialog's own line ends.
   for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1), ++at;
   view_ = makeView_();
-  view_->Show(ModelDataSummary(g_ShellPaths.modelName), text);
+  view_->Show(ModelDataSummary(g_ProgramPaths.modelName), text);
 }

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/menus/log_game_files.h"
-#include "app/menus/menu_shell.h"
+#include "app/menus/menu_state.h"
 #include "app/scene/scene_placement.h"
-#include "app/shell/shell_paths.h"
+#include "app/paths/program_paths.h"
 #include "base/bounded_file.h"
 #include "model/model_chips.h"
 #include "model/model_error.h"
@@ -40,18 +40,18 @@ int ModelFiles::RebuildModel(const std::string& path) {
 int ModelFiles::OpenModelFile(const std::string& path) {
   const float x = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? g_ModelTables.chips[0]->position.x : 0.0f;
   const float z = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? g_ModelTables.chips[0]->position.z : 0.0f;
-  const std::string before[] = {g_ShellPaths.modelPath, g_ShellPaths.modelName};
+  const std::string before[] = {g_ProgramPaths.modelPath, g_ProgramPaths.modelName};
   const std::filesystem::path file(path);
   // The file name is the chunk name of the model's Lua script, so it is set before the build.
-  g_ShellPaths.modelPath = path;
-  g_ShellPaths.modelName = file.filename().string();
+  g_ProgramPaths.modelPath = path;
+  g_ProgramPaths.modelName = file.filename().string();
   const int code = RebuildModel(path);
   if (code != kModelOk) {
-    g_ShellPaths.modelPath = before[0];
-    g_ShellPaths.modelName = before[1];
+    g_ProgramPaths.modelPath = before[0];
+    g_ProgramPaths.modelName = before[1];
     return code;
   }
-  g_ShellPaths.currentDir = file.parent_path();
+  g_ProgramPaths.currentDir = file.parent_path();
   PlaceModels(x, z, 0.0f);
   InitScene(0.0f, 1);
   return kModelOk;

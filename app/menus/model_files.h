@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/framework_errors.h"
+#include "app/errors/framework_errors.h"
 
 class RenderDevice;
 class Ui;
-struct MenuShell;
+struct MenuState;
 
 // The file's bytes, at most the model reader's largest file; empty when it cannot be read.
 std::string ReadModelText(const std::string& path);
@@ -19,7 +19,7 @@ std::string ReadModelText(const std::string& path);
 class ModelFiles {
  public:
   // The boxes go through `ui`; the files waiting and the text of the model last built are the menus'.
-  ModelFiles(Ui& ui, MenuShell& menus) : ui_(ui), menus_(menus) {}
+  ModelFiles(Ui& ui, MenuState& menus) : ui_(ui), menus_(menus) {}
 
   // Opens a model file from the menu, a drop or the load channel: 0, or the model reader's error code
   // with the current model left as it was. The new model stands where model 0 stood, heading 0.
@@ -46,5 +46,5 @@ class ModelFiles {
 
  private:
   Ui& ui_;
-  MenuShell& menus_;
+  MenuState& menus_;
 };

@@ -2,7 +2,7 @@
 
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
-#include "app/shell/shell_paths.h"
+#include "app/paths/program_paths.h"
 #include "model/compass_target.h"
 #include "model/course_progress.h"
 #include "model/log_replay.h"
@@ -24,7 +24,7 @@ bool IsCore(const Chip* chip) { return chip != nullptr && chip->type == ChipType
 
 // The model's Lua state is made anew (its script's top level runs again) and the effects are emptied.
 void RestartEffects() {
-  RecreateModelLua(g_ShellPaths.modelName);
+  RecreateModelLua(g_ProgramPaths.modelName);
   EmptyEffectPools();
 }
 

@@ -32,11 +32,11 @@ int RunScriptText(ScriptBlockRun& run, std::string_view text, std::span<const Sc
   return run.error.code;
 }
 
-int RunModelScript(ScriptShell& shell) {
+int RunModelScript(ScriptServices& services) {
   // One run record for the program: its symbol table is large and every run starts it afresh anyway.
   static const std::unique_ptr<ScriptBlockRun> run = std::make_unique<ScriptBlockRun>();
   g_Script.scriptPen.Reset();
-  const BuiltinContext context{shell, g_Script.scriptPen, kScriptBlockDialect, nullptr};
+  const BuiltinContext context{services, g_Script.scriptPen, kScriptBlockDialect, nullptr};
   run->lines = &g_Script.scriptTextLines;
   run->context = &context;
   const int code = RunScriptText(*run, g_ModelTables.scriptText, ScriptBuiltins());

@@ -1,4 +1,4 @@
-// What a shared built-in runs with: the shell, the calling engine's pen and remembered mouse position,
+// What a shared built-in runs with: the application, the calling engine's pen and remembered mouse position,
 // and the engine's dialect. Each built-in is written once over doubles; where the engines differ (how an
 // index is tested, whose mouse and key view they read, the order of two arguments) the dialect says
 // which way, so each engine's adapter stays thin.
@@ -8,7 +8,7 @@
 #include <span>
 
 #include "script/builtins/line_pen.h"
-#include "script/seam/script_shell.h"
+#include "script/seam/script_services.h"
 
 // How an index argument is made and tested.
 enum class IndexRule : std::uint8_t {
@@ -59,7 +59,7 @@ struct ScriptMouseMemory {
 };
 
 struct BuiltinContext {
-  ScriptShell& shell;
+  ScriptServices& services;
   LinePen& pen;
   const BuiltinDialect& dialect;
   ScriptMouseMemory* lastMouse = nullptr;  // the host's remembered position; none for kLive

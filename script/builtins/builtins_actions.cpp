@@ -24,8 +24,8 @@ double Release(const BuiltinContext& c, BuiltinArgs a, ChipState state) {
   if (chip == nullptr || chip->parent == nullptr) return 0;
   g_World.Detach(chip);
   chip->state = state;
-  const std::int32_t view = c.shell.ViewMode();
-  if (view == kFollowReleasedViewA || view == kFollowReleasedViewB) c.shell.SetViewTarget(n);
+  const std::int32_t view = c.services.ViewMode();
+  if (view == kFollowReleasedViewA || view == kFollowReleasedViewB) c.services.SetViewTarget(n);
   return 1;
 }
 
@@ -34,9 +34,9 @@ double Split(const BuiltinContext& c, BuiltinArgs a) { return Release(c, a, Chip
 
 // The Lua engines bring a camera that a script moved up to date before their first line of the frame.
 void CatchUpCamera(const BuiltinContext& c) {
-  if (!c.dialect.linesUpdateCamera || !c.shell.CameraDirty()) return;
-  c.shell.UpdateCamera();
-  c.shell.SetCameraDirty(false);
+  if (!c.dialect.linesUpdateCamera || !c.services.CameraDirty()) return;
+  c.services.UpdateCamera();
+  c.services.SetCameraDirty(false);
 }
 
 std::uint32_t PenColor(const LinePen& pen) { return static_cast<std::uint32_t>(pen.color); }
@@ -49,7 +49,7 @@ double Move3D(const BuiltinContext& c, BuiltinArgs a) {
 double Line3D(const BuiltinContext& c, BuiltinArgs a) {
   CatchUpCamera(c);
   const Vector3 to{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2])};
-  if (TakeScriptLine()) c.shell.DrawLine3D(c.pen.position3D, to, PenColor(c.pen));
+  if (TakeScriptLine()) c.services.DrawLine3D(c.pen.position3D, to, PenColor(c.pen));
   c.pen.position3D = to;
   return 0;
 }
@@ -64,7 +64,7 @@ double Line2D(const BuiltinContext& c, BuiltinArgs a) {
   CatchUpCamera(c);
   const float x = static_cast<float>(a[0]);
   const float y = static_cast<float>(a[1]);
-  if (TakeScriptLine()) c.shell.DrawLine2D(c.pen.x2D, c.pen.y2D, x, y, PenColor(c.pen));
+  if (TakeScriptLine()) c.services.DrawLine2D(c.pen.x2D, c.pen.y2D, x, y, PenColor(c.pen));
   c.pen.x2D = x;
   c.pen.y2D = y;
   return 0;

@@ -22,7 +22,7 @@ constexpr float kMaxZoom = 100.0f;
 
 // Whether the calling host sees the live mouse this frame.
 bool MouseIsLive(const BuiltinContext& c) {
-  const ScriptInput& input = c.shell.Input();
+  const ScriptInput& input = c.services.Input();
   switch (c.dialect.mouse) {
     case MouseRule::kModelHost: return input.ctrlHeld == 0;
     case MouseRule::kScenarioHost: return input.ctrlHeld != 0 || g_World.paused != 0;
@@ -33,7 +33,7 @@ bool MouseIsLive(const BuiltinContext& c) {
 
 // The live position is handed out and remembered; a host without a memory always gets it live.
 ScriptMouseMemory MousePosition(const BuiltinContext& c) {
-  const ScriptInput& input = c.shell.Input();
+  const ScriptInput& input = c.services.Input();
   const ScriptMouseMemory live{input.mouseX, input.mouseY};
   if (c.lastMouse == nullptr || c.dialect.mouse == MouseRule::kLive) return live;
   if (MouseIsLive(c)) *c.lastMouse = live;
@@ -44,9 +44,9 @@ double MouseButton(const BuiltinContext& c, std::int32_t live) { return MouseIsL
 
 double Mx(const BuiltinContext& c, BuiltinArgs) { return MousePosition(c).x; }
 double My(const BuiltinContext& c, BuiltinArgs) { return MousePosition(c).y; }
-double Ml(const BuiltinContext& c, BuiltinArgs) { return MouseButton(c, c.shell.Input().mouseLeft); }
-double Mr(const BuiltinContext& c, BuiltinArgs) { return MouseButton(c, c.shell.Input().mouseRight); }
-double Mm(const BuiltinContext& c, BuiltinArgs) { return MouseButton(c, c.shell.Input().mouseMiddle); }
+double Ml(const BuiltinContext& c, BuiltinArgs) { return MouseButton(c, c.services.Input().mouseLeft); }
+double Mr(const BuiltinContext& c, BuiltinArgs) { return MouseButton(c, c.services.Input().mouseRight); }
+double Mm(const BuiltinContext& c, BuiltinArgs) { return MouseButton(c, c.services.Input().mouseMiddle); }
 
 enum class KeyState { kHeld, kDown, kUp };
 
@@ -69,11 +69,11 @@ double KeyUp(const BuiltinContext& c, BuiltinArgs a) { return KeyRead(c, a, KeyS
 
 double Analog(const BuiltinContext& c, BuiltinArgs a) {
   const std::int32_t i = ScriptIndex(a[0], kAnalogAxisCount, c.dialect.index);
-  return i < 0 ? 0 : c.shell.Input().analogAxes[i];
+  return i < 0 ? 0 : c.services.Input().analogAxes[i];
 }
 
 double Hat(const BuiltinContext& c, BuiltinArgs a) {
-  return ScriptIndex(a[0], 1, c.dialect.index) < 0 ? 0 : c.shell.Input().hatSwitch;
+  return ScriptIndex(a[0], 1, c.dialect.index) < 0 ? 0 : c.services.Input().hatSwitch;
 }
 
 double Ticks(const BuiltinContext&, BuiltinArgs) { return g_ModelTables.ticks; }
@@ -89,10 +89,10 @@ double Dt(const BuiltinContext&, BuiltinArgs) {
   return g_World.frameTime / static_cast<float>(g_World.substeps);
 }
 
-double Fps(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().frameRate; }
-double Width(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().screenWidth; }
-double Height(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().screenHeight; }
-double Face(const BuiltinContext& c, BuiltinArgs) { return c.shell.Frame().landTriangleCount; }
+double Fps(const BuiltinContext& c, BuiltinArgs) { return c.services.Frame().frameRate; }
+double Width(const BuiltinContext& c, BuiltinArgs) { return c.services.Frame().screenWidth; }
+double Height(const BuiltinContext& c, BuiltinArgs) { return c.services.Frame().screenHeight; }
+double Face(const BuiltinContext& c, BuiltinArgs) { return c.services.Frame().landTriangleCount; }
 double Chips(const BuiltinContext&, BuiltinArgs) { return g_ModelTables.chipCount; }
 
 double Weight(const BuiltinContext&, BuiltinArgs) {
@@ -103,10 +103,10 @@ double Weight(const BuiltinContext&, BuiltinArgs) {
 double Zoom(const BuiltinContext& c, BuiltinArgs a) {
   const double z = a[0];
   if (z >= kMinZoom && z <= kMaxZoom) {
-    c.shell.SetZoom(static_cast<float>(z));
+    c.services.SetZoom(static_cast<float>(z));
     if (c.dialect.zoomReturnsArgument) return z;
   }
-  return c.shell.Zoom();
+  return c.services.Zoom();
 }
 
 // One draw from the program's generator, scaled to 0 .. 1 inclusive. Arguments are ignored.
@@ -122,7 +122,7 @@ std::int32_t CcdPixel(const BuiltinContext& c, BuiltinArgs a) {
   if (first < 0 || second < 0) return -1;
   const std::int32_t column = c.dialect.ccdColumnFirst ? first : second;
   const std::int32_t row = c.dialect.ccdColumnFirst ? second : first;
-  return c.shell.Ccd()[column * kCcdSize + row];
+  return c.services.Ccd()[column * kCcdSize + row];
 }
 
 double Ccd(const BuiltinContext& c, BuiltinArgs a) {

@@ -14,7 +14,7 @@
 
 #include "base/float_to_int.h"
 
-class ScriptShell;
+class ScriptServices;
 
 // One argument as the host read it: its number (0 when it is none) and, when it is a string (or a
 // number a string can be made of), its text.
@@ -30,7 +30,7 @@ struct ScenarioCall {
   static constexpr int kMaxResults = 7;  // _GETRING
 
   std::span<const ScenarioArg> args;
-  ScriptShell* shell = nullptr;  // the application shell, for the view, land, menu and model files
+  ScriptServices* services = nullptr;  // the application, for the view, land, menu and model files
   std::array<double, kMaxResults> results{};
   int resultCount = 0;
   std::int64_t work = 0;  // steps the call's work costs the script's budget (builtin_work.h)

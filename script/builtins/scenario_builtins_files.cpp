@@ -17,7 +17,7 @@
 #include "script/builtins/scenario_builtins_functions.h"
 #include "script/lua/lua_model_host.h"
 #include "script/seam/script_frame_output.h"
-#include "script/seam/script_shell.h"
+#include "script/seam/script_services.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ void ScenarioReload(ScenarioCall& call) {
   const bool hadModel = g_ModelTables.chipCount > 0 && g_ModelTables.chips[0];
   const float x = hadModel ? g_ModelTables.chips[0]->position.x : 0.0f;
   const float z = hadModel ? g_ModelTables.chips[0]->position.z : 0.0f;
-  const std::string path = call.shell ? call.shell->Folders().modelPath : std::string();
+  const std::string path = call.services ? call.services->Folders().modelPath : std::string();
   // Read twice (checked, then built), each chip built once.
   call.work = 2 * BuiltinFileBytes(path) * kBuiltinStepsPerFileByte;
   int result = LoadModelFile(path.c_str(), true);
@@ -65,7 +65,7 @@ void ScenarioReload(ScenarioCall& call) {
   LoadModelFile(path.c_str(), false, lua);
   call.work += g_ModelTables.chipCount * kBuiltinStepsPerChipBuilt;
   if (g_ModelTables.chipCount <= 0) result = -1;
-  if (call.shell && call.shell->LandLoaded() && g_ModelTables.chipCount > 0) call.shell->PlaceModels(x, z, 0.0f);
+  if (call.services && call.services->LandLoaded() && g_ModelTables.chipCount > 0) call.services->PlaceModels(x, z, 0.0f);
   call.Return(result);
 }
 
@@ -74,8 +74,8 @@ void ScenarioSave(ScenarioCall& call) {
   // else writes nothing. The result is 0 either way: the script learns nothing of the file system. A file
   // that cannot be written is told to the user on stderr.
   const auto name = call.Text(0);
-  if (name && IsPlainFileName(*name) && call.shell) {
-    const fs::path folder = call.shell->Folders().currentDir;
+  if (name && IsPlainFileName(*name) && call.services) {
+    const fs::path folder = call.services->Folders().currentDir;
     const fs::path path = folder / std::string(*name);
     if (!folder.empty() && TakeScriptFileWrite()) {
       call.work = kBuiltinStepsPerFileWrite + g_ModelTables.chipCount * kBuiltinStepsPerChip;
@@ -88,11 +88,11 @@ void ScenarioSave(ScenarioCall& call) {
 
 void ScenarioLoadLand(ScenarioCall& call) {
   const auto name = call.Text(0);
-  if (!name || !call.shell) {
+  if (!name || !call.services) {
     call.Return(0);
     return;
   }
-  const ScriptFolders folders = call.shell->Folders();
+  const ScriptFolders folders = call.services->Folders();
   if (*name == folders.landName) {
     g_World.frameCounter = -1;
     call.Return(0);
@@ -104,14 +104,14 @@ void ScenarioLoadLand(ScenarioCall& call) {
     return;
   }
   call.work = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
-  const int result = call.shell->LoadLand(*file, std::string(*name));
+  const int result = call.services->LoadLand(*file, std::string(*name));
   if (result == 0) PlaceOnNewLand();
   g_World.frameCounter = -1;
   call.Return(result);
 }
 
 void ScenarioGetY(ScenarioCall& call) {
-  if (!call.shell) {
+  if (!call.services) {
     call.Return(-kRayTop);
     return;
   }
@@ -119,12 +119,12 @@ void ScenarioGetY(ScenarioCall& call) {
   const float x = call.Float(0);
   const float z = call.Float(1);
   float top = kRayTop;
-  float distance = call.shell->LandRay(Vector3(x, top, z), down);
+  float distance = call.services->LandRay(Vector3(x, top, z), down);
   if (distance == kScriptLandRayMiss) {
     // The miss value is also the distance to a face at height 0; a ray from one metre higher tells
     // the two apart.
     top += 1.0f;
-    distance = call.shell->LandRay(Vector3(x, top, z), down);
+    distance = call.services->LandRay(Vector3(x, top, z), down);
   }
   call.Return(distance == kScriptLandRayMiss ? -kRayTop : top - distance);
 }

@@ -1,4 +1,4 @@
-// Scenario built-ins on the world and the shell: wind, regulation flags, pause and play, key locks,
+// Scenario built-ins on the world and the application: wind, regulation flags, pause and play, key locks,
 // the system keys and ticks, and the compass target.
 #include "model/compass_target.h"
 #include "model/model_tables.h"
@@ -8,7 +8,7 @@
 #include "physics/wind.h"
 #include "physics/world.h"
 #include "script/builtins/scenario_builtins_functions.h"
-#include "script/seam/script_shell.h"
+#include "script/seam/script_services.h"
 
 namespace {
 // The regulation flag a name's first character (upper case only) chooses, or null.
@@ -26,15 +26,15 @@ std::uint8_t* RegulationFlag(std::optional<std::string_view> name) {
   }
 }
 
-// System key k's state from the shell's input sample; 0 for k outside 0 to 3 or without a shell.
+// System key k's state from the application's input sample; 0 for k outside 0 to 3 or without services.
 template <auto Member>
 void SystemKey(ScenarioCall& call) {
   const int k = call.Index(0);
-  if (!call.shell || k < 0 || k >= kScriptSystemKeyCount) {
+  if (!call.services || k < 0 || k >= kScriptSystemKeyCount) {
     call.Return(0);
     return;
   }
-  call.Return((call.shell->Input().*Member)[static_cast<std::size_t>(k)] ? 1 : 0);
+  call.Return((call.services->Input().*Member)[static_cast<std::size_t>(k)] ? 1 : 0);
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ void ScenarioSetReg(ScenarioCall& call) {
   const std::uint8_t value = call.Number(1) != 0.0 ? 1 : 0;  // a NaN is not 0
   if (*flag == value) return;
   *flag = value;
-  if (call.shell) call.shell->UpdateRegulationMenu();
+  if (call.services) call.services->UpdateRegulationMenu();
 }
 
 void ScenarioPause(ScenarioCall&) {

@@ -82,7 +82,7 @@ int LuaSharedBuiltin(lua_State* state) {
   for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);
   double result = 0.0;
   try {
-    const BuiltinContext context{g_Script.shell.get(), g_Script.luaPen, *binding.dialect, binding.lastMouse};
+    const BuiltinContext context{g_Script.services.get(), g_Script.luaPen, *binding.dialect, binding.lastMouse};
     result = binding.builtin->function(context, BuiltinArgs(std::span<const double>(values.data(), count)));
   } catch (...) {
     result = 0.0;  // a built-in raises no script error

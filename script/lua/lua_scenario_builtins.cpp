@@ -37,7 +37,7 @@ int LuaScenarioBuiltin(lua_State* state) {
   }
   ScenarioCall call;
   call.args = std::span<const ScenarioArg>(args.data(), static_cast<std::size_t>(count));
-  call.shell = &g_Script.shell.get();
+  call.services = &g_Script.services.get();
   try {
     builtin.function(call);
   } catch (...) {

@@ -1,4 +1,4 @@
-// The entry calls that the shell makes into both Lua scripts at once: the scenario's first, then the
+// The entry calls that the application makes into both Lua scripts at once: the scenario's first, then the
 // model's when its script is a LUA block with a state.
 #pragma once
 

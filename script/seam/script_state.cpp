@@ -1,7 +1,7 @@
 #include "script/seam/script_state.h"
 
 #include "script/lua/lua_state.h"
-#include "script/seam/inert_script_shell.h"
+#include "script/seam/inert_script_services.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const std::string& NoModelName() {
 
 ScriptState g_Script;
 
-ScriptState::ScriptState() : shell(InertScriptShell()), modelChunkName(NoModelName()) {}
+ScriptState::ScriptState() : services(InertScriptServices()), modelChunkName(NoModelName()) {}
 
 void ScriptState::Reset() {
   // The model's state goes first, as a model build closes it before anything else is touched.
@@ -22,7 +22,7 @@ void ScriptState::Reset() {
   modelLua = nullptr;
   CloseLuaState(systemLua);
   systemLua = nullptr;
-  ReleaseShell();
+  ReleaseServices();
   scriptError.Clear();
   scriptErrorPos = 0;
   scriptTextLines.ClearAll();
@@ -37,7 +37,7 @@ void ScriptState::Reset() {
   frameOutput = {};
 }
 
-void ScriptState::ReleaseShell() {
-  shell = InertScriptShell();
+void ScriptState::ReleaseServices() {
+  services = InertScriptServices();
   modelChunkName = NoModelName();
 }

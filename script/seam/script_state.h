@@ -14,7 +14,7 @@
 #include "script/builtins/line_pen.h"
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
-#include "script/seam/script_shell.h"
+#include "script/seam/script_services.h"
 #include "script/seam/script_text_lines.h"
 
 struct lua_State;
@@ -25,9 +25,9 @@ struct ScriptState {
   ScriptState& operator=(const ScriptState&) = delete;
 
   // Set by whoever makes the engines (the program at start-up, a test's fixture), and put back to the
-  // inert ones by Reset: the shell the built-ins reach, and the name the model's Lua state is made under
+  // inert ones by Reset: the application the built-ins reach, and the name the model's Lua state is made under
   // (the current model's file name; read at each creation, so it must outlive its use).
-  std::reference_wrapper<ScriptShell> shell;
+  std::reference_wrapper<ScriptServices> services;
   std::reference_wrapper<const std::string> modelChunkName;
 
   // The model's scripts (the model Lua host and the SCRIPT block): the model's Lua state or null, their
@@ -60,8 +60,8 @@ struct ScriptState {
 
   // Closes both Lua states and puts every field back to how the program starts.
   void Reset();
-  // The inert shell and no model name again, for when the ones handed over are about to end.
-  void ReleaseShell();
+  // The inert services and no model name again, for when the ones handed over are about to end.
+  void ReleaseServices();
 };
 
 extern ScriptState g_Script;

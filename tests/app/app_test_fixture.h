@@ -18,7 +18,7 @@
 
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_network.h"
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "model/log_replay.h"
 #include "platform/time/clock.h"
 #include "platform/render/recording_device.h"

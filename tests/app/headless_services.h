@@ -4,7 +4,7 @@
 // as its own.
 #pragma once
 
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "platform/render/recording_device.h"
 #include "platform/sound/fluid_synth_midi_out.h"
 #include "platform/time/clock.h"

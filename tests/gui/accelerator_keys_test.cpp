@@ -20,7 +20,7 @@
 #include <string>
 
 #include "app/scene/camera.h"
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "physics/regulation.h"

@@ -2,7 +2,7 @@
 // model's chips in their colours with shadows under them, translucent water, the HUD text and the
 // meters; the on-board camera's picture is read the right way up. Probes sit where the test projects
 // the scene's points, and compare frames drawn with a feature on and off.
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 
 #include <gtest/gtest.h>
 

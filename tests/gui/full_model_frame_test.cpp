@@ -1,7 +1,7 @@
 // The frame of a model of 511 chips (the most a model file holds) on the start land, compared pixel by
 // pixel with a reference picture of the same frame: the chips' colours and lighting, their shadows on
 // the land and the water, the land and the sky must stay as they are when the drawing is made faster.
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tests/gui/test_scene.h"
 #include "tests/gui/program_framework.h"
 #include "tests/gui/scene_test_app.h"
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "model/model_tables.h"
 #include "platform/render/gl_view.h"
 #include "platform/media/mesh_file.h"

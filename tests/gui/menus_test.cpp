@@ -28,8 +28,8 @@
 
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
-#include "app/menus/menu_shell.h"
-#include "app/shell/sim_application.h"
+#include "app/menus/menu_state.h"
+#include "app/program/sim_application.h"
 #include "model/model_chips.h"
 #include "platform/render/gl_device.h"
 #include "platform/ui/main_window.h"
@@ -130,7 +130,7 @@ TEST_F(MenusGui, OpenChipsThroughTheFileDialogAndByADropReplaceTheModel) {
   ChooseFileInDialog(kModels / "plane.txt");
   Trigger(kCmdOpenChips);
   Frames(2);
-  EXPECT_EQ(g_ShellPaths.modelName, "plane.txt");
+  EXPECT_EQ(g_ProgramPaths.modelName, "plane.txt");
   const int planeChips = g_ModelTables.chipCount;
 
   QMimeData data;
@@ -141,7 +141,7 @@ TEST_F(MenusGui, OpenChipsThroughTheFileDialogAndByADropReplaceTheModel) {
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(app->Window(), &drop);
   EXPECT_TRUE(drop.isAccepted());
-  EXPECT_EQ(g_ShellPaths.modelName, "script.txt");
+  EXPECT_EQ(g_ProgramPaths.modelName, "script.txt");
   EXPECT_NE(g_ModelTables.chipCount, planeChips);
   Frames(3);
   EXPECT_GT(FrameColours(*app), 100u);
@@ -149,12 +149,12 @@ TEST_F(MenusGui, OpenChipsThroughTheFileDialogAndByADropReplaceTheModel) {
 
 TEST_F(MenusGui, OpenLandChangesTheLandAndItIsDrawn) {
   const std::filesystem::path land = runtime / "Other.x";
-  std::filesystem::copy_file(g_ShellPaths.resourcesDir / "Land.x", land);
+  std::filesystem::copy_file(g_ProgramPaths.resourcesDir / "Land.x", land);
   CMeshFile* before = g_LoadedLand.mesh.get();
   ChooseFileInDialog(land);
   Trigger(kCmdOpenLand);
   Frames(3);
-  EXPECT_EQ(g_ShellPaths.landName, "Other.x");
+  EXPECT_EQ(g_ProgramPaths.landName, "Other.x");
   EXPECT_NE(g_LoadedLand.mesh.get(), before);
   EXPECT_GT(FrameColours(*app), 100u);
 }
@@ -173,11 +173,11 @@ TEST_F(MenusGui, TheSenderToolLoadsAModel) {
   QElapsedTimer waited;
   waited.start();
   // The request is read from the socket and the model loads at the next frame.
-  while (g_ShellPaths.modelName != "plane.txt" && waited.elapsed() < 10000) {
+  while (g_ProgramPaths.modelName != "plane.txt" && waited.elapsed() < 10000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Frames(1);
   }
-  EXPECT_EQ(g_ShellPaths.modelName, "plane.txt");
+  EXPECT_EQ(g_ProgramPaths.modelName, "plane.txt");
 }
 
 TEST_F(MenusGui, TheSettingDialogChangesTheFog) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "model/model_chips.h"
 #include "net/remote_vehicle_pose.h"
 #include "physics/chip.h"

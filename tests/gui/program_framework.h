@@ -2,7 +2,7 @@
 // a gui test to run an application object on with an event pump of its own.
 #pragma once
 
-#include "app/shell/app_framework.h"
+#include "app/program/app_framework.h"
 #include "platform/render/device_factory.h"
 #include "platform/time/clock.h"
 #include "platform/ui/qt_ui.h"

@@ -2,7 +2,7 @@
 // showing the test scene.
 #pragma once
 
-#include "app/shell/app_framework.h"
+#include "app/program/app_framework.h"
 #include "tests/gui/test_scene.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The simulator's application object in a real window with OpenGL: it starts with the generated
 // Resources folder, stands the start model on the land and draws frames that show the scene.
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 
 #include <gtest/gtest.h>
 

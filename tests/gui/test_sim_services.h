@@ -3,7 +3,7 @@
 // playing.
 #pragma once
 
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "platform/sound/recording_midi_out.h"
 #include "tests/gui/program_framework.h"
 #include "tests/support/test_settings_file.h"

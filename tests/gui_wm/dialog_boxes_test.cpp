@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/menus/menu_shell.h"
+#include "app/menus/menu_state.h"
 #include "resources/menu_commands.h"
 #include "tests/gui_wm/wm_test_app.h"
 

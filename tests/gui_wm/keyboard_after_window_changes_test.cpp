@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/model_variables.h"
-#include "app/menus/menu_shell.h"
+#include "app/menus/menu_state.h"
 #include "resources/menu_commands.h"
 #include "tests/gui_wm/wm_test_app.h"
 

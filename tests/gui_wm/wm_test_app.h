@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/sim_application.h"
+#include "app/program/sim_application.h"
 #include "model/model_variables.h"
 #include "platform/ui/main_window.h"
 #include "tests/gui/test_sim_services.h"

@@ -16,10 +16,10 @@
 #include "physics/chip.h"
 #include "base/random.h"
 #include "physics/world.h"
-#include "recording_script_shell.h"
+#include "scenes/recording_script_services.h"
 #include "script/builtins/builtin_context.h"
 #include "script/builtins/shared_builtins.h"
-#include "script/seam/inert_script_shell.h"
+#include "script/seam/inert_script_services.h"
 #include "script/seam/script_state.h"
 
 inline constexpr char kFixtureModel[] =
@@ -48,14 +48,14 @@ class BuiltinTest : public ::testing::Test {
     ASSERT_EQ(LoadModelText(kFixtureModel, false), kModelOk);
     ASSERT_EQ(g_ModelTables.chipCount, kFixtureChips);
     for (KeyBinding& key : g_ModelTables.keys) key = KeyBinding{};
-    g_Script.shell = shell;  // the Lua hosts' built-ins reach the recorder too
+    g_Script.services = services;  // the Lua hosts' built-ins reach the recorder too
   }
-  // The fixture's shell dies with the test.
-  void TearDown() override { g_Script.shell = InertScriptShell(); }
+  // The fixture's services dies with the test.
+  void TearDown() override { g_Script.services = InertScriptServices(); }
 
   BuiltinContext Context(const BuiltinDialect& dialect) {
-    if (&dialect == &kScriptBlockDialect) return {shell, g_Script.scriptPen, dialect, nullptr};
-    return {shell, g_Script.luaPen, dialect, &dialect == &kModelLuaDialect ? &g_Script.modelLuaLastMouse : &g_Script.systemLuaLastMouse};
+    if (&dialect == &kScriptBlockDialect) return {services, g_Script.scriptPen, dialect, nullptr};
+    return {services, g_Script.luaPen, dialect, &dialect == &kModelLuaDialect ? &g_Script.modelLuaLastMouse : &g_Script.systemLuaLastMouse};
   }
 
   double Call(const BuiltinDialect& dialect, std::string_view name, std::initializer_list<double> args = {}) {
@@ -83,5 +83,5 @@ class BuiltinTest : public ::testing::Test {
     chip->UpdateMatrices();
   }
 
-  RecordingScriptShell shell;
+  RecordingScriptServices services;
 };

@@ -27,9 +27,9 @@ class BuiltinWorkTest : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     fs::create_directories(folder_);
-    shell.folders.currentDir = folder_;
-    shell.folders.modelPath = (folder_ / "model.txt").string();
-    std::ofstream(shell.folders.modelPath) << kFixtureModel;
+    services.folders.currentDir = folder_;
+    services.folders.modelPath = (folder_ / "model.txt").string();
+    std::ofstream(services.folders.modelPath) << kFixtureModel;
     StartScriptFrameOutput();
   }
   void TearDown() override {
@@ -92,9 +92,9 @@ TEST_F(BuiltinWorkTest, ScriptAssignmentsToBoundVariablesPayForTheirBindings) {
   ASSERT_EQ(LoadModelText(BoundModelText(8, 30, 5, 3), false), kModelOk);
   // A plain variable loops until the statement limit; a bound one pays for its thousand bindings first.
   g_ModelTables.scriptText = "LABEL L A = A + 1 GOTO L";
-  EXPECT_EQ(RunModelScript(shell), kScriptStatementLimit) << g_Script.scriptError.Text();
+  EXPECT_EQ(RunModelScript(services), kScriptStatementLimit) << g_Script.scriptError.Text();
   g_ModelTables.scriptText = "LABEL L V0 = V0 + 1 GOTO L";
-  EXPECT_EQ(RunModelScript(shell), kScriptWorkLimit) << g_Script.scriptError.Text();
+  EXPECT_EQ(RunModelScript(services), kScriptWorkLimit) << g_Script.scriptError.Text();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The built-ins as the Lua hosts register them: the names in their order, each reachable from a script,
-// each host with its own view of the keys and the mouse, and the shell the program hands over.
+// each host with its own view of the keys and the mouse, and the application the program hands over.
 #include <lua.hpp>
 
 #include <string>
@@ -80,9 +80,9 @@ TEST_F(LuaBuiltinsTest, TheModelSeesTheModelViewOfTheKeysAndTheScenarioTheSystem
 }
 
 TEST_F(LuaBuiltinsTest, EachHostRemembersItsOwnMouse) {
-  shell.input.mouseX = 100;
-  shell.input.mouseY = 50;
-  shell.input.mouseLeft = 1;
+  services.input.mouseX = 100;
+  services.input.mouseY = 50;
+  services.input.mouseLeft = 1;
   // The model owns the mouse while Ctrl is up; the scenario sees its remembered (0, 0) and no button.
   RunBoth("out(0, _MX(), ',', _MY(), ',', _ML())");
   EXPECT_EQ(g_Script.scriptTextLines.Line(0), "100.00,50.00,1.00");
@@ -98,16 +98,16 @@ TEST_F(LuaBuiltinsTest, ChipValuesAndWrongArgumentsReadAsZero) {
   EXPECT_EQ(g_Script.systemTextLines.Line(0), g_Script.scriptTextLines.Line(0));
 }
 
-TEST_F(LuaBuiltinsTest, LinesGoThroughTheShellWithThePenThatCreationResets) {
+TEST_F(LuaBuiltinsTest, LinesGoThroughTheServicesWithThePenThatCreationResets) {
   g_Script.luaPen.color = 0x123456;
   g_Script.luaPen.position3D = Vector3(9.0f, 9.0f, 9.0f);
   g_Script.modelLua = CreateModelLua("function OnFrame() _LINE3D(1, 2, 3) _SETCOLOR(255) _LINE3D(0, 0, 0) end",
                               "model.txt");
   ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
-  shell.calls.clear();
+  services.calls.clear();
   CallModelLua(g_Script.modelLua, "OnFrame");
   const std::vector<std::string> expected{"DrawLine3D (0,0,0) (1,2,3) FFFFFF", "DrawLine3D (1,2,3) (0,0,0) 0000FF"};
-  EXPECT_EQ(shell.calls, expected);
+  EXPECT_EQ(services.calls, expected);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class LuaHostTest : public ::testing::Test {
     g_Script.systemTextLines.ClearAll();
   }
   // The model name dies with the test.
-  void TearDown() override { g_Script.ReleaseShell(); }
+  void TearDown() override { g_Script.ReleaseServices(); }
 
   static ModelVariable& Variable(std::string_view name) { return g_ModelTables.variables[FindVariable(name)]; }
 

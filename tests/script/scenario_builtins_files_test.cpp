@@ -9,7 +9,7 @@
 
 #include "model/model_variables.h"
 #include "physics/chip.h"
-#include "recording_script_shell.h"
+#include "scenes/recording_script_services.h"
 #include "scenario_fixture.h"
 #include "tests/base/scratch_folder.h"
 
@@ -24,8 +24,8 @@ class ScenarioFilesTest : public ScenarioFixture {
     root_ = fs::temp_directory_path() / ("vantor_scenario_files_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     for (const char* folder : {"current", "data", "resources", "elsewhere"}) fs::create_directories(root_ / folder);
-    shell.folders = {root_ / "current", root_ / "data", root_ / "resources", "", "Land.x"};
-    shell_ = &shell;
+    services.folders = {root_ / "current", root_ / "data", root_ / "resources", "", "Land.x"};
+    services_ = &services;
   }
   void TearDown() override {
     fs::remove_all(root_);
@@ -41,7 +41,7 @@ class ScenarioFilesTest : public ScenarioFixture {
     return n;
   }
 
-  RecordingScriptShell shell;
+  RecordingScriptServices services;
   fs::path root_;
 };
 
@@ -98,29 +98,29 @@ TEST_F(ScenarioFilesTest, LoadLandSearchesTheThreeFoldersForPlainNames) {
   Write(root_ / "resources" / "Hills.x", "x");
   Write(root_ / "elsewhere" / "Far.x", "x");
   EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 0.0);
-  ASSERT_EQ(shell.calls.size(), 1u);
-  EXPECT_EQ(shell.calls[0], "LoadLand " + (root_ / "data" / "lands" / "Hills.x").string() + " Hills.x");
+  ASSERT_EQ(services.calls.size(), 1u);
+  EXPECT_EQ(services.calls[0], "LoadLand " + (root_ / "data" / "lands" / "Hills.x").string() + " Hills.x");
   // Names that are not plain read nothing.
-  shell.calls.clear();
+  services.calls.clear();
   for (const char* name : {"../elsewhere/Far.x", "/etc/hostname", "", "lands/Hills.x"})
     EXPECT_EQ(Result("_LOADLAND", {std::string(name)}), 0.0) << name;
-  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(services.calls.empty());
   // The land already loaded: only the frame counter.
   g_World.frameCounter = 5;
   EXPECT_EQ(Result("_LOADLAND", {std::string("Land.x")}), 0.0);
   EXPECT_EQ(g_World.frameCounter, -1);
-  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(ScenarioFilesTest, LoadLandPlacesTheModelOnlyWhenTheLandLoaded) {
   Write(root_ / "current" / "Hills.x", "x");
   const Vector3 before = g_ModelTables.chips[0]->position;
-  shell.loadLandResult = 3;
+  services.loadLandResult = 3;
   EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 3.0);
   EXPECT_EQ(g_ModelTables.chips[0]->position, before);
   EXPECT_EQ(g_World.frameCounter, -1);
   // Without land under the origin the model stands at height 0, its chips with it.
-  shell.loadLandResult = 0;
+  services.loadLandResult = 0;
   g_World.ReleaseLand();
   g_ModelTables.chips[0]->position = Vector3(5.0f, 7.0f, 9.0f);
   EXPECT_EQ(Result("_LOADLAND", {std::string("Hills.x")}), 0.0);
@@ -131,16 +131,16 @@ TEST_F(ScenarioFilesTest, LoadLandPlacesTheModelOnlyWhenTheLandLoaded) {
 TEST_F(ScenarioFilesTest, ReloadReadsTheModelFileAgain) {
   const fs::path model = root_ / "data" / "Two.txt";
   Write(model, "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Chip() {\n  }\n }\n}\n");
-  shell.folders.modelPath = model.string();
+  services.folders.modelPath = model.string();
   g_ModelTables.chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
   EXPECT_EQ(Result("_RELOAD"), 0.0);
   EXPECT_EQ(g_ModelTables.chipCount, 2);
-  EXPECT_TRUE(shell.calls.empty());  // no land: no placement
-  shell.landLoaded = true;
+  EXPECT_TRUE(services.calls.empty());  // no land: no placement
+  services.landLoaded = true;
   g_ModelTables.chips[0]->position = Vector3(3.0f, 1.0f, 4.0f);
   EXPECT_EQ(Result("_RELOAD"), 0.0);
-  ASSERT_EQ(shell.calls.size(), 1u);
-  EXPECT_EQ(shell.calls[0], "PlaceModels 3,4 0");
+  ASSERT_EQ(services.calls.size(), 1u);
+  EXPECT_EQ(services.calls[0], "PlaceModels 3,4 0");
   // A file with an error: its code, and the model stays.
   Write(model, "Val {\n}\nKey {\n}\nBody {\n Core() {\n  N:Nonsense() {\n  }\n }\n}\n");
   EXPECT_GT(Result("_RELOAD"), 0.0);

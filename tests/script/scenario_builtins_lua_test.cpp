@@ -7,7 +7,7 @@
 
 #include "model/model_variables.h"
 #include "physics/regulation.h"
-#include "recording_script_shell.h"
+#include "scenes/recording_script_services.h"
 #include "scenario_fixture.h"
 #include "script/lua/lua_builtins.h"
 #include "script/lua/lua_scenario_host.h"
@@ -21,7 +21,7 @@ class ScenarioLuaTest : public ScenarioFixture {
  protected:
   void SetUp() override {
     ScenarioFixture::SetUp();
-    g_Script.shell = shell;
+    g_Script.services = services;
   }
   // Runs the body as the scenario's OnFrame and gives its line 0.
   std::string Run(const std::string& body) {
@@ -31,7 +31,7 @@ class ScenarioLuaTest : public ScenarioFixture {
     EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
     return std::string(g_Script.systemTextLines.Line(0));
   }
-  RecordingScriptShell shell;
+  RecordingScriptServices services;
 };
 
 TEST_F(ScenarioLuaTest, RegisteredFirstInTheirOrderWithOutAfterGetChild) {
@@ -54,7 +54,7 @@ TEST_F(ScenarioLuaTest, ArgumentsAndResultsAsTheScriptSeesThem) {
   EXPECT_EQ(Run("local x, y, z = _GETWIND() out(0, x, y, z)"), "1.002.003.00");
   EXPECT_EQ(Run("_SETREG('Gravity', 0) _SETREG('Gravity', 0) out(0, 'ok')"), "ok");
   EXPECT_EQ(g_Regulation.gravity, 0);
-  EXPECT_EQ(shell.calls, std::vector<std::string>{"UpdateRegulationMenu"});
+  EXPECT_EQ(services.calls, std::vector<std::string>{"UpdateRegulationMenu"});
 }
 
 TEST_F(ScenarioLuaTest, AModelResetByAWheelOptionReachesTheRunningScript) {

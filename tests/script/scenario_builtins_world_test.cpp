@@ -9,7 +9,7 @@
 #include "model/model_variables.h"
 #include "physics/regulation.h"
 #include "physics/wind.h"
-#include "recording_script_shell.h"
+#include "scenes/recording_script_services.h"
 #include "scenario_fixture.h"
 
 namespace {
@@ -18,9 +18,9 @@ class ScenarioWorldTest : public ScenarioFixture {
  protected:
   void SetUp() override {
     ScenarioFixture::SetUp();
-    shell_ = &shell;
+    services_ = &services;
   }
-  RecordingScriptShell shell;
+  RecordingScriptServices services;
 };
 
 TEST_F(ScenarioWorldTest, SetRegChangesAFlagAndRefreshesTheMenuOnlyOnAChange) {
@@ -45,10 +45,10 @@ TEST_F(ScenarioWorldTest, SetRegChangesAFlagAndRefreshesTheMenuOnlyOnAChange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g_Regulation = Regulation{};
-    shell.calls.clear();
+    services.calls.clear();
     EXPECT_EQ(Call("_SETREG", {std::string(c.name), c.value}).resultCount, 0);
     EXPECT_EQ(std::memcmp(&g_Regulation, &c.expected, sizeof(Regulation)), 0);
-    EXPECT_EQ(static_cast<int>(shell.calls.size()), c.menuRefreshes);
+    EXPECT_EQ(static_cast<int>(services.calls.size()), c.menuRefreshes);
   }
   // A NaN is not 0: the flag goes on.
   g_Regulation.jet = 0;
@@ -75,8 +75,8 @@ TEST_F(ScenarioWorldTest, WindSystemKeysTicksCompass) {
   const ScenarioCall wind = Call("_GETWIND");
   ASSERT_EQ(wind.resultCount, 3);
   EXPECT_EQ(wind.results[2], 3.5);
-  shell.input.systemKeyHeld[2] = 1;
-  shell.input.systemKeyPressed[3] = 1;
+  services.input.systemKeyHeld[2] = 1;
+  services.input.systemKeyPressed[3] = 1;
   EXPECT_EQ(Result("_SKEY", {2.0}), 1.0);
   EXPECT_EQ(Result("_SKEY", {3.0}), 0.0);
   EXPECT_EQ(Result("_SKEYDOWN", {3.0}), 1.0);
@@ -91,26 +91,26 @@ TEST_F(ScenarioWorldTest, WindSystemKeysTicksCompass) {
 
 TEST_F(ScenarioWorldTest, ViewBuiltinsStoreWhatTheyAreGiven) {
   Call("_SETVIEW", {0.0, 10.0, 0.0, 0.0, 0.0, 0.0});  // straight down
-  EXPECT_EQ(shell.scriptView.up, Vector3(0.0f, 0.0f, -1.0f));
-  EXPECT_EQ(shell.viewMode, -1);
-  EXPECT_TRUE(shell.cameraDirty);
+  EXPECT_EQ(services.scriptView.up, Vector3(0.0f, 0.0f, -1.0f));
+  EXPECT_EQ(services.viewMode, -1);
+  EXPECT_TRUE(services.cameraDirty);
   Call("_SETVIEW", {0.0, 10.0, -10.0, 0.0, 0.0, 0.0});  // down at 45 degrees, looking along +z
-  EXPECT_NEAR(shell.scriptView.up.y, std::sqrt(0.5f), 1e-6f);
-  EXPECT_NEAR(shell.scriptView.up.z, std::sqrt(0.5f), 1e-6f);
+  EXPECT_NEAR(services.scriptView.up.y, std::sqrt(0.5f), 1e-6f);
+  EXPECT_NEAR(services.scriptView.up.z, std::sqrt(0.5f), 1e-6f);
   // Eye and target as given, read back in that order.
   Call("_SETVIEW", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
-  EXPECT_EQ(shell.scriptView.eye, Vector3(1.0f, 2.0f, 3.0f));
-  EXPECT_EQ(shell.scriptView.target, Vector3(4.0f, 5.0f, 6.0f));
+  EXPECT_EQ(services.scriptView.eye, Vector3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(services.scriptView.target, Vector3(4.0f, 5.0f, 6.0f));
   const ScenarioCall both = Call("_GETVIEW");
   ASSERT_EQ(both.resultCount, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(both.results[i], i + 1.0) << i;
   Call("_SETVIEWUP", {0.5, 2.0, -3.0});  // not made unit length
-  EXPECT_EQ(shell.scriptView.up, Vector3(0.5f, 2.0f, -3.0f));
+  EXPECT_EQ(services.scriptView.up, Vector3(0.5f, 2.0f, -3.0f));
   // An eye on its target is stored as given; the camera guards its matrices.
   Call("_SETVIEW", {1.0, 2.0, 3.0, 1.0, 2.0, 3.0});
-  EXPECT_EQ(shell.scriptView.eye, shell.scriptView.target);
+  EXPECT_EQ(services.scriptView.eye, services.scriptView.target);
   Call("_SETVIEWUP", {0.0, 0.0, 0.0});
-  EXPECT_EQ(shell.scriptView.up, Vector3());
+  EXPECT_EQ(services.scriptView.up, Vector3());
   const ScenarioCall view = Call("_GETVIEW");
   ASSERT_EQ(view.resultCount, 6);
   EXPECT_EQ(view.results[0], 1.0);
@@ -121,11 +121,11 @@ TEST_F(ScenarioWorldTest, ViewBuiltinsStoreWhatTheyAreGiven) {
   EXPECT_EQ(Result("_GETVIEWTYPE"), 3.0);
 }
 
-// A shell whose land is a plane at a given height, so that the ray's distance follows its origin.
-class PlaneLandShell : public RecordingScriptShell {
+// A services whose land is a plane at a given height, so that the ray's distance follows its origin.
+class PlaneLandServices : public RecordingScriptServices {
  public:
   float LandRay(const Vector3& origin, const Vector3& direction) const override {
-    RecordingScriptShell::LandRay(origin, direction);
+    RecordingScriptServices::LandRay(origin, direction);
     return hasLand ? origin.y - height : kScriptLandRayMiss;
   }
   bool hasLand = true;
@@ -133,8 +133,8 @@ class PlaneLandShell : public RecordingScriptShell {
 };
 
 TEST_F(ScenarioWorldTest, GetYTellsALandAtHeightZeroFromAMiss) {
-  PlaneLandShell land;
-  shell_ = &land;
+  PlaneLandServices land;
+  services_ = &land;
   for (float height : {0.0f, 12.5f, -40.0f, 1.0f}) {
     land.height = height;
     EXPECT_EQ(Result("_GETY", {3.0, 4.0}), height) << height;

@@ -50,7 +50,7 @@ class ScenarioFixture : public ::testing::Test {
     }
     ScenarioCall call;
     call.args = args_;
-    call.shell = shell_;
+    call.services = services_;
     if (index >= 0) ScenarioBuiltins()[static_cast<std::size_t>(index)].function(call);
     return call;
   }
@@ -60,7 +60,7 @@ class ScenarioFixture : public ::testing::Test {
     return call.resultCount == 1 ? call.results[0] : std::nan("");
   }
 
-  ScriptShell* shell_ = nullptr;
+  ScriptServices* services_ = nullptr;
   std::vector<ScenarioArgValue> texts_;
   std::vector<ScenarioArg> args_;
 };

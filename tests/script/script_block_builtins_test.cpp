@@ -53,16 +53,16 @@ class ModelScriptTest : public BuiltinTest {
  protected:
   int Run(const std::string& text) {
     g_ModelTables.scriptText = text;
-    return RunModelScript(shell);
+    return RunModelScript(services);
   }
   std::string Line(int k) const { return std::string(g_Script.scriptTextLines.Line(k)); }
 };
 
 TEST_F(ModelScriptTest, TwinsTakeTheScriptDialect) {
   g_ModelTables.keys[0].down = 1;
-  shell.ccd[3 * 64 + 5] = 77;  // column 3, row 5
-  shell.input.ctrlHeld = 1;
-  shell.input.mouseX = 123;
+  services.ccd[3 * 64 + 5] = 77;  // column 3, row 5
+  services.input.ctrlHeld = 1;
+  services.input.mouseX = 123;
   g_ModelTables.chips[kPanel]->velocity = Vector3(3.0f, 0.0f, 4.0f);
   ASSERT_EQ(Run("PRINT 0, _KEY(-0.5), \" \", _KEY(0.5), \" \", _CCD(3, 5), \" \", _TOP(2), \" \", _MX() "
                 "PRINT 1, _SETTICKS(2.5), \" \", _TICKS(), \" \", _ZOOM(30.5), \" \", _RND(7) <= 1, \" \", _VEL(1) "
@@ -80,24 +80,24 @@ TEST_F(ModelScriptTest, RelativeAnglesAreTheTransposeOfTheLuaOnes) {
   Pose(kCore, Matrix4::Identity());
   ASSERT_EQ(Run("A = _RX(1, 0)"), 0);
   g_ModelTables.scriptText = "PRINT 0, _RX(1, 0) + " + FormatScriptNumber(Lua("_RX", {1, 0}));
-  ASSERT_EQ(RunModelScript(shell), 0);
+  ASSERT_EQ(RunModelScript(services), 0);
   EXPECT_EQ(Line(0), "0.00");
   EXPECT_NE(Lua("_RX", {1, 0}), 0.0);
 }
 
 TEST_F(ModelScriptTest, LinesDrawWithTheScriptPenWithoutACameraUpdate) {
-  shell.cameraDirty = true;
+  services.cameraDirty = true;
   g_Script.scriptPen.color = 0x123456;
   g_Script.scriptPen.position3D = Vector3(9.0f, 9.0f, 9.0f);
   ASSERT_EQ(Run("_SETCOLOR(#FF0000) : _LINE3D(1, 2, 3) : _MOVE2D(0.5, 0.5) : _LINE2D(0, 0) :"), 0);
-  ASSERT_EQ(shell.calls.size(), 2u);
-  EXPECT_EQ(shell.calls[0], "DrawLine3D (0,0,0) (1,2,3) FF0000");  // the run started the pen afresh
-  EXPECT_EQ(shell.calls[1], "DrawLine2D 0.5,0.5 0,0 FF0000");
-  EXPECT_TRUE(shell.cameraDirty);
+  ASSERT_EQ(services.calls.size(), 2u);
+  EXPECT_EQ(services.calls[0], "DrawLine3D (0,0,0) (1,2,3) FF0000");  // the run started the pen afresh
+  EXPECT_EQ(services.calls[1], "DrawLine2D 0.5,0.5 0,0 FF0000");
+  EXPECT_TRUE(services.cameraDirty);
   // The next run starts with a white pen at the origin again; the 2-D position stays.
-  shell.calls.clear();
+  services.calls.clear();
   ASSERT_EQ(Run("_LINE2D(1, 1) :"), 0);
-  EXPECT_EQ(shell.calls[0], "DrawLine2D 0,0 1,1 FFFFFF");
+  EXPECT_EQ(services.calls[0], "DrawLine2D 0,0 1,1 FFFFFF");
 }
 
 TEST_F(ModelScriptTest, ErrorsGoToTheSharedErrorWithTheirPosition) {
@@ -119,11 +119,11 @@ TEST_F(ModelScriptTest, AModelFilesScriptDrivesItsChips) {
       "Script {\n IF _KEY(0) {\n  ENGINE = 250\n }\n PRINT 0, \"engine \", ENGINE, \" chips \", _CHIPS()\n}\n";
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
   ASSERT_EQ(g_ModelTables.scriptKind, kModelScriptKindScript);
-  EXPECT_EQ(RunModelScript(shell), 0) << g_Script.scriptError.Text();
+  EXPECT_EQ(RunModelScript(services), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(g_ModelTables.chips[2]->power, 0.0f);
   EXPECT_EQ(Line(0), "engine 0.00 chips 3.00");
   g_ModelTables.keys[0].down = 1;
-  EXPECT_EQ(RunModelScript(shell), 0);
+  EXPECT_EQ(RunModelScript(services), 0);
   EXPECT_EQ(g_ModelTables.variables[0].value, 100.0f);  // clamped to its maximum
   EXPECT_EQ(g_ModelTables.chips[2]->power, 100.0f);
   EXPECT_EQ(Line(0), "engine 250.00 chips 3.00");  // the symbol keeps what was assigned

@@ -23,7 +23,7 @@ class ScriptFrameOutputTest : public BuiltinTest {
   }
 
   long Lines() const {
-    return std::count_if(shell.calls.begin(), shell.calls.end(),
+    return std::count_if(services.calls.begin(), services.calls.end(),
                          [](const std::string& call) { return call.rfind("DrawLine", 0) == 0; });
   }
 
@@ -48,15 +48,15 @@ TEST_F(ScriptFrameOutputTest, LinesPastTheFramesBoundAreDroppedAndCountedAcrossE
   EXPECT_EQ(Lines(), kScriptLinesPerFrame);
   EXPECT_EQ(g_Script.frameOutput.linesDropped, 2 * 6000 - kScriptLinesPerFrame);
   // The SCRIPT block shares the frame's bound, and the pen moved with every dropped line.
-  shell.calls.clear();
+  services.calls.clear();
   g_ModelTables.scriptText = "A = _LINE3D(1, 2, 3)";
-  ASSERT_EQ(RunModelScript(shell), 0) << g_Script.scriptError.Text();
+  ASSERT_EQ(RunModelScript(services), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Lines(), 0);
   EXPECT_EQ(g_Script.luaPen.position3D.x, 3000.0f);
   EXPECT_EQ(g_Script.luaPen.y2D, 3000.0f);
   // The next frame draws again.
   StartScriptFrameOutput();
-  ASSERT_EQ(RunModelScript(shell), 0) << g_Script.scriptError.Text();
+  ASSERT_EQ(RunModelScript(services), 0) << g_Script.scriptError.Text();
   EXPECT_EQ(Lines(), 1);
 }
 

@@ -39,8 +39,8 @@ const Case kCountsMiss[] = {
      "pass(unpack(t))"},
 };
 
-// The shell's frame values cost 200 microseconds of processor time each time a built-in reads them.
-class SlowShell : public RecordingScriptShell {
+// The application's frame values cost 200 microseconds of processor time each time a built-in reads them.
+class SlowServices : public RecordingScriptServices {
  public:
   const ScriptFrameInfo& Frame() const override {
     timespec start{}, now{};
@@ -56,7 +56,7 @@ class ScriptTimeBackstopTest : public BuiltinTest {
  protected:
   void SetUp() override {
     BuiltinTest::SetUp();
-    g_Script.shell = slowShell;
+    g_Script.services = slowServices;
   }
 
   // Both hosts: the top level of setup, then OnFrame with the body; both calls must fail with the budget's
@@ -76,7 +76,7 @@ class ScriptTimeBackstopTest : public BuiltinTest {
     EXPECT_NE(g_Script.systemError.Text().find("ran too long"), std::string::npos) << g_Script.systemError.Text();
   }
 
-  SlowShell slowShell;
+  SlowServices slowServices;
 };
 
 TEST_F(ScriptTimeBackstopTest, LuaWorkInsideSingleInstructionsEndsWithTheBudgetError) {
@@ -101,9 +101,9 @@ TEST_F(ScriptTimeBackstopTest, SlowBuiltinsEndTheCallAndPcallCannotCarryOn) {
 }
 
 TEST_F(ScriptTimeBackstopTest, ASlowBuiltinEndsTheScriptBlockRunWithTheWorkLimitError) {
-  // 33,000 rounds before the statement limit, 6.6 s of the shell's time: the backstop stops it first.
+  // 33,000 rounds before the statement limit, 6.6 s of the application's time: the backstop stops it first.
   g_ModelTables.scriptText = "LABEL L A = _FPS() GOTO L";
-  EXPECT_EQ(RunModelScript(slowShell), kScriptWorkLimit) << g_Script.scriptError.Text();
+  EXPECT_EQ(RunModelScript(slowServices), kScriptWorkLimit) << g_Script.scriptError.Text();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The shared built-ins over the fixture model: index rules at and beyond the ends in each dialect, the
-// chip values, the angles against hand-computed poses, objects, keys, mouse, the pen and the shell calls.
+// chip values, the angles against hand-computed poses, objects, keys, mouse, the pen and the application calls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -291,8 +291,8 @@ TEST_F(BuiltinTest, KeysByIndexRuleAndView) {
 }
 
 TEST_F(BuiltinTest, ControllerAxesAndHat) {
-  shell.input.analogAxes = {10, -20, 30, 40, 50, -60};
-  shell.input.hatSwitch = 9000;
+  services.input.analogAxes = {10, -20, 30, 40, 50, -60};
+  services.input.hatSwitch = 9000;
   EXPECT_EQ(Lua("_ANALOG", {0}), 10);
   EXPECT_EQ(Lua("_ANALOG", {5.5}), -60);
   EXPECT_EQ(Lua("_ANALOG", {6}), 0);
@@ -305,10 +305,10 @@ TEST_F(BuiltinTest, ControllerAxesAndHat) {
 }
 
 TEST_F(BuiltinTest, MouseOwnershipPerHost) {
-  shell.input.mouseX = 10;
-  shell.input.mouseY = 20;
-  shell.input.mouseLeft = 1;
-  shell.input.mouseMiddle = 1;
+  services.input.mouseX = 10;
+  services.input.mouseY = 20;
+  services.input.mouseLeft = 1;
+  services.input.mouseMiddle = 1;
   // Without Ctrl the model host sees the live mouse; the scenario its last handed-out position (0, 0).
   EXPECT_EQ(Lua("_MX"), 10);
   EXPECT_EQ(Lua("_MY"), 20);
@@ -319,8 +319,8 @@ TEST_F(BuiltinTest, MouseOwnershipPerHost) {
   EXPECT_EQ(Scenario("_ML"), 0);
   EXPECT_EQ(Scenario("_MM"), 0);
   // With Ctrl the model host is frozen at what it last handed out and the scenario goes live.
-  shell.input.ctrlHeld = 1;
-  shell.input.mouseX = 30;
+  services.input.ctrlHeld = 1;
+  services.input.mouseX = 30;
   EXPECT_EQ(Lua("_MX"), 10);
   EXPECT_EQ(Lua("_MY"), 20);
   EXPECT_EQ(Lua("_ML"), 0);
@@ -330,8 +330,8 @@ TEST_F(BuiltinTest, MouseOwnershipPerHost) {
   EXPECT_EQ(Scenario("_ML"), 1);
   EXPECT_EQ(Scenario("_MM"), 1);
   // Ctrl released: the scenario keeps 30, the model host goes live again.
-  shell.input.ctrlHeld = 0;
-  shell.input.mouseX = 40;
+  services.input.ctrlHeld = 0;
+  services.input.mouseX = 40;
   EXPECT_EQ(Scenario("_MX"), 30);
   EXPECT_EQ(Lua("_MX"), 40);
   // A paused world gives the scenario the mouse as well.
@@ -339,12 +339,12 @@ TEST_F(BuiltinTest, MouseOwnershipPerHost) {
   EXPECT_EQ(Scenario("_MX"), 40);
   EXPECT_EQ(Scenario("_ML"), 1);
   // The SCRIPT block always reads the live sample and remembers nothing.
-  shell.input.ctrlHeld = 1;
-  shell.input.mouseX = 50;
-  shell.input.mouseY = 60;
-  shell.input.mouseLeft = 0;
-  shell.input.mouseRight = 1;
-  shell.input.mouseMiddle = 0;
+  services.input.ctrlHeld = 1;
+  services.input.mouseX = 50;
+  services.input.mouseY = 60;
+  services.input.mouseLeft = 0;
+  services.input.mouseRight = 1;
+  services.input.mouseMiddle = 0;
   EXPECT_EQ(Script("_MX"), 50);
   EXPECT_EQ(Script("_MY"), 60);
   EXPECT_EQ(Script("_ML"), 0);
@@ -356,7 +356,7 @@ TEST_F(BuiltinTest, MouseOwnershipPerHost) {
 
 TEST_F(BuiltinTest, TimeScreenAndZoom) {
   EXPECT_NEAR(Lua("_DT"), 1.0 / 300.0, 1e-9);
-  shell.frame = {29.5, 800, 600, 1234};
+  services.frame = {29.5, 800, 600, 1234};
   EXPECT_EQ(Lua("_FPS"), 29.5);
   EXPECT_EQ(Lua("_WIDTH"), 800);
   EXPECT_EQ(Lua("_HEIGHT"), 600);
@@ -371,9 +371,9 @@ TEST_F(BuiltinTest, TimeScreenAndZoom) {
                         {100, 100, 100},           {1, 1, 1},                   {33.3, 33.3f, 33.3f}};
   for (const Case& c : zooms) {
     SCOPED_TRACE(c.z);
-    shell.zoom = 17.18873f;
+    services.zoom = 17.18873f;
     EXPECT_EQ(Lua("_ZOOM", {c.z}), c.luaResult);
-    EXPECT_EQ(shell.zoom, c.zoomAfter);
+    EXPECT_EQ(services.zoom, c.zoomAfter);
   }
   // The SCRIPT block returns its argument when it sets the zoom.
   EXPECT_EQ(Script("_ZOOM", {33.3}), 33.3);
@@ -419,8 +419,8 @@ TEST_F(BuiltinTest, RandomDrawsFromTheProgramsOneGenerator) {
 
 TEST_F(BuiltinTest, OnBoardCameraPictureOrderPerEngine) {
   // Column 3, row 5 holds pure white (31, 31, 31); column 5, row 3 a dim red.
-  shell.ccd[3 * 64 + 5] = 0x7FFF;
-  shell.ccd[5 * 64 + 3] = 1 << 10;
+  services.ccd[3 * 64 + 5] = 0x7FFF;
+  services.ccd[5 * 64 + 3] = 1 << 10;
   EXPECT_EQ(Script("_CCD", {3, 5}), 0x7FFF);
   EXPECT_EQ(Lua("_CCD", {5, 3}), 0x7FFF);
   EXPECT_EQ(Lua("_CCD", {3, 5}), 1 << 10);
@@ -430,7 +430,7 @@ TEST_F(BuiltinTest, OnBoardCameraPictureOrderPerEngine) {
   EXPECT_EQ(Script("_RED", {5, 3}), 0.03125);
   EXPECT_EQ(Script("_GREEN", {5, 3}), 0.0);
   // Three different parts at column 7, row 9: red 3, green 17, blue 29 (of 32).
-  shell.ccd[7 * 64 + 9] = 3 << 10 | 17 << 5 | 29;
+  services.ccd[7 * 64 + 9] = 3 << 10 | 17 << 5 | 29;
   for (const auto& [name, part] : {std::pair{"_RED", 0.09375}, {"_GREEN", 0.53125}, {"_BLUE", 0.90625}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Script(name, {7, 9}), part);
@@ -443,10 +443,10 @@ TEST_F(BuiltinTest, OnBoardCameraPictureOrderPerEngine) {
 }
 
 TEST_F(BuiltinTest, ReleaseAndSplit) {
-  shell.viewMode = 5;
+  services.viewMode = 5;
   EXPECT_EQ(Lua("_BYE", {kCore}), 0);
   EXPECT_EQ(Lua("_BYE", {kFixtureChips}), 0);
-  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(services.calls.empty());
   EXPECT_EQ(Lua("_BYE", {kOuterPanel}), 1);
   EXPECT_EQ(g_ModelTables.chips[kOuterPanel]->parent, nullptr);
   EXPECT_EQ(g_ModelTables.chips[kOuterPanel]->state, ChipState::kReleased);
@@ -454,32 +454,32 @@ TEST_F(BuiltinTest, ReleaseAndSplit) {
   EXPECT_EQ(Lua("_ANGLE", {kOuterPanel}), -1);
   // Already released: nothing more.
   EXPECT_EQ(Lua("_BYE", {kOuterPanel}), 0);
-  EXPECT_EQ(shell.calls, (std::vector<std::string>{"SetViewTarget 2"}));
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"SetViewTarget 2"}));
 
-  shell.viewMode = 0;
-  shell.calls.clear();
+  services.viewMode = 0;
+  services.calls.clear();
   EXPECT_EQ(Script("_SPLIT", {kWheel}), 1);
   EXPECT_EQ(g_ModelTables.chips[kWheel]->state, ChipState::kInTree);
   EXPECT_EQ(g_ModelTables.chips[kWheel]->parent, nullptr);
-  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(BuiltinTest, LinesDrawFromThePenAndLuaCatchesUpTheCamera) {
   EXPECT_EQ(Lua("_SETCOLOR", {double(0xFF00FF)}), 0xFF00FF);
   EXPECT_EQ(Lua("_MOVE3D", {1, 2, 3}), 0);
-  shell.cameraDirty = true;
+  services.cameraDirty = true;
   EXPECT_EQ(Lua("_LINE3D", {4, 5, 6}), 0);
   EXPECT_EQ(Lua("_LINE3D", {7, 8, 9}), 0);
   EXPECT_EQ(Lua("_MOVE2D", {0.5, -0.5}), 0);
   EXPECT_EQ(Lua("_LINE2D", {1, 1}), 0);
-  EXPECT_EQ(shell.calls, (std::vector<std::string>{
+  EXPECT_EQ(services.calls, (std::vector<std::string>{
                              "UpdateCamera", "SetCameraDirty 0", "DrawLine3D (1,2,3) (4,5,6) FF00FF",
                              "DrawLine3D (4,5,6) (7,8,9) FF00FF", "DrawLine2D 0.5,-0.5 1,1 FF00FF"}));
   // The SCRIPT block has its own pen, white at the origin, and never updates the camera itself.
-  shell.calls.clear();
-  shell.cameraDirty = true;
+  services.calls.clear();
+  services.cameraDirty = true;
   EXPECT_EQ(Script("_LINE3D", {1, 0, 0}), 0);
-  EXPECT_EQ(shell.calls, (std::vector<std::string>{"DrawLine3D (0,0,0) (1,0,0) FFFFFF"}));
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"DrawLine3D (0,0,0) (1,0,0) FFFFFF"}));
   EXPECT_EQ(g_Script.scriptPen.position3D, (Vector3{1, 0, 0}));
   EXPECT_EQ(g_Script.luaPen.position3D, (Vector3{7, 8, 9}));
   // Colours are truncated with the one conversion: NaN is 0, huge values saturate.
@@ -502,7 +502,7 @@ TEST_F(BuiltinTest, ModelWithoutChipsAnswersMissingValues) {
       } else if (entry.name == "_DT") {
         EXPECT_GT(result, 0.0);
       } else if (entry.name == "_ZOOM") {
-        EXPECT_FLOAT_EQ(result, shell.zoom);
+        EXPECT_FLOAT_EQ(result, services.zoom);
       } else if (entry.name != "_RND") {
         EXPECT_EQ(result, 0.0);
       }
@@ -515,7 +515,7 @@ TEST_F(BuiltinTest, ModelWithoutChipsAnswersMissingValues) {
 // behaviour (the sanitizers watch), and a result for every call.
 TEST_F(BuiltinTest, NoArgumentEverFails) {
   const double awkward[] = {0, -0.5, 16.9, 17, 511, 512, -1, kNaN, kInf, -kInf, 1e300, -1e300, 4294967296.0};
-  shell.viewMode = 6;
+  services.viewMode = 6;
   for (const SharedBuiltin& entry : SharedBuiltins()) {
     SCOPED_TRACE(entry.name);
     for (const BuiltinDialect* d : {&kModelLuaDialect, &kScenarioLuaDialect, &kScriptBlockDialect}) {

@@ -1,9 +1,0 @@
-// The shell that answers the script engines when no program has handed them its own (tests, tools, the
-// program before start-up): no input, no frame values, no land, and lines and camera calls that do
-// nothing. The camera values a script sets are kept, so that reading them back gives what was set.
-#pragma once
-
-#include "script/seam/script_shell.h"
-
-// The one inert shell; it lives as long as the program.
-ScriptShell& InertScriptShell();

@@ -1,0 +1,129 @@
+// The scenario's land load through the running application: a plain name found in the script's folders
+// replaces the world's land, the drawn mesh and its device copy in one step and stands the model on it;
+// a name that climbs out of the folders loads nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/scene/land_loader.h"
+#include "app/scene/scene_meshes.h"
+#include "app/program/sim_application.h"
+#include "model/model_chips.h"
+#include "physics/chip.h"
+#include "physics/land_mesh.h"
+#include "physics/world.h"
+#include "platform/render/recording_device.h"
+#include "platform/time/clock.h"
+#include "platform/ui/main_window.h"
+#include "script/builtins/scenario_builtins.h"
+#include "tests/app/headless_services.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/idle_pump.h"
+#include "tests/support/quiet_ui.h"
+#include "tests/support/test_settings_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kBin = VANTOR_BIN_DIR;
+
+// A 20 m square of two faces at height 3, around the origin.
+const char* kSmallLand = R"(xof 0303txt 0032
+Mesh Small {
+  4;
+  -10.0;3.0;-10.0;, 10.0;3.0;-10.0;, 10.0;3.0;10.0;, -10.0;3.0;10.0;;
+  2;
+  3;0,2,1;,
+  3;0,3,2;;
+  MeshMaterialList { 1; 2; 0,0;; Material { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } }
+}
+)";
+
+class ScenarioLandTest : public ::testing::Test, protected HeadlessServices {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    app = std::make_unique<CSimApplication>(Services(), kBin, Sim());
+    ASSERT_EQ(app->Create(), kOk) << app->LastError();
+    folder_ = fs::temp_directory_path() / ("vantor_scenario_land_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "Small.x") << kSmallLand;
+    g_ProgramPaths.currentDir = folder_;
+  }
+  void TearDown() override {
+    if (app) app->CloseDevice();
+    app.reset();
+    fs::remove_all(folder_);
+    fs::current_path(kBin);
+  }
+
+  RecordingDevice& Device() { return *static_cast<RecordingDevice*>(app->Device()); }
+
+  double LoadLand(const std::string& name) {
+    const ScenarioArg arg{0.0, name.data(), name.size()};
+    ScenarioCall call;
+    call.args = std::span<const ScenarioArg>(&arg, 1);
+    call.services = &app->GetScriptServices();
+    ScenarioBuiltins()[static_cast<std::size_t>(FindScenarioBuiltin("_LOADLAND"))].function(call);
+    return call.resultCount == 1 ? call.results[0] : -12345.0;
+  }
+
+  // Vertex and index counts of the buffers made after `firstId`: the land's new device copy.
+  std::pair<int, int> NewBuffers(std::uint32_t firstId) {
+    std::pair<int, int> counts;
+    for (std::uint32_t id = firstId; id < firstId + 1000; ++id)
+      if (const RecordingDevice::Buffer* b = Device().BufferAt(BufferId{id})) (b->isIndex ? counts.second : counts.first) += b->count;
+    return counts;
+  }
+
+  std::unique_ptr<CSimApplication> app;
+  fs::path folder_;
+};
+
+TEST_F(ScenarioLandTest, APlainNameReplacesBothLandsAndStandsTheModelOnIt) {
+  const int liveBuffers = Device().LiveBuffers();
+  const std::uint32_t firstId = Device().CreateVertexBuffer(VertexFormat::Color, 1).value;
+  Device().ReleaseBuffer(BufferId{firstId});
+  const int bigFaces = g_LoadedLand.triangleCount;
+  ASSERT_GT(bigFaces, 2);
+
+  EXPECT_EQ(LoadLand("Small.x"), 0.0);
+  EXPECT_EQ(g_ProgramPaths.landName, "Small.x");
+  EXPECT_EQ(g_LoadedLand.triangleCount, 2);
+  // The device copy is the small land's, made in the same call; the big one's buffers are gone.
+  EXPECT_EQ(NewBuffers(firstId), std::make_pair(static_cast<int>(g_LoadedLand.mesh->Data().vertices.size()),
+                                                static_cast<int>(g_LoadedLand.mesh->Data().indices.size())));
+  EXPECT_EQ(Device().LiveBuffers(), liveBuffers);
+  Device().ClearCalls();
+  const std::size_t drawsBefore = Device().Draws().size();
+  ASSERT_TRUE(g_LandDeviceMesh.Draw(Device(), g_LoadedLand.mesh->Data(), true, true, g_LoadedLand.mesh->useMaterials));
+  int faces = 0;
+  for (std::size_t i = drawsBefore; i < Device().Draws().size(); ++i) faces += Device().Draws()[i].primitiveCount;
+  EXPECT_EQ(faces, 2);
+  for (const std::string& call : Device().Calls()) EXPECT_NE(call, "DrawIndexedPrimitive rejected");
+
+  // The model stands above the new land at the origin, level.
+  const Chip& core = *g_ModelTables.chips[0];
+  EXPECT_EQ(core.position.x, 0.0f);
+  EXPECT_EQ(core.position.z, 0.0f);
+  EXPECT_NEAR(core.position.y, 3.0f + 2.0f * (core.treeRadius + 1.0f), 1e-3f);
+  EXPECT_EQ(g_World.frameCounter, -1);
+
+  // A name that climbs out of the folders loads nothing.
+  std::ofstream(folder_.parent_path() / "Outside.x") << kSmallLand;
+  EXPECT_EQ(LoadLand("../Outside.x"), 0.0);
+  EXPECT_EQ(g_ProgramPaths.landName, "Small.x");
+  fs::remove(folder_.parent_path() / "Outside.x");
+
+  // The start land by its name, found in the Resources folder.
+  EXPECT_EQ(LoadLand("Land.x"), 0.0);
+  EXPECT_EQ(g_LoadedLand.triangleCount, bigFaces);
+  EXPECT_EQ(Device().LiveBuffers(), liveBuffers);
+}
+
+}  // namespace
