@@ -56,9 +56,10 @@ const DirectionInfo& DirectionOf(int code);
 inline constexpr Vector3 kRudderAxis{0.0f, 1.0f, 0.0f};
 inline constexpr Vector3 kAxleAxis{0.0f, 1.0f, 0.0f};
 
-// Makes a chip of the kind with World::AddChip, stores it in g_ModelTables.chips at index g_ModelTables.chipCount (the caller
-// raises the count) and gives it its type's values; a CORE is placed at (0, 5, 0). Null for a kind not
-// in the table, a full chip table or a full world, and then nothing changes.
+// Makes a chip of the kind with World::AddChip, stores it in g_ModelTables.chips at index
+// g_ModelTables.chipCount (the caller raises the count) and gives it its type's values; a CORE is placed
+// at (0, 5, 0). Null for a kind not in the table, a full chip table or a full world, and then nothing
+// changes.
 Chip* CreateChip(int kind, int direction);
 
 // The chip's active and attached contact points: a CHIP, FRAME, WEIGHT or COWL leaves out the three

@@ -27,8 +27,8 @@ class ModelDataDialog {
 
   explicit ModelDataDialog(MakeView makeView) : makeView_(std::move(makeView)) {}
 
-  // Shows a window with the summary and the text of the loaded model (g_ProgramPaths.modelName, g_ProgramPaths.modelPath) when
-  // none is open; an open one is left as it is.
+  // Shows a window with the summary and the text of the loaded model (g_ProgramPaths.modelName,
+  // g_ProgramPaths.modelPath) when none is open; an open one is left as it is.
   void Open();
   bool IsOpen() const { return view_ != nullptr && view_->IsOpen(); }
   // Closes the window at once.

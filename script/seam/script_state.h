@@ -25,8 +25,8 @@ struct ScriptState {
   ScriptState& operator=(const ScriptState&) = delete;
 
   // Set by whoever makes the engines (the program at start-up, a test's fixture), and put back to the
-  // inert ones by Reset: the application the built-ins reach, and the name the model's Lua state is made under
-  // (the current model's file name; read at each creation, so it must outlive its use).
+  // inert ones by Reset: the services the built-ins reach, and the name the model's Lua state is made
+  // under (the current model's file name; read at each creation, so it must outlive its use).
   std::reference_wrapper<ScriptServices> services;
   std::reference_wrapper<const std::string> modelChunkName;
 
