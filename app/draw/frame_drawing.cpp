@@ -257,6 +257,7 @@ void ReadRecords(const DrawingRecords& r, const World& world, FrameDrawingState&
   const GameCourse* course = GatherCheckpoints(r.course, state);
   const int checkpointCount = static_cast<int>(state.checkpoints.size());
   const Chip* chip0 = r.tables.chipCount > 0 ? r.tables.chips[0] : nullptr;
+  in.chipOptions.jetRegulation = world.regulation.jet != 0;
 
   HudState& hud = in.hud;
   hud.currentCourse = course != nullptr ? r.course.currentCourse : 0;
@@ -274,6 +275,7 @@ void ReadRecords(const DrawingRecords& r, const World& world, FrameDrawingState&
   hud.jetTotal = r.frame.jetTotal;
   hud.viewMode = r.camera.viewMode;
   hud.frameTime = world.frameTime;
+  hud.regulation = world.regulation;
   hud.chip0Height = chip0 != nullptr ? chip0->position.y : 0.0f;
   hud.variables =
       std::span<const ModelVariable>(r.tables.variables.data(), static_cast<std::size_t>(r.tables.variableCount));
@@ -281,6 +283,7 @@ void ReadRecords(const DrawingRecords& r, const World& world, FrameDrawingState&
   hud.modelScriptText = r.tables.scriptText;
 
   InstrumentInputs& instruments = in.instruments;
+  instruments.regulation = world.regulation;
   instruments.zoom = r.camera.zoom;
   instruments.fogColor = {r.camera.fogColor[0], r.camera.fogColor[1], r.camera.fogColor[2]};
   instruments.substepTime = world.frameTime / static_cast<float>(world.substeps);

@@ -78,16 +78,17 @@ struct DrawingRecords {
 };
 
 // What one frame reads besides the world and the program's records: the display settings, the
-// scenario's rings, and what the HUD and the instruments show of the regulation, the scripts and the
-// scenario's compass target. The drawing fills in the rest of `hud` and `instruments` from the records.
+// scenario's rings, and what the HUD and the instruments show of the scripts and the scenario's compass
+// target. The drawing fills in the rest of `hud`, `instruments` and the chips' jet flag from the records
+// and the world (its regulation).
 struct FrameDrawingInputs {
   ShowFlags show;
   ChipDrawOptions chipOptions;
   float fogLevel = 600.0f;
   bool showExternalForce = false;
   std::span<const RingDraw> rings;
-  HudState hud;                  // the regulation, the scripts' errors and text lines
-  InstrumentInputs instruments;  // the regulation and the scenario's compass target, if any
+  HudState hud;                  // the scripts' errors and text lines
+  InstrumentInputs instruments;  // the scenario's compass target, if any
 };
 
 // The far plane and water layout take the fog distance within the Setting dialog's range.

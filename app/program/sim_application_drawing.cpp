@@ -16,7 +16,6 @@
 #include "model/log_replay.h"
 #include "model/model_variables.h"
 #include "model/rings.h"
-#include "physics/regulation.h"
 #include "physics/world.h"
 #include "platform/ui/main_window.h"
 #include "resources/menu_commands.h"
@@ -51,7 +50,6 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
   in.chipOptions.textureAlpha = settings.showFlags.textureAlpha != 0;
   in.chipOptions.showBackFaces = settings.showBackFaces != 0;
   in.chipOptions.showShadow = settings.showFlags.showShadowFlag != 0;
-  in.chipOptions.jetRegulation = g_Regulation.jet != 0;
   in.showExternalForce = g_CommandRequests.showExternalForce != 0;
 
   // The scenario's rings.
@@ -64,7 +62,6 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
   in.rings = drawState_.rings;
 
   HudState& hud = in.hud;
-  hud.regulation = g_Regulation;
   hud.modelErrorCode = g_Script.scriptError.code;
   hud.modelErrorText = g_Script.scriptError.Text();
   hud.modelErrorPosition = g_Script.scriptErrorPos;
@@ -76,7 +73,6 @@ FrameDrawingInputs CSimApplication::DrawingInputs() {
   }
 
   InstrumentInputs& instruments = in.instruments;
-  instruments.regulation = g_Regulation;
   // The drawing puts the next checkpoint of a course in its place.
   if (g_CompassTarget.y > kNoCompassTarget) instruments.target = g_CompassTarget;
   return in;

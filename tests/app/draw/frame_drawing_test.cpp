@@ -55,7 +55,6 @@ class FrameDrawingTest : public DrawingFixture {
     if (HasFatalFailure()) return;
     remote.players = 2;
     in.show = app->settings.showFlags;
-    in.instruments.regulation = g_Regulation;
     state.billboards.reserve(kBillboardCapacity);
   }
 
