@@ -55,9 +55,9 @@ bool RunCourseCheckpoints(const Vector3& corePosition, bool replayRunning, Regul
   return regulationChanged;
 }
 
-void RunStartCountdown(World& world) {
-  if (g_Course.countdown <= 0) return;
+void RunStartCountdown(CourseState& course, World& world) {
+  if (course.countdown <= 0) return;
   StopAllChips(world);
-  --g_Course.countdown;
-  g_Course.courseTime = 0;
+  --course.countdown;
+  course.courseTime = 0;
 }

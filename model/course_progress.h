@@ -16,6 +16,6 @@ inline constexpr int kStartCountdownFrames = 90;
 // advances. Returns true when the regulation settings were changed (the menu must follow them).
 bool RunCourseCheckpoints(const Vector3& corePosition, bool replayRunning, Regulation& regulation);
 
-// Just before the world step: while the start countdown runs, every chip is stopped, the countdown
-// falls by one and the course time stays 0.
-void RunStartCountdown(World& world);
+// Just before the world step: while the start countdown of `course` runs, every chip of `world` is
+// stopped, the countdown falls by one and the course time stays 0.
+void RunStartCountdown(CourseState& course, World& world);

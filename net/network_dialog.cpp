@@ -186,6 +186,10 @@ void NetworkDialog::Send() {
   v.FocusChatInput();
 }
 
+void NetworkDialog::ChatEnter() {
+  if (view_ && view_->ChatInputFocused()) Send();
+}
+
 void NetworkDialog::Pause() {
   if (view_) services_.SetWorldStopped(view_->Checked(NetDialogControl::kPause));
 }

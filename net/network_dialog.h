@@ -64,6 +64,9 @@ class NetworkDialog {
   void Refresh();
   void StartEnd();
   void Send();
+  // Enter in the program's other windows (the chat command): Send while the chat input has the
+  // keyboard focus, else nothing.
+  void ChatEnter();
   void Pause();
   void Color();
   void Escape();

@@ -2,6 +2,8 @@
 #include "app/bridges/app_network.h"
 
 #include "app/draw/remote_vehicle_drawing.h"
+#include "app/menus/menu_host.h"
+#include "app/menus/menu_requests.h"
 #include "net/lobby_registration.h"
 #include "net/net_messages.h"
 #include "physics/world.h"
@@ -26,8 +28,8 @@ AppNetwork::~AppNetwork() { Shutdown(); }
 
 HResult AppNetwork::ServeDialog(std::uint32_t now) {
   if (services_.dialogRequest != 0) {
-    services_.dialogRequest = 0;
-    dialog_.Request();
+    const HResult result = RunDialogRequest(services_.host, services_.dialogRequest, [this] { dialog_.Request(); });
+    if (result != kOk) return result;
   }
   dialog_.FrameWork(now);
   return kOk;
@@ -37,7 +39,7 @@ std::unique_ptr<NetworkDialogView> AppNetwork::MakeView() {
   return std::make_unique<NetworkDialogWindow>(services_.ui);
 }
 
-void AppNetwork::PauseApplication(int pause) { services_.pause.Pause(pause); }
+void AppNetwork::PauseApplication(int pause) { services_.host.Pause(pause); }
 
 void AppNetwork::SetWorldStopped(bool stopped) { services_.world.stopped = stopped ? 1 : 0; }
 

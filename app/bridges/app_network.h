@@ -15,24 +15,19 @@
 #include "net/remote_vehicle_pose.h"
 
 class Clock;
+class MenuHost;
 class RenderDevice;
 class SettingsStore;
 class Ui;
 class World;
 struct AppSettings;
 
-// The framework's pause operation, held while the dialog works modally: 1 pauses, 0 resumes.
-class ApplicationPause {
- public:
-  virtual ~ApplicationPause() = default;
-  virtual void Pause(int pause) = 0;
-};
-
 struct AppNetworkServices {
   Clock& clock;
   Ui& ui;
   AppSettings& settings;                      // the session, player and host names and the port
-  ApplicationPause& pause;
+  MenuHost& host;                             // the framework: its pause (held while the dialog works
+                                              // modally), full-screen switch and device reset
   World& world;                               // its stopped flag is the dialog's Pause
   std::int32_t& dialogRequest;                // the menu's Network request, taken by the next frame
   SettingsStore* lobbyStore = nullptr;        // where the lobby record goes; none: nothing is written
@@ -49,7 +44,9 @@ class AppNetwork final : public FrameNetwork, public RemotePlayers, private NetD
   NetworkDialog& Dialog() { return dialog_; }
 
   // The frame update's first step: a pending request of the menu's Network command makes or shows
-  // the dialog, then the dialog's own work. Always kOk: the dialog needs no switch out of full screen.
+  // the dialog as every dialog request does (a recording or playback ends, the frame loop pauses and
+  // full screen is left while it opens), then the dialog's own work. 1 when full screen could not be
+  // left: the frame ends.
   HResult ServeDialog(std::uint32_t now) override;
   // Players in the session, the local one included.
   int PlayerCount() const override { return net_.session.playerCount.load(); }
@@ -61,6 +58,10 @@ class AppNetwork final : public FrameNetwork, public RemotePlayers, private NetD
   void DrawRemoteVehicles(RenderDevice& device, const CameraState& camera, const RemoteDrawOptions& options,
                           const std::optional<Vector3>& markerEye) override;
   void DrawRemoteJetEffects(RenderDevice& device, const CameraState& camera, bool jetRegulation) override;
+
+  // The chat command (Enter while another window of the program has the keyboard focus): the
+  // dialog's Send when its chat input has the focus.
+  void ChatEnter() { dialog_.ChatEnter(); }
 
   // The final clean-up: the session ends and its thread is joined; the dialog goes.
   void Shutdown();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 
 #include "platform/render/render_matrix.h"
@@ -332,23 +331,6 @@ std::uint32_t FogColorWord(const std::array<float, 3>& tint, const std::array<fl
     word |= byte << (16 - 8 * i);
   }
   return word;
-}
-
-int CompareFloatDescending(float a, float b) {
-  const bool aNaN = std::isnan(a);
-  const bool bNaN = std::isnan(b);
-  if (aNaN || bNaN) return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
-  if (a < b) return 1;
-  if (a > b) return -1;
-  return 0;
-}
-
-std::vector<int> MarkerOrder(std::span<const float> distances) {
-  std::vector<int> order(distances.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return CompareFloatDescending(distances[a], distances[b]) < 0; });
-  return order;
 }
 
 void GatherTracers(const BulletList& bullets, const Vector3& eye, std::vector<BillboardEntry>& out) {

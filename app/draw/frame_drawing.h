@@ -97,12 +97,6 @@ float ClampedFogLevel(float fogLevel);
 std::vector<Vector3> WaterTileCentres(const Vector3& eye, float fogLevel);
 // The fog colour word from the tint and the fog colour (0..255 per channel).
 std::uint32_t FogColorWord(const std::array<float, 3>& tint, const std::array<float, 3>& fogColor);
-// The comparison of a far-first sort over records whose first field is a float: 1 when a's value is
-// smaller, -1 when larger, 0 when equal. NaN sorts after every number and two NaNs are equal, so the
-// order stays a strict weak one.
-int CompareFloatDescending(float a, float b);
-// The slots of the remote players' markers, far first; `distances` holds one distance per slot.
-std::vector<int> MarkerOrder(std::span<const float> distances);
 // Gathers the tracer samples of every live bullet into `out` (up to its capacity).
 void GatherTracers(const BulletList& bullets, const Vector3& eye, std::vector<BillboardEntry>& out);
 

@@ -23,7 +23,7 @@ class World;
 
 inline constexpr int kCcdSide = kCcdSize;
 // The on-board camera picture: element [x * 64 + y] = R5 << 10 | G5 << 5 | B5 (x column, y row); the
-// scripts read it as g_Frame.ccdImage (script_published.h).
+// scripts read it as g_Frame.ccdImage (frame_state.h).
 using CcdPicture = CcdImage;
 
 // What the pass reads of the frame.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <numeric>
 
 #include "app/scene/camera.h"
 #include "app/draw/chip_drawing.h"
@@ -149,17 +150,33 @@ void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const CameraState& c
                         std::uint32_t now, const Vector3& eye) {
   for (int slot = 0; slot < kRemoteSlotCount; ++slot) DrawRemoteVehicle(device, net, camera, slot, options, now);
   // Markers far to near, so that near ones blend over far ones.
-  std::array<std::pair<float, int>, kRemoteSlotCount> order;
+  std::array<float, kRemoteSlotCount> distances;
   {
     std::lock_guard<std::mutex> guard(net.session.lock);
     for (int slot = 0; slot < kRemoteSlotCount; ++slot) {
       const RemotePlayer& l = net.remotePlayers->latest[slot];
       const Vector3 top(l.anchor.x, l.highestY + 1.2f, l.anchor.z);
-      order[slot] = {std::max((eye - top).Length(), 1.0f), slot};
+      distances[slot] = std::max((eye - top).Length(), 1.0f);
     }
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [distance, slot] : order) DrawRemoteMarker(device, net, camera, slot, eye);
+  for (const int slot : MarkerOrder(distances)) DrawRemoteMarker(device, net, camera, slot, eye);
+}
+
+int CompareFloatDescending(float a, float b) {
+  const bool aNaN = std::isnan(a);
+  const bool bNaN = std::isnan(b);
+  if (aNaN || bNaN) return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
+  if (a < b) return 1;
+  if (a > b) return -1;
+  return 0;
+}
+
+std::vector<int> MarkerOrder(std::span<const float> distances) {
+  std::vector<int> order(distances.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return CompareFloatDescending(distances[a], distances[b]) < 0; });
+  return order;
 }
 
 void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, const CameraState& camera, bool jetRegulation) {

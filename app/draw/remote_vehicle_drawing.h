@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "base/vector3.h"
 #include "net/remote_vehicle_pose.h"
@@ -23,5 +25,11 @@ void DrawRemoteVehicle(RenderDevice& device, NetPlay& net, const CameraState& ca
 void DrawRemoteMarker(RenderDevice& device, NetPlay& net, const CameraState& camera, int slot, const Vector3& eye);
 // The flames of every slot's plain jets; nothing while the Jet regulation is off.
 void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, const CameraState& camera, bool jetRegulation);
+// The comparison of a far-first sort over records whose first field is a float: 1 when a's value is
+// smaller, -1 when larger, 0 when equal. NaN sorts after every number and two NaNs are equal, so the
+// order stays a strict weak one.
+int CompareFloatDescending(float a, float b);
+// The slots of the remote players' markers, far first; `distances` holds one distance per slot.
+std::vector<int> MarkerOrder(std::span<const float> distances);
 // The eye the markers face: the camera's eye, or in the on-board view the model's first chip's position.
 Vector3 RemoteMarkerEye(const CameraState& camera, const ModelTables& tables);

@@ -1,7 +1,7 @@
 // The state the frame update keeps from frame to frame: the held Init and Reset actions, the About
 // overlay and the last actuation's output, and what the frame publishes for the scripts (the system
 // keys, the mouse, the Ctrl key, axes and hat, the frame rate and screen size, the on-board camera
-// picture; app/frame/script_published.h names them). The course progress (g_Course.countdown, g_Course.courseTime,
+// picture). The course progress (g_Course.countdown, g_Course.courseTime,
 // g_Course.currentCourse, g_Course.nextCheckpoint) and what a recording remembers of it (g_Record...) live with the
 // courses and logs in model/, included here. Main thread only.
 #pragma once

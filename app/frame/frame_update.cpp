@@ -4,10 +4,10 @@
 #include "app/frame/chip_actuators.h"
 #include "app/scene/camera.h"
 #include "app/frame/frame_state.h"
-#include "app/frame/script_published.h"
 #include "app/scene/scene_placement.h"
 #include "app/frame/sound.h"
 #include "base/scalar_math.h"
+#include "model/course_progress.h"
 #include "model/key_stepping.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
@@ -229,9 +229,7 @@ HResult RunFrameUpdate(const FrameRecords& r, const FrameUpdateContext& c) {
   c.sound.UpdateJetNote(f.jetTotal);
   if (r.course.countdown > 0) {
     Trace(c, FrameStep::kCourseCountdown);
-    StopAllChips(world);
-    --r.course.countdown;
-    r.course.courseTime = 0;
+    RunStartCountdown(r.course, world);
   }
   Trace(c, FrameStep::kWorldStep);
   // While Init or Reset is held the model's chips get no air or water forces.

@@ -242,26 +242,31 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
   return true;
 }
 
+HResult RunDialogRequest(MenuHost& app, std::int32_t& flag, const std::function<void()>& open) {
+  EndLogReplay();
+  flag = 0;
+  app.Pause(1);
+  bool wasFullScreen = false;
+  if (!LeaveFullScreen(app, wasFullScreen)) {
+    app.Pause(0);
+    return kFrameEnds;
+  }
+  open();
+  ReturnToFullScreen(app, wasFullScreen);
+  app.ResetDevice();
+  app.Pause(0);
+  return kOk;
+}
+
 HResult PerformDialogRequests(MenuHost& app) {
   MenuState& menus = app.Menus();
-  for (std::int32_t* flag : {&g_CommandRequests.modelDataRequest, &g_CommandRequests.settingRequest}) {
-    if (*flag == 0) continue;
-    EndLogReplay();
-    *flag = 0;
-    app.Pause(1);
-    bool wasFullScreen = false;
-    if (!LeaveFullScreen(app, wasFullScreen)) {
-      app.Pause(0);
-      return kFrameEnds;
-    }
-    if (flag == &g_CommandRequests.modelDataRequest) {
-      menus.modelData.Open();
-    } else {
-      menus.setting.Open(app.GetUi(), app.Settings());
-    }
-    ReturnToFullScreen(app, wasFullScreen);
-    app.ResetDevice();
-    app.Pause(0);
+  if (g_CommandRequests.modelDataRequest != 0) {
+    const HResult result = RunDialogRequest(app, g_CommandRequests.modelDataRequest, [&] { menus.modelData.Open(); });
+    if (result != kOk) return result;
+  }
+  if (g_CommandRequests.settingRequest != 0) {
+    return RunDialogRequest(app, g_CommandRequests.settingRequest,
+                            [&] { menus.setting.Open(app.GetUi(), app.Settings()); });
   }
   return kOk;
 }

@@ -7,7 +7,6 @@
 #include "app/scene/land_ray.h"
 #include "app/draw/line_drawing.h"
 #include "app/scene/scene_meshes.h"
-#include "app/frame/script_published.h"
 #include "app/program/sim_application.h"
 #include "physics/world.h"
 #include "platform/render/render_device.h"

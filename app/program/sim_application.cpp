@@ -1,7 +1,6 @@
 #include "app/program/sim_application.h"
 
 #include "app/menus/command_requests.h"
-#include "app/frame/script_published.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -60,8 +59,6 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scene_entries.h"
 
-CSimApplication* g_App = nullptr;
-
 namespace {
 
 constexpr float kNearPlane = 1.0f;
@@ -97,7 +94,6 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
       settingsStore_(sim.settings),
       menuState_(std::make_unique<MenuState>()),
       modelFiles_(GetUi(), *menuState_) {
-  g_App = this;
   sound_ = std::make_unique<Sound>(sim.midi);
   if (sim.input == nullptr) ownInput_ = std::make_unique<AppFrameInput>(*this);
   frameInput_ = sim.input != nullptr ? sim.input : ownInput_.get();
@@ -147,7 +143,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   // Network command and served by the frame update's first step.
   if (sim.network == nullptr) {
     ownNetwork_ = std::make_unique<AppNetwork>(AppNetworkServices{
-        GetClock(), GetUi(), settings, *this, g_World, g_CommandRequests.netDialogRequest, &settingsStore_,
+        GetClock(), GetUi(), settings, menuHost_, g_World, g_CommandRequests.netDialogRequest, &settingsStore_,
         RunningProgramPath(),
         NetworkLimits(sim.networkBindAddress)});
   }
@@ -155,9 +151,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
   remotePlayers_ = ownNetwork_ ? static_cast<RemotePlayers*>(ownNetwork_.get()) : &noRemotePlayers_;
 }
 
-CSimApplication::~CSimApplication() {
-  if (g_App == this) g_App = nullptr;
-}
+CSimApplication::~CSimApplication() = default;
 
 HResult CSimApplication::SetUpScene() {
   if (MainWindow* window = Window()) {
@@ -445,6 +439,10 @@ HResult CSimApplication::ResetModels(float height, float heading) {
 }
 
 std::intptr_t CSimApplication::HandleMessage(const WindowEvent& event) {
+  if (event.message == WindowMessage::Command && event.param == kCmdChatSend) {
+    if (ownNetwork_) ownNetwork_->ChatEnter();
+    return 0;
+  }
   if (const std::optional<std::intptr_t> handled = HandleMenuMessage(menuHost_, modelFiles_, event)) return *handled;
   return CAppFramework::HandleMessage(event);
 }

@@ -41,9 +41,6 @@ class MidiOut;
 class SettingsStore;
 class Sound;
 
-class CSimApplication;
-extern CSimApplication* g_App;
-
 // What the application runs on besides the framework's services. The settings store and the MIDI
 // output are made once by the program's main (the user's settings file, FluidSynth with the General
 // MIDI soundfont) and outlive the application; tests pass their own.
@@ -73,7 +70,7 @@ struct SimServices {
 // Besides the framework's operations it implements what the network dialog needs of it (the pause),
 // and the frame drawing's viewer and HUD text; the other parts of a frame come from the objects it
 // owns (the menus' host, requests and log and course steps, the scene scripts and the network play).
-class CSimApplication : public CAppFramework, private ApplicationPause, private SceneView, private HudDrawing {
+class CSimApplication : public CAppFramework, private SceneView, private HudDrawing {
  public:
   // `baseFolder` empty: the program's own folder. When it has no Resources folder the current folder
   // becomes the base instead.

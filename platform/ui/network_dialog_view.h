@@ -52,6 +52,8 @@ class NetworkDialogView {
   virtual void SetReadOnly(NetDialogControl control, bool readOnly) = 0;
   virtual void SetEnabled(NetDialogControl control, bool enabled) = 0;
   virtual void FocusChatInput() = 0;
+  // Whether the chat input has the keyboard focus.
+  virtual bool ChatInputFocused() const = 0;
 
   // The player list: lines "RRGGBB mark mark name", drawn as a circle in the colour and the name.
   virtual void SetPlayerLines(const std::vector<std::string>& lines) = 0;

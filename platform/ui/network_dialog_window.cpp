@@ -95,8 +95,9 @@ NetworkDialogWindow::NetworkDialogWindow(Ui& ui, QWidget* parent) : QDialog(pare
   chatInput_ = layout.Place(new QLineEdit(this), 14, 216, 270, 14);
   chatInput_->setMaxLength(255);
   send_ = layout.Place(new QPushButton("Send", this), 289, 216, 53, 14);
-  send_->setDefault(true);
-  for (QPushButton* b : {color_, start_}) b->setAutoDefault(false);
+  // Enter presses no button here: in the program's other windows it is the chat command of the main
+  // window's key table, which sends while the chat input has the focus (NetworkDialog::ChatEnter).
+  for (QPushButton* b : {color_, start_, send_}) b->setAutoDefault(false);
   for (QLineEdit* e : {sessionName_, userName_, hostName_, port_}) e->setMaxLength(255);
   const int top = menuBar->sizeHint().height();
   setFixedSize(layout.Apply(*this, top, kDialogWidth, kDialogHeight));
@@ -168,6 +169,8 @@ void NetworkDialogWindow::SetEnabled(NetDialogControl control, bool enabled) {
 }
 
 void NetworkDialogWindow::FocusChatInput() { chatInput_->setFocus(); }
+
+bool NetworkDialogWindow::ChatInputFocused() const { return chatInput_->hasFocus(); }
 
 void NetworkDialogWindow::SetPlayerLines(const std::vector<std::string>& lines) {
   players_->clear();

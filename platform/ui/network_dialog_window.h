@@ -34,6 +34,7 @@ class NetworkDialogWindow : public QDialog, public NetworkDialogView {
   void SetReadOnly(NetDialogControl control, bool readOnly) override;
   void SetEnabled(NetDialogControl control, bool enabled) override;
   void FocusChatInput() override;
+  bool ChatInputFocused() const override;
   void SetPlayerLines(const std::vector<std::string>& lines) override;
   void SetChatLog(const std::string& text) override;
   void ChooseColour(std::uint32_t& colour) override;

@@ -15,7 +15,6 @@
 #include "app/scene/camera.h"
 #include "app/draw/instruments.h"
 #include "app/scene/scene_meshes.h"
-#include "app/frame/script_published.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
 #include "base/float_to_int.h"

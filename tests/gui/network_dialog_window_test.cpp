@@ -26,6 +26,7 @@
 
 #include "platform/ui/qt_ui.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/qt_wait.h"
 
 namespace {
 
@@ -75,12 +76,16 @@ TEST(NetworkDialogWindowTest, ControlsCaptionsAndActions) {
   EXPECT_TRUE(window.Checked(NetDialogControl::kConnect));
   EXPECT_FALSE(window.Checked(NetDialogControl::kHost));
 
-  // Enter in the chat input sends; Esc reaches the logic and keeps the dialog open.
+  // Enter presses no button: the program's chat command sends, while the chat input has the focus.
   window.SetReadOnly(NetDialogControl::kChatInput, false);
   window.SetText(NetDialogControl::kChatInput, "hello");
+  window.FocusChatInput();
+  ASSERT_TRUE(QtWaitFor([&] { return window.ChatInputFocused(); }, 60000));
   Press(window.findChildren<QLineEdit*>().back(), Qt::Key_Return);
-  EXPECT_EQ(sends, 1);  // once, by the default button
+  EXPECT_EQ(sends, 0);
   EXPECT_EQ(window.Text(NetDialogControl::kChatInput, 255), "hello");
+  window.findChildren<QLineEdit*>().front()->setFocus();
+  EXPECT_FALSE(window.ChatInputFocused());
   Press(&window, Qt::Key_Escape);
   EXPECT_EQ(escapes, 1);
   EXPECT_TRUE(window.isVisible());

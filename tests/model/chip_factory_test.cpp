@@ -67,23 +67,39 @@ TEST_F(ChipFactoryTest, ContactPointsLeaveOutTheJoinedSide) {
     int direction;
     int axis;      // 0 x, 2 z: the axis of the joined side
     float side;    // its sign
+    int points[6];  // of the full set, in order
   };
   // The child's anchor lies on the joined side: S at -z, W at -x, N at +z, E at +x.
-  const Row rows[] = {{kDirectionS, 2, -1}, {kDirectionW, 0, -1}, {kDirectionN, 2, 1}, {kDirectionE, 0, 1}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.direction);
-    Chip* chip = Make(1, row.direction);
-    SetupContactPoints(*chip, row.direction);
-    ASSERT_EQ(chip->pointsActive.count, 6);
-    EXPECT_EQ(chip->pointsAttached.count, 6);
-    for (int k = 0; k < 6; ++k) {
-      const Vector3& p = chip->pointsActive.points[k];
-      EXPECT_LE((row.axis == 0 ? p.x : p.z) * row.side, 0.0f);
+  const Row rows[] = {{kDirectionS, 2, -1, {3, 2, 0, 4, 7, 8}},
+                      {kDirectionW, 0, -1, {0, 3, 1, 4, 5, 8}},
+                      {kDirectionN, 2, 1, {1, 0, 2, 5, 6, 8}},
+                      {kDirectionE, 0, 1, {2, 1, 3, 6, 7, 8}}};
+  // The panels: CHIP, FRAME, WEIGHT and COWL.
+  for (const int kind : {1, 33, 8, 9}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << ", direction " << row.direction);
+      Chip* chip = Make(kind, row.direction);
+      ASSERT_NE(chip, nullptr);
+      SetupContactPoints(*chip, row.direction);
+      ASSERT_EQ(chip->pointsActive.count, 6);
+      ASSERT_EQ(chip->pointsAttached.count, 6);
+      for (int k = 0; k < 6; ++k) {
+        const Vector3& p = chip->pointsActive.points[k];
+        EXPECT_EQ(p, chip->pointsAll.points[row.points[k]]);
+        EXPECT_EQ(chip->pointsAttached.points[k], p);
+        EXPECT_LE((row.axis == 0 ? p.x : p.z) * row.side, 0.0f);
+      }
     }
   }
-  Chip* jet = Make(7, kDirectionN);
-  SetupContactPoints(*jet, kDirectionN);
-  EXPECT_EQ(jet->pointsActive.count, jet->pointsAll.count);
+  // Every other type keeps its full set: JET, TRIM, RUDDER, ARM, RUDDERF and TRIMF.
+  for (const int kind : {7, 6, 2, 10, 34, 35}) {
+    SCOPED_TRACE(kind);
+    Chip* chip = Make(kind, kDirectionN);
+    ASSERT_NE(chip, nullptr);
+    SetupContactPoints(*chip, kDirectionN);
+    EXPECT_EQ(chip->pointsActive.count, chip->pointsAll.count);
+    EXPECT_EQ(chip->pointsAttached.count, chip->pointsAll.count);
+  }
 }
 
 TEST_F(ChipFactoryTest, Options) {

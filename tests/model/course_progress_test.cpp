@@ -108,13 +108,13 @@ TEST(StartCountdownTest, HoldsTheChipsAndTheTime) {
   g_ModelTables.chips[0]->momentum = Vector3(1, 2, 3);
   g_Course.countdown = 2;
   g_Course.courseTime = 9;
-  RunStartCountdown(g_World);
+  RunStartCountdown(g_Course, g_World);
   EXPECT_EQ(g_ModelTables.chips[0]->momentum, Vector3());
   EXPECT_EQ(g_Course.countdown, 1);
   EXPECT_EQ(g_Course.courseTime, 0);
   g_Course.countdown = 0;
   g_ModelTables.chips[0]->momentum = Vector3(1, 2, 3);
-  RunStartCountdown(g_World);
+  RunStartCountdown(g_Course, g_World);
   EXPECT_EQ(g_ModelTables.chips[0]->momentum, Vector3(1, 2, 3));
 }
 

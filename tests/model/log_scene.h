@@ -80,7 +80,7 @@ inline void RunFrame(const KeyFrame& live, int& viewTarget) {
   ClearVariableChanges();
   for (int k = 0; k < kMaxKeys; ++k) StepKeyVariables(g_ModelTables.keys[k], ReplayKeyInput(k, live[k]));
   DriftVariables();
-  RunStartCountdown(g_World);
+  RunStartCountdown(g_Course, g_World);
   g_World.Step(false);
   AdvanceReplayFrame();
   ++g_ModelTables.ticks;

@@ -226,9 +226,11 @@ TEST_F(ModelReaderTest, ChipsAndAttributes) {
       " N:Cowl() { N:Cowl() {} E:Wheel() {} }\n"           // 4, 5, hub 6, wheel 7
       " E:Core(color=1) { W:Trim(angle=-5) {} }\n"         // 8 starts a second tree, 9
       " W:Frame(option=1, name=FRAME1) {}\n"               // 10
+      " S:TrimF() {}\n"                                    // 11
+      " E:RudderF() {}\n"                                  // 12
       "}\n}\n";
   ASSERT_EQ(LoadModelText(text, false), kModelOk);
-  ASSERT_EQ(g_ModelTables.chipCount, 11);
+  ASSERT_EQ(g_ModelTables.chipCount, 13);
   EXPECT_EQ(g_ModelTables.chips[1]->direction, kDirectionN);
   EXPECT_EQ(g_ModelTables.chips[1]->ownSlot->anchorParent, Vector3(0.0f, 0.0f, -0.3f));
   EXPECT_EQ(g_ModelTables.chips[1]->color, 16711680.0f);
@@ -250,6 +252,10 @@ TEST_F(ModelReaderTest, ChipsAndAttributes) {
   EXPECT_EQ(g_ModelTables.chips[9]->root, g_ModelTables.chips[8]);
   EXPECT_EQ(g_ModelTables.chips[9]->ownSlot->angle, -5.0f);
   EXPECT_EQ(g_ModelTables.chips[9]->ownSlot->axis, DirectionOf(kDirectionW).trimAxis);
+  // The framed trim and rudder hinge as their plain kinds do: S's trim axis, the rudder axis.
+  EXPECT_EQ(g_ModelTables.chips[11]->ownSlot->kind, JointKind::kHinge);
+  EXPECT_EQ(g_ModelTables.chips[11]->ownSlot->axis, Vector3(0.0f, 0.0f, -1.0f));
+  EXPECT_EQ(g_ModelTables.chips[12]->ownSlot->axis, Vector3(0.0f, 1.0f, 0.0f));
   EXPECT_EQ(g_ModelTables.chips[10]->ghost, 1);
   EXPECT_STREQ(g_ModelTables.chips[10]->name, "FRAME1");
   const int nameVariable = FindVariable("FRAME1");

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -59,6 +63,36 @@ TEST(ModelWriter, RoundTripOfEverySampleModel) {
     }
     EXPECT_TRUE(first == second);
   }
+}
+
+TEST(ModelWriter, TheDateLineIsTheLocalTimeOfWritingWithoutLeadingZeros) {
+  // A zone nine hours east of UTC, so that a UTC date would differ; restored afterwards.
+  const char* const oldZone = std::getenv("TZ");
+  const std::string saved = oldZone != nullptr ? oldZone : "";
+  setenv("TZ", "XYZ-9", 1);
+  tzset();
+  ASSERT_EQ(LoadModelText(kEdgeModel, false), kModelOk);
+  const std::time_t before = std::time(nullptr);
+  const std::string text = WriteModelText();
+  const std::time_t after = std::time(nullptr);
+  const auto first = text.find('\n');
+  const std::string line = text.substr(first + 1, text.find('\n', first + 1) - first - 1);
+  std::vector<std::string> accepted;
+  for (std::time_t t = before; t <= after; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "// %d/%d/%d %d:%d:%d", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    accepted.push_back(expected);
+  }
+  if (oldZone != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_NE(std::find(accepted.begin(), accepted.end(), line), accepted.end()) << line << " vs " << accepted.front();
 }
 
 TEST(ModelWriter, TextOfTheEdgeModel) {

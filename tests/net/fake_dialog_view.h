@@ -28,6 +28,7 @@ class FakeDialogView : public NetworkDialogView {
   void SetReadOnly(NetDialogControl c, bool on) override { readOnly[c] = on; }
   void SetEnabled(NetDialogControl c, bool on) override { enabled[c] = on; }
   void FocusChatInput() override { ++focused; }
+  bool ChatInputFocused() const override { return chatFocused; }
   void SetPlayerLines(const std::vector<std::string>& lines) override { players = lines; }
   void SetChatLog(const std::string& text) override { chatLog = text; }
   void ChooseColour(std::uint32_t& colour) override {
@@ -41,6 +42,7 @@ class FakeDialogView : public NetworkDialogView {
 
   NetDialogActions actions;
   int shown = 0, focused = 0;
+  bool chatFocused = false;
   std::map<NetDialogControl, bool> checked, readOnly, enabled;
   std::map<NetDialogControl, std::string> texts;
   std::vector<std::string> players;

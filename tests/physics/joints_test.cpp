@@ -28,6 +28,20 @@ struct HingePair {
   }
 };
 
+// hub --axle--> wheel, posed at the joint; the wheel pushed across the axle by `push`.
+struct AxlePair {
+  std::unique_ptr<World> world = MakeWorld();
+  Chip* hub = AddPanel(*world, 1000, BodyKind::kHub);
+  Chip* wheel = AddWheel(*world);
+  JointSlot* slot = nullptr;
+
+  explicit AxlePair(float push) {
+    slot = world->ConnectAxle(hub, {}, wheel, {}, {0, 1, 0}, 0);
+    world->InitChipTree(hub, hub);
+    wheel->momentum = {push, 0, 0};
+  }
+};
+
 }  // namespace
 
 TEST(Joints, ConnectRefusesWhatWouldBreakTheTree) {
@@ -167,6 +181,33 @@ TEST(Joints, BreakingNeedsTheBreakableFlagAndALoad) {
       EXPECT_EQ(pair.child->parent, pair.parent);
       EXPECT_EQ(pair.child->state, ChipState::kInTree);
     }
+  }
+}
+
+TEST(Joints, AnAxleCountsFourTenthsOfItsImpulseAsStressAndBreaksOnlyAboveItsThreshold) {
+  // The load: the impulse the axle's solver returns for a push of 1000 (it grows with the push).
+  AxlePair probe(1000);
+  const float impulse = probe.world->SolveAxleJoint(probe.hub, {}, probe.wheel, {}, {0, 1, 0}, 0);
+  ASSERT_GT(impulse, 0.0f);
+  ASSERT_FLOAT_EQ(probe.slot->breakThreshold, 690);
+  const struct {
+    const char* name;
+    float stress;        // 0.4 x the impulse, against the threshold 690
+    float average;       // the stress average before the solve
+    bool breaks;
+  } cases[] = {
+      {"below the threshold", 600, 0, false},  // a hinge's 0.8333 share of the same load would break
+      {"above the threshold", 800, 0, true},
+      {"a high average alone", 0, 1000, false},  // the average rule is the hinges' alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AxlePair pair(1000 * c.stress / (0.4f * impulse));
+    pair.world->breakable = 1;
+    pair.wheel->stressAverage = c.average;
+    pair.world->SolveJointTree(pair.hub);
+    EXPECT_EQ(pair.wheel->parent == nullptr, c.breaks);
+    if (!c.breaks) EXPECT_NEAR(pair.wheel->stressAverage, (c.stress + 4 * c.average) * 0.2f, 0.02f * (c.stress + c.average) + 1e-3f);
   }
 }
 

@@ -87,6 +87,23 @@ TEST_F(ScenarioRingsTest, CheckTwoCountsPassagesThroughTheDisc) {
   EXPECT_EQ(Result("_CHECK2", {5.0, 1.0}), 1.0);
   Move({0.5f, 10, -1}, {0.5f, 10, 1});  // along the disc's plane, beside it
   EXPECT_EQ(Result("_CHECK2", {5.0, 1.0}), 0.0);
+  // Turned 90 degrees about x and then 90 about z it faces along x as well: about x alone it would
+  // face along y, about z alone (or in the other order) along y or z.
+  Call("_SETRING", {5.0, 0.0, 10.0, 0.0, 90.0, 0.0, 90.0, 2.0});
+  const struct {
+    const char* name;
+    Vector3 from, to;
+    double expected;
+  } turned[] = {
+      {"along x through the centre", {-1, 10, 0}, {1, 10, 0}, 1},
+      {"along y beside the centre", {0.5f, 9, 0}, {0.5f, 11, 0}, 0},
+      {"along z beside the centre", {0.5f, 10, -1}, {0.5f, 10, 1}, 0},
+  };
+  for (const auto& c : turned) {
+    SCOPED_TRACE(c.name);
+    Move(c.from, c.to);
+    EXPECT_EQ(Result("_CHECK2", {5.0, 1.0}), c.expected);
+  }
 }
 
 TEST_F(ScenarioRingsTest, ObjectChecks) {

@@ -462,6 +462,20 @@ TEST_F(BuiltinTest, ReleaseAndSplit) {
   EXPECT_EQ(g_ModelTables.chips[kWheel]->state, ChipState::kInTree);
   EXPECT_EQ(g_ModelTables.chips[kWheel]->parent, nullptr);
   EXPECT_TRUE(services.calls.empty());
+
+  // View mode 6 follows a released part as 5 does; 7 keeps its target.
+  const struct {
+    int viewMode;
+    int chip;
+    std::vector<std::string> calls;
+  } views[] = {{6, kPanel, {"SetViewTarget 1"}}, {7, kHub, {}}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.viewMode);
+    services.viewMode = v.viewMode;
+    services.calls.clear();
+    EXPECT_EQ(Lua("_BYE", {static_cast<double>(v.chip)}), 1);
+    EXPECT_EQ(services.calls, v.calls);
+  }
 }
 
 TEST_F(BuiltinTest, LinesDrawFromThePenAndLuaCatchesUpTheCamera) {

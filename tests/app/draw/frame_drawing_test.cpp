@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,12 +14,13 @@
 #include "app/scene/land_loader.h"
 #include "app/scene/scene_meshes.h"
 #include "app/frame/frame_state.h"
-#include "app/frame/script_published.h"
 #include "model/course_progress.h"
 #include "model/course_state.h"
 #include "model/game_file.h"
 #include "model/log_replay.h"
 #include "model/model_chips.h"
+#include "physics/chip.h"
+#include "base/matrix4.h"
 #include "model/rings.h"
 #include "physics/effect_pools.h"
 #include "base/random.h"
@@ -124,6 +126,75 @@ TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
   EXPECT_EQ(g_Frame.scriptFrame.frameRate, 30.0);
 }
 
+TEST_F(FrameDrawingTest, ExternalForcesDrawTheRootsAxesThenEachChipsImpulseAndContactLines) {
+  struct Line {
+    Vector3 from, to;
+    std::uint32_t color;
+  };
+  const float e2 = std::exp(2.0f), e4 = std::exp(4.0f);
+  std::vector<Line> expected;
+  for (int i = 0; i < g_ModelTables.chipCount; ++i) {
+    Chip& chip = *g_ModelTables.chips[i];
+    ASSERT_EQ(chip.parent == nullptr, i == 0);
+    chip.externalImpulse = Vector3();
+    chip.contactCount = 0;
+    if (i > 1) expected.push_back({chip.position, chip.position, 0xFF0000FF});
+  }
+  // The root: an axis cross turned with its body (rows: the body axes in the world) and sized by the
+  // tree; the impulse line grows with the log of the impulse.
+  Chip& core = *g_ModelTables.chips[0];
+  core.centreOfMass = Vector3(1, 2, 3);
+  core.treeRadius = 0.7f;
+  core.rotation = Matrix4::FromMatrix3(0, 0, -1, 0, 1, 0, 1, 0, 0);
+  core.externalImpulse = Vector3(0, e2 - 1.0f, 0);
+  const std::vector<Line> root = {{Vector3(1, 2, 4), Vector3(1, 2, 2), 0xFFDDDDDD},
+                                  {Vector3(1, 1, 3), Vector3(1, 3, 3), 0xFFDDDDDD},
+                                  {Vector3(0, 2, 3), Vector3(2, 2, 3), 0xFFDDDDDD},
+                                  {core.position, core.position + Vector3(0, 1, 0), 0xFF0000FF}};
+  // A child with two contacts: the first friction record holds the sum of the sub-steps, the second
+  // one step's impulse.
+  Chip& child = *g_ModelTables.chips[1];
+  child.contactCount = 2;
+  child.contacts[0].point = Vector3(5, 0, 5);
+  child.contacts[0].frictionImpulse = Vector3(10.0f * g_Substeps, 0, 0);
+  child.contacts[0].normalImpulse = Vector3(0, 0, e4 - 1.0f);
+  child.contacts[1].point = Vector3(6, 0, 6);
+  child.contacts[1].frictionImpulse = Vector3(0, 5, 0);
+  child.contacts[1].normalImpulse = Vector3();
+  const std::vector<Line> second = {{child.position, child.position, 0xFF0000FF},
+                                    {Vector3(5, 0, 5), Vector3(5.8f, 0, 5), 0xFFFF0000},
+                                    {Vector3(5, 0, 5), Vector3(5, 0, 7), 0xFF00FF00},
+                                    {Vector3(6, 0, 6), Vector3(6, 0.4f, 6), 0xFFFF0000},
+                                    {Vector3(6, 0, 6), Vector3(6, 0, 6), 0xFF00FF00}};
+  expected.insert(expected.begin(), second.begin(), second.end());
+  expected.insert(expected.begin(), root.begin(), root.end());
+
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    in.showExternalForce = shown;
+    const std::size_t first = device->Draws().size();
+    Passes();
+    std::vector<Line> drawn;
+    for (std::size_t i = first; i < device->Draws().size(); ++i) {
+      const RecordingDevice::Draw& d = device->Draws()[i];
+      if (d.type != PrimitiveType::LineList || d.vertexBytes.size() != 2 * sizeof(ColorVertex)) continue;
+      ColorVertex v[2];
+      std::memcpy(v, d.vertexBytes.data(), sizeof v);
+      drawn.push_back({Vector3(v[0].x, v[0].y, v[0].z), Vector3(v[1].x, v[1].y, v[1].z), v[0].color});
+    }
+    ASSERT_EQ(drawn.size(), shown ? expected.size() : 0u);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(drawn[i].color, expected[i].color);
+      for (const auto& [got, want] : {std::pair{drawn[i].from, expected[i].from}, std::pair{drawn[i].to, expected[i].to}}) {
+        EXPECT_NEAR(got.x, want.x, 1e-4f);
+        EXPECT_NEAR(got.y, want.y, 1e-4f);
+        EXPECT_NEAR(got.z, want.z, 1e-4f);
+      }
+    }
+  }
+}
+
 TEST_F(FrameDrawingTest, AStoppedWorldOnlyClearsTheFrame) {
   g_World.stopped = 1;
   onMode = true;
@@ -227,21 +298,6 @@ TEST(FrameDrawingLayout, TracersTakeMoreSamplesAcrossTheViewAndStopAtTheArraysEn
   EXPECT_GE(out.size(), 8u);
   EXPECT_LE(out.size(), 108u);
 }
-
-TEST(FrameDrawingLayout, MarkersGoFarFirstAndNaNDistancesKeepTheOrderStrict) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<float> distances = {5.0f, nan, 20.0f, 1.0f, nan, 20.0f, 7.0f};
-  const std::vector<int> order = MarkerOrder(distances);
-  const std::vector<int> expected = {2, 5, 6, 0, 3, 1, 4};
-  EXPECT_EQ(order, expected);
-  // Many NaNs among numbers: the sort stays a permutation (a broken order would read past the ends).
-  std::vector<float> many(30, nan);
-  for (int i = 0; i < 30; i += 3) many[i] = static_cast<float>(i);
-  std::vector<int> sorted = MarkerOrder(many);
-  std::sort(sorted.begin(), sorted.end());
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(sorted[i], i);
-}
-
 }  // namespace
 
 namespace {

@@ -290,7 +290,7 @@ TEST(Hud, MeterNumbersAndTheVariableList) {
   s.show.showVariable = 1;
   s.chip0Height = 12.4f;
   s.jetTotal = 2500.0f;
-  std::vector<ModelVariable> variables(3);
+  std::vector<ModelVariable> variables(4);
   variables[0].SetName("THROTTLE12");
   variables[0].display = 1;
   variables[0].value = 1.5f;
@@ -299,18 +299,23 @@ TEST(Hud, MeterNumbersAndTheVariableList) {
   variables[2].SetName("GEAR");
   variables[2].display = 1;
   variables[2].value = -2.0f;
+  variables[3].SetName("STEERING");  // exactly 8 characters: shown whole
+  variables[3].display = 1;
+  variables[3].value = 0.25f;
   s.variables = variables;
   FakeText out;
   HudMemory memory;
   RenderHud(out, s, memory);
   EXPECT_EQ(out.Of("00012"), (std::vector<DrawnText>{{HudFont::Small, 640 - 172 - 15, 420, kGrey, "00012"}}));
   EXPECT_EQ(out.Of("02500"), (std::vector<DrawnText>{{HudFont::Small, 640 - 266 - 15, 420, kGrey, "02500"}}));
-  // Two listed variables: rows at h - 28 - 10 and h - 14 - 10.
-  EXPECT_EQ(out.Of("THROTTLE..:"), (std::vector<DrawnText>{{HudFont::Small, 71 - 66, 443, kDarkGrey, "THROTTLE..:"},
-                                                           {HudFont::Small, 70 - 66, 442, kGrey, "THROTTLE..:"}}));
-  EXPECT_EQ(out.Of("1.50").back(), (DrawnText{HudFont::Small, 140 - 24, 442, kGrey, "1.50"}));
-  EXPECT_EQ(out.Of("GEAR:").back(), (DrawnText{HudFont::Small, 70 - 30, 456, kGrey, "GEAR:"}));
-  EXPECT_EQ(out.Of("-2.00").back(), (DrawnText{HudFont::Small, 140 - 30, 456, kGrey, "-2.00"}));
+  // Three listed variables: rows at h - 42 - 10, h - 28 - 10 and h - 14 - 10.
+  EXPECT_EQ(out.Of("THROTTLE..:"), (std::vector<DrawnText>{{HudFont::Small, 71 - 66, 429, kDarkGrey, "THROTTLE..:"},
+                                                           {HudFont::Small, 70 - 66, 428, kGrey, "THROTTLE..:"}}));
+  EXPECT_EQ(out.Of("1.50").back(), (DrawnText{HudFont::Small, 140 - 24, 428, kGrey, "1.50"}));
+  EXPECT_EQ(out.Of("GEAR:").back(), (DrawnText{HudFont::Small, 70 - 30, 442, kGrey, "GEAR:"}));
+  EXPECT_EQ(out.Of("-2.00").back(), (DrawnText{HudFont::Small, 140 - 30, 442, kGrey, "-2.00"}));
+  EXPECT_EQ(out.Of("STEERING:"), (std::vector<DrawnText>{{HudFont::Small, 71 - 54, 457, kDarkGrey, "STEERING:"},
+                                                         {HudFont::Small, 70 - 54, 456, kGrey, "STEERING:"}}));
   EXPECT_TRUE(out.Of("HIDDEN:").empty());
 }
 

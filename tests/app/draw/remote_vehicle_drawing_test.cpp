@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "app/scene/camera.h"
 #include "app/scene/scene_meshes.h"
@@ -128,6 +131,20 @@ TEST_F(RemoteVehicleDrawingTest, FreeAndEmptySlotsDrawNothing) {
   DrawRemoteVehicles(device, net, g_Camera, {}, 1000, {0, 0, 0});
   DrawRemoteJetEffects(device, net, g_Camera, true);
   EXPECT_TRUE(device.Draws().empty());
+}
+
+TEST(RemoteMarkerOrder, MarkersGoFarFirstAndNaNDistancesKeepTheOrderStrict) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> distances = {5.0f, nan, 20.0f, 1.0f, nan, 20.0f, 7.0f};
+  const std::vector<int> order = MarkerOrder(distances);
+  const std::vector<int> expected = {2, 5, 6, 0, 3, 1, 4};
+  EXPECT_EQ(order, expected);
+  // Many NaNs among numbers: the sort stays a permutation (a broken order would read past the ends).
+  std::vector<float> many(30, nan);
+  for (int i = 0; i < 30; i += 3) many[i] = static_cast<float>(i);
+  std::vector<int> sorted = MarkerOrder(many);
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(sorted[i], i);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "app/scene/camera.h"
 #include "app/frame/frame_state.h"
-#include "app/frame/script_published.h"
 #include "model/model_chips.h"
 #include "model/model_reset.h"
 #include "model/model_tables.h"

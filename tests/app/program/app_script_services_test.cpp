@@ -14,7 +14,6 @@
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
 #include "app/scene/scene_meshes.h"
-#include "app/frame/script_published.h"
 #include "app/program/sim_application.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"

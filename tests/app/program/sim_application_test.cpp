@@ -85,7 +85,6 @@ HeldObjects Held() {
 
 TEST_F(SimApplicationTest, DeviceObjectsFollowCreationResetAndRelease) {
   CSimApplication app(Services(), kBin, Sim());
-  EXPECT_EQ(g_App, &app);
   ASSERT_EQ(app.Create(), kOk) << app.LastError();
   EXPECT_FALSE(app.Window()->SplashShown());
   EXPECT_EQ(g_ProgramPaths.resourcesDir, kBin / "Resources");

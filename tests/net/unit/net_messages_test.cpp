@@ -162,6 +162,25 @@ TEST(NetMessagesTest, WheelSpinningFasterThanTenPiRadiansPerSecondIsFlagged) {
     PackKindAndValue(*wheel, world.frameTime, kind, value);
     EXPECT_EQ((kind & kKindFlag40) != 0, flagged);
   }
+  // A wheel turned about z: its axle runs along (0.6, 0.8, 0). The spin is measured by per-component
+  // products with that axis, neither by the dot product nor about the unturned axis.
+  wheel->rotation = Matrix4::FromMatrix3(0.6f, 0.8f, 0, -0.8f, 0.6f, 0, 0, 0, 1);
+  const struct {
+    Vector3 spin;
+    bool flagged;
+  } tilted[] = {
+      {{30, 30, 0}, false},  // 30 (the dot product gives 42)
+      {{40, -30, 0}, true},  // 33.9 (the dot product gives 0)
+      {{0, 45, 0}, true},    // 36 (about the unturned axis 0)
+      {{40, 0, 0}, false},   // 24 (about the unturned axis 40)
+  };
+  for (const auto& t : tilted) {
+    SCOPED_TRACE(testing::Message() << t.spin.x << "," << t.spin.y);
+    wheel->angularVelocity = t.spin;
+    std::uint8_t kind = 0, value = 0;
+    PackKindAndValue(*wheel, world.frameTime, kind, value);
+    EXPECT_EQ((kind & kKindFlag40) != 0, t.flagged);
+  }
 }
 
 TEST(NetMessagesTest, ChatAndPingLayouts) {

@@ -117,6 +117,17 @@ TEST_F(NetworkDialogTest, EmptyChatInputOnlyTakesTheFocus) {
   EXPECT_TRUE(net.chat.JoinedText().empty());
 }
 
+TEST_F(NetworkDialogTest, TheChatCommandSendsOnlyFromAFocusedChatInput) {
+  view->texts[NetDialogControl::kChatInput] = "hello";
+  dialog.ChatEnter();
+  EXPECT_TRUE(net.chat.JoinedText().empty());
+  EXPECT_EQ(view->texts[NetDialogControl::kChatInput], "hello");
+  view->chatFocused = true;
+  dialog.ChatEnter();
+  EXPECT_NE(net.chat.JoinedText().find("hello"), std::string::npos);
+  EXPECT_EQ(view->texts[NetDialogControl::kChatInput], "");
+}
+
 TEST(LobbyRecordTest, RecordNamesTheProgramsOwnFolder) {
   const std::filesystem::path ini = ScratchPath("lobby_record_test.ini");
   std::filesystem::remove(ini);
