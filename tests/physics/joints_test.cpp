@@ -207,7 +207,9 @@ TEST(Joints, AnAxleCountsFourTenthsOfItsImpulseAsStressAndBreaksOnlyAboveItsThre
     pair.wheel->stressAverage = c.average;
     pair.world->SolveJointTree(pair.hub);
     EXPECT_EQ(pair.wheel->parent == nullptr, c.breaks);
-    if (!c.breaks) EXPECT_NEAR(pair.wheel->stressAverage, (c.stress + 4 * c.average) * 0.2f, 0.02f * (c.stress + c.average) + 1e-3f);
+    if (!c.breaks) {
+      EXPECT_NEAR(pair.wheel->stressAverage, (c.stress + 4 * c.average) * 0.2f, 0.02f * (c.stress + c.average) + 1e-3f);
+    }
   }
 }
 

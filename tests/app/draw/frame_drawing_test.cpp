@@ -186,7 +186,8 @@ TEST_F(FrameDrawingTest, ExternalForcesDrawTheRootsAxesThenEachChipsImpulseAndCo
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(drawn[i].color, expected[i].color);
-      for (const auto& [got, want] : {std::pair{drawn[i].from, expected[i].from}, std::pair{drawn[i].to, expected[i].to}}) {
+      for (const auto& [got, want] :
+           {std::pair{drawn[i].from, expected[i].from}, std::pair{drawn[i].to, expected[i].to}}) {
         EXPECT_NEAR(got.x, want.x, 1e-4f);
         EXPECT_NEAR(got.y, want.y, 1e-4f);
         EXPECT_NEAR(got.z, want.z, 1e-4f);
