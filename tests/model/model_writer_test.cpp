@@ -92,7 +92,8 @@ TEST(ModelWriter, TheDateLineIsTheLocalTimeOfWritingWithoutLeadingZeros) {
     unsetenv("TZ");
   }
   tzset();
-  EXPECT_NE(std::find(accepted.begin(), accepted.end(), line), accepted.end()) << line << " vs " << accepted.front();
+  EXPECT_TRUE(std::find(accepted.begin(), accepted.end(), line) != accepted.end())
+      << "written \"" << line << "\", local \"" << accepted.front() << "\"";
 }
 
 TEST(ModelWriter, TextOfTheEdgeModel) {
