@@ -1,5 +1,5 @@
-// The frame drawing headless: the order of its passes on a RecordingDevice, the stopped frame, the
-// scripts' entries, and the layout helpers (water tiles, fog, tracer samples, marker order).
+// The frame drawing headless: the order of its passes on a RecordingDevice, the external-force lines,
+// the stopped frame, the scripts' entries, and the layout helpers (water tiles, fog, tracer samples).
 #include "app/draw/frame_drawing.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The remote vehicles on a recording device: each chip drawn in its pose and colour, the tyre of a
 // wheel, the markers in the players' colours far first, and the flames of plain jets under the Jet
-// regulation, each drawing one number from the program's generator.
+// regulation, each drawing one number from the program's generator; the markers' order with NaN
+// distances.
 #include "app/draw/remote_vehicle_drawing.h"
 
 #include <gtest/gtest.h>
