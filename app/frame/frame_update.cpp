@@ -47,8 +47,8 @@ void InitAction(const FrameRecords& r, const InputState& input, const FrameUpdat
     c.replay.EndReplay();
     f.holdHeading = 0.0f;
     f.holdFrames = 0;
-    PlaceModels(r.Placement(), c.scripts, 0.0f, 0.0f, 0.0f);
-    InitScene(r.Placement(), c.scripts, 0.0f, 0);
+    PlaceModels(r, c.scripts, 0.0f, 0.0f, 0.0f);
+    InitScene(r, c.scripts, 0.0f, 0);
     if (Chip* core = Core(r.tables)) f.holdHeight = core->position.y;
   } else if (input.actionHeld[kActionInit] != 0) {
     if (f.holdFrames > kHoldTurnFrames) {
@@ -59,8 +59,8 @@ void InitAction(const FrameRecords& r, const InputState& input, const FrameUpdat
     }
     ++f.holdFrames;
     if (Chip* core = Core(r.tables)) core->position.y = f.holdHeight;
-    PlaceModels(r.Placement(), c.scripts, 0.0f, 0.0f, f.holdHeading);
-    InitScene(r.Placement(), c.scripts, f.holdHeading, 0);
+    PlaceModels(r, c.scripts, 0.0f, 0.0f, f.holdHeading);
+    InitScene(r, c.scripts, f.holdHeading, 0);
     r.course.nextCheckpoint = 0;
   }
 }
@@ -112,7 +112,7 @@ void ResetAction(const FrameRecords& r, const InputState& input, FrameReplay& re
   } else if (input.actionHeld[kActionReset] != 0) {
     if (f.holdFrames > kHoldTurnFrames) f.holdHeading += kHoldTurnStep;
     ++f.holdFrames;
-    ResetModels(r.Placement(), scripts, f.holdHeight, f.holdHeading);
+    ResetModels(r, scripts, f.holdHeight, f.holdHeading);
   }
 }
 

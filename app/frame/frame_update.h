@@ -18,9 +18,7 @@ class World;
 struct CameraState;
 struct CourseState;
 struct FrameState;
-struct LoadedLand;
 struct ModelTables;
-struct ReplayLog;
 
 // Action slots of InputState's actionHeld and actionEdge.
 enum FrameAction : int {
@@ -37,25 +35,13 @@ enum FrameAction : int {
   kActionYForce = 10,
 };
 
-// The program's records a frame update reads and writes: the world it steps, the frame's own state,
-// the model's chips, keys, variables and tick counters, the course progress and the camera's view
-// actions, and what the placements of Init and Reset change besides (see PlacementRecords): the replay
-// counters, the scenario's rings and compass target, read the loaded land. The program passes g_World,
-// g_Frame, g_ModelTables, g_Course, g_Camera, g_Replay, g_LoadedLand, g_Rings and g_CompassTarget.
-struct FrameRecords {
-  World& world;
+// The program's records a frame update reads and writes: those of the placements that Init and Reset
+// run (PlacementRecords: the world it steps, the model's chips, keys, variables and tick counters, the
+// camera's view actions, the course progress, the replay counters, the scenario's rings and compass
+// target, the loaded land read) and the frame's own state. The program passes its own
+// (ProgramPlacementRecords() and g_Frame).
+struct FrameRecords : PlacementRecords {
   FrameState& frame;
-  ModelTables& tables;
-  CourseState& course;
-  CameraState& camera;
-  ReplayLog& replay;
-  const LoadedLand& land;
-  std::array<Ring, kMaxRings>& rings;
-  Vector3& compassTarget;
-
-  PlacementRecords Placement() const {
-    return {world, tables, camera, course, replay, land, rings, compassTarget};
-  }
 };
 
 // What a frame update runs on besides the program's records.

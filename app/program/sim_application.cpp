@@ -30,10 +30,8 @@
 #include "app/menus/menu_state.h"
 #include "app/menus/regulation_menu.h"
 #include "assets/resource_names.h"
-#include "model/compass_target.h"
 #include "model/game_file.h"
 #include "model/key_stepping.h"
-#include "model/log_replay.h"
 #include "model/model_chips.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
@@ -312,8 +310,7 @@ HResult CSimApplication::AttachDeviceObjects() {
 }
 
 HResult CSimApplication::UpdateFrame() {
-  return RunFrameUpdate({g_World, g_Frame, g_ModelTables, g_Course, g_Camera, g_Replay, g_LoadedLand, g_Rings,
-                         g_CompassTarget},
+  return RunFrameUpdate({ProgramPlacementRecords(), g_Frame},
                         {GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_,
                          *replay_, *scripts_, trace_});
 }

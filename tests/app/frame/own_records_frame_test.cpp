@@ -76,7 +76,7 @@ struct OwnRecords {
   std::array<Ring, kMaxRings> rings{};
   Vector3 compassTarget;
 
-  FrameRecords Frame() { return {world, frame, tables, course, camera, replay, land, rings, compassTarget}; }
+  FrameRecords Frame() { return {{world, tables, camera, course, replay, land, rings, compassTarget}, frame}; }
   DrawingRecords Drawing() { return {frame, camera, tables, course, replay, land}; }
 };
 
