@@ -121,9 +121,9 @@ std::unique_ptr<CSimApplication> StartApp(IdlePump& pump, PrintingUi& ui, Progra
       std::fprintf(stderr, "the big model did not load: code %d\n", code);
       return nullptr;
     }
-    ResetVariablesToDefaults();
-    g_ModelTables.chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
-    ResetVehicle(0, 0.0f);
+    ResetVariablesToDefaults(g_ModelTables);
+    g_ModelTables.chips[0]->position = Vector3(0.0f, StandingHeight(g_World, 0.0f, 0.0f), 0.0f);
+    ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
   }
   return app;
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (built != kModelOk) return 0;
   const std::string written = WriteModelText();
   if (LoadModelText(written, false) != kModelOk) std::abort();  // what the writer writes, the reader reads
-  ResetVehicle(0, 0.0f);
+  ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
   CopyChipArrayLinked(g_World.savedChips, g_World.chips);
   return 0;
 }

@@ -13,9 +13,9 @@ ParameterRef JointParameterRef(int parentChip, int slot, ChipParameter parameter
   return {static_cast<std::int16_t>(parentChip), static_cast<std::int8_t>(slot), parameter};
 }
 
-float* ResolveParameter(const ParameterRef& ref) {
-  if (ref.chip < 0 || ref.chip >= g_ModelTables.chipCount || g_ModelTables.chips[ref.chip] == nullptr) return nullptr;
-  Chip& chip = *g_ModelTables.chips[ref.chip];
+float* ResolveParameter(const ModelTables& tables, const ParameterRef& ref) {
+  if (ref.chip < 0 || ref.chip >= tables.chipCount || tables.chips[ref.chip] == nullptr) return nullptr;
+  Chip& chip = *tables.chips[ref.chip];
   if (IsJointParameter(ref.parameter)) {
     if (ref.slot < 0 || ref.slot >= chip.childCount) return nullptr;
     JointSlot& joint = chip.joints[ref.slot];

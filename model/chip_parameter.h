@@ -16,6 +16,7 @@ struct ParameterRef {
 };
 
 struct Chip;
+struct ModelTables;
 
 constexpr bool IsJointParameter(ChipParameter p) { return p <= ChipParameter::Brake; }
 
@@ -24,6 +25,6 @@ ParameterRef ChipParameterRef(int chip, ChipParameter parameter);
 // The parameter of the joint in the parent's slot (ANGLE, SPRING, DAMPER, BRAKE).
 ParameterRef JointParameterRef(int parentChip, int slot, ChipParameter parameter);
 
-// The float behind a reference among the model's chips (g_ModelTables.chips), or nullptr when the chip or slot is
-// not there.
-float* ResolveParameter(const ParameterRef& ref);
+// The float behind a reference among the chips of `tables`, or nullptr when the chip or slot is not
+// there.
+float* ResolveParameter(const ModelTables& tables, const ParameterRef& ref);

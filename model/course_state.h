@@ -1,6 +1,5 @@
 // The courses of the loaded game file and the progress through the current one: one record the game
-// file reader fills and the frame update advances. The names g_Course.gameCourses ... g_Course.nextCheckpoint refer
-// to its members.
+// file reader fills and the frame update advances. The program's one is g_Course.
 #pragma once
 
 #include <array>

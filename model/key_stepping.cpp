@@ -21,21 +21,21 @@ void UpdateModelView(KeyBinding& key, std::int32_t in) {
   key.released = previous == 1 && !down ? 1 : 0;
 }
 
-void StepKeyVariables(const KeyBinding& key, std::int32_t in) {
+void StepKeyVariables(ModelTables& tables, const KeyBinding& key, std::int32_t in) {
   if (in == 0) return;
   const int count = key.entryCount < 0 ? 0 : (key.entryCount > kMaxKeyEntries ? kMaxKeyEntries : key.entryCount);
   for (int j = 0; j < count; ++j) {
     const std::int32_t v = key.variableIndex[j];
     if (v < 0 || v >= kMaxVariables) continue;
-    ModelVariable& variable = g_ModelTables.variables[v];
+    ModelVariable& variable = tables.variables[v];
     variable.value = ClampToRange(variable, variable.value + key.step[j]);
     variable.changed = 1;
-    PushVariable(variable);
+    PushVariable(tables, variable);
   }
 }
 
-void DriftVariables() {
-  for (ModelVariable& variable : g_ModelTables.variables) {
+void DriftVariables(ModelTables& tables) {
+  for (ModelVariable& variable : tables.variables) {
     if (variable.changed == 0) {
       const float step = std::fabs(variable.step);
       if (variable.value > variable.defaultValue) {
@@ -47,10 +47,10 @@ void DriftVariables() {
         if (variable.value > variable.defaultValue) variable.value = variable.defaultValue;
       }
     }
-    PushVariable(variable);
+    PushVariable(tables, variable);
   }
 }
 
-void ClearVariableChanges() {
-  for (ModelVariable& variable : g_ModelTables.variables) variable.changed = 0;
+void ClearVariableChanges(ModelTables& tables) {
+  for (ModelVariable& variable : tables.variables) variable.changed = 0;
 }

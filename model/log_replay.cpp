@@ -9,7 +9,7 @@
 #include "physics/world.h"
 
 // Not constinit: clang cannot evaluate libstdc++'s std::string constructor (the logLandName member) at
-// compile time. The names in the header are references bound to its address, so they stay constinit.
+// compile time.
 ReplayLog g_Replay;
 
 void ReplayLog::Reset() {
@@ -63,7 +63,7 @@ void SettleReplayWorld() {
   g_World.frameCounter = 0;
   g_World.jointOrderToggle = 0;
   for (int k = 0; k < World::kMaxChips; ++k) g_World.order[k] = k;
-  EmptyEffectPools();
+  g_World.pools.Empty();
 }
 
 void ReturnToRecordedStart() {

@@ -24,7 +24,7 @@ inline constexpr int kLogCommandStop = 2;
 inline constexpr int kLogCommandPlay = 3;
 
 // The recording and replay state: the state machine, the recorded frames and what the recording start
-// remembered. The names g_Replay.state ... g_Replay.logLandName below refer to its members.
+// remembered. The program's one is g_Replay.
 struct ReplayLog {
   int state = kReplayIdle;
   // The raw input value of each model key in each recorded frame (0: not pressed).

@@ -420,7 +420,7 @@ int ModelParser::ApplyAttribute(int current, Attribute attribute, const Attribut
   const ParameterRef ref = IsJointParameter(parameter)
                                ? JointParameterRef(chips_[jointOwner].parent, chips_[jointOwner].slot, parameter)
                                : ChipParameterRef(current, parameter);
-  float* target = ResolveParameter(ref);
+  float* target = ResolveParameter(g_ModelTables, ref);
   VANTOR_CHECK(target != nullptr);
   *target = number;
   if (bound) BindVariable(value.variable, ref, value.negated);

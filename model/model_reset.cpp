@@ -11,14 +11,14 @@
 
 namespace {
 
-Chip& RootChip(int rootIndex) {
-  VANTOR_CHECK(rootIndex >= 0 && rootIndex < g_ModelTables.chipCount && g_ModelTables.chips[rootIndex] != nullptr);
-  return *g_ModelTables.chips[rootIndex];
+Chip& RootChip(const ModelTables& tables, int rootIndex) {
+  VANTOR_CHECK(rootIndex >= 0 && rootIndex < tables.chipCount && tables.chips[rootIndex] != nullptr);
+  return *tables.chips[rootIndex];
 }
 
-void TurnAndPose(Chip& root, float heading) {
+void TurnAndPose(World& world, Chip& root, float heading) {
   root.rotation = Matrix4::Identity().RotateY(heading);
-  g_World.InitChipTree(&root, &root);
+  world.InitChipTree(&root, &root);
 }
 
 // A fresh record for a copy, made as the world makes any chip.
@@ -49,37 +49,37 @@ void RebuildLandCandidates() {
 
 }  // namespace
 
-void ResetVehicle(int rootIndex, float heading) {
-  Chip& root = RootChip(rootIndex);
+void ResetVehicle(World& world, ModelTables& tables, int rootIndex, float heading) {
+  Chip& root = RootChip(tables, rootIndex);
   SeedRandom(0);
-  g_ModelTables.ticks = 0;
+  tables.ticks = 0;
   root.power = 0.0f;
   root.filePower = 0.0f;
   root.releasedPower = 0.0f;
-  TurnAndPose(root, heading);
+  TurnAndPose(world, root, heading);
   root.UpdateTreeMass();
   root.position.y = root.position.y + root.treeRadius + 0.5f;
-  TurnAndPose(root, heading);
-  g_World.frameCounter = 0;  // the next step gathers the land candidates anew
-  g_ModelTables.breakGraceFrames = kBreakGraceFrames;
+  TurnAndPose(world, root, heading);
+  world.frameCounter = 0;  // the next step gathers the land candidates anew
+  tables.breakGraceFrames = kBreakGraceFrames;
   root.armEnergy = 0.0f;
   root.strength = 10000.0f;
   root.pushOut = Vector3();
   root.treeTranslation = Vector3();
   root.contactCount = 0;
   root.hitLand = root.hitObject = root.hitChip = root.hitBullet = 0;
-  g_World.breakable = 0;
+  world.breakable = 0;
 }
 
-void ResetVehicleToDefaults(int rootIndex, float heading) {
-  Chip& root = RootChip(rootIndex);
-  g_ModelTables.ticks = 0;
+void ResetVehicleToDefaults(World& world, ModelTables& tables, int rootIndex, float heading) {
+  Chip& root = RootChip(tables, rootIndex);
+  tables.ticks = 0;
   root.power = 0.0f;
-  ResetVariablesToDefaults();
-  TurnAndPose(root, heading);
-  g_World.frameCounter = 0;
-  g_ModelTables.breakGraceFrames = kBreakGraceFrames;
-  g_World.breakable = 0;
+  ResetVariablesToDefaults(tables);
+  TurnAndPose(world, root, heading);
+  world.frameCounter = 0;
+  tables.breakGraceFrames = kBreakGraceFrames;
+  world.breakable = 0;
 }
 
 void CopyChipArray(Chip** destination, Chip* const* source) {
@@ -118,7 +118,7 @@ void RestoreAfterLogLoad() {
   g_ModelTables.ticks = g_ModelTables.startTick;
   for (int i = 0; i < g_ModelTables.variableCount; ++i) {
     g_ModelTables.variables[i].value = g_ModelTables.variables[i].startValue;  // not clamped: the start value stands as logged
-    PushVariable(g_ModelTables.variables[i]);
+    PushVariable(g_ModelTables, g_ModelTables.variables[i]);
   }
   if (g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr) g_ModelTables.chips[0]->UpdateTreeMass();
   RebuildLandCandidates();

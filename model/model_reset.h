@@ -4,18 +4,20 @@
 
 #include "model/model_tables.h"
 
+class World;
 struct Chip;
 
 // Frames during which no joint may break; resets set it, the frame update counts it down.
 inline constexpr int kBreakGraceFrames = 90;
 
-// Puts the tree of the root chip at its start pose, turned by heading (radians about y) and raised by
-// its radius and 0.5 m above where the caller put it; seeds the random generator with 0. Variables are
-// not touched.
-void ResetVehicle(int rootIndex, float heading);
+// Puts the tree of the root chip (tables.chips[rootIndex], a chip of `world`) at its start pose, turned
+// by heading (radians about y) and raised by its radius and 0.5 m above where the caller put it; seeds
+// the random generator with 0. Clears the model's ticks, starts the break grace and tells the world's
+// next step to gather the land anew. Variables are not touched.
+void ResetVehicle(World& world, ModelTables& tables, int rootIndex, float heading);
 
-// Resets the tree in place (not raised) and sets every variable to its default.
-void ResetVehicleToDefaults(int rootIndex, float heading);
+// Resets the tree in place (not raised) and sets every variable of `tables` to its default.
+void ResetVehicleToDefaults(World& world, ModelTables& tables, int rootIndex, float heading);
 
 // Copies the world's loose objects (indices below its object count) record by record into the
 // destination table, making records where it has none.

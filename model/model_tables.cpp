@@ -2,7 +2,7 @@
 #include "model/model_tables.h"
 
 // Not constinit: clang cannot evaluate libstdc++'s std::string constructor (the scriptText member) at
-// compile time. The names in the header are references bound to its address, so they stay constinit.
+// compile time.
 ModelTables g_ModelTables;
 
 void ModelTables::Reset() {

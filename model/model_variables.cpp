@@ -25,15 +25,15 @@ float ClampToRange(const ModelVariable& variable, float value) {
   return value;
 }
 
-void PushVariable(const ModelVariable& variable) {
+void PushVariable(const ModelTables& tables, const ModelVariable& variable) {
   for (int j = 0; j < variable.bindingCount; ++j) {
-    if (float* target = ResolveParameter(variable.bindings[j]))
+    if (float* target = ResolveParameter(tables, variable.bindings[j]))
       *target = variable.negated[j] ? -variable.value : variable.value;
   }
 }
 
 void ApplyVariables() {
-  for (const ModelVariable& variable : g_ModelTables.variables) PushVariable(variable);
+  for (const ModelVariable& variable : g_ModelTables.variables) PushVariable(g_ModelTables, variable);
 }
 
 void SnapshotVariables() {
@@ -41,12 +41,12 @@ void SnapshotVariables() {
   for (int i = 0; i < g_ModelTables.variableCount; ++i) g_ModelTables.variables[i].startValue = g_ModelTables.variables[i].value;
 }
 
-void ResetVariablesToDefaults() {
-  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
-    ModelVariable& variable = g_ModelTables.variables[i];
+void ResetVariablesToDefaults(ModelTables& tables) {
+  for (int i = 0; i < tables.variableCount; ++i) {
+    ModelVariable& variable = tables.variables[i];
     variable.value = ClampToRange(variable, variable.defaultValue);
     variable.changed = 1;
-    PushVariable(variable);
+    PushVariable(tables, variable);
   }
 }
 

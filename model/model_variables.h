@@ -14,8 +14,9 @@ int FindVariable(std::string_view name);
 // (so minimum wins when the range is inverted); NaN passes unchanged.
 float ClampToRange(const ModelVariable& variable, float value);
 
-// Writes value (or -value where negated) into every bound parameter of one variable; never clamps.
-void PushVariable(const ModelVariable& variable);
+// Writes value (or -value where negated) into every bound parameter of one variable, among the chips of
+// `tables`; never clamps.
+void PushVariable(const ModelTables& tables, const ModelVariable& variable);
 
 // Pushes every record of the table, in index order.
 void ApplyVariables();
@@ -23,8 +24,8 @@ void ApplyVariables();
 // g_ModelTables.startTick := g_ModelTables.ticks; startValue := value for every variable in use.
 void SnapshotVariables();
 
-// Every variable in use: value := its default clamped to its range, changed := 1, pushed.
-void ResetVariablesToDefaults();
+// Every variable in use of `tables`: value := its default clamped to its range, changed := 1, pushed.
+void ResetVariablesToDefaults(ModelTables& tables);
 
 // Appends a binding to a variable (the model reader's only); see kMaxBindings for the 256th.
 void BindVariable(int variable, ParameterRef parameter, bool negated);

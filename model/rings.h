@@ -20,5 +20,6 @@ extern std::array<Ring, kMaxRings> g_Rings;
 // Every ring all zero (program start).
 void InitRings();
 
-// Every ring to its scene-start values: state 0, colour (0, 0.3, 1), centre and angles 0, radius 10.
-void ResetRings();
+// Every ring of `rings` to its scene-start values: state 0, colour (0, 0.3, 1), centre and angles 0,
+// radius 10.
+void ResetRings(std::array<Ring, kMaxRings>& rings);

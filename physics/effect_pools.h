@@ -19,16 +19,7 @@ struct EffectPools {
   ParticleList smoke{kSmokeCapacity};
   BulletList bullets{kBulletCapacity};
 
-  // Empties all four (scene start and model placement).
+  // Empties all four (scene start, model placement, replay start).
   void Empty();
 };
 
-// The program world's pools (g_World.pools), under the names the menus, the drawing and the scripts
-// use.
-extern ParticleList& g_Dust;
-extern ParticleList& g_Splash;
-extern ParticleList& g_Smoke;
-extern BulletList& g_Bullets;
-
-// Empties the program world's four pools.
-void EmptyEffectPools();

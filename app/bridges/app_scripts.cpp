@@ -8,6 +8,7 @@
 #include "script/lua/lua_model_host.h"
 #include "script/lua/lua_scenario_host.h"
 #include "script/lua/lua_scene_entries.h"
+#include "script/seam/script_frame_output.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
@@ -38,9 +39,13 @@ void RunModelLuaFrame() {
   if (g_ModelTables.scriptKind == kModelScriptKindLua && g_Script.modelLua != nullptr) CallModelLua(g_Script.modelLua, "OnFrame");
 }
 
-void SceneScripts::Reset(bool pressed) {
-  if (pressed) ResetScripts();
-}
+void SceneScripts::Reset() { ResetScripts(); }
+
+void SceneScripts::RestartModelScript() { lua_.RestartModelScript(); }
+
+void SceneScripts::CallSceneEntry(const char* entry) { lua_.CallSceneEntry(entry); }
+
+void SceneScripts::StartFrame() { StartScriptFrameOutput(); }
 
 bool SceneScripts::ScenarioLoaded() { return ScenarioRunning(); }
 

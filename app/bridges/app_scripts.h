@@ -21,9 +21,8 @@ void InstallScriptHosts(ScriptServices& services);
 bool StartScenarioFile(const std::filesystem::path& file);
 
 
-// The Reset action of the frame update (pressed, not held: holding it resets through ResetModels, which
-// calls the scripts itself): the model's Lua state, when it exists, is made anew from the script text;
-// then "OnReset" in the scenario and in the model's script.
+// The pressed Reset action of the frame update: the model's Lua state, when it exists, is made anew from
+// the script text; then "OnReset" in the scenario and in the model's script.
 void ResetScripts();
 
 // What the frame drawing calls, inside the scene: whether the scenario has a state, one of its entries
@@ -33,15 +32,21 @@ bool ScenarioRunning();
 void CallScenarioEntry(std::string_view entry);
 void RunModelLuaFrame();
 
-// The scripts as the frame update (Reset) and the frame drawing (the scenario's entries, the model's
-// script and its text lines) call them. A model's SCRIPT block runs on `services`.
+// The scripts as the frame update (Reset, and the placements of Init and Reset), and the frame drawing
+// (the frame's script account, the scenario's entries, the model's script and its text lines) call
+// them. A model's SCRIPT block runs on `services`.
 class SceneScripts final : public FrameScripts, public DrawingScripts {
  public:
   explicit SceneScripts(ScriptServices& services) : services_(services) {}
 
-  // Pressed: ResetScripts above. Held: nothing (ResetModels calls the scripts itself).
-  void Reset(bool pressed) override;
+  // ResetScripts above.
+  void Reset() override;
+  // As LuaPlacementScripts (app/scene/scene_placement.h).
+  void RestartModelScript() override;
+  void CallSceneEntry(const char* entry) override;
 
+  // StartScriptFrameOutput (script/seam/script_frame_output.h).
+  void StartFrame() override;
   bool ScenarioLoaded() override;
   void CallScenario(std::string_view entry) override;
   void ClearModelTextLines() override;
@@ -50,6 +55,7 @@ class SceneScripts final : public FrameScripts, public DrawingScripts {
 
  private:
   ScriptServices& services_;
+  LuaPlacementScripts lua_;
 };
 
 // Closes the model's and the scenario's states and takes the application and the model name back.

@@ -25,7 +25,6 @@
 #include "physics/water.h"
 #include "physics/world.h"
 #include "platform/settings/app_settings.h"
-#include "script/seam/script_frame_output.h"
 
 namespace {
 
@@ -370,12 +369,12 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
   device.SetFlag(RenderFlag::Dither, in.show.ditherFlag != 0);
   const bool begun = device.BeginScene();
   if (begun) {
-    StartScriptFrameOutput();
+    DrawingScripts& scripts = partners.scripts;
+    scripts.StartFrame();
     records.frame.scriptFrame.frameRate = frameRate;
     records.frame.scriptFrame.screenWidth = device.Width();
     records.frame.scriptFrame.screenHeight = device.Height();
 
-    DrawingScripts& scripts = partners.scripts;
     const bool scenario = scripts.ScenarioLoaded();
     if (onModeRequest && scenario) {
       scripts.CallScenario("OnMode");
@@ -383,7 +382,7 @@ void DrawFrameScene(RenderDevice& device, World& world, const DrawingRecords& re
     }
     if (scenario) scripts.CallScenario("OnFrame");
 
-    ClearVariableChanges();
+    ClearVariableChanges(records.tables);
     // A scenario line drawn above has updated the camera already and cleared the flag.
     if (camera.dirty != 0) partners.view.UpdateView();
 

@@ -64,14 +64,14 @@ struct FrameDrawingState {
   InstrumentMemory instruments;
 };
 
-// The program's records the frame drawing reads, and the two it writes: the frame state takes what the
-// scripts see of the frame (its rate, the screen size, the on-board picture) and the camera is marked
-// to be brought up to date. The program passes g_Frame, g_Camera, g_ModelTables, g_Course, g_Replay
-// and g_LoadedLand.
+// The program's records the frame drawing reads, and the three it writes: the frame state takes what
+// the scripts see of the frame (its rate, the screen size, the on-board picture), the camera is marked
+// to be brought up to date, and every variable's changed flag is cleared once the scenario's "OnFrame"
+// has run. The program passes g_Frame, g_Camera, g_ModelTables, g_Course, g_Replay and g_LoadedLand.
 struct DrawingRecords {
   FrameState& frame;
   CameraState& camera;
-  const ModelTables& tables;    // the model's chips, variables and script text
+  ModelTables& tables;          // the model's chips, variables and script text
   const CourseState& course;    // the current course, its checkpoints, countdown and time
   const ReplayLog& replay;      // recording or playing, and the replay frame
   const LoadedLand& land;       // the loaded land's signature

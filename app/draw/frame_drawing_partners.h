@@ -13,6 +13,9 @@
 class DrawingScripts {
  public:
   virtual ~DrawingScripts() = default;
+  // A new drawn frame: the scripts' account of lines, file writes and output of one frame starts from
+  // nothing.
+  virtual void StartFrame() = 0;
   // Whether the scenario script has a state, and one of its entries ("OnMode", "OnFrame").
   virtual bool ScenarioLoaded() = 0;
   virtual void CallScenario(std::string_view entry) = 0;

@@ -1,5 +1,6 @@
 // The places where the frame update hands over to work that other parts of the application own, one small
-// interface per owner: game courses, menu requests, log recording and replay, and the scripts' Reset.
+// interface per owner: game courses, menu requests, log recording and replay, and the scripts (the
+// Reset, and what the placements of Init and Reset call).
 // The network dialog is the network's (frame_network.h). Each is a reference in the frame's context,
 // so a frame cannot run without every one of them.
 //
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "app/errors/framework_errors.h"
+#include "app/scene/scene_placement.h"
 #include "platform/input/input_state.h"
 
 // The steps of one frame update, in their order.
@@ -75,14 +77,13 @@ class FrameReplay {
   virtual void AdvanceReplay() = 0;
 };
 
-// The scripts on Reset.
-class FrameScripts {
+// The scripts on Init and Reset: the placements that Init and a held Reset run call them as
+// PlacementScripts; a pressed Reset calls Reset.
+class FrameScripts : public PlacementScripts {
  public:
-  virtual ~FrameScripts() = default;
-  // `pressed`: the model's Lua state is made anew, then "OnReset" runs in the scenario script and in
-  // the model's Lua script. Held (not pressed): nothing, as the held reset places the models through
-  // ResetModels, which calls the scripts itself.
-  virtual void Reset(bool pressed) = 0;
+  // The pressed Reset: the model's Lua state, when it has one, is made anew; then "OnReset" runs in
+  // the scenario script and in the model's Lua script.
+  virtual void Reset() = 0;
 };
 
 // An observer of the frame's steps.

@@ -44,5 +44,5 @@ struct FrameState {
   void Reset();
 };
 
-// The program's frame state, and the names the rest of the program knows its parts by.
+// The program's frame state.
 extern FrameState g_Frame;

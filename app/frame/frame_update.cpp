@@ -15,7 +15,6 @@
 #include "model/model_variables.h"
 #include "net/vehicle_state_send.h"
 #include "physics/chip.h"
-#include "physics/effect_pools.h"
 #include "physics/regulation.h"
 #include "physics/world.h"
 #include "platform/time/clock.h"
@@ -42,26 +41,26 @@ void Trace(const FrameUpdateContext& c, FrameStep step) {
 
 Chip* Core(const ModelTables& tables) { return tables.chipCount > 0 ? tables.chips[0] : nullptr; }
 
-void InitAction(const FrameRecords& r, const InputState& input, FrameReplay& replay, FrameCourses& courses) {
+void InitAction(const FrameRecords& r, const InputState& input, const FrameUpdateContext& c) {
   FrameState& f = r.frame;
   if (input.actionEdge[kActionInit] != 0) {
-    replay.EndReplay();
+    c.replay.EndReplay();
     f.holdHeading = 0.0f;
     f.holdFrames = 0;
-    PlaceModels(0.0f, 0.0f, 0.0f);
-    InitScene(0.0f, 0);
+    PlaceModels(r, c.scripts, 0.0f, 0.0f, 0.0f);
+    InitScene(r, c.scripts, 0.0f, 0);
     if (Chip* core = Core(r.tables)) f.holdHeight = core->position.y;
   } else if (input.actionHeld[kActionInit] != 0) {
     if (f.holdFrames > kHoldTurnFrames) {
       f.holdHeading += kHoldTurnStep;
       r.course.currentCourse = 0;
     } else if (r.course.currentCourse > 0) {
-      f.holdHeading = courses.CourseStartHeading(r.course.currentCourse) * kDegreesToRadians;
+      f.holdHeading = c.courses.CourseStartHeading(r.course.currentCourse) * kDegreesToRadians;
     }
     ++f.holdFrames;
     if (Chip* core = Core(r.tables)) core->position.y = f.holdHeight;
-    PlaceModels(0.0f, 0.0f, f.holdHeading);
-    InitScene(f.holdHeading, 0);
+    PlaceModels(r, c.scripts, 0.0f, 0.0f, f.holdHeading);
+    InitScene(r, c.scripts, f.holdHeading, 0);
     r.course.nextCheckpoint = 0;
   }
 }
@@ -102,26 +101,25 @@ void ResetAction(const FrameRecords& r, const InputState& input, FrameReplay& re
     replay.EndReplay();
     f.holdFrames = 0;
     r.camera.viewTarget = 0;
-    ResetVariablesToDefaults();
+    ResetVariablesToDefaults(r.tables);
     for (int i = 0; i < r.tables.chipCount && i < kChipTableSize; ++i) {
       Chip* chip = r.tables.chips[i];
-      if (chip != nullptr && chip->type == ChipType::kCore) ResetVehicle(i, ModelHeading(*chip));
+      if (chip != nullptr && chip->type == ChipType::kCore) ResetVehicle(r.world, r.tables, i, ModelHeading(*chip));
     }
-    EmptyEffectPools();
-    scripts.Reset(true);
+    r.world.pools.Empty();
+    scripts.Reset();
     if (Chip* core = Core(r.tables)) f.holdHeight = core->position.y;
   } else if (input.actionHeld[kActionReset] != 0) {
     if (f.holdFrames > kHoldTurnFrames) f.holdHeading += kHoldTurnStep;
     ++f.holdFrames;
-    ResetModels(f.holdHeight, f.holdHeading);
-    scripts.Reset(false);
+    ResetModels(r, scripts, f.holdHeight, f.holdHeading);
   }
 }
 
 // The user's actions of the frame (Init, Y Force, About, the view actions, Reset), from the action
 // flags of `input`.
 void RunFrameActions(const FrameRecords& r, const InputState& input, const FrameUpdateContext& c) {
-  InitAction(r, input, c.replay, c.courses);
+  InitAction(r, input, c);
   if (input.actionEdge[kActionYForce] != 0) YForceAction(r, c.replay);
   ViewActions(r, input);
   ResetAction(r, input, c.replay, c.scripts);
@@ -143,7 +141,7 @@ void RunFrameKeys(const FrameRecords& r, const InputState& input, FrameReplay& r
     UpdateSystemView(key, live);
     const std::int32_t in = replay.RecordOrReplayKey(k, live);
     UpdateModelView(key, in);
-    StepKeyVariables(key, in);
+    StepKeyVariables(r.tables, key, in);
   }
 }
 
@@ -222,7 +220,7 @@ HResult RunFrameUpdate(const FrameRecords& r, const FrameUpdateContext& c) {
   if (world.paused != 0 || world.stopped != 0) return kOk;
 
   Trace(c, FrameStep::kDrift);
-  DriftVariables();
+  DriftVariables(r.tables);
   Trace(c, FrameStep::kActuators);
   ActuateChips(r.world, r.tables, f, c.land);
   Trace(c, FrameStep::kJetNote);

@@ -35,15 +35,13 @@ enum FrameAction : int {
   kActionYForce = 10,
 };
 
-// The program's records a frame update reads and writes: the world it steps, the frame's own state,
-// the model's chips, keys and tick counters, the course progress and the camera's view actions. The
-// program passes g_World, g_Frame, g_ModelTables, g_Course and g_Camera.
-struct FrameRecords {
-  World& world;
+// The program's records a frame update reads and writes: those of the placements that Init and Reset
+// run (PlacementRecords: the world it steps, the model's chips, keys, variables and tick counters, the
+// camera's view actions, the course progress, the replay counters, the scenario's rings and compass
+// target, the loaded land read) and the frame's own state. The program passes its own
+// (ProgramPlacementRecords() and g_Frame).
+struct FrameRecords : PlacementRecords {
   FrameState& frame;
-  ModelTables& tables;
-  CourseState& course;
-  CameraState& camera;
 };
 
 // What a frame update runs on besides the program's records.

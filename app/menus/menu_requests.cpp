@@ -131,8 +131,8 @@ void ReloadChips(MenuHost& app, ModelFiles& models, InputState& input) {
   if (code != kModelOk) {
     models.ShowModelError(code);
   } else {
-    PlaceModels(x, z, heading);
-    InitScene(heading, 1);
+    PlaceProgramModels(x, z, heading);
+    InitProgramScene(heading, 1);
   }
   // Also after a refused file: the pause always ends.
   app.Pause(0);
@@ -176,7 +176,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
           // The game's land is a plain name, found as a log's land is. It is loaded, so that the land
           // recorded as current is the one on screen; one that does not load leaves the current land.
           if (!land.empty() && land != g_ProgramPaths.landName) OpenLand(app, LogLandPath(land, g_ProgramPaths.resourcesDir, g_ProgramPaths.dataDir));
-          InitScene(0.0f, 0);
+          InitProgramScene(0.0f, 0);
           g_Course.currentCourse = 1;
           g_Course.nextCheckpoint = 0;
         });
@@ -187,7 +187,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
     ClearInputForRequest(app);
     input.requestCloseScenario = 0;
     OpenScenarioFile(g_ProgramPaths.resourcesDir / assets::kStartScenarioFileName);
-    InitScene(heading, 1);
+    InitProgramScene(heading, 1);
   }
   if (input.requestOpenScenario != 0) {
     const float heading = HeadingOfModel0();
@@ -197,7 +197,7 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
         [&](const std::filesystem::path& file) {
           OpenScenarioFile(file);
           g_ProgramPaths.currentDir = file.parent_path();
-          InitScene(heading, 0);
+          InitProgramScene(heading, 0);
         });
     if (!ok) return true;
   }

@@ -52,8 +52,8 @@ int ModelFiles::OpenModelFile(const std::string& path) {
     return code;
   }
   g_ProgramPaths.currentDir = file.parent_path();
-  PlaceModels(x, z, 0.0f);
-  InitScene(0.0f, 1);
+  PlaceProgramModels(x, z, 0.0f);
+  InitProgramScene(0.0f, 1);
   return kModelOk;
 }
 

@@ -21,5 +21,5 @@ struct ProgramPaths {
   void Reset();
 };
 
-// The program's paths, and the names the rest of the program knows them by.
+// The program's paths.
 extern ProgramPaths g_ProgramPaths;

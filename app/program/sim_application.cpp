@@ -198,9 +198,10 @@ HResult CSimApplication::SetUpScene() {
   menuState_->modelText = ReadModelText(g_ProgramPaths.modelPath);
   if (g_ModelTables.chipCount <= 0) return kFail;
 
-  ResetVariablesToDefaults();
+  ResetVariablesToDefaults(g_ModelTables);
   for (int i = 0; i < g_ModelTables.chipCount; ++i) {
-    if (g_ModelTables.chips[i] != nullptr && g_ModelTables.chips[i]->type == ChipType::kCore) ResetVehicle(i, 0.0f);
+    if (g_ModelTables.chips[i] != nullptr && g_ModelTables.chips[i]->type == ChipType::kCore)
+      ResetVehicle(g_World, g_ModelTables, i, 0.0f);
   }
   g_World.breakable = g_Regulation.unbreakable == 0 ? 1 : 0;
   g_ModelTables.breakGraceFrames = kBreakGraceFrames;
@@ -230,14 +231,14 @@ HResult CSimApplication::CreateDeviceObjects() {
   // A new device starts on the program's own land.
   g_ProgramPaths.landPath = (g_ProgramPaths.resourcesDir / assets::kLandFileName).string();
   g_ProgramPaths.landName = assets::kLandFileName;
-  ResetVariablesToDefaults();
+  ResetVariablesToDefaults(g_ModelTables);
   for (int i = 0; i < g_ModelTables.chipCount; ++i) {
     Chip* core = g_ModelTables.chips[i];
     if (core == nullptr || core->type != ChipType::kCore) continue;
     const float heading = ModelHeading(*core);
     // The height is the land's at the origin, so the model goes there too.
-    core->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
-    ResetVehicle(i, heading);
+    core->position = Vector3(0.0f, StandingHeight(g_World, 0.0f, 0.0f), 0.0f);
+    ResetVehicle(g_World, g_ModelTables, i, heading);
   }
   return kOk;
 }
@@ -303,7 +304,7 @@ HResult CSimApplication::AttachDeviceObjects() {
 }
 
 HResult CSimApplication::UpdateFrame() {
-  return RunFrameUpdate({g_World, g_Frame, g_ModelTables, g_Course, g_Camera},
+  return RunFrameUpdate({ProgramPlacementRecords(), g_Frame},
                         {GetClock(), *frameInput_, *network_, *sound_, *landRay_, input, *courses_, *requests_,
                          *replay_, *scripts_, trace_});
 }
@@ -402,7 +403,7 @@ HResult CSimApplication::ShutDown() {
   // The session ends first (its thread joined), then the dialog goes with the network play's window.
   if (ownNetwork_) ownNetwork_->Shutdown();
   CloseScriptHosts();
-  EmptyEffectPools();
+  g_World.pools.Empty();
   g_World.Release();
   g_ModelTables.chipCount = 0;
   DeleteMeshHolders();
@@ -429,12 +430,7 @@ HResult CSimApplication::ShutDown() {
 void CSimApplication::UpdateRegulationMenu() { ApplyRegulation(menuHost_); }
 
 HResult CSimApplication::PlaceModels(float x, float z, float heading) {
-  ::PlaceModels(x, z, heading);
-  return kOk;
-}
-
-HResult CSimApplication::ResetModels(float height, float heading) {
-  ::ResetModels(height, heading);
+  PlaceProgramModels(x, z, heading);
   return kOk;
 }
 

@@ -106,9 +106,8 @@ class CSimApplication : public CAppFramework, private SceneView, private HudDraw
   // The underwater tint into the light, the sky's materials, and the sky drawn around the eye.
   void UpdateUnderwaterColors();
 
-  // Model placement (see scene_placement.h).
+  // Stands the models at (x, z) with the program's records and scripts (see scene_placement.h).
   HResult PlaceModels(float x, float z, float heading);
-  HResult ResetModels(float height, float heading);
 
   // The Regulation menu's checks from g_Regulation, and what they switch in the world (see
   // regulation_menu.h).

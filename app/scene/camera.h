@@ -54,7 +54,7 @@ struct CameraState {
   void Reset() { *this = CameraState{}; }
 };
 
-// The program's camera, and the names the rest of the program knows its parts by.
+// The program's camera.
 extern CameraState g_Camera;
 
 // One frame's camera, as UpdateCamera computes it for the device.

@@ -25,7 +25,7 @@ struct LoadedLand {
   void Reset() { *this = LoadedLand{}; }
 };
 
-// The loaded land, and the names the rest of the program knows its parts by.
+// The program's loaded land.
 extern LoadedLand g_LoadedLand;
 
 // Loads the land X file at `path` (its texture names are looked up in the file's own folder) and, only

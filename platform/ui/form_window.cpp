@@ -4,10 +4,9 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLayout>
-#include <QMenu>
 #include <QMenuBar>
 
-#include <vector>
+#include "platform/ui/menu_bar.h"
 
 QRect TwipsRect(int x, int y, int width, int height) {
   return {x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
@@ -23,33 +22,9 @@ FormWindow::FormWindow(const QString& caption, int clientWidth, int clientHeight
   setCentralWidget(form_);
   form_->setFixedSize(clientWidth / kTwipsPerPixel, clientHeight / kTwipsPerPixel);
 
-  std::vector<QMenu*> open;
-  for (const MenuEntry& entry : menu) {
-    switch (entry.kind) {
-      case MenuEntryKind::PopupBegin:
-        open.push_back(open.empty() ? menuBar()->addMenu(QString::fromUtf8(entry.text))
-                                    : open.back()->addMenu(QString::fromUtf8(entry.text)));
-        break;
-      case MenuEntryKind::PopupEnd:
-        if (!open.empty()) open.pop_back();
-        break;
-      case MenuEntryKind::Separator:
-        if (!open.empty()) open.back()->addSeparator();
-        break;
-      case MenuEntryKind::Item:
-      case MenuEntryKind::CheckItem: {
-        if (open.empty()) break;
-        QAction* action = open.back()->addAction(QString::fromUtf8(entry.text));
-        action->setCheckable(entry.kind == MenuEntryKind::CheckItem);
-        const std::uint16_t command = entry.command;
-        connect(action, &QAction::triggered, this, [this, command] {
-          if (onCommand_) onCommand_(command);
-        });
-        actions_[command] = action;
-        break;
-      }
-    }
-  }
+  actions_ = BuildMenuBar(*menuBar(), menu, *this, {}, [this](QAction&, std::uint16_t command) {
+    if (onCommand_) onCommand_(command);
+  });
   for (const Accelerator& key : keys) {
     QAction* action = Action(key.command);
     if (action == nullptr) continue;

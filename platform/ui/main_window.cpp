@@ -1,5 +1,6 @@
 #include "platform/ui/main_window.h"
 
+#include "platform/ui/menu_bar.h"
 #include "platform/ui/window_placement.h"
 
 #include <QAction>
@@ -37,44 +38,19 @@ MainWindow::MainWindow(WindowEventHandler& handler, QWidget* view, std::span<con
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::BuildMenu(std::span<const MenuEntry> menu) {
-  std::vector<QMenu*> open;
-  for (const MenuEntry& entry : menu) {
-    switch (entry.kind) {
-      case MenuEntryKind::PopupBegin: {
-        QMenu* popup = open.empty() ? menuBar()->addMenu(QString::fromUtf8(entry.text))
-                                    : open.back()->addMenu(QString::fromUtf8(entry.text));
-        connect(popup, &QMenu::aboutToShow, this, [this] {
-          if (openMenus_++ == 0) Send(WindowMessage::EnterMenuLoop);
-        });
-        connect(popup, &QMenu::aboutToHide, this, [this] {
-          if (openMenus_ > 0 && --openMenus_ == 0) Send(WindowMessage::ExitMenuLoop);
-        });
-        open.push_back(popup);
-        break;
-      }
-      case MenuEntryKind::PopupEnd:
-        if (!open.empty()) open.pop_back();
-        break;
-      case MenuEntryKind::Separator:
-        if (!open.empty()) open.back()->addSeparator();
-        break;
-      case MenuEntryKind::Item:
-      case MenuEntryKind::CheckItem: {
-        if (open.empty()) break;
-        // The text after "\t" is shown as the item's key; the keys themselves are the accelerators.
-        QAction* action = open.back()->addAction(QString::fromUtf8(entry.text));
-        action->setCheckable(entry.kind == MenuEntryKind::CheckItem);
-        const std::uint16_t command = entry.command;
-        connect(action, &QAction::triggered, this, [this, action, command] {
-          // The program sets check marks itself, as the command's handler decides.
-          if (action->isCheckable()) action->setChecked(!action->isChecked());
-          Send(WindowMessage::Command, command);
-        });
-        actions_[command] = action;
-        break;
-      }
-    }
-  }
+  const auto watchPopup = [this](QMenu& popup) {
+    connect(&popup, &QMenu::aboutToShow, this, [this] {
+      if (openMenus_++ == 0) Send(WindowMessage::EnterMenuLoop);
+    });
+    connect(&popup, &QMenu::aboutToHide, this, [this] {
+      if (openMenus_ > 0 && --openMenus_ == 0) Send(WindowMessage::ExitMenuLoop);
+    });
+  };
+  actions_ = BuildMenuBar(*menuBar(), menu, *this, watchPopup, [this](QAction& action, std::uint16_t command) {
+    // The program sets check marks itself, as the command's handler decides.
+    if (action.isCheckable()) action.setChecked(!action.isChecked());
+    Send(WindowMessage::Command, command);
+  });
 }
 
 QAction* MainWindow::Action(std::uint16_t command) const {

@@ -1,5 +1,5 @@
 // The shapes of a menu bar and an accelerator table as the program's resources describe them.
-// MainWindow builds its menus and matches its keys from these tables.
+// The windows build their menus (menu_bar.h) and match their keys from these tables.
 #pragma once
 
 #include <cstdint>

@@ -104,7 +104,7 @@ void ScenarioSet(ScenarioCall& call) {
       // A wheel's option changes its shape and mass: the model starts again from its defaults.
       if (chip->type == ChipType::kWheel || chip->type == ChipType::kRlw) {
         const int root = IndexOf(chip->root);
-        if (root >= 0 && root < g_ModelTables.chipCount) ResetVehicleToDefaults(root, 0.0f);
+        if (root >= 0 && root < g_ModelTables.chipCount) ResetVehicleToDefaults(g_World, g_ModelTables, root, 0.0f);
       }
       break;
     default: break;

@@ -113,7 +113,9 @@ class Replay final : public FrameReplay {
 class Scripts final : public FrameScripts {
  public:
   explicit Scripts(Note note) : note_(std::move(note)) {}
-  void Reset(bool pressed) override { note_(pressed ? "reset scripts" : "held reset scripts"); }
+  void Reset() override { note_("reset scripts"); }
+  void RestartModelScript() override { note_("restart model script"); }
+  void CallSceneEntry(const char* entry) override { note_(entry); }
 
  private:
   Note note_;
@@ -124,6 +126,7 @@ class Scripts final : public FrameScripts {
 class DrawnScripts final : public DrawingScripts {
  public:
   explicit DrawnScripts(Note note) : note_(std::move(note)) {}
+  void StartFrame() override { note_("start script frame"); }
   bool ScenarioLoaded() override { return scenarioLoaded; }
   void CallScenario(std::string_view entry) override { note_(std::string(entry)); }
   void ClearModelTextLines() override { note_("clear lines"); }

@@ -57,7 +57,7 @@ const ModelVariable* FindVariableNamed(const std::string& name) {
 
 bool Binds(const ModelVariable& v, const float* target) {
   for (int j = 0; j < v.bindingCount; ++j)
-    if (ResolveParameter(v.bindings[j]) == target && v.negated[j] == 0) return true;
+    if (ResolveParameter(g_ModelTables, v.bindings[j]) == target && v.negated[j] == 0) return true;
   return false;
 }
 

@@ -60,9 +60,9 @@ class FullModelFrame : public ::testing::Test {
     std::filesystem::remove(file);
     ASSERT_EQ(code, kModelOk);
     ASSERT_EQ(g_ModelTables.chipCount, kMaxModelChips);
-    ResetVariablesToDefaults();
-    g_ModelTables.chips[0]->position = Vector3(0.0f, StandingHeight(0.0f, 0.0f), 0.0f);
-    ResetVehicle(0, 0.0f);
+    ResetVariablesToDefaults(g_ModelTables);
+    g_ModelTables.chips[0]->position = Vector3(0.0f, StandingHeight(g_World, 0.0f, 0.0f), 0.0f);
+    ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
     // Let the model settle on the land.
     for (int i = 0; i < 45; ++i) {
       ASSERT_EQ(app_->UpdateFrame(), kOk);

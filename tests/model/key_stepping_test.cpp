@@ -50,8 +50,8 @@ class KeySteppingTest : public ::testing::Test {
     for (ModelVariable& v : g_ModelTables.variables) v.changed = 0;
     UpdateSystemView(g_ModelTables.keys[0], in);
     UpdateModelView(g_ModelTables.keys[0], in);
-    StepKeyVariables(g_ModelTables.keys[0], in);
-    DriftVariables();
+    StepKeyVariables(g_ModelTables, g_ModelTables.keys[0], in);
+    DriftVariables(g_ModelTables);
   }
 
   std::unique_ptr<Chip> chip_;
@@ -65,7 +65,7 @@ TEST_F(KeySteppingTest, AHeldKeyStepsItsVariablesIntoTheBoundParametersAtOnce) {
   AddEntry(0, colour, 7.0f);
   AddEntry(0, engine, 100.0f);  // the same variable twice steps it twice
   UpdateModelView(g_ModelTables.keys[0], 1);
-  StepKeyVariables(g_ModelTables.keys[0], 1);
+  StepKeyVariables(g_ModelTables, g_ModelTables.keys[0], 1);
   EXPECT_EQ(g_ModelTables.variables[engine].value, 200.0f);
   EXPECT_EQ(g_ModelTables.variables[engine].changed, 1);
   EXPECT_EQ(chip_->power, 200.0f);
@@ -77,7 +77,7 @@ TEST_F(KeySteppingTest, SteppingClampsMaximumFirstThenMinimum) {
   const int inverted = AddVariable(0.0f, 0.0f, 5.0f, 1.0f);  // minimum above maximum: minimum wins
   AddEntry(0, a, 10.0f);
   AddEntry(0, inverted, -3.0f);
-  for (int i = 0; i < 4; ++i) StepKeyVariables(g_ModelTables.keys[0], 1);
+  for (int i = 0; i < 4; ++i) StepKeyVariables(g_ModelTables, g_ModelTables.keys[0], 1);
   EXPECT_EQ(g_ModelTables.variables[a].value, 25.0f);
   EXPECT_EQ(g_ModelTables.variables[inverted].value, 5.0f);
 }
@@ -116,14 +116,14 @@ TEST_F(KeySteppingTest, DriftMovesByTheAbsoluteStepWithoutPassingTheDefault) {
     Clear();
     const int a = AddVariable(c.step, c.defaultValue);
     g_ModelTables.variables[a].value = c.value;
-    DriftVariables();
+    DriftVariables(g_ModelTables);
     EXPECT_EQ(g_ModelTables.variables[a].value, c.expected);
     EXPECT_EQ(chip_->power, c.expected);
   }
   Clear();
   const int a = AddVariable(3.0f);
   g_ModelTables.variables[a].value = nan;
-  DriftVariables();
+  DriftVariables(g_ModelTables);
   EXPECT_TRUE(std::isnan(g_ModelTables.variables[a].value));
 }
 
@@ -131,7 +131,7 @@ TEST_F(KeySteppingTest, AChangedVariableDoesNotDriftButIsPushed) {
   const int a = AddVariable(3.0f);
   g_ModelTables.variables[a].value = 10.0f;
   g_ModelTables.variables[a].changed = 1;
-  DriftVariables();
+  DriftVariables(g_ModelTables);
   EXPECT_EQ(g_ModelTables.variables[a].value, 10.0f);
   EXPECT_EQ(chip_->power, 10.0f);
 }
@@ -182,10 +182,10 @@ TEST_F(KeySteppingTest, EntriesBeyondTheTableOrCountAreNotRead) {
   g_ModelTables.keys[0].variableIndex[1] = 300;  // out of the table
   g_ModelTables.keys[0].step[1] = 1.0f;
   g_ModelTables.keys[0].entryCount = 2;
-  StepKeyVariables(g_ModelTables.keys[0], 1);
+  StepKeyVariables(g_ModelTables, g_ModelTables.keys[0], 1);
   EXPECT_EQ(g_ModelTables.variables[a].value, 1.0f);
   g_ModelTables.keys[0].entryCount = 1000;  // a count beyond the entries stops at the table's end
-  StepKeyVariables(g_ModelTables.keys[0], 1);
+  StepKeyVariables(g_ModelTables, g_ModelTables.keys[0], 1);
   EXPECT_EQ(g_ModelTables.variables[a].value, 2.0f);
 }
 

@@ -63,7 +63,7 @@ inline void StartScene() {
 inline bool PlaceModel(const std::string& path, float heading) {
   if (LoadModelFile(path.c_str(), false) != kModelOk) return false;
   g_ModelTables.chips[0]->position = Vector3(0.0f, g_World.landMesh->TopHeight(0.0f, 0.0f), 0.0f);
-  ResetVehicle(0, heading);
+  ResetVehicle(g_World, g_ModelTables, 0, heading);
   return true;
 }
 
@@ -77,9 +77,9 @@ inline void RunFrame(const KeyFrame& live, int& viewTarget) {
   }
   if (g_ModelTables.chipCount > 0) RunCourseCheckpoints(g_ModelTables.chips[0]->position, g_Replay.state != kReplayIdle, g_Regulation);
   RunLogCommand(viewTarget);
-  ClearVariableChanges();
-  for (int k = 0; k < kMaxKeys; ++k) StepKeyVariables(g_ModelTables.keys[k], ReplayKeyInput(k, live[k]));
-  DriftVariables();
+  ClearVariableChanges(g_ModelTables);
+  for (int k = 0; k < kMaxKeys; ++k) StepKeyVariables(g_ModelTables, g_ModelTables.keys[k], ReplayKeyInput(k, live[k]));
+  DriftVariables(g_ModelTables);
   RunStartCountdown(g_Course, g_World);
   g_World.Step(false);
   AdvanceReplayFrame();

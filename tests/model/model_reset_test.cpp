@@ -37,7 +37,7 @@ TEST_F(ModelResetTest, ResetVehicleRaisesTurnsAndSeeds) {
   g_ModelTables.ticks = 50;
   g_World.breakable = 1;
   g_World.frameCounter = 7;
-  ResetVehicle(0, 0.5f);
+  ResetVehicle(g_World, g_ModelTables, 0, 0.5f);
   EXPECT_EQ(g_ModelTables.ticks, 0);
   EXPECT_EQ(g_ModelTables.breakGraceFrames, 90);
   EXPECT_EQ(g_World.breakable, 0);
@@ -51,7 +51,7 @@ TEST_F(ModelResetTest, ResetVehicleRaisesTurnsAndSeeds) {
   // The generator starts again from 0 at every reset.
   const int first = Rand();
   const int second = Rand();
-  ResetVehicle(0, 0.5f);
+  ResetVehicle(g_World, g_ModelTables, 0, 0.5f);
   EXPECT_EQ(Rand(), first);
   EXPECT_EQ(Rand(), second);
 }
@@ -62,7 +62,7 @@ TEST_F(ModelResetTest, ResetToDefaultsStaysInPlace) {
   const int steer = FindVariable("STEER");
   g_ModelTables.variables[steer].defaultValue = 12.0f;
   g_ModelTables.variables[steer].value = -30.0f;
-  ResetVehicleToDefaults(0, 1.0f);
+  ResetVehicleToDefaults(g_World, g_ModelTables, 0, 1.0f);
   EXPECT_EQ(root.position, Vector3(4.0f, -2.0f, 1.0f));
   EXPECT_EQ(root.rotation, Matrix4::Identity().RotateY(1.0f));
   EXPECT_EQ(g_ModelTables.variables[steer].value, 12.0f);
@@ -151,7 +151,7 @@ TEST_F(ModelResetTest, RestoreAfterLogLoadGathersTheLandNearTheModel) {
   for (int t = 0; t < 4; ++t)
     for (int k = 0; k < 3; ++k) land->triangles[t].indices[k] = faces[t][k];
   ASSERT_TRUE(land->BuildTriangles());
-  ResetVehicle(0, 0.0f);
+  ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
   RestoreAfterLogLoad();
   EXPECT_EQ(land->coarseCount, 2);
   EXPECT_EQ(land->frameCount, 2);

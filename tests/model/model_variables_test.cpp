@@ -68,10 +68,10 @@ TEST_F(ModelVariablesTest, EveryParameterKindReachesItsField) {
       {ChipParameterRef(1, ChipParameter::Effect), &chip(1).effect},
       {ChipParameterRef(1, ChipParameter::User1), &chip(1).user1},
   };
-  for (const Row& row : rows) EXPECT_EQ(ResolveParameter(row.ref), row.field);
+  for (const Row& row : rows) EXPECT_EQ(ResolveParameter(g_ModelTables, row.ref), row.field);
   // A slot not in use and a chip beyond the model resolve to nothing, and pushing skips them.
-  EXPECT_EQ(ResolveParameter(JointParameterRef(0, 1, ChipParameter::Angle)), nullptr);
-  EXPECT_EQ(ResolveParameter(ChipParameterRef(2, ChipParameter::Power)), nullptr);
+  EXPECT_EQ(ResolveParameter(g_ModelTables, JointParameterRef(0, 1, ChipParameter::Angle)), nullptr);
+  EXPECT_EQ(ResolveParameter(g_ModelTables, ChipParameterRef(2, ChipParameter::Power)), nullptr);
   const int a = AddVariable("A");
   BindVariable(a, ChipParameterRef(5, ChipParameter::Power), false);
   g_ModelTables.variables[a].value = 1.0f;
@@ -140,7 +140,7 @@ TEST_F(ModelVariablesTest, ResetToDefaultsClampsMarksAndPushes) {
   g_ModelTables.variables[b].defaultValue = 0.0f;
   BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
   BindVariable(b, ChipParameterRef(1, ChipParameter::Power), true);
-  ResetVariablesToDefaults();
+  ResetVariablesToDefaults(g_ModelTables);
   EXPECT_EQ(g_ModelTables.variables[a].value, 10.0f);
   EXPECT_EQ(g_ModelTables.variables[b].value, 4.0f);
   EXPECT_EQ(g_ModelTables.variables[a].changed, 1);

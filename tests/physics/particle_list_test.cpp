@@ -125,15 +125,16 @@ TEST(ParticleList, EmptyKillsEverything) {
 }
 
 TEST(EffectPools, Capacities) {
-  EXPECT_EQ(g_Dust.capacity, 300);
-  EXPECT_EQ(g_Splash.capacity, 300);
-  EXPECT_EQ(g_Smoke.capacity, 2000);
-  EXPECT_EQ(g_Bullets.capacity, 500);
-  EmitAt(g_Smoke, {}, {});
-  g_Bullets.Add(nullptr, {}, {1, 0, 0}, 1, 1, 10, {});
-  EmptyEffectPools();
-  EXPECT_EQ(g_Smoke.next, 0);
-  EXPECT_EQ(g_Bullets.next, 0);
-  EXPECT_EQ(g_Smoke.records[0].life, -1.0f);
-  EXPECT_EQ(g_Bullets.records[0].life, -1.0f);
+  EffectPools pools;
+  EXPECT_EQ(pools.dust.capacity, 300);
+  EXPECT_EQ(pools.splash.capacity, 300);
+  EXPECT_EQ(pools.smoke.capacity, 2000);
+  EXPECT_EQ(pools.bullets.capacity, 500);
+  EmitAt(pools.smoke, {}, {});
+  pools.bullets.Add(nullptr, {}, {1, 0, 0}, 1, 1, 10, {});
+  pools.Empty();
+  EXPECT_EQ(pools.smoke.next, 0);
+  EXPECT_EQ(pools.bullets.next, 0);
+  EXPECT_EQ(pools.smoke.records[0].life, -1.0f);
+  EXPECT_EQ(pools.bullets.records[0].life, -1.0f);
 }

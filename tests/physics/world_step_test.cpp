@@ -394,6 +394,6 @@ TEST(WorldStep, AStepMovesItsOwnWorldsPoolsOnly) {
   world->pools.bullets.Add(nullptr, {0, 50, 0}, {1, 0, 0}, 500, 0.1f, -1, {1, 50, 0});
   for (int f = 0; f < 5; ++f) world->Step(false);
   EXPECT_GT(world->pools.smoke.next, 0);
-  for (const ParticleList* pool : {&g_Dust, &g_Splash, &g_Smoke}) EXPECT_EQ(pool->next, 0);
-  EXPECT_EQ(g_Bullets.next, 0);
+  for (const ParticleList* pool : {&g_World.pools.dust, &g_World.pools.splash, &g_World.pools.smoke}) EXPECT_EQ(pool->next, 0);
+  EXPECT_EQ(g_World.pools.bullets.next, 0);
 }

@@ -35,7 +35,7 @@ class LuaHostTest : public ::testing::Test {
   void SetUp() override {
     g_Script.modelChunkName = modelName_;
     ASSERT_EQ(LoadModelText(kVariableModel, false, lua_), kModelOk);
-    ResetVariablesToDefaults();
+    ResetVariablesToDefaults(g_ModelTables);
     for (int i = 0; i < g_ModelTables.variableCount; ++i) g_ModelTables.variables[i].changed = 0;
     // Tests call SetUp again between cases: the errors and text lines start empty for each.
     g_Script.scriptError.Clear();

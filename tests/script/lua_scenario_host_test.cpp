@@ -148,7 +148,7 @@ TEST_F(LuaScenarioHostTest, SceneEntryCallsTheScenarioFirstThenTheModel) {
 
 // A scenario built-in that resets the variables to their defaults, as a model reset does.
 int ResetAllVariables(lua_State*) {
-  ResetVariablesToDefaults();
+  ResetVariablesToDefaults(g_ModelTables);
   return 0;
 }
 

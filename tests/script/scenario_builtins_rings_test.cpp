@@ -12,7 +12,7 @@ class ScenarioRingsTest : public ScenarioFixture {
  protected:
   void SetUp() override {
     ScenarioFixture::SetUp();
-    ResetRings();
+    ResetRings(g_Rings);
     // Ring 5 at (0, 10, 0), radius 2, facing along z.
     Call("_SETRING", {5.0, 0.0, 10.0, 0.0, 0.0, 0.0, 0.0, 2.0});
   }

@@ -307,7 +307,7 @@ TEST_F(ScriptBlockTest, RunsTheScriptOfAModelFile) {
       " PRINT 0, \"drive \", DRIVE\n LABEL done\n}\n";
   ASSERT_EQ(LoadModelText(model, false), kModelOk);
   ASSERT_EQ(g_ModelTables.scriptKind, kModelScriptKindScript);
-  ResetVariablesToDefaults();
+  ResetVariablesToDefaults(g_ModelTables);
   EXPECT_EQ(Run(g_ModelTables.scriptText), 0);
   EXPECT_EQ(g_ModelTables.variables[0].value, 1500.0f);
   EXPECT_EQ(Line(0), "drive 1500.00");

@@ -228,14 +228,15 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
   const int speed = FindVariable("SPEED");
   const int frames = FindVariable("FRAMES");
 
-  ResetVariablesToDefaults();
-  InitScene(0.0f, 1);
+  ResetVariablesToDefaults(g_ModelTables);
+  InitProgramScene(0.0f, 1);
   EXPECT_EQ(g_ModelTables.variables[speed].value, 16.0f);  // (3 * 2) + 10: the scenario's OnInit first
   RunModelLuaFrame();
   ASSERT_EQ(app.DrawFrame(), kOk);  // the frame drawing runs the model's LUA block too
   EXPECT_EQ(g_ModelTables.variables[frames].value, 2.0f);
 
-  ResetModels(0.0f, 0.0f);  // variables to their defaults, a fresh state, then OnReset
+  LuaPlacementScripts scripts;
+  ResetModels(ProgramPlacementRecords(), scripts, 0.0f, 0.0f);  // variables to their defaults, a fresh state, then OnReset
   EXPECT_EQ(g_ModelTables.variables[speed].value, 14.0f);  // (3 + 1) + 10
   CallModelLua(g_Script.modelLua, "OnFrame");
   EXPECT_EQ(g_ModelTables.variables[frames].value, 1.0f);  // the top level ran again

@@ -31,8 +31,8 @@ float Climb(bool keyHeld) {
   EXPECT_EQ(LoadModelFile(VANTOR_TEST_DATA_DIR "/models/lua_jet.txt", false, lua), kModelOk);
   EXPECT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
   if (g_Script.modelLua == nullptr) return 0.0f;
-  ResetVariablesToDefaults();
-  ResetVehicle(0, 0.0f);
+  ResetVariablesToDefaults(g_ModelTables);
+  ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
   g_Regulation.jet = 1;
   for (KeyBinding& key : g_ModelTables.keys) key.down = 0;
   g_ModelTables.keys[0].down = keyHeld ? 1 : 0;

@@ -95,8 +95,8 @@ class FrameDrawingTest : public DrawingFixture {
 };
 
 TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
-  g_Dust.Emit(g_ModelTables.chips[0]->position + Vector3(0, 1, 0), Vector3(), Vector3(), 0.0f, 1.0f, 0.01f, 0, 0, 0);
-  g_Bullets.Add(nullptr, g_ModelTables.chips[0]->position + Vector3(0, 2, 0), Vector3(0, 0, 5), 1.0f, 0.3f, 100.0f, Vector3());
+  g_World.pools.dust.Emit(g_ModelTables.chips[0]->position + Vector3(0, 1, 0), Vector3(), Vector3(), 0.0f, 1.0f, 0.01f, 0, 0, 0);
+  g_World.pools.bullets.Add(nullptr, g_ModelTables.chips[0]->position + Vector3(0, 2, 0), Vector3(0, 0, 5), 1.0f, 0.3f, 100.0f, Vector3());
   const RingDraw rings[] = {{2, 3.0f, Vector3(0, 0, 0), Vector3(0, 2, 10), 0.9f, 0.1f, 0.2f}};
   in.rings = rings;
   GameCourse& course = g_Course.gameCourses[1];
@@ -113,7 +113,7 @@ TEST_F(FrameDrawingTest, OneFrameDrawsItsPassesInTheFixedOrder) {
   // The camera's own drawing (the sky) is the application's; the on-board view shows the other
   // players too.
   const std::vector<std::string> expected = {
-      "OnMode", "OnFrame", "camera", "clear lines", "model script", "world", "shadows", "remote vehicles", "water",
+      "start script frame", "OnMode", "OnFrame", "camera", "clear lines", "model script", "world", "shadows", "remote vehicles", "water",
       "remote flames", "rings", "checkpoints", "dust", "tracers", "instrument views", "on-board remote vehicles",
       "instrument views", "sprites", "hud"};
   EXPECT_EQ(Passes(), expected);
@@ -213,11 +213,11 @@ TEST_F(FrameDrawingTest, TheModeRequestWaitsForAScenarioAndRunsOnceBeforeOnFrame
   EXPECT_TRUE(onMode);
   scripts.scenarioLoaded = true;
   passes = Passes();
-  ASSERT_GE(passes.size(), 2u);
-  EXPECT_EQ(passes[0], "OnMode");
-  EXPECT_EQ(passes[1], "OnFrame");
+  ASSERT_GE(passes.size(), 3u);
+  EXPECT_EQ(passes[1], "OnMode");
+  EXPECT_EQ(passes[2], "OnFrame");
   passes = Passes();
-  EXPECT_EQ(passes[0], "OnFrame");
+  EXPECT_EQ(passes[1], "OnFrame");
 }
 
 TEST_F(FrameDrawingTest, TheModelScriptRunsOnlyWhileTheWorldRunsTheRegulationAllowsAndNoCountdown) {
@@ -271,31 +271,31 @@ TEST(FrameDrawingLayout, WaterTilesFollowTheFogLevel) {
 }
 
 TEST(FrameDrawingLayout, TracersTakeMoreSamplesAcrossTheViewAndStopAtTheArraysEnd) {
-  EmptyEffectPools();
+  g_World.pools.Empty();
   std::vector<BillboardEntry> out;
   out.reserve(kBillboardCapacity);
   // Along the view: 8 samples; across it: 108.
-  g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(0, 0, 3), 1.0f, 0.2f, 100.0f, Vector3());
-  GatherTracers(g_Bullets, Vector3(0, 0, 0), out);
+  g_World.pools.bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(0, 0, 3), 1.0f, 0.2f, 100.0f, Vector3());
+  GatherTracers(g_World.pools.bullets, Vector3(0, 0, 0), out);
   EXPECT_EQ(out.size(), 8u);
   EXPECT_EQ(out[0].alphaBase, 1.0f);
   EXPECT_EQ(out[0].z, 50.0f + 3.0f * 4.0f / 8.0f);  // sample 0 lies half a step ahead of the bullet
-  EmptyEffectPools();
-  g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(3, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
-  GatherTracers(g_Bullets, Vector3(-1.5f, 0, 0), out);
+  g_World.pools.Empty();
+  g_World.pools.bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(3, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
+  GatherTracers(g_World.pools.bullets, Vector3(-1.5f, 0, 0), out);
   EXPECT_EQ(out.size(), 108u);
   // 500 bullets across the view ask for 54 000 samples; the first 5000 are kept.
-  EmptyEffectPools();
+  g_World.pools.Empty();
   for (int i = 0; i < kBulletCapacity; ++i) {
-    g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(3, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
+    g_World.pools.bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(3, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
   }
-  GatherTracers(g_Bullets, Vector3(-1.5f, 0, 0), out);
+  GatherTracers(g_World.pools.bullets, Vector3(-1.5f, 0, 0), out);
   EXPECT_EQ(out.size(), static_cast<std::size_t>(kBillboardCapacity));
   // A bullet with a non-finite velocity still gives a bounded sample count.
-  EmptyEffectPools();
+  g_World.pools.Empty();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  g_Bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(nan, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
-  GatherTracers(g_Bullets, Vector3(), out);
+  g_World.pools.bullets.Add(nullptr, Vector3(0, 0, 50), Vector3(nan, 0, 0), 1.0f, 0.2f, 100.0f, Vector3());
+  GatherTracers(g_World.pools.bullets, Vector3(), out);
   EXPECT_GE(out.size(), 8u);
   EXPECT_LE(out.size(), 108u);
 }

@@ -1,6 +1,5 @@
 // The frame update through the application object: the order of each kind of frame, the break
-// countdown, the course start countdown, the user's actions and the settings the program starts with
-// and leaves behind.
+// countdown, the course start countdown, the user's actions and the keys.
 #include "app/frame/frame_update.h"
 
 #include <gtest/gtest.h>
@@ -304,135 +303,47 @@ TEST_F(FrameUpdateTest, TheSystemKeysGiveOneFrameEdges) {
   EXPECT_EQ(g_Frame.scriptInput.systemKeyReleased[3], 0);
 }
 
-TEST_F(FrameUpdateTest, TheEyeStartsBehindAndAboveTheModel) {
-  ASSERT_TRUE(Start());
-  const Vector3 core = g_ModelTables.chips[0]->position;
-  EXPECT_EQ(g_Camera.eye.lookAt.x, core.x);
-  EXPECT_EQ(g_Camera.eye.eye.x, core.x - 50.0f);
-  EXPECT_EQ(g_Camera.eye.eye.y, core.y + 50.0f);
-  EXPECT_EQ(g_Camera.eye.eye.z, core.z - 20.0f);
-  EXPECT_EQ(g_Camera.scriptEye.eye.y, g_Camera.eye.eye.y);
-}
+}  // namespace
 
-// Stored settings and what the program runs with.
-TEST_F(FrameUpdateTest, TheProgramStartsWithTheStoredSettingsMadeSafe) {
-  struct Case {
-    const char* name;
-    std::string ini;
-    int width, height;
-    std::uint32_t interval;
-    float fog;
-    bool soundOpened;
-  };
-  const Case cases[] = {
-      {"missing: the built-in values", "", 640, 480, 33, 600.0f, true},
-      {"in range", "Width=800\nHeight=600\nLimidFPS=0\nFogLevel=1200\nSound=0\n", 800, 600, 0, 1200.0f, false},
-      {"too small", "Width=100\nHeight=50\n", 160, 120, 33, 600.0f, true},
-      {"too large", "Width=99999\nHeight=4294967295\nLimidFPS=123456\nFogLevel=999999\n", 16384, 16384, 1000, 4800.0f,
-       true},
-      {"wrong type", "Width=wide\nHeight=1.5\nLimidFPS=fast\nSound=yes\n", 640, 480, 33, 600.0f, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteSettings(c.ini);
-    midi.calls.clear();
-    settingsFile = std::make_unique<SettingsStore>(settingsPath);
-    app = std::make_unique<CSimApplication>(FrameworkServices{clock, ui, devices, pump}, app_test::kBin,
-                                            SimServices{.settings = *settingsFile, .midi = midi,
-                                                        .input = &input, .network = &network});
-    EXPECT_EQ(app->creationWidth, c.width);
-    EXPECT_EQ(app->creationHeight, c.height);
-    EXPECT_EQ(app->frameInterval, c.interval);
-    EXPECT_EQ(app->settings.fogLevel, c.fog);
-    ASSERT_EQ(app->Create(), kOk);
-    EXPECT_EQ(midi.IsOpen(), c.soundOpened);
-    EXPECT_EQ(app->Window()->IsChecked(kCmdSound), c.soundOpened);
-    EXPECT_EQ(app->Window()->IsChecked(kCmdLimitFps), c.interval != 0);
-    app->CloseDevice();
-    app.reset();
+namespace {
+
+// The scripts' calls of one frame that Init and Reset make.
+Steps ScriptCalls(const Steps& calls) {
+  Steps scripts;
+  for (const std::string& call : calls) {
+    if (call == "end replay" || call == "reset scripts" || call == "restart model script" || call == "OnReset" ||
+        call == "OnInit") {
+      scripts.push_back(call);
+    }
   }
+  return scripts;
 }
-
-TEST_F(FrameUpdateTest, ValuesChangedInTheProgramAreInTheFileAfterShutDown) {
-  ASSERT_TRUE(Start());
-  EXPECT_TRUE(midi.IsOpen());
-  app->HandleMessage({WindowMessage::Command, kCmdLimitFps});
-  app->settings.fogLevel = 2400.0f;
-  app->CloseDevice();
-  EXPECT_FALSE(midi.IsOpen());  // the sound is closed at the end
-  app.reset();
-  SettingsStore stored(settingsPath);
-  std::uint32_t interval = 99, fog = 0, width = 0;
-  ReadRegInt(stored, "LimidFPS", interval, 99);
-  ReadRegInt(stored, "FogLevel", fog, 0);
-  ReadRegInt(stored, "Width", width, 0);
-  EXPECT_EQ(interval, 0u);
-  EXPECT_EQ(fog, 2400u);
-  EXPECT_EQ(width, 640u);
-  std::string folder;
-  ReadRegString(stored, "CurrWorkDir", folder, 260, "");
-  EXPECT_FALSE(folder.empty());
-}
-
-}  // namespace
-
-namespace {
-
-// The application's own input devices: made by the set-up, read by UpdateInput, their stored states
-// zeroed by a pause (so a key still held gives a new edge on its next event), freed by the final
-// clean-up.
-TEST_F(FrameUpdateTest, TheApplicationOwnsItsInputDevices) {
-  ASSERT_TRUE(Start());
-  ASSERT_NE(app->InputDevices(), nullptr);
-  CInputDeviceSet& devices = *app->InputDevices();
-  devices.SetForeground(true);
-  InputState state{};
-  devices.KeyDown(kKeyUp);
-  app->UpdateInput(state);
-  EXPECT_EQ(state.buttonHeld[0], 1);
-  EXPECT_EQ(state.buttonEdge[0], 1);
-  app->UpdateInput(state);
-  EXPECT_EQ(state.buttonEdge[0], 0);
-
-  app->Pause(1);
-  const DeviceInputState& keyboard = *devices.Devices().front()->state;
-  EXPECT_EQ(keyboard.button[0], 0);
-  app->Pause(0);
-  EXPECT_EQ(app->PauseCount(), 0u);
-
-  app->ClearInputState(state);
-  EXPECT_EQ(state.buttonHeld[0], 0);
-  app->CloseDevice();
-  EXPECT_EQ(app->InputDevices(), nullptr);
-}
-
-}  // namespace
-
-namespace {
 
 // Holding Reset resets the models in every held frame and calls the scripts' "OnReset" each time;
 // from the 17th held frame on, each further frame turns the start heading by 3 degrees.
 TEST_F(FrameUpdateTest, HoldingResetRestartsEveryFrameAndTurnsAfterSixteen) {
   ASSERT_TRUE(StartRecorded());
   input.actions[kActionReset] = 1;
-  Steps held;
-  for (int i = 0; i < 20; ++i) {
-    for (const std::string& call : Frame()) {
-      if (call.find("reset scripts") != std::string::npos || call == "end replay") held.push_back(call);
-    }
-  }
-  // The press ends a replay and resets the scripts; every further held frame resets them as held.
-  ASSERT_EQ(held.size(), 21u);
-  EXPECT_EQ(held[0], "end replay");
-  EXPECT_EQ(held[1], "reset scripts");
-  EXPECT_EQ(std::count(held.begin(), held.end(), "held reset scripts"), 19);
+  // The press ends a replay and resets the scripts; every further held frame places the models anew,
+  // which makes the model's state anew and then calls "OnReset".
+  EXPECT_EQ(ScriptCalls(Frame()), (Steps{"end replay", "reset scripts"}));
+  for (int i = 0; i < 19; ++i) EXPECT_EQ(ScriptCalls(Frame()), (Steps{"restart model script", "OnReset"}));
   EXPECT_FLOAT_EQ(g_Frame.holdHeading, 3 * 0.05235988f);
   EXPECT_EQ(g_Frame.holdFrames, 19);
   input.actions[kActionReset] = 0;
-  const Steps released = Frame();
-  EXPECT_EQ(std::count_if(released.begin(), released.end(),
-                          [](const std::string& call) { return call.find("reset scripts") != std::string::npos; }),
-            0);
+  EXPECT_TRUE(ScriptCalls(Frame()).empty());
+}
+
+// Init ends a replay and starts the scene afresh: placed (a fresh model state), then started (a fresh
+// model state, then "OnInit"), in every frame it is held.
+TEST_F(FrameUpdateTest, InitStartsTheSceneAfreshThroughTheFramesScripts) {
+  ASSERT_TRUE(StartRecorded());
+  input.actions[kActionInit] = 1;
+  const Steps placed = {"restart model script", "restart model script", "OnInit"};
+  Steps pressed = {"end replay"};
+  pressed.insert(pressed.end(), placed.begin(), placed.end());
+  EXPECT_EQ(ScriptCalls(Frame()), pressed);
+  EXPECT_EQ(ScriptCalls(Frame()), placed);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ class LogGameFilesTest : public ::testing::Test {
     g_ProgramPaths.modelName = assets::kStartModelFileName;
     g_ProgramPaths.landPath = (kResources / assets::kLandFileName).string();
     g_ProgramPaths.landName = assets::kLandFileName;
-    PlaceModels(0.0f, 0.0f, 0.0f);
-    InitScene(0.0f, 1);
+    PlaceProgramModels(0.0f, 0.0f, 0.0f);
+    InitProgramScene(0.0f, 1);
   }
   void TearDown() override { std::filesystem::remove_all(data_); }
 
@@ -116,7 +116,7 @@ TEST_F(LogGameFilesTest, SaveLogNeedsARecording) {
 TEST_F(LogGameFilesTest, AGamesFirstCourseRunsFromModel0sCore) {
   // What Open Game leaves (the menu request's own test covers the dialog and the land).
   ASSERT_EQ(LoadGameFile(std::filesystem::path(VANTOR_TEST_DATA_DIR) / "games/short_course.vtg"), "Land.x");
-  InitScene(0.0f, 0);
+  InitProgramScene(0.0f, 0);
   g_Course.currentCourse = 1;
   g_Course.nextCheckpoint = 0;
   EXPECT_EQ(CourseStartHeading(1), 0.0f);

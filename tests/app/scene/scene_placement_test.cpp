@@ -61,11 +61,14 @@ class PlacementTest : public ::testing::Test {
     add(&random, sizeof random);
     return bytes;
   }
+
+  PlacementRecords records = ProgramPlacementRecords();
+  LuaPlacementScripts scripts;
 };
 
 TEST_F(PlacementTest, TheStartModelStandsOnTheLandAtTheStartPoint) {
-  PlaceModels(0.0f, 0.0f, 0.0f);
-  InitScene(0.0f, 0);
+  PlaceModels(records, scripts, 0.0f, 0.0f, 0.0f);
+  InitScene(records, scripts, 0.0f, 0);
   const Chip& core = *g_ModelTables.chips[0];
   const float ground = g_World.landMesh->TopHeight(0.0f, 0.0f);
   ASSERT_GT(ground, kNoLandBelow);
@@ -82,8 +85,8 @@ TEST_F(PlacementTest, TheStartModelStandsOnTheLandAtTheStartPoint) {
 TEST_F(PlacementTest, ResetsRepeatBitForBit) {
   std::vector<unsigned char> first;
   for (int round = 0; round < 3; ++round) {
-    PlaceModels(0.0f, 0.0f, 0.5f);
-    InitScene(0.5f, 1);
+    PlaceModels(records, scripts, 0.0f, 0.0f, 0.5f);
+    InitScene(records, scripts, 0.5f, 1);
     Run(40);
     if (round == 0) {
       first = State();
@@ -97,7 +100,7 @@ TEST_F(PlacementTest, ResetsRepeatBitForBit) {
 
 TEST_F(PlacementTest, HeadingRoundTripsThroughTheReset) {
   for (float heading : {0.0f, 0.7f, -1.2f, 2.5f}) {
-    PlaceModels(3.0f, -2.0f, heading);
+    PlaceModels(records, scripts, 3.0f, -2.0f, heading);
     EXPECT_NEAR(ModelHeading(*g_ModelTables.chips[0]), heading, 1e-4f) << heading;
     EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 3.0f);
     EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, -2.0f);
@@ -105,11 +108,11 @@ TEST_F(PlacementTest, HeadingRoundTripsThroughTheReset) {
 }
 
 TEST_F(PlacementTest, ResetModelsKeepsTheSpotAndSetsTheHeight) {
-  PlaceModels(2.0f, 1.0f, 0.0f);
+  PlaceModels(records, scripts, 2.0f, 1.0f, 0.0f);
   Run(10);
   const float x = g_ModelTables.chips[0]->position.x, z = g_ModelTables.chips[0]->position.z;
   g_Camera.viewTarget = 3;
-  ResetModels(7.5f, 0.0f);
+  ResetModels(records, scripts, 7.5f, 0.0f);
   EXPECT_EQ(g_Camera.viewTarget, 0);
   EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, x);
   EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, z);
@@ -117,7 +120,7 @@ TEST_F(PlacementTest, ResetModelsKeepsTheSpotAndSetsTheHeight) {
 }
 
 TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
-  PlaceModels(4.0f, 4.0f, 0.0f);
+  PlaceModels(records, scripts, 4.0f, 4.0f, 0.0f);
   Run(5);
   const Vector3 before = g_ModelTables.chips[0]->position;
   g_Wind = Vector3(3.0f, 0.0f, 1.0f);
@@ -126,7 +129,7 @@ TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
   g_Camera.viewTarget = 3;
   g_Rings[7] = Ring{2, {1, 1, 1}, {5, 6, 7}, {1, 2, 3}, 4};
   g_CompassTarget = Vector3(1, 2, 3);
-  InitScene(0.0f, 1);
+  InitScene(records, scripts, 0.0f, 1);
   EXPECT_EQ(g_Camera.viewTarget, 0);
   EXPECT_EQ(g_Rings[7].state, 0);
   EXPECT_EQ(g_Rings[7].colour, (std::array<float, 3>{0.0f, 0.3f, 1.0f}));
@@ -141,15 +144,15 @@ TEST_F(PlacementTest, InitSceneKeepingThePlaceStillClearsTheScene) {
   EXPECT_EQ(g_World.frameCounter, 0);
   SeedRandom(0);
   const std::uint32_t seeded = RandomState();
-  InitScene(0.0f, 1);
+  InitScene(records, scripts, 0.0f, 1);
   EXPECT_EQ(RandomState(), seeded);
 }
 
 // Every placement leaves nothing to replay and no course start countdown running.
 TEST_F(PlacementTest, PlacementsClearTheReplayCountersAndTheCountdown) {
-  const std::function<void()> placements[] = {[] { PlaceModels(1.0f, 2.0f, 0.0f); },
-                                              [] { ResetModels(3.0f, 0.0f); },
-                                              [] { InitScene(0.0f, 0); }};
+  const std::function<void()> placements[] = {[this] { PlaceModels(records, scripts, 1.0f, 2.0f, 0.0f); },
+                                              [this] { ResetModels(records, scripts, 3.0f, 0.0f); },
+                                              [this] { InitScene(records, scripts, 0.0f, 0); }};
   for (const auto& place : placements) {
     g_Replay.frameCount = 40;
     g_Replay.frame = 12;
@@ -165,11 +168,11 @@ TEST_F(PlacementTest, WithoutALandTheModelsKeepTheirPlaceAndStandAtZeroHeight) {
   g_World.ReleaseLand();
   g_LoadedLand.mesh.reset();
   g_ModelTables.chips[0]->position = Vector3(5.0f, 2.0f, -3.0f);
-  PlaceModels(0.0f, 0.0f, 0.0f);
+  PlaceModels(records, scripts, 0.0f, 0.0f, 0.0f);
   EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 5.0f);
   EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, -3.0f);
-  EXPECT_FLOAT_EQ(StandingHeight(0.0f, 0.0f), 0.0f);
-  InitScene(0.0f, 0);
+  EXPECT_FLOAT_EQ(StandingHeight(g_World, 0.0f, 0.0f), 0.0f);
+  InitScene(records, scripts, 0.0f, 0);
   EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.x, 0.0f);
   EXPECT_FLOAT_EQ(g_ModelTables.chips[0]->position.z, 0.0f);
 }
