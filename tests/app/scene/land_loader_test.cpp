@@ -468,17 +468,18 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   g_LandDeviceMesh.Detach(device);
   EXPECT_EQ(device.LiveTextures(), 0);
 
-  // Four distinct files of 64 MiB each fill the program's 256 MiB of pictures; a fifth is past it. The
-  // pictures of a land go when another replaces it.
+  // Four distinct files of 64 MiB each (three copies and the file the other names share) fill the
+  // program's 256 MiB of pictures; a fifth is past it. The pictures of a land go when another replaces
+  // it.
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
   const std::size_t heldBefore = g_ProgramPictures.Held();
   for (int i = 0; i < 5; ++i) {
     const fs::path name = folder_ / ("t" + std::to_string(i) + ".png");
     fs::remove(name);
     fs::copy_file(folder_ / "big.png", name);
-    if (i == 3) {
+    if (i == 2) {
       ASSERT_TRUE(Load(landPath)) << error_;
-      EXPECT_EQ(g_ProgramPictures.Held(), 4 * (std::size_t{64} << 20));
+      EXPECT_EQ(g_ProgramPictures.Held(), heldBefore + 4 * (std::size_t{64} << 20));
       ASSERT_TRUE(Load(folder_ / "Fixture.x")) << error_;
       EXPECT_EQ(g_ProgramPictures.Held(), heldBefore);
     }
