@@ -42,6 +42,9 @@ class TextureSet {
  public:
   TextureSet(PictureBudget& budget, std::size_t replaced) : budget_(budget), available_(budget.Available(replaced)) {}
 
+  // What the load may take in all.
+  std::size_t Available() const { return available_; }
+
   // The picture at `path` (null when it cannot be read or decoded: `warning` says why); false when it
   // would take the load past what the budget has left.
   bool Get(const std::filesystem::path& path, std::shared_ptr<const Image>& image, std::string& warning) {
@@ -138,7 +141,11 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
     }
     std::string warning;
     if (!textures.Get(*path, material.texture, warning)) {
-      error = "the textures need more than " + std::to_string(pictures_->Limit() >> 20) + " MiB of memory";
+      const std::size_t available = textures.Available();
+      error = available >= pictures_->LoadLimit()
+                  ? "the textures need more than " + std::to_string(pictures_->LoadLimit() >> 20) + " MiB of memory"
+                  : "the textures need more than the " + std::to_string(available >> 10) +
+                        " KiB of memory that the pictures loaded already leave";
       return false;
     }
     if (!warning.empty()) warnings.push_back("texture " + material.textureFile + ": " + warning);

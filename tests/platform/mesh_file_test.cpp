@@ -413,7 +413,7 @@ TEST_F(MeshFileInFolder, ThePicturesOfAllMeshesShareOneBudget) {
   const auto three = Bytes(ManyMaterials(1, 3, "a.png", true)), two = Bytes(ManyMaterials(1, 2, "b.png", true));
   constexpr std::size_t kPicture = 256 * 256 * 4;
 
-  PictureBudget budget(1 << 20);
+  PictureBudget budget(1 << 20, 1 << 20);
   std::string error;
   {
     CMeshFile first("first", budget), second("second", budget);
@@ -422,7 +422,7 @@ TEST_F(MeshFileInFolder, ThePicturesOfAllMeshesShareOneBudget) {
     EXPECT_EQ(first.PictureBytes(), 3 * kPicture);
 
     EXPECT_FALSE(second.LoadFromMemory(two, folder, error));
-    EXPECT_EQ(error, "the textures need more than 1 MiB of memory");
+    EXPECT_EQ(error, "the textures need more than the 256 KiB of memory that the pictures loaded already leave");
     EXPECT_FALSE(second.Loaded());
     EXPECT_EQ(budget.Held(), 3 * kPicture);  // the refused load's pictures are gone
 
@@ -439,13 +439,13 @@ TEST_F(MeshFileInFolder, ThePicturesOfAllMeshesShareOneBudget) {
 }
 
 // Every picture is charged the size its header claims before it is decoded, and stays charged for the
-// load when it then fails: pictures cut short that claim 256 x 256 each fill the 1 MiB budget after
-// four, without a pixel made, and a fifth refuses the load.
+// load when it then fails: pictures cut short that claim 256 x 256 each fill the 1 MiB one load may
+// take after four, without a pixel made, and a fifth refuses the load.
 TEST_F(MeshFileInFolder, APictureIsChargedItsClaimedSizeWhetherItDecodesOrNot) {
   QImage small(16, 16, QImage::Format_RGB32);
   small.fill(QColor(200, 40, 120));
   WritePictureCopies(folder, CutInFirstScan(WithJpegSize(EncodeJpeg(small), 256, 256), 10), 5, "cut.jpg");
-  PictureBudget budget(1 << 20);
+  PictureBudget budget(2 << 20, 1 << 20);  // one load may take 1 MiB
   const struct {
     int pictures;
     bool loads;
