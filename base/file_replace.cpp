@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -72,8 +73,8 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
 }
 
 // Removes the new files that earlier writes of `path` left behind when their process was killed before
-// it could remove them: regular files named as ours whose process is gone. A file of a process that
-// still runs (or that we may not signal, another user's) stays.
+// it could remove them: regular files of this user named as ours whose process is gone. A file of a
+// process that still runs (or that we may not signal) stays, and so does any file of another user.
 void RemoveStaleTemporaries(const fs::path& path) {
   const fs::path folder = path.parent_path();
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -84,7 +85,10 @@ void RemoveStaleTemporaries(const fs::path& path) {
     const pid_t owner = TemporaryOwner(entry->d_name, prefix);
     if (owner == 0 || owner == self || kill(owner, 0) == 0 || errno != ESRCH) continue;
     struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid()) {
+      continue;
+    }
     unlinkat(dirfd(dir), entry->d_name, 0);
   }
   closedir(dir);
@@ -121,10 +125,39 @@ void SyncFolder(const fs::path& folder) {
   close(fd);
 }
 
+// The mode a new file gets from open(..., 0666): what the process's umask leaves of it. The umask is
+// read from /proc, since umask() could only read it by changing it under the other threads.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value & 0777);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return 0666 & ~mask;
+}
+
+// Writes `bytes` over the start of the open file and cuts it to their length. The blocks for the new
+// length are taken first, so that a full disk or a file size limit fails the write before any old byte
+// is overwritten.
+bool Overwrite(int fd, std::string_view bytes) {
+  const auto length = static_cast<off_t>(bytes.size());
+  if (length > 0 && posix_fallocate(fd, 0, length) != 0) return false;
+  if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes)) return false;
+  return ftruncate(fd, length) == 0;
+}
+
 // For a folder that takes no new file (one the user may not write), the file itself is written in
 // place: opened without following a link, checked to be the regular file looked at before and to have
-// no other name (whose content would change with it), then truncated, written and synced. Unlike a
-// replacement this is not all or nothing: a write that fails part way leaves the file cut short.
+// no other name (whose content would change with it), then overwritten and synced. The space is taken
+// before the old content is touched (see Overwrite); a write that still fails part way (an I/O error)
+// can leave the file mixed.
 FileWrite WriteInPlace(const fs::path& path, const struct stat& old, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? FileWrite::kNotRegular : FileWrite::kCannotWrite;
@@ -134,8 +167,8 @@ FileWrite WriteInPlace(const fs::path& path, const struct stat& old, std::string
     result = FileWrite::kCannotWrite;
   } else if (!S_ISREG(now.st_mode)) {
     result = FileWrite::kNotRegular;
-  } else if (now.st_dev == old.st_dev && now.st_ino == old.st_ino && now.st_nlink == 1 && ftruncate(fd, 0) == 0 &&
-             WriteAll(fd, bytes) && fsync(fd) == 0) {
+  } else if (now.st_dev == old.st_dev && now.st_ino == old.st_ino && now.st_nlink == 1 && Overwrite(fd, bytes) &&
+             fsync(fd) == 0) {
     result = FileWrite::kOk;
   }
   if (close(fd) != 0) result = FileWrite::kCannotWrite;
@@ -157,14 +190,16 @@ FileWrite ReplaceFile(const fs::path& path, std::string_view bytes) {
   int fd = -1;
   for (unsigned attempt = 0; attempt < kNameTries && fd < 0; ++attempt) {
     temporary = TemporaryName(path, attempt);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EACCES && exists) return WriteInPlace(path, old, bytes);
     if (fd < 0 && errno != EEXIST && errno != EINTR) return FileWrite::kCannotWrite;
   }
   if (fd < 0) return FileWrite::kCannotWrite;
-  // A file that is replaced keeps its permissions; a new one gets the usual ones (0666 less the umask).
-  bool ok = !exists || fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
+  // The new file is the owner's alone while it is written. A file that is replaced keeps its
+  // permissions; a new one gets the usual ones (0666 less the umask). They are set before the rename, so
+  // the name never shows the file with other permissions.
+  bool ok = WriteAll(fd, bytes) && fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) == 0;
+  ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   // The name is looked at again just before the rename: a link or FIFO put there meanwhile is refused.
   // (Should one still slip in after this look, the rename replaces the entry itself and writes nothing

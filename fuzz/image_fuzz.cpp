@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the PNG and JPEG decoders and checks the picture they give, and that the
-// size read from the header alone (what a mesh load counts against its texture budget) is its size.
+// size read from the header alone (what a mesh load charges to the picture budget) is its size.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -46,7 +46,8 @@ void RefreshLandDeviceMesh(RenderDevice& device) {
 
 bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device) {
   auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh");
-  if (!mesh->Load(path.parent_path(), path.filename().string(), error)) return false;
+  // The pictures of the land loaded before make room for the new ones once it goes.
+  if (!mesh->Load(path.parent_path(), path.filename().string(), error, g_LoadedLand.mesh.get())) return false;
   LandBuild build = BuildLandFromMesh(mesh->Data(), error);
   if (build.mesh == nullptr) return false;
 

@@ -35,8 +35,9 @@ void FailJpeg(j_common_ptr info) {
   std::longjmp(decoder.jump, 1);
 }
 
-// Warnings are not printed; a file that ends early is remembered, because libjpeg then fills the rest
-// of the picture with grey and calls the decode a success.
+// Warnings are not printed; a file that ends early is remembered (should a source other than ours
+// report it), because libjpeg then fills the rest of the picture with grey and calls the decode a
+// success.
 void NoteJpegMessage(j_common_ptr info, int level) {
   if (level >= 0) return;
   ++info->err->num_warnings;
@@ -52,12 +53,23 @@ void LimitScans(j_common_ptr info) {
   }
 }
 
+// Called when libjpeg wants bytes past the end of the file. The memory source would hand it an end
+// marker and let it go on: a picture cut short would then be decoded in full (its missing part grey),
+// and a header that claims a large picture costs the whole decode for a file of a few bytes. The
+// decode stops here instead.
+boolean EndOfData(j_decompress_ptr info) {
+  JpegDecoder& decoder = DecoderOf(reinterpret_cast<j_common_ptr>(info));
+  std::snprintf(decoder.message, sizeof decoder.message, "the file ends before the picture does");
+  std::longjmp(decoder.jump, 1);
+}
+
 bool ReadHeader(JpegDecoder& decoder, const std::uint8_t* data, std::size_t size) {
   if (setjmp(decoder.jump)) return false;
   jpeg_create_decompress(&decoder.info);
   decoder.created = true;
   decoder.info.progress = &decoder.progress;
   jpeg_mem_src(&decoder.info, data, static_cast<unsigned long>(size));
+  decoder.info.src->fill_input_buffer = EndOfData;
   jpeg_read_header(&decoder.info, TRUE);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/media/image_loader.h"
@@ -36,11 +37,16 @@ bool BuildMeshFromXFile(std::span<const std::uint8_t> bytes, MeshData& data, std
 
 namespace {
 
-// The pictures of one load: each file decoded once, within the load's budget.
+// The pictures of one load: each file decoded once, within what the budget has left for the load.
 class TextureSet {
  public:
+  TextureSet(PictureBudget& budget, std::size_t replaced) : budget_(budget), available_(budget.Available(replaced)) {}
+
+  // What the load may take in all.
+  std::size_t Available() const { return available_; }
+
   // The picture at `path` (null when it cannot be read or decoded: `warning` says why); false when it
-  // would take the load past kMaxMeshTextureBytes.
+  // would take the load past what the budget has left.
   bool Get(const std::filesystem::path& path, std::shared_ptr<const Image>& image, std::string& warning) {
     if (const auto found = byPath_.find(path); found != byPath_.end()) {
       image = found->second;
@@ -55,40 +61,50 @@ class TextureSet {
         return true;
       }
     }
-    image = Decode(path, warning);
-    if (bytes_ > kMaxMeshTextureBytes) return false;
+    if (!Decode(path, image, warning)) return false;
     byPath_[path] = image;
     if (identified) byIdentity_[identity] = image;
     return true;
   }
 
  private:
-  std::shared_ptr<const Image> Decode(const std::filesystem::path& path, std::string& warning) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, kMaxImageFileBytes, bytes, warning)) return nullptr;
-    // Refused from the header, before the pixels take memory; the decoded size is counted besides.
-    const std::size_t expected = DecodedImageBytes(bytes);
-    if (expected > kMaxMeshTextureBytes - bytes_) {
-      bytes_ += expected;
-      return nullptr;
-    }
-    auto image = std::make_shared<Image>();
-    if (!DecodeImage(bytes, *image, warning)) {
-      warning = path.filename().string() + ": " + warning;
-      return nullptr;
-    }
-    bytes_ += image->rgba.size();
-    return image;
+  // Charges `bytes` to the load; false when they do not fit.
+  bool Charge(std::size_t bytes) {
+    if (bytes > available_ - spent_) return false;
+    spent_ += bytes;
+    return true;
   }
 
+  bool Decode(const std::filesystem::path& path, std::shared_ptr<const Image>& held, std::string& warning) {
+    held = nullptr;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, kMaxImageFileBytes, bytes, warning)) return true;
+    // The size the header claims is charged before the pixels take memory (or the time to make them),
+    // and stays charged when the picture then fails: a file of many such pictures is refused rather
+    // than decoded one after another.
+    const std::size_t expected = DecodedImageBytes(bytes);
+    if (!Charge(expected)) return false;
+    Image image;
+    if (!DecodeImage(bytes, image, warning)) {
+      warning = path.filename().string() + ": " + warning;
+      return true;
+    }
+    if (image.rgba.size() > expected && !Charge(image.rgba.size() - expected)) return false;
+    held = budget_.Hold(std::move(image));
+    return true;
+  }
+
+  PictureBudget& budget_;
+  std::size_t available_;
+  std::size_t spent_ = 0;  // charged so far
   std::map<std::filesystem::path, std::shared_ptr<const Image>> byPath_;
   std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Image>> byIdentity_;
-  std::size_t bytes_ = 0;  // decoded so far
 };
 
 }  // namespace
 
-bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error) {
+bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error,
+                     const CMeshFile* replaces) {
   const std::optional<std::filesystem::path> path = LocateMediaFile(folder, fileName);
   if (!path) {
     error = "cannot find " + std::string(fileName);
@@ -96,7 +112,7 @@ bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileN
   }
   std::vector<std::uint8_t> bytes;
   if (!ReadFileBytes(*path, kMaxXFileBytes, bytes, error)) return false;
-  if (!LoadFromMemory(bytes, path->parent_path(), error)) {
+  if (!LoadFromMemory(bytes, path->parent_path(), error, nullptr, replaces)) {
     error = path->filename().string() + ": " + error;
     return false;
   }
@@ -104,13 +120,15 @@ bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileN
 }
 
 bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
-                               std::string& error, MediaLookup* lookup) {
+                               std::string& error, MediaLookup* lookup, const CMeshFile* replaces) {
   MeshData data;
   if (!BuildMeshFromXFile(bytes, data, error)) return false;
   MediaLookup ownLookup;
   if (lookup == nullptr) lookup = &ownLookup;
   std::vector<std::string> warnings;
-  TextureSet textures;
+  // This mesh's own pictures and those of the mesh it replaces go when the load succeeds.
+  const std::size_t replaced = PictureBytes() + (replaces != nullptr && replaces != this ? replaces->PictureBytes() : 0);
+  TextureSet textures(*pictures_, replaced);
   std::map<std::string, bool> missing;  // names already reported
   for (MeshMaterial& material : data.materials) {
     if (material.textureFile.empty()) continue;
@@ -123,7 +141,11 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
     }
     std::string warning;
     if (!textures.Get(*path, material.texture, warning)) {
-      error = "the textures need more than " + std::to_string(kMaxMeshTextureBytes >> 20) + " MiB of memory";
+      const std::size_t available = textures.Available();
+      error = available >= pictures_->LoadLimit()
+                  ? "the textures need more than " + std::to_string(pictures_->LoadLimit() >> 20) + " MiB of memory"
+                  : "the textures need more than the " + std::to_string(available >> 10) +
+                        " KiB of memory that the pictures loaded already leave";
       return false;
     }
     if (!warning.empty()) warnings.push_back("texture " + material.textureFile + ": " + warning);
@@ -147,6 +169,15 @@ std::vector<std::uint32_t> CMeshFile::DrawOrder(bool opaque, bool transparent) c
     }
   }
   return order;
+}
+
+std::size_t CMeshFile::PictureBytes() const {
+  std::set<const Image*> seen;
+  std::size_t bytes = 0;
+  for (const MeshMaterial& material : data_.materials) {
+    if (material.texture != nullptr && seen.insert(material.texture.get()).second) bytes += material.texture->rgba.size();
+  }
+  return bytes;
 }
 
 void CMeshFile::Destroy() {

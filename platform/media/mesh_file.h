@@ -11,15 +11,15 @@
 
 #include "platform/media/mesh_data.h"
 
-class MediaLookup;
+#include "platform/media/picture_budget.h"
 
-// Decoded texture memory (RGBA bytes) one mesh load may take, over all its pictures: a file whose
-// textures need more is refused. One picture is bounded besides by kMaxImagePixels (image.h).
-constexpr std::size_t kMaxMeshTextureBytes = std::size_t{256} << 20;
+class MediaLookup;
 
 class CMeshFile {
  public:
-  explicit CMeshFile(std::string name) : name_(std::move(name)) {}
+  // The mesh's pictures are held through `pictures`, which must outlive them.
+  explicit CMeshFile(std::string name, PictureBudget& pictures = g_ProgramPictures)
+      : name_(std::move(name)), pictures_(&pictures) {}
   virtual ~CMeshFile() { Destroy(); }
   CMeshFile(const CMeshFile&) = delete;
   CMeshFile& operator=(const CMeshFile&) = delete;
@@ -27,15 +27,19 @@ class CMeshFile {
   // Loads `fileName`, found through LocateMediaFile in `folder`; the textures it names are looked up in
   // the folder of the file found. On failure `error` says why and what was loaded before stays.
   // A texture that is missing or unreadable only leaves its material untextured (see Warnings()).
-  bool Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error);
+  // `replaces` names a mesh that this one takes the place of once loaded (the land before): its
+  // pictures, like those this mesh held before, do not count against the load.
+  bool Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error,
+            const CMeshFile* replaces = nullptr);
 
   // The same for file contents already in memory; textures are looked up in `textureFolder`, through
   // `lookup` when given (else a lookup of this load's own). Each texture name is looked up and each
   // picture read once per load: names of one file (by path, or by device and inode for links) share
-  // one image. A load whose pictures take more than kMaxMeshTextureBytes fails with an error that
-  // names the limit.
+  // one image. Every picture is charged its size from its header before it is decoded, and stays
+  // charged for the rest of the load whether it decodes or not; a load whose charges would take the
+  // pictures the budget holds past its limit fails with an error that names the limit.
   bool LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
-                      std::string& error, MediaLookup* lookup = nullptr);
+                      std::string& error, MediaLookup* lookup = nullptr, const CMeshFile* replaces = nullptr);
 
   // Releases everything but the holder.
   void Destroy();
@@ -51,12 +55,15 @@ class CMeshFile {
   std::vector<std::uint32_t> DrawOrder(bool opaque, bool transparent) const;
   // What went wrong with textures during the last load.
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // The bytes of the distinct pictures the materials hold.
+  std::size_t PictureBytes() const;
 
   // 1 (the default): set each subset's material and texture before drawing it.
   bool useMaterials = true;
 
  private:
   std::string name_;
+  PictureBudget* pictures_;
   MeshData data_;
   std::vector<std::string> warnings_;
 };

@@ -95,8 +95,14 @@ bool ReadPngSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
 }
 
 bool DecodePng(std::span<const std::uint8_t> bytes, Image& image, std::string& error) {
-  // The size stands in the first chunk, IHDR; libpng would refuse an oversized one only as "invalid".
-  if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+  // The size stands in the first chunk, IHDR, which is where ReadPngSize (and so the callers' memory
+  // bounds) look for it: a file with another chunk first is refused. libpng would refuse an oversized
+  // picture only as "invalid".
+  if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    error = "bad PNG: the header chunk (IHDR) does not come first";
+    return false;
+  }
+  {
     const png_uint_32 width = BigEndian32(bytes.data() + 16), height = BigEndian32(bytes.data() + 20);
     if (width != 0 && height != 0 && !SizeAllowed(width, height)) {
       error = TooLarge(width, height);

@@ -49,7 +49,10 @@ void LoadSettings(const SettingsStore& store, AppSettings& s) {
 }
 
 void SaveSettings(SettingsStore& store, const AppSettings& s) {
-  if (!store.CanWrite()) return;
+  if (!store.CanWrite()) {
+    store.TellNotWritten();
+    return;
+  }
   WriteRegInt(store, "Width", s.creationWidth);
   WriteRegInt(store, "Height", s.creationHeight);
   WriteRegInt(store, "Sound", static_cast<uint32_t>(s.soundOn));

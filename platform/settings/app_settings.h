@@ -68,5 +68,6 @@ struct AppSettings {
 // keeps its field), then applies the fix-ups. A store that cannot be read changes nothing.
 void LoadSettings(const SettingsStore& store, AppSettings& settings);
 // Writes every value; the caller puts the windowed client size into creationWidth and creationHeight
-// first. A store that cannot be written gets nothing; failures of single writes are ignored.
+// first. A store that cannot be written gets nothing, and the user is told so once (on stderr, see
+// SettingsStore::TellNotWritten); failures of single writes are ignored.
 void SaveSettings(SettingsStore& store, const AppSettings& settings);

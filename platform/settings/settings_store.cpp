@@ -124,26 +124,36 @@ bool SettingsStore::ReadText(std::string_view name, std::string& text) const {
 
 void SettingsStore::WriteText(std::string_view name, std::string_view text) {
   settings_->setValue(ToQString(name), ToQString(text));
+  changed_ = true;
 }
 
-void SettingsStore::Remove(std::string_view name) { settings_->remove(ToQString(name)); }
+void SettingsStore::Remove(std::string_view name) {
+  settings_->remove(ToQString(name));
+  changed_ = true;
+}
+
+bool SettingsStore::NotWritten() const {
+  if (changed_) TellNotWritten();
+  return false;
+}
 
 bool SettingsStore::Sync() {
-  if (!CanRead() || !Refresh()) return false;
+  // Any step may fail for want of room (a full disk, a file size limit), the private copy's as well as
+  // the user's file's.
+  if (!CanRead() || !Refresh()) return NotWritten();
   settings_->sync();
-  if (settings_->status() != QSettings::NoError) return false;
+  if (settings_->status() != QSettings::NoError) return NotWritten();
   std::string bytes;
   if (ReadFileBounded(copyPath_, kMaxSettingsBytes, bytes) != FileRead::kOk) {
     // QSettings writes no copy while there is nothing to write.
-    if (std::filesystem::exists(copyPath_)) return false;
+    if (std::filesystem::exists(copyPath_)) return NotWritten();
     bytes.clear();
   }
-  if (bytes == fileBytes_) return true;
-  if (!CanWrite() || ReplaceFile(path_, bytes) != FileWrite::kOk) {
-    TellNotWritten();
-    return false;
+  if (bytes != fileBytes_) {
+    if (!CanWrite() || ReplaceFile(path_, bytes) != FileWrite::kOk) return NotWritten();
+    fileBytes_ = std::move(bytes);
   }
-  fileBytes_ = std::move(bytes);
+  changed_ = false;
   return true;
 }
 

@@ -38,19 +38,23 @@ class SettingsStore {
   bool ReadText(std::string_view name, std::string& text) const;
   void WriteText(std::string_view name, std::string_view text);
   void Remove(std::string_view name);
-  // Writes pending changes to the file; false when that failed. Values another program wrote to the
-  // file since it was read are kept, unless this store changed the same ones.
+  // Writes pending changes to the file; false when that failed, which is told (TellNotWritten) when
+  // there were changes. Values another program wrote to the file since it was read are kept, unless
+  // this store changed the same ones.
   bool Sync();
 
   std::string FilePath() const;
   // Says on stderr, once per store, that a change is not written to the user's file and why (the name
-  // is a link, or neither the folder nor the file can be written).
+  // is a link, or the file cannot be written: neither it nor its folder is ours to write, or the write
+  // failed).
   void TellNotWritten() const;
 
  private:
   // Reads the user's file into the copy when it changed since it was last read; false when it cannot
   // be read.
   bool Refresh();
+  // A failed Sync: told when there were changes to write.
+  bool NotWritten() const;
 
   std::string path_;
   std::unique_ptr<QTemporaryDir> folder_;  // holds the private copy
@@ -58,6 +62,7 @@ class SettingsStore {
   std::unique_ptr<QSettings> settings_;    // on the copy
   bool readable_ = true;
   std::string fileBytes_;  // the user's file as last read or written
+  bool changed_ = false;  // values written or removed since the file was last written
   mutable bool toldNotWritten_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "tests/base/file_call_faults.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,11 @@ std::string DescriptorPath(int fd) {
   return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
+unsigned DescriptorMode(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 }  // namespace
 
 extern "C" int fsync(int fd) {
@@ -42,9 +48,19 @@ extern "C" int fsync(int fd) {
   Recorder& r = TheRecorder();
   {
     std::lock_guard lock(r.mutex);
-    if (r.active) r.calls.push_back({FileCall::kSync, DescriptorPath(fd), {}});
+    if (r.active) r.calls.push_back({FileCall::kSync, DescriptorPath(fd), {}, DescriptorMode(fd)});
   }
   return real(fd);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  static const auto real = Next<int (*)(int, mode_t)>("fchmod");
+  Recorder& r = TheRecorder();
+  {
+    std::lock_guard lock(r.mutex);
+    if (r.active) r.calls.push_back({FileCall::kChmod, DescriptorPath(fd), {}, DescriptorMode(fd), mode & 07777u});
+  }
+  return real(fd, mode);
 }
 
 extern "C" int rename(const char* from, const char* to) {
@@ -53,7 +69,8 @@ extern "C" int rename(const char* from, const char* to) {
   {
     std::lock_guard lock(r.mutex);
     if (r.active) {
-      r.calls.push_back({FileCall::kRename, from, to});
+      struct stat info {};
+      r.calls.push_back({FileCall::kRename, from, to, lstat(from, &info) == 0 ? info.st_mode & 07777u : 0u});
       if (r.renameError != 0) {
         errno = r.renameError;
         return -1;

@@ -1,5 +1,5 @@
-// Counts the file writer's syncs and renames, and makes its renames fail: this test program's own
-// fsync and rename stand in front of the C library's, recording (and failing) while a FileCallFaults
+// Counts the file writer's syncs, mode changes and renames, and makes its renames fail: this test
+// program's own fsync, fchmod and rename stand in front of the C library's, recording (and failing) while a FileCallFaults
 // is alive and passing straight through otherwise.
 #pragma once
 
@@ -7,9 +7,11 @@
 #include <vector>
 
 struct FileCall {
-  enum Kind { kSync, kRename } kind;
-  std::string path;  // what was synced (the descriptor's file or folder), or the rename's source
+  enum Kind { kSync, kChmod, kRename } kind;
+  std::string path;  // what was synced or changed (the descriptor's file or folder), or the rename's source
   std::string to;    // the rename's target
+  unsigned mode = 0;     // the permission bits of `path` when the call came
+  unsigned newMode = 0;  // those a mode change asked for
 };
 
 class FileCallFaults {

@@ -1,3 +1,5 @@
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "base/bounded_file.h"
@@ -113,6 +116,55 @@ TEST(ReplaceFile, SyncsTheNewFileBeforeTheRenameAndTheFolderAfter) {
   EXPECT_TRUE(std::any_of(rename, calls.end(), synced(parent))) << "the folder is not synced after the rename";
 }
 
+// The new file is the owner's alone (0600) from its creation until, written in full, it gets the mode
+// the name will have: the old file's, or for a new name 0666 less the umask. Only then does it take the
+// name, so no other user reads a save before it is done.
+TEST(ReplaceFile, TheNewFileIsTheOwnersAloneUntilItHasTheModeOfTheName) {
+  ScratchFolder folder;
+  const struct {
+    const char* name;
+    int oldMode;  // -1: no file of the name yet
+    mode_t umask;
+    unsigned expected;
+  } cases[] = {
+      {"private.txt", 0600, 022, 0600},
+      {"shared.txt", 0644, 077, 0644},
+      {"group.txt", 0640, 022, 0640},
+      {"new.txt", -1, 022, 0644},
+      {"new-private.txt", -1, 077, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / c.name;
+    if (c.oldMode >= 0) {
+      ScratchFolder::Write(file, "the old model");
+      ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    const mode_t umaskBefore = umask(c.umask);
+    FileWrite result = FileWrite::kCannotWrite;
+    std::vector<FileCall> calls;
+    {
+      FileCallFaults faults;
+      result = ReplaceFile(file, "the new model");
+      calls = faults.Calls();
+    }
+    umask(umaskBefore);
+    ASSERT_EQ(result, FileWrite::kOk);
+    const auto change = std::find_if(calls.begin(), calls.end(), [](const FileCall& call) { return call.kind == FileCall::kChmod; });
+    const auto rename = std::find_if(calls.begin(), calls.end(), [](const FileCall& call) { return call.kind == FileCall::kRename; });
+    ASSERT_NE(change, calls.end());
+    ASSERT_NE(rename, calls.end());
+    EXPECT_LT(change, rename);
+    EXPECT_EQ(change->mode, 0600u) << "the new file was made with other permissions";
+    EXPECT_EQ(change->newMode, c.expected);
+    EXPECT_EQ(rename->mode, c.expected);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected);
+    EXPECT_EQ(ScratchFolder::Read(file), "the new model");
+  }
+}
+
 // A rename that fails (a full disk: ENOSPC) fails the write, keeps the old file and removes the new one.
 TEST(ReplaceFile, AFailedRenameFailsTheWrite) {
   ScratchFolder folder;
@@ -177,8 +229,85 @@ TEST(ReplaceFile, WritesInPlaceInAFolderThatTakesNoNewFile) {
   EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(locked), {})), 3u);
 }
 
+// A folder `locked` the writer may not add to, holding x.txt with `old` in it; the writer runs as
+// nobody when the tests run as root (who could add to any folder).
+struct LockedFile {
+  static constexpr uid_t kNobody = 65534;
+
+  explicit LockedFile(const std::filesystem::path& folder, const std::string& old)
+      : locked(folder / "locked"), file(locked / "x.txt") {
+    std::filesystem::create_directory(locked);
+    ScratchFolder::Write(file, old);
+    if (geteuid() == 0) {
+      for (const auto& path : {locked, file}) EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0);
+    }
+    EXPECT_EQ(chmod(locked.c_str(), 0555), 0);
+  }
+  // In a child process: become the writer.
+  static bool BecomeWriter() { return geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0); }
+
+  std::filesystem::path locked;
+  std::filesystem::path file;
+};
+
+// Written in place, a file that would pass the file size limit keeps its old content whole: the space
+// is taken before the old content is cut. (SIGXFSZ ends nothing: the programs ignore it.)
+TEST(ReplaceFile, AWriteInPlaceThatFailsLeavesTheOldFileWhole) {
+  ScratchFolder folder;
+  const std::string old(3000, 'o');
+  LockedFile locked(folder.Path(), old);
+  EXPECT_EXIT(
+      {
+        SetUpProcessSignals();
+        if (!LockedFile::BecomeWriter()) std::_Exit(100);
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 8192;
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::_Exit(static_cast<int>(ReplaceFile(locked.file, std::string(65536, 'n'))));
+      },
+      ::testing::ExitedWithCode(static_cast<int>(FileWrite::kCannotWrite)), "");
+  EXPECT_EQ(ScratchFolder::Read(locked.file), old);
+  EXPECT_EQ(std::filesystem::file_size(locked.file), old.size());
+}
+
+// The same on a full file system: a small one of its own (a tmpfs in a mount namespace of a child
+// process, where the system lets the tests make one), filled up before the write.
+TEST(ReplaceFile, AWriteInPlaceOnAFullDiskLeavesTheOldFileWhole) {
+  ScratchFolder folder;
+  const auto mountPoint = folder / "small";
+  std::filesystem::create_directory(mountPoint);
+  const std::string old(3000, 'o');
+  enum Outcome { kWhole = 0, kNoMount = 77, kNotRefused = 1, kChanged = 2, kNotFull = 3, kNotWriter = 4 };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("vantor-test", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      std::_Exit(kNoMount);
+    }
+    LockedFile locked(mountPoint, old);
+    {
+      std::ofstream filler(mountPoint / "filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+      }
+    }
+    if (std::ofstream(mountPoint / "one-more", std::ios::binary).write("x", 1).flush()) std::_Exit(kNotFull);
+    if (!LockedFile::BecomeWriter()) std::_Exit(kNotWriter);
+    if (ReplaceFile(locked.file, std::string(20000, 'n')) != FileWrite::kCannotWrite) std::_Exit(kNotRefused);
+    std::_Exit(ScratchFolder::Read(locked.file) == old ? kWhole : kChanged);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "this system does not let the tests mount a small file system";
+  EXPECT_EQ(WEXITSTATUS(status), kWhole) << "1: not refused, 2: old content changed, 3: not full, 4: cannot become the writer";
+}
+
 // New files that a killed write of a name left behind are removed by the next write of that name, when
-// their process is gone; those of a live process, of other names, and what is not a regular file stay.
+// their process is gone; those of a live process, of other names, of other users, and what is not a
+// regular file stay.
 TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   ScratchFolder folder;
   const pid_t gone = fork();
@@ -204,6 +333,13 @@ TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   for (const std::string& name : kept) ScratchFolder::Write(folder / name, "kept");
   const auto staleLink = folder / (".x.txt." + dead + ".5.6.tmp");
   std::filesystem::create_symlink(folder / "kept", staleLink);
+  // Another user's new file is theirs to clean up (only root can make one here).
+  const auto othersStale = folder / (".x.txt." + dead + ".7.8.tmp");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ScratchFolder::Write(othersStale, "another user's model");
+    ASSERT_EQ(lchown(othersStale.c_str(), 65534, 65534), 0);
+  }
 
   const FileWrite result = ReplaceFile(folder / "x.txt", "model");
   kill(running, SIGKILL);
@@ -212,7 +348,8 @@ TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   EXPECT_FALSE(std::filesystem::exists(stale));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
   EXPECT_TRUE(std::filesystem::is_symlink(staleLink));
-  EXPECT_EQ(folder.EntryCount(), 1 + std::size(kept) + 1);
+  EXPECT_EQ(std::filesystem::exists(othersStale), root);
+  EXPECT_EQ(folder.EntryCount(), 1 + std::size(kept) + 1 + (root ? 1 : 0));
 }
 
 // A FIFO, a folder and a device are refused at once, without waiting for a writer or reading for ever.

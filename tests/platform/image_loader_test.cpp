@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/jpeg_bytes.h"
+
 namespace {
 
 std::vector<std::uint8_t> Encode(const QImage& image, const char* format, int quality = -1) {
@@ -91,6 +93,17 @@ TEST(ImageLoader, JpegGivesTheColoursWithinItsLoss) {
   EXPECT_EQ(image.rgba[3], 255);
 }
 
+// The PNG with a text chunk put before its IHDR (which must come first).
+std::vector<std::uint8_t> WithChunkBeforeHeader(std::vector<std::uint8_t> png) {
+  const std::uint8_t chunk[] = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c'};
+  std::vector<std::uint8_t> moved(png.begin(), png.begin() + 8);
+  moved.insert(moved.end(), std::begin(chunk), std::end(chunk));
+  const auto crc = static_cast<std::uint32_t>(crc32(0, chunk + 4, 8));
+  for (int i = 0; i < 4; ++i) moved.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
+  moved.insert(moved.end(), png.begin() + 8, png.end());
+  return moved;
+}
+
 // Rewrites a PNG's IHDR size and mends the chunk's CRC, so that only the size is wrong.
 std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
   auto put = [&](std::size_t at, std::uint32_t v) {
@@ -100,19 +113,6 @@ std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32
   put(20, height);
   put(29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
   return png;
-}
-
-// Rewrites a baseline JPEG's frame size (its SOF0 marker).
-std::vector<std::uint8_t> WithJpegSize(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height) {
-  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 5] = height >> 8, jpeg[i + 6] = height & 0xFF;
-      jpeg[i + 7] = width >> 8, jpeg[i + 8] = width & 0xFF;
-      return jpeg;
-    }
-  }
-  ADD_FAILURE() << "no SOF0 marker";
-  return jpeg;
 }
 
 template <typename T>
@@ -142,6 +142,10 @@ TEST(ImageLoader, BrokenFilesFailWithAReason) {
       {"PNG with too many pixels", WithPngSize(png, 8000, 8000), "too large"},
       {"JPEG marker alone", {0xFF, 0xD8, 0xFF}, "bad JPEG"},
       {"truncated JPEG", FirstHalf(jpeg), "ends before the picture"},
+      {"JPEG cut in its header", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 100), "ends before the picture"},
+      // Stops where the data ends: no grey picture of 64 MiB is made for a file of a few hundred bytes.
+      {"JPEG of 4096 x 4096 cut in its scan", CutInFirstScan(WithJpegSize(jpeg, 4096, 4096), 10), "ends before the picture"},
+      {"PNG with a chunk before its header", WithChunkBeforeHeader(png), "header chunk"},
       {"JPEG taller than the bound", WithJpegSize(jpeg, 64, 9000), "too large"},
       {"JPEG with zero width", WithJpegSize(jpeg, 0, 64), "bad JPEG"},
   };

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/media/media_file.h"
 #include "platform/media/x_file_reader.h"
 #include "tests/platform/x_file_writer.h"
+#include "tests/support/jpeg_bytes.h"
 
 namespace {
 
@@ -382,6 +384,85 @@ TEST_F(MeshFileInFolder, AMissingTextureIsLookedUpOncePerLoad) {
   ASSERT_TRUE(mesh.LoadFromMemory(Bytes(ManyMaterials(1, 300, "x.png", true)), folder, error, &distinct)) << error;
   EXPECT_EQ(distinct.Searches(), 300);
   EXPECT_EQ(distinct.FolderListings(), 1);
+}
+
+namespace {
+
+// Copies of one picture file under the names ManyMaterials gives `count` materials of one mesh.
+void WritePictureCopies(const fs::path& folder, const std::vector<std::uint8_t>& bytes, int count, const std::string& name) {
+  for (int i = 0; i < count; ++i) {
+    std::ofstream(folder / ("0_" + std::to_string(i) + name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+}  // namespace
+
+// One budget holds the pictures of every mesh: a load that would take the pictures held past it is
+// refused, and what a mesh held comes back when it is destroyed or replaced. Here the budget is 1 MiB
+// and each picture 256 KiB (256 x 256).
+TEST_F(MeshFileInFolder, ThePicturesOfAllMeshesShareOneBudget) {
+  QImage picture(256, 256, QImage::Format_RGBA8888);
+  picture.fill(QColor(10, 20, 30, 255));
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "picture.png").string()), "PNG"));
+  const std::string pictureName = (folder / "picture.png").string();
+  std::ifstream in(pictureName, std::ios::binary);
+  const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WritePictureCopies(folder, png, 3, "a.png");
+  WritePictureCopies(folder, png, 2, "b.png");
+  const auto three = Bytes(ManyMaterials(1, 3, "a.png", true)), two = Bytes(ManyMaterials(1, 2, "b.png", true));
+  constexpr std::size_t kPicture = 256 * 256 * 4;
+
+  PictureBudget budget(1 << 20, 1 << 20);
+  std::string error;
+  {
+    CMeshFile first("first", budget), second("second", budget);
+    ASSERT_TRUE(first.LoadFromMemory(three, folder, error)) << error;
+    EXPECT_EQ(budget.Held(), 3 * kPicture);
+    EXPECT_EQ(first.PictureBytes(), 3 * kPicture);
+
+    EXPECT_FALSE(second.LoadFromMemory(two, folder, error));
+    EXPECT_EQ(error, "the textures need more than the 256 KiB of memory that the pictures loaded already leave");
+    EXPECT_FALSE(second.Loaded());
+    EXPECT_EQ(budget.Held(), 3 * kPicture);  // the refused load's pictures are gone
+
+    // A mesh loaded anew replaces its own pictures; one that replaces another may use that one's.
+    ASSERT_TRUE(first.LoadFromMemory(three, folder, error)) << error;
+    EXPECT_EQ(budget.Held(), 3 * kPicture);
+    ASSERT_TRUE(second.LoadFromMemory(two, folder, error, nullptr, &first)) << error;
+    first.Destroy();
+    EXPECT_EQ(budget.Held(), 2 * kPicture);
+    ASSERT_TRUE(first.LoadFromMemory(Bytes(ManyMaterials(1, 2, "a.png", true)), folder, error)) << error;
+    EXPECT_EQ(budget.Held(), 4 * kPicture);
+  }
+  EXPECT_EQ(budget.Held(), 0u);
+}
+
+// Every picture is charged the size its header claims before it is decoded, and stays charged for the
+// load when it then fails: pictures cut short that claim 256 x 256 each fill the 1 MiB one load may
+// take after four, without a pixel made, and a fifth refuses the load.
+TEST_F(MeshFileInFolder, APictureIsChargedItsClaimedSizeWhetherItDecodesOrNot) {
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(QColor(200, 40, 120));
+  WritePictureCopies(folder, CutInFirstScan(WithJpegSize(EncodeJpeg(small), 256, 256), 10), 5, "cut.jpg");
+  PictureBudget budget(2 << 20, 1 << 20);  // one load may take 1 MiB
+  const struct {
+    int pictures;
+    bool loads;
+  } cases[] = {{4, true}, {5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pictures);
+    CMeshFile mesh("cut", budget);
+    std::string error;
+    EXPECT_EQ(mesh.LoadFromMemory(Bytes(ManyMaterials(1, c.pictures, "cut.jpg", true)), folder, error), c.loads) << error;
+    if (c.loads) {
+      ASSERT_EQ(mesh.Warnings().size(), static_cast<std::size_t>(c.pictures));
+      EXPECT_NE(mesh.Warnings()[0].find("ends before the picture"), std::string::npos) << mesh.Warnings()[0];
+    } else {
+      EXPECT_EQ(error, "the textures need more than 1 MiB of memory");
+    }
+    EXPECT_EQ(budget.Held(), 0u);
+  }
 }
 
 // Totals over the whole file: one past each bound is refused with a message, the bound itself is read.

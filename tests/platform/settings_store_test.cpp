@@ -1,9 +1,15 @@
 #include "platform/settings/settings_store.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "base/process_signals.h"
+#include "platform/settings/app_settings.h"
 #include "tests/base/scratch_folder.h"
 
 namespace {
@@ -73,6 +79,83 @@ TEST_F(SettingsStoreTest, TwoWritersKeepEachOthersValues) {
   EXPECT_EQ(width, 800u);
   EXPECT_EQ(height, 600u);
   EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+// Whenever the settings cannot be saved the user is told, once: a link at the name, a file that is
+// read-only, a read-only folder without the file, a file size limit that stops the write. Each case
+// saves as a user who may not write there (nobody, when the tests run as root) in a child process,
+// which exits with the number of lines it printed; the file stays as it was.
+TEST_F(SettingsStoreTest, SettingsThatCannotBeSavedAreToldOnce) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  const std::string old = "[General]\nWidth=800\n";
+  const auto target = folder / "target.ini";
+  ScratchFolder::Write(target, old);
+  const auto link = folder / "link.ini";
+  std::filesystem::create_symlink(target, link);
+  const auto readOnly = folder / "read-only.ini";
+  ScratchFolder::Write(readOnly, old);
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  const auto lockedFolder = folder / "locked";
+  std::filesystem::create_directory(lockedFolder);
+  ASSERT_EQ(chmod(lockedFolder.c_str(), 0555), 0);
+  const auto limited = folder / "limited";
+  std::filesystem::create_directory(limited);
+  ScratchFolder::Write(limited / "Voret.ini", old);
+  if (root) {
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+    for (const auto& path : {limited, limited / "Voret.ini"}) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
+
+  const struct {
+    const char* name;
+    std::filesystem::path path;
+    bool sizeLimit;
+    const char* told;
+  } cases[] = {
+      {"link", link, false, "is a link"},
+      {"read-only file", readOnly, false, "cannot be written"},
+      {"read-only folder without the file", lockedFolder / "Voret.ini", false, "cannot be written"},
+      {"file size limit", limited / "Voret.ini", true, "cannot be written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = "settings file " + c.path.string() + " " + c.told;
+    EXPECT_EXIT(
+        {
+          if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) std::_Exit(100);
+          SetUpProcessSignals();
+          SettingsStore store(c.path.string());
+          if (c.sizeLimit) {
+            rlimit small{};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &small);
+          }
+          // stderr into a pipe (a file would meet the size limit too).
+          int pipeEnds[2];
+          if (pipe(pipeEnds) != 0 || dup2(pipeEnds[1], STDERR_FILENO) < 0) std::_Exit(101);
+          AppSettings settings;
+          settings.playerName = "player";
+          SaveSettings(store, settings);
+          SaveSettings(store, settings);
+          store.Sync();
+          std::fflush(stderr);
+          close(pipeEnds[1]);
+          close(STDERR_FILENO);
+          std::string told;
+          char buffer[4096];
+          for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+          int lines = 0;
+          for (std::size_t at = 0; (at = told.find(message, at)) != std::string::npos; at += message.size()) ++lines;
+          std::_Exit(lines);
+        },
+        ::testing::ExitedWithCode(1), "");
+  }
+  EXPECT_EQ(ScratchFolder::Read(target), old);
+  EXPECT_EQ(ScratchFolder::Read(readOnly), old);
+  EXPECT_EQ(ScratchFolder::Read(limited / "Voret.ini"), old);
+  EXPECT_TRUE(std::filesystem::is_empty(lockedFolder));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "physics/land_crowding.h"
 #include "physics/land_mesh.h"
 #include "platform/render/recording_device.h"
+#include "tests/support/jpeg_bytes.h"
 #include "tests/support/scratch_path.h"
 #include "scenes/spread_land.h"
 
@@ -465,20 +468,72 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   g_LandDeviceMesh.Detach(device);
   EXPECT_EQ(device.LiveTextures(), 0);
 
-  // Five distinct files of 64 MiB each: past the bound of 256 MiB for one load.
+  // Four distinct files of 64 MiB each (three copies and the file the other names share) fill the
+  // program's 256 MiB of pictures; a fifth is past it. The pictures of a land go when another replaces
+  // it.
   ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
-  land = world_.landMesh;
-  drawn = g_LoadedLand.mesh.get();
+  const std::size_t heldBefore = g_ProgramPictures.Held();
   for (int i = 0; i < 5; ++i) {
     const fs::path name = folder_ / ("t" + std::to_string(i) + ".png");
     fs::remove(name);
     fs::copy_file(folder_ / "big.png", name);
+    if (i == 2) {
+      ASSERT_TRUE(Load(landPath)) << error_;
+      EXPECT_EQ(g_ProgramPictures.Held(), heldBefore + 4 * (std::size_t{64} << 20));
+      ASSERT_TRUE(Load(folder_ / "Fixture.x")) << error_;
+      EXPECT_EQ(g_ProgramPictures.Held(), heldBefore);
+    }
   }
+  land = world_.landMesh;
+  drawn = g_LoadedLand.mesh.get();
   EXPECT_FALSE(Load(landPath));
   EXPECT_EQ(error_, "Textured.x: the textures need more than 256 MiB of memory");
   EXPECT_EQ(world_.landMesh, land);
   EXPECT_EQ(world_.landMesh->triangleCount, 6);
   EXPECT_EQ(g_LoadedLand.mesh.get(), drawn);
+}
+
+// A land whose thousands of materials name pictures cut short (a few hundred bytes that claim 4096 x
+// 4096) loads or is refused at once: each picture is charged its claimed 64 MiB before it is decoded
+// and stays charged when it fails, and its decode stops where its data ends. Distinct files pass the
+// program's 256 MiB after four; one file named by every material is read once and leaves them all
+// untextured. (The load has a deadline of a minute; it takes far less.)
+TEST_F(LandLoaderTest, ALandOfManyPicturesCutShortLoadsOrIsRefusedAtOnce) {
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::darkGreen);
+  const std::vector<std::uint8_t> cut = CutInFirstScan(WithJpegSize(EncodeJpeg(small), 4096, 4096), 10);
+  ASSERT_LT(cut.size(), 1024u);
+  constexpr int kMaterials = 4095;
+  for (int i = 0; i < kMaterials; ++i) {
+    std::ofstream(folder_ / ("c" + std::to_string(i) + ".jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+  }
+  const struct {
+    const char* name;
+    bool distinct;
+    bool loads;
+  } cases[] = {{"a copy each", true, false}, {"one name for all", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load(Write("Fixture.x", kLandFixture))) << error_;
+    std::string text = "xof 0303txt 0032\nMesh Square {\n 4; 0;0;0;, 10;0;0;, 10;0;10;, 0;0;10;;\n 2; 3;0,1,2;, 3;0,2,3;;\n"
+                       " MeshMaterialList { " + std::to_string(kMaterials) + "; 2; 0,1;;\n";
+    for (int i = 0; i < kMaterials; ++i) {
+      text += "  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"c" + std::to_string(c.distinct ? i : 0) + ".jpg\"; } }\n";
+    }
+    const fs::path landPath = Write("Cut.x", text + " }\n}\n");
+    auto loading = std::async(std::launch::async, [&] { return Load(landPath); });
+    if (loading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) ADD_FAILURE() << "the load went on past a minute";
+    EXPECT_EQ(loading.get(), c.loads) << error_;
+    if (c.loads) {
+      EXPECT_EQ(g_LoadedLand.mesh->Data().materials.size(), static_cast<std::size_t>(kMaterials));
+      EXPECT_EQ(g_LoadedLand.mesh->Data().materials.back().texture, nullptr);
+      ASSERT_EQ(g_LoadedLand.mesh->Warnings().size(), 1u);
+    } else {
+      EXPECT_EQ(error_, "Cut.x: the textures need more than 256 MiB of memory");
+      EXPECT_EQ(world_.landMesh->triangleCount, 6);  // the land before stays
+    }
+  }
 }
 
 TEST(LandFromMeshTest, RefusesWhatTheLandCannotHold) {
