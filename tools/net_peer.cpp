@@ -140,7 +140,6 @@ int main(int argc, char** argv) {
   limits.bindAddress = "127.0.0.1";
   NetPlay net(clock, [](const std::string& text) { std::printf("box %s\n", text.c_str()); }, limits);
   net.dialogExists = true;
-  net.InstallCallbacks();
   if (host) {
     net.session.Host("Vantor", name, static_cast<std::uint32_t>(port));
     std::printf("port %u\n", net.session.BoundPort());

@@ -16,6 +16,7 @@
 
 #include "platform/network/peer_wire.h"
 #include "tests/net/peer_fixture.h"
+#include "tests/net/sealed_host.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ using namespace peer_fixture;
 class Impostor {
  public:
   explicit Impostor(std::uint16_t hostPort) {
-    ENetAddress local{};
-    enet_address_set_host_ip(&local, "127.0.0.1");
-    host_ = enet_host_create(&local, 64, peer_wire::kChannelCount, 0, 0);
+    host_ = sealed_host::Create("127.0.0.1", 64);
     if (host_ == nullptr) return;
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");
@@ -38,7 +37,7 @@ class Impostor {
   ~Impostor() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (host_ != nullptr) enet_host_destroy(host_);
+    sealed_host::Destroy(host_);
   }
   bool Ok() const { return joinLink_ != nullptr; }
   PeerId Id() const { return id_.load(); }
