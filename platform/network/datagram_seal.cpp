@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -221,6 +222,32 @@ Opened TakeSealed(ENetHost* host, Remote* r, const Trailer& t) {
   return Pass(host, t);
 }
 
+// A connection request without a seal comes from a peer of an older protocol: a disconnect addressed to
+// its link number ends its wait at once, and nothing is kept for it. The answer is shorter than the
+// request, and a peer with a seal drops it.
+Opened AnswerUnsealed(ENetHost* host) {
+  const DatagramClaim claim = ClassifyDatagram(host->receivedData, host->receivedDataLength);
+  if (claim.kind != DatagramKind::kConnectRequest) return Opened::kDropped;
+  enet_uint16 field = 0;
+  std::memcpy(&field, host->receivedData, sizeof field);
+  const std::size_t header = (ENET_NET_TO_HOST_16(field) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0
+                                 ? sizeof(ENetProtocolHeader)
+                                 : offsetof(ENetProtocolHeader, sentTime);
+  ENetProtocolConnect connect;
+  std::memcpy(&connect, host->receivedData + header, sizeof connect);
+  const enet_uint16 slot = ENET_NET_TO_HOST_16(connect.outgoingPeerID);
+  if (slot >= ENET_PROTOCOL_MAXIMUM_PEER_ID) return Opened::kDropped;
+  std::uint8_t answer[2 + sizeof(ENetProtocolDisconnect)] = {};
+  const enet_uint16 peerField = ENET_HOST_TO_NET_16(slot);
+  std::memcpy(answer, &peerField, sizeof peerField);
+  ENetProtocolDisconnect disconnect{};
+  disconnect.header.command = ENET_PROTOCOL_COMMAND_DISCONNECT;
+  disconnect.header.channelID = 0xFF;
+  std::memcpy(answer + 2, &disconnect, sizeof disconnect);
+  RawSendBytes(host->socket, host->receivedAddress, answer, sizeof answer);
+  return Opened::kAnswered;
+}
+
 }  // namespace
 
 void AttachSeal(ENetHost* host, Clock& clock) {
@@ -245,7 +272,7 @@ Opened OpenDatagram(ENetHost* host) {
   SocketSeal* seal = registry.Find(host->socket);
   if (seal == nullptr) return Opened::kPass;
   const auto trailer = seal_wire::ReadTrailer(host->receivedData, host->receivedDataLength);
-  if (!trailer) return Opened::kDropped;
+  if (!trailer) return AnswerUnsealed(host);
   auto it = seal->remotes.find(RemoteKey(host->receivedAddress));
   Remote* r = it == seal->remotes.end() ? nullptr : &it->second;
   switch (trailer->form) {

@@ -19,7 +19,8 @@ class Clock;
 
 enum class Opened : std::uint8_t {
   kPass,      // the seal checks: host->receivedDataLength now ends before the trailer
-  kAnswered,  // a request without a valid cookie was answered with one, or a cookie was taken
+  kAnswered,  // a request without a valid cookie was answered with one, or a cookie was taken, or a
+              // request without a seal (an older protocol) was told to stop waiting
   kDropped,   // no seal that checks: forged, replayed, not for any link, or not of this protocol
 };
 
