@@ -1,16 +1,13 @@
 // A NetSessionEvents that records what a NetSession reports, for the test thread to wait on.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/net_session.h"
+#include "tests/net/waited_record.h"
 
-class RecordingNetEvents : public NetSessionEvents {
+class RecordingNetEvents : public NetSessionEvents, public WaitedRecord {
  public:
   struct Received {
     std::uint32_t from;
@@ -35,24 +32,7 @@ class RecordingNetEvents : public NetSessionEvents {
     return 0;
   }
 
-  // Waits up to 60 s for `done` to hold (under the recorder's lock).
-  bool WaitFor(const std::function<bool()>& done) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(60), done);
-  }
-
-  std::mutex mutex;
-  std::condition_variable changed;
   std::vector<std::uint32_t> created, destroyed;
   std::vector<Received> received;
   int terminated = 0;
-
- private:
-  void Push(const std::function<void()>& change) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      change();
-    }
-    changed.notify_all();
-  }
 };
