@@ -139,6 +139,20 @@ std::size_t Seal(SocketSeal& seal, const ENetAddress& to, std::uint8_t* datagram
   return size + seal_wire::WriteTrailer(t, datagram + size);
 }
 
+// The size of the protocol header that begins `data` (at least two bytes long).
+std::size_t HeaderSize(const std::uint8_t* data) {
+  enet_uint16 field = 0;
+  std::memcpy(&field, data, sizeof field);
+  return (ENET_NET_TO_HOST_16(field) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader)
+                                                                                  : offsetof(ENetProtocolHeader, sentTime);
+}
+
+// A connection request and nothing else: all that may come before a link has its keys.
+bool OnlyARequest(const std::uint8_t* data, std::size_t size, DatagramClaim& claim) {
+  claim = ClassifyDatagram(data, size);
+  return claim.kind == DatagramKind::kConnectRequest && size == HeaderSize(data) + sizeof(ENetProtocolConnect);
+}
+
 bool Checks(const seal_wire::Key& key, const Trailer& t, const std::uint8_t* data) {
   return seal_wire::TagMatches(seal_wire::MakeTag(key, t.counter, data, t.payloadSize), t.tag);
 }
@@ -165,8 +179,8 @@ Opened TakeChallenge(ENetHost* host, const SocketSeal& seal, Remote* r, const Tr
 // A connection request: with a valid cookie it sets up the keys of a new link; without one it gets a
 // cookie and leaves nothing behind.
 Opened TakeHello(ENetHost* host, SocketSeal& seal, Remote* r, const Trailer& t) {
-  const DatagramClaim claim = ClassifyDatagram(host->receivedData, t.payloadSize);
-  if (claim.kind != DatagramKind::kConnectRequest) return Opened::kDropped;
+  DatagramClaim claim;
+  if (!OnlyARequest(host->receivedData, t.payloadSize, claim)) return Opened::kDropped;
   if (r != nullptr && r->role == Role::kAcceptor && r->connectId == claim.connectId && r->remoteKey == t.publicKey)
     return Pass(host, t);  // the same request again: ENet answers it again
   const ENetAddress& from = host->receivedAddress;
@@ -226,15 +240,10 @@ Opened TakeSealed(ENetHost* host, Remote* r, const Trailer& t) {
 // its link number ends its wait at once, and nothing is kept for it. The answer is shorter than the
 // request, and a peer with a seal drops it.
 Opened AnswerUnsealed(ENetHost* host) {
-  const DatagramClaim claim = ClassifyDatagram(host->receivedData, host->receivedDataLength);
-  if (claim.kind != DatagramKind::kConnectRequest) return Opened::kDropped;
-  enet_uint16 field = 0;
-  std::memcpy(&field, host->receivedData, sizeof field);
-  const std::size_t header = (ENET_NET_TO_HOST_16(field) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0
-                                 ? sizeof(ENetProtocolHeader)
-                                 : offsetof(ENetProtocolHeader, sentTime);
+  DatagramClaim claim;
+  if (!OnlyARequest(host->receivedData, host->receivedDataLength, claim)) return Opened::kDropped;
   ENetProtocolConnect connect;
-  std::memcpy(&connect, host->receivedData + header, sizeof connect);
+  std::memcpy(&connect, host->receivedData + HeaderSize(host->receivedData), sizeof connect);
   const enet_uint16 slot = ENET_NET_TO_HOST_16(connect.outgoingPeerID);
   if (slot >= ENET_PROTOCOL_MAXIMUM_PEER_ID) return Opened::kDropped;
   std::uint8_t answer[2 + sizeof(ENetProtocolDisconnect)] = {};
