@@ -43,9 +43,9 @@ struct PeerProgramId {
 // Bounds and times of a session. The defaults are the program's; tests shorten the times.
 struct PeerLimits {
   std::uint32_t maxPlayers = 30;            // the local player included
-  // Links that have not yet said who they are (connection requests still in their handshake
-  // included): at most this many in all and this many from one address. When all of either are taken
-  // a new request pushes out the one of them that has waited longest.
+  // ENet slots that hold no player (links that have not yet said who they are, handshakes under way,
+  // links on their way out): at most this many in all and this many from one address. When all of
+  // either are taken a new request pushes out the one of them that has been there longest.
   std::uint32_t maxPendingJoins = 16;
   std::uint32_t maxPendingPerAddress = 4;
   std::uint32_t pendingTimeoutMs = 5000;    // a link that says nothing this long is dropped
