@@ -80,9 +80,10 @@ struct Link {
   // A PeerHello that came before the host announced its player.
   PeerId claimedId = 0;
   std::uint64_t claimedToken = 0;
-  // kPeerOut: the token the host gave us for this player alone, shown in our PeerHello, and how often
-  // the link has been tried.
+  // kPeerOut: the token the host gave us for this player alone, shown in our PeerHello, where the
+  // player is, and how often the link has been tried.
   std::uint64_t token = 0;
+  ENetAddress address{};
   std::uint32_t tries = 0;
 };
 
@@ -257,10 +258,8 @@ struct PeerSessionAccess {
     } else if (link.state == LinkState::kPeerOut) {
       // A link to another player that never came up (lost datagrams, a slot taken at the time) is
       // tried again while that player is in the session.
-      if (link.tries < s.limits_.peerLinkTries && Listed(link.id)) {
-        const ENetAddress address = peer->address;
-        LinkToPlayer(link.id, address, link.token, link.tries + 1);
-      }
+      if (link.tries < s.limits_.peerLinkTries && Listed(link.id))
+        LinkToPlayer(link.id, link.address, link.token, link.tries + 1);
     } else if (link.state == LinkState::kLive) {
       auto live = d.liveLinks.find(link.id);
       if (live != d.liveLinks.end() && live->second == peer) d.liveLinks.erase(live);
@@ -467,6 +466,7 @@ struct PeerSessionAccess {
     Link& out = d.links[other];
     out = Link{LinkState::kPeerOut, id, s.clock_.Milliseconds()};
     out.token = token;
+    out.address = address;
     out.tries = tries;
   }
 
