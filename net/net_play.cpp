@@ -12,19 +12,17 @@
 
 NetPlay::NetPlay(Clock& clockIn, NetSession::BoxCallback showBox, PeerLimits limits)
     : clock(clockIn),
-      session(clockIn, std::move(showBox), std::move(limits)),
+      session(clockIn, *this, std::move(showBox), std::move(limits)),
       stateBuffer_(std::make_unique<std::uint8_t[]>(kMaxVehicleStateSize)) {}
 
 NetPlay::~NetPlay() { session.Shutdown(); }
 
-void NetPlay::InstallCallbacks() {
-  session.SetCallbacks(
-      [this](NetPlayer* sender, std::uint32_t size, const std::uint8_t* data) {
-        return OnNetReceive(*this, sender, size, data);
-      },
-      [this](NetPlayer*) { return RefreshPlayerList(*this); },
-      [this](NetPlayer*) { return RefreshPlayerList(*this); }, [this] { return OnSessionTerminated(*this); });
+int NetPlay::OnReceive(NetPlayer* sender, std::uint32_t size, const std::uint8_t* data) {
+  return OnNetReceive(*this, sender, size, data);
 }
+int NetPlay::OnCreatePlayer(NetPlayer*) { return RefreshPlayerList(*this); }
+int NetPlay::OnDestroyPlayer(NetPlayer*) { return RefreshPlayerList(*this); }
+int NetPlay::OnTerminate() { return OnSessionTerminated(*this); }
 
 std::vector<std::string> NetPlay::PlayerLines() const {
   std::lock_guard<std::mutex> guard(listMutex_);

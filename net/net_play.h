@@ -23,10 +23,11 @@ struct PlayerListLine {
   std::string text;
 };
 
-class NetPlay {
+class NetPlay : private NetSessionEvents {
  public:
+  // The session reports to OnNetReceive, RefreshPlayerList (create and destroy) and OnSessionTerminated.
   NetPlay(Clock& clock, NetSession::BoxCallback showBox, PeerLimits limits = {});
-  ~NetPlay();  // shuts the session down before the slots go
+  ~NetPlay() override;  // shuts the session down before the slots go
   NetPlay(const NetPlay&) = delete;
   NetPlay& operator=(const NetPlay&) = delete;
 
@@ -41,9 +42,6 @@ class NetPlay {
   std::atomic<std::uint64_t> droppedMessages{0};
   std::uint32_t lastNetStatus = 0;
 
-  // Installs OnNetReceive, RefreshPlayerList (create and destroy) and OnSessionTerminated.
-  void InstallCallbacks();
-
   // The player list as the last refresh left it, and a counter that grows with every refresh.
   std::vector<std::string> PlayerLines() const;
   std::uint64_t PlayerListVersion() const;
@@ -56,6 +54,11 @@ class NetPlay {
   void SendVehicleState(const World& world);
 
  private:
+  int OnReceive(NetPlayer* sender, std::uint32_t size, const std::uint8_t* data) override;
+  int OnCreatePlayer(NetPlayer* player) override;
+  int OnDestroyPlayer(NetPlayer* player) override;
+  int OnTerminate() override;
+
   std::unique_ptr<std::uint8_t[]> stateBuffer_;  // kMaxVehicleStateSize bytes, main thread
   mutable std::mutex listMutex_;
   std::vector<std::string> playerLines_;

@@ -6,7 +6,7 @@
 PeerProgramId AppProgramId() {
   PeerProgramId id;
   id.guid = {0x81, 0xA8, 0x3B, 0x95, 0x07, 0x3B, 0x45, 0xB4, 0xA5, 0x67, 0x81, 0x0F, 0x97, 0xF9, 0x9B, 0x77};
-  id.version = 2;  // 2: the newcomer's join token is one per player (peer_wire::Welcome)
+  id.version = 3;  // 3: every datagram sealed to its link (datagram_seal.h); 2: one join token per player
   return id;
 }
 
@@ -15,23 +15,14 @@ constexpr std::size_t kSessionNameMax = 255;
 constexpr std::uint32_t kMaxPort = 65535;
 }  // namespace
 
-NetSession::NetSession(Clock& clock, BoxCallback showBox, PeerLimits limits)
-    : showBox_(std::move(showBox)), limits_(std::move(limits)) {
+NetSession::NetSession(Clock& clock, NetSessionEvents& events, BoxCallback showBox, PeerLimits limits)
+    : events_(events), showBox_(std::move(showBox)), limits_(std::move(limits)) {
   limits_.maxPlayers = maxPlayers;
-  PeerEvents& events = *this;
-  peer_ = std::make_unique<PeerSession>(events, clock, AppProgramId(), limits_);
+  PeerEvents& peerEvents = *this;
+  peer_ = std::make_unique<PeerSession>(peerEvents, clock, AppProgramId(), limits_);
 }
 
 NetSession::~NetSession() { Shutdown(); }
-
-void NetSession::SetCallbacks(ReceiveCallback onReceive, PlayerCallback onCreatePlayer,
-                              PlayerCallback onDestroyPlayer, TerminateCallback onTerminate) {
-  std::lock_guard<std::mutex> guard(lock);
-  onReceive_ = std::move(onReceive);
-  onCreatePlayer_ = std::move(onCreatePlayer);
-  onDestroyPlayer_ = std::move(onDestroyPlayer);
-  onTerminate_ = std::move(onTerminate);
-}
 
 void NetSession::Host(const std::string& sessionName, const std::string& playerName, std::uint32_t port) {
   if (shutDown_) return;
@@ -153,35 +144,31 @@ void NetSession::OnPlayerCreated(PeerId id, const std::string& name, bool local,
   record->id = id;
   const std::string fitted = FitPlayerName(name, kNetPlayerNameMax);
   std::memcpy(record->name, fitted.data(), fitted.size());
-  PlayerCallback callback;
   NetPlayer* player = record.get();
   {
     std::lock_guard<std::mutex> guard(lock);
     if (players_.count(id) != 0) return;
     players_[id] = std::move(record);
-    callback = onCreatePlayer_;
   }
   if (local) localId = id;
   if (host) hostId = id;
   ++playerCount;
   // The record stays alive while the network thread is in here: only this thread removes records
   // (and Restart, after it has joined the thread).
-  if (callback) callback(player);
+  events_.OnCreatePlayer(player);
 }
 
 void NetSession::OnPlayerDestroyed(PeerId id) {
   NetPlayer copy;
-  PlayerCallback callback;
   {
     std::lock_guard<std::mutex> guard(lock);
     auto it = players_.find(id);
     if (it == players_.end()) return;
     copy = *it->second;
     if (--it->second->refCount <= 0) players_.erase(it);
-    callback = onDestroyPlayer_;
   }
   --playerCount;
-  if (callback) callback(&copy);
+  events_.OnDestroyPlayer(&copy);
 }
 
 void NetSession::OnHostMigrated(PeerId newHost) { hostId = newHost; }
@@ -189,8 +176,8 @@ void NetSession::OnHostMigrated(PeerId newHost) { hostId = newHost; }
 void NetSession::OnReceive(PeerId from, const std::uint8_t* data, std::size_t size) {
   std::lock_guard<std::mutex> guard(lock);
   auto it = players_.find(from);
-  if (it == players_.end() || !onReceive_) return;
-  onReceive_(it->second.get(), static_cast<std::uint32_t>(size), data);
+  if (it == players_.end()) return;
+  events_.OnReceive(it->second.get(), static_cast<std::uint32_t>(size), data);
 }
 
 void NetSession::OnConnectFinished(ConnectResult result) {
@@ -201,10 +188,5 @@ void NetSession::OnConnectFinished(ConnectResult result) {
 
 void NetSession::OnSessionTerminated() {
   inSession = 0;
-  TerminateCallback callback;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    callback = onTerminate_;
-  }
-  if (callback) callback();
+  events_.OnTerminate();
 }

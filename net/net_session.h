@@ -1,8 +1,8 @@
 // NetSession: the simulator's one network session over PeerSession. It keeps a NetPlayer record per
 // player, counts the players, follows the host, sends the application messages and hands received
-// messages, arrivals, departures and the session's end to the four callbacks that the network dialog
-// installs. The callbacks run on the session's network thread; the receive callback runs with `lock`
-// held, and so does every reader of what it writes.
+// messages, arrivals, departures and the session's end to the NetSessionEvents it is given. They run
+// on the session's network thread; OnReceive runs with `lock` held, and so does every reader of what it
+// writes.
 #pragma once
 
 #include <atomic>
@@ -29,16 +29,26 @@ inline constexpr const char* kNetSessionFull =
     "The maximum number of players allotted for the session has been reached.";
 inline constexpr const char* kNetConnectFailed = "Failed to connect session.";
 
+// What a NetSession reports to its owner, on the session's network thread. The results are not looked at.
+class NetSessionEvents {
+ public:
+  virtual ~NetSessionEvents() = default;
+  // A message from a player that has a record; the session's lock is held.
+  virtual int OnReceive(NetPlayer* sender, std::uint32_t size, const std::uint8_t* data) = 0;
+  // A player's record was made (the local one included) or is about to go.
+  virtual int OnCreatePlayer(NetPlayer* player) = 0;
+  virtual int OnDestroyPlayer(NetPlayer* player) = 0;
+  // The session was lost from under the local player.
+  virtual int OnTerminate() = 0;
+};
+
 class NetSession : private PeerEvents {
  public:
-  using ReceiveCallback = std::function<int(NetPlayer* sender, std::uint32_t size, const std::uint8_t* data)>;
-  using PlayerCallback = std::function<int(NetPlayer* player)>;
-  using TerminateCallback = std::function<int()>;
   // Shows a warning box with the caption "Vantor Network"; main thread.
   using BoxCallback = std::function<void(const std::string& text)>;
 
-  // The clock times the session's time-outs (PeerSession).
-  explicit NetSession(Clock& clock, BoxCallback showBox = {}, PeerLimits limits = {});
+  // The clock times the session's time-outs (PeerSession); `events` outlives the session.
+  NetSession(Clock& clock, NetSessionEvents& events, BoxCallback showBox = {}, PeerLimits limits = {});
   ~NetSession() override;
   NetSession(const NetSession&) = delete;
   NetSession& operator=(const NetSession&) = delete;
@@ -52,10 +62,6 @@ class NetSession : private PeerEvents {
   std::atomic<std::uint32_t> hostId{0};
   std::atomic<std::int32_t> inSession{0};
   std::atomic<bool> connectPending{false};  // a Connect waits for the host's answer
-
-  // Installed before Host or Connect; a null callback is skipped.
-  void SetCallbacks(ReceiveCallback onReceive, PlayerCallback onCreatePlayer, PlayerCallback onDestroyPlayer,
-                    TerminateCallback onTerminate);
 
   // Starts a session as its host; failures are shown in a box. The port is the user's number.
   void Host(const std::string& sessionName, const std::string& playerName, std::uint32_t port);
@@ -95,6 +101,7 @@ class NetSession : private PeerEvents {
   void OnSessionTerminated() override;
   void ClearPlayers();
 
+  NetSessionEvents& events_;
   BoxCallback showBox_;
   PeerLimits limits_;
   std::unique_ptr<PeerSession> peer_;
@@ -104,8 +111,4 @@ class NetSession : private PeerEvents {
 
   // Under `lock`.
   std::map<std::uint32_t, std::unique_ptr<NetPlayer>> players_;
-  ReceiveCallback onReceive_;
-  PlayerCallback onCreatePlayer_;
-  PlayerCallback onDestroyPlayer_;
-  TerminateCallback onTerminate_;
 };

@@ -137,7 +137,6 @@ void NetworkDialog::StartEnd() {
     Refresh();
     return;
   }
-  net_.InstallCallbacks();
   v.SetText(NetDialogControl::kStart, "...");
   ReadDecimal(v.Text(NetDialogControl::kPort, kFieldMax), settings_.portNo);
   settings_.playerName = v.Text(NetDialogControl::kUserName, kPlayerNameMax);

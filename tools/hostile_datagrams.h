@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/network/peer_wire.h"
+#include "platform/network/seal_wire.h"
 
 // A connection request of the peer protocol, as a joiner's first datagram, with `connectId`.
 inline std::vector<std::uint8_t> ConnectRequestBytes(std::uint32_t connectId) {
@@ -86,9 +87,23 @@ class HostileSender {
     return bytes;
   }
 
-  // A well-formed connection request of the peer protocol with a fresh connect id: the host begins a
-  // handshake for it that nobody finishes.
+  // A well-formed connection request of the peer protocol with a fresh connect id, without the seal's
+  // trailer: a session without the seal would begin a handshake for it that nobody finishes.
   std::vector<std::uint8_t> ConnectRequest() { return ConnectRequestBytes(static_cast<std::uint32_t>(random_())); }
+
+  // The same request as the seal's hello, with a random public key and a cookie the sender guessed, as
+  // one sends it that does not receive at the address it claims.
+  std::vector<std::uint8_t> SealedConnectRequest() {
+    std::vector<std::uint8_t> bytes = ConnectRequest();
+    seal_wire::Trailer hello;
+    hello.form = seal_wire::Form::kHello;
+    for (std::uint8_t& b : hello.publicKey) b = static_cast<std::uint8_t>(random_());
+    for (std::uint8_t& b : hello.cookie) b = static_cast<std::uint8_t>(random_());
+    const std::size_t payload = bytes.size();
+    bytes.resize(payload + seal_wire::kMaxTrailer);
+    bytes.resize(payload + seal_wire::WriteTrailer(hello, bytes.data() + payload));
+    return bytes;
+  }
 
   // Headers cut short: one byte, a header that announces a send time it lacks, and a connection
   // request that stops inside its command.

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libsdl2-dev liblua5.1-0-dev libfluidsynth-dev timgm6mb-soundfont
-  libenet-dev libpng-dev libjpeg-dev zlib1g-dev
+  libenet-dev libsodium-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri xdotool
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic

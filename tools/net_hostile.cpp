@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     // Catch up with both rates, then sleep a millisecond.
     while (connects < static_cast<long>(elapsed * connectsPerSecond)) {
       HostileSender& forger = *forgers[static_cast<std::size_t>(connects) % forgers.size()];
-      failed += forger.Send(target, forger.ConnectRequest()) ? 0 : 1;
+      failed += forger.Send(target, forger.SealedConnectRequest()) ? 0 : 1;
       ++connects;
       ++sent;
     }

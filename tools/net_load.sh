@@ -67,8 +67,8 @@ echo "${joins:-no joins}"
 if [ -f "$out/hostile.txt" ]; then
   echo "hostile sender ($connects forged requests/s from $addresses address(es)): $(cat "$out/hostile.txt")"
   awk '$1 == "stats" { for (k = 2; k <= NF; ++k) { split($k, kv, "="); s[kv[1]] = kv[2] }
-       printf "host dropped: socket errors %s, malformed %s, refused joins %s, malformed messages %s\n",
-              s["socket_errors"], s["malformed"], s["refused_joins"], s["dropped_messages"] }' "$out/p1.txt"
+       printf "host dropped: socket errors %s, malformed %s, refused joins %s, bad seals %s, malformed messages %s\n",
+              s["socket_errors"], s["malformed"], s["refused_joins"], s["bad_seals"], s["dropped_messages"] }' "$out/p1.txt"
 fi
 [ "$status" -eq 0 ] && echo "load run passed" || echo "load run FAILED"
 exit "$status"

@@ -12,7 +12,8 @@
 //   rss <s> <kB>              resident memory every 10 s
 //   stats ...                 at the end: messages sent and received, bytes received per second,
 //                             state latency (ms), peak resident memory (kB), and the input dropped:
-//                             failed socket calls, malformed datagrams and messages, refused joins
+//                             failed socket calls, malformed datagrams and messages, refused joins,
+//                             datagrams whose seal did not check
 // Usage: vantor_net_peer (--host PORT | --join PORT) [--name NAME] [--seconds S] [--chat TEXT] [--ping]
 //        [--resend S] [--quit-after S] [--wait-players N] [--at X Y Z]
 // --at places the probe vehicle's root at X Y Z (metres) instead of carrying the send time in it.
@@ -140,7 +141,6 @@ int main(int argc, char** argv) {
   limits.bindAddress = "127.0.0.1";
   NetPlay net(clock, [](const std::string& text) { std::printf("box %s\n", text.c_str()); }, limits);
   net.dialogExists = true;
-  net.InstallCallbacks();
   if (host) {
     net.session.Host("Vantor", name, static_cast<std::uint32_t>(port));
     std::printf("port %u\n", net.session.BoundPort());
@@ -259,12 +259,12 @@ int main(int argc, char** argv) {
   std::printf(
       "stats sent=%ld received=%ld bytes_per_s=%.0f wire_out_per_s=%.0f wire_in_per_s=%.0f latency_avg_ms=%.2f "
       "latency_max_ms=%.0f peak_rss_kb=%ld socket_errors=%llu malformed=%llu refused_joins=%llu "
-      "dropped_messages=%llu\n",
+      "bad_seals=%llu dropped_messages=%llu\n",
       sent, received, bytesReceived / span, net.session.Peer().WireBytesSent() / span,
       net.session.Peer().WireBytesReceived() / span, latencyCount ? latencySum / latencyCount : 0.0, latencyMax,
       PeakRssKb(), static_cast<unsigned long long>(dropped.socketErrors),
       static_cast<unsigned long long>(dropped.malformed), static_cast<unsigned long long>(dropped.refusedJoins),
-      static_cast<unsigned long long>(net.droppedMessages.load()));
+      static_cast<unsigned long long>(dropped.badSeals), static_cast<unsigned long long>(net.droppedMessages.load()));
   net.session.Shutdown();
   return 0;
 }

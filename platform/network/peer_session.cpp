@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/network/datagram_screen.h"
+#include "platform/network/datagram_seal.h"
 #include "platform/network/peer_wire.h"
 
 namespace {
@@ -79,8 +80,11 @@ struct Link {
   // A PeerHello that came before the host announced its player.
   PeerId claimedId = 0;
   std::uint64_t claimedToken = 0;
-  // kPeerOut: the token the host gave us for this player alone, shown in our PeerHello.
+  // kPeerOut: the token the host gave us for this player alone, shown in our PeerHello, where the
+  // player is, and how often the link has been tried.
   std::uint64_t token = 0;
+  ENetAddress address{};
+  std::uint32_t tries = 0;
 };
 
 struct PeerSession::Impl {
@@ -88,8 +92,9 @@ struct PeerSession::Impl {
   std::map<ENetPeer*, Link> links;
   std::map<PeerId, ENetPeer*> liveLinks;
   std::map<PeerId, std::uint64_t> tokens;  // players announced to us, with the token they must show us
-  // Incoming handshakes that ENet has begun and not finished, with the time each was first seen.
-  std::map<ENetPeer*, std::uint32_t> halfOpenSince;
+  // ENet slots that are no link of ours, with the time each was first seen: incoming handshakes that
+  // have not finished and links on their way out.
+  std::map<ENetPeer*, std::uint32_t> looseSince;
   PeerId nextId = 1;
 
   // A join in progress.
@@ -100,7 +105,10 @@ struct PeerSession::Impl {
   std::uint32_t joinStartMs = 0;
 
   ~Impl() {
-    if (host != nullptr) enet_host_destroy(host);
+    if (host != nullptr) {
+      DetachSeal(host);
+      enet_host_destroy(host);
+    }
   }
 };
 
@@ -247,6 +255,11 @@ struct PeerSessionAccess {
     d.links.erase(it);
     if (link.state == LinkState::kJoining) {
       FinishJoin(ConnectResult::kNoAnswer);
+    } else if (link.state == LinkState::kPeerOut) {
+      // A link to another player that never came up (lost datagrams, a slot taken at the time) is
+      // tried again while that player is in the session.
+      if (link.tries < s.limits_.peerLinkTries && Listed(link.id))
+        LinkToPlayer(link.id, link.address, link.token, link.tries + 1);
     } else if (link.state == LinkState::kLive) {
       auto live = d.liveLinks.find(link.id);
       if (live != d.liveLinks.end() && live->second == peer) d.liveLinks.erase(live);
@@ -308,18 +321,9 @@ struct PeerSessionAccess {
   void AdmitJoiner(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
     peer_wire::Hello hello;
     if (!peer_wire::Decode(data, size, hello)) return DropMalformed(peer);
-    if (hello.guid != s.program_.guid || hello.version != s.program_.version) {
-      SendControl(peer, peer_wire::EncodeRefuse(peer_wire::RefuseReason::kWrongProgram));
-      d.links.erase(peer);
-      enet_peer_disconnect_later(peer, 0);
-      return;
-    }
-    if (PlayerCount() >= s.limits_.maxPlayers) {
-      SendControl(peer, peer_wire::EncodeRefuse(peer_wire::RefuseReason::kSessionFull));
-      d.links.erase(peer);
-      enet_peer_disconnect_later(peer, 0);
-      return;
-    }
+    if (hello.guid != s.program_.guid || hello.version != s.program_.version)
+      return RefuseJoiner(peer, peer_wire::RefuseReason::kWrongProgram);
+    if (PlayerCount() >= s.limits_.maxPlayers) return RefuseJoiner(peer, peer_wire::RefuseReason::kSessionFull);
     const PeerId id = d.nextId++;
     const std::string address = AddressText(peer->address, true);
     // One token for each player the newcomer will link to, told to that player and to the newcomer
@@ -347,6 +351,16 @@ struct PeerSessionAccess {
     link.id = id;
     d.liveLinks[id] = peer;
     AddPlayer(id, hello.name, address);
+  }
+
+  // Tells the joiner why not and frees its slot at once: a refused joiner that stops answering holds
+  // nothing.
+  void RefuseJoiner(ENetPeer* peer, peer_wire::RefuseReason reason) {
+    SendControl(peer, peer_wire::EncodeRefuse(reason));
+    enet_host_flush(d.host);
+    d.links.erase(peer);
+    ForgetRemote(d.host, peer->address);
+    enet_peer_reset(peer);
   }
 
   // --- a member's side ----------------------------------------------------------------------------
@@ -440,15 +454,25 @@ struct PeerSessionAccess {
       AddPlayer(p.id, p.name, p.address);
       if (p.id == welcome.hostId) continue;
       ENetAddress address{};
-      if (!ParseAddress(p.address, address)) continue;
-      ENetPeer* other = enet_host_connect(d.host, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
-      if (other == nullptr) continue;
-      SetTimeouts(other);
-      Link& out = d.links[other];
-      out = Link{LinkState::kPeerOut, p.id, s.clock_.Milliseconds()};
-      out.token = p.token;
+      if (ParseAddress(p.address, address)) LinkToPlayer(p.id, address, p.token, 1);
     }
     FinishJoin(ConnectResult::kConnected);
+  }
+
+  void LinkToPlayer(PeerId id, const ENetAddress& address, std::uint64_t token, std::uint32_t tries) {
+    ENetPeer* other = enet_host_connect(d.host, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
+    if (other == nullptr) return;
+    SetTimeouts(other);
+    Link& out = d.links[other];
+    out = Link{LinkState::kPeerOut, id, s.clock_.Milliseconds()};
+    out.token = token;
+    out.address = address;
+    out.tries = tries;
+  }
+
+  bool Listed(PeerId id) const {
+    std::lock_guard<std::mutex> guard(s.mutex_);
+    return s.players_.count(id) != 0;
   }
 
   // --- datagrams before ENet reads them -------------------------------------------------------------
@@ -458,6 +482,15 @@ struct PeerSessionAccess {
 
   static int ENET_CALLBACK Screen(ENetHost* host, ENetEvent*) {
     if (current == nullptr || current->d.host != host) return 0;
+    switch (OpenDatagram(host)) {
+      case Opened::kPass:
+        break;
+      case Opened::kAnswered:
+        return 1;
+      case Opened::kDropped:
+        ++current->s.badSeals_;
+        return 1;
+    }
     return current->ScreenDatagram(host->receivedData, host->receivedDataLength, host->receivedAddress) ? 0 : 1;
   }
 
@@ -483,59 +516,61 @@ struct PeerSessionAccess {
     return false;
   }
 
-  // The pending bounds on a connection request. When maxPendingPerAddress links from its address are
-  // waiting, or maxPendingJoins in all, the one that has waited longest (from that address, or of
-  // all) makes room, a handshake that never finished before a link that did: a real joiner finishes
-  // both within a few round trips, so neither one address nor a stream of forged requests, not even
-  // one forged with the joiner's own address, keeps it out while the requests come slower than that.
+  // The bounds on a connection request (one whose sender has shown it receives at its address: the
+  // seal answers the others). When maxPendingPerAddress slots of its address hold no player, or
+  // maxPendingJoins in all, the one that has been there longest (from that address, or of all) makes
+  // room, a slot that is no link before a link that waits for its Hello: a real joiner finishes both
+  // within a few round trips, so no one address keeps it out.
   bool AdmitRequest(const ENetAddress& from, enet_uint32 connectId) {
     for (const ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
       if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host &&
           peer.address.port == from.port && peer.connectID == connectId)
         return true;  // a repeat of a request under way: ENet answers it again
     const std::uint32_t now = s.clock_.Milliseconds();
-    StampHalfOpen(now);
-    // The pending links of all addresses and of `from`'s, and the one of each to go first.
+    StampLoose(now);
+    // The slots without a player of all addresses and of `from`'s, and the one of each to go first.
     struct Waiting {
       std::size_t count = 0;
       ENetPeer* first = nullptr;
-      bool halfOpen = false;
+      bool loose = false;
       std::uint32_t age = 0;
-      void Add(ENetPeer* peer, bool peerHalfOpen, std::uint32_t peerAge) {
+      void Add(ENetPeer* peer, bool peerLoose, std::uint32_t peerAge) {
         ++count;
-        if (first == nullptr || (peerHalfOpen && !halfOpen) || (peerHalfOpen == halfOpen && peerAge > age)) {
+        if (first == nullptr || (peerLoose && !loose) || (peerLoose == loose && peerAge > age)) {
           first = peer;
-          halfOpen = peerHalfOpen;
+          loose = peerLoose;
           age = peerAge;
         }
       }
     } all, here;
-    auto add = [&](ENetPeer* peer, bool halfOpen, std::uint32_t since) {
-      all.Add(peer, halfOpen, now - since);
-      if (peer->address.host == from.host) here.Add(peer, halfOpen, now - since);
+    auto add = [&](ENetPeer* peer, bool loose, std::uint32_t since) {
+      all.Add(peer, loose, now - since);
+      if (peer->address.host == from.host) here.Add(peer, loose, now - since);
     };
-    for (const auto& [peer, since] : d.halfOpenSince) add(peer, true, since);
+    for (const auto& [peer, since] : d.looseSince) add(peer, true, since);
     for (const auto& [peer, link] : d.links)
       if (Pending(link)) add(peer, false, link.sinceMs);
     const bool addressFull = here.count >= s.limits_.maxPendingPerAddress;
     if (!addressFull && all.count < s.limits_.maxPendingJoins) return true;
     ENetPeer* room = addressFull ? here.first : all.first;
-    if (room == nullptr) return Refuse(s.refusedJoins_);
+    if (room == nullptr) {
+      ForgetRemote(d.host, from);
+      return Refuse(s.refusedJoins_);
+    }
     ++s.refusedJoins_;
     d.links.erase(room);
-    d.halfOpenSince.erase(room);
+    d.looseSince.erase(room);
+    ForgetRemote(d.host, room->address);
     enet_peer_reset(room);
     return true;
   }
 
-  // Notes when each incoming handshake was first seen and forgets those that have ended.
-  void StampHalfOpen(std::uint32_t now) {
+  // Notes when each slot that is no link of ours was first seen, and forgets those that are free.
+  void StampLoose(std::uint32_t now) {
     for (ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount)) {
-      const bool halfOpen = (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
-                             peer.state == ENET_PEER_STATE_CONNECTION_PENDING) &&
-                            d.links.count(&peer) == 0;
-      if (halfOpen) d.halfOpenSince.try_emplace(&peer, now);
-      else d.halfOpenSince.erase(&peer);
+      const bool loose = peer.state != ENET_PEER_STATE_DISCONNECTED && d.links.count(&peer) == 0;
+      if (loose) d.looseSince.try_emplace(&peer, now);
+      else d.looseSince.erase(&peer);
     }
   }
 
@@ -556,6 +591,7 @@ struct PeerSessionAccess {
           now - link.sinceMs > s.limits_.pendingTimeoutMs)
         stale.push_back(peer);
     for (ENetPeer* peer : stale) Drop(peer);
+    PruneSeal(d.host);
   }
 
   void SendQueued() {
@@ -653,6 +689,7 @@ struct PeerSessionAccess {
     SayGoodbye();
     current = nullptr;
     // The socket goes with the thread: a join that failed or a lost session holds no port.
+    DetachSeal(d.host);
     enet_host_destroy(d.host);
     d.host = nullptr;
     s.boundPort_ = 0;
@@ -670,7 +707,7 @@ PeerSession::~PeerSession() { Close(); }
 
 namespace {
 
-ENetHost* CreateHost(const std::string& bindAddress, std::uint16_t port, const PeerLimits& limits) {
+ENetHost* CreateHost(const std::string& bindAddress, std::uint16_t port, const PeerLimits& limits, Clock& clock) {
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) return nullptr;
@@ -681,6 +718,7 @@ ENetHost* CreateHost(const std::string& bindAddress, std::uint16_t port, const P
   if (host != nullptr) {
     host->maximumPacketSize = limits.maxMessageSize + 64;
     host->intercept = &PeerSessionAccess::Screen;
+    AttachSeal(host, clock);
   }
   return host;
 }
@@ -691,7 +729,7 @@ bool PeerSession::Host(const std::string& sessionName, const std::string& player
                        std::string& error) {
   if (thread_.joinable()) Close();
   auto impl = std::make_unique<Impl>();
-  impl->host = CreateHost(limits_.bindAddress, port, limits_);
+  impl->host = CreateHost(limits_.bindAddress, port, limits_, clock_);
   if (impl->host == nullptr) {
     error = "cannot listen on port " + std::to_string(port);
     return false;
@@ -714,7 +752,7 @@ bool PeerSession::Host(const std::string& sessionName, const std::string& player
 bool PeerSession::Connect(const std::string& hostName, std::uint16_t port, const std::string& playerName) {
   if (thread_.joinable()) Close();
   auto impl = std::make_unique<Impl>();
-  impl->host = CreateHost(limits_.bindAddress, 0, limits_);
+  impl->host = CreateHost(limits_.bindAddress, 0, limits_, clock_);
   impl->joining = true;
   impl->joinHostName = hostName;
   impl->joinPort = port;

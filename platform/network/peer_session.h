@@ -43,12 +43,13 @@ struct PeerProgramId {
 // Bounds and times of a session. The defaults are the program's; tests shorten the times.
 struct PeerLimits {
   std::uint32_t maxPlayers = 30;            // the local player included
-  // Links that have not yet said who they are (connection requests still in their handshake
-  // included): at most this many in all and this many from one address. When all of either are taken
-  // a new request pushes out the one of them that has waited longest.
+  // ENet slots that hold no player (links that have not yet said who they are, handshakes under way,
+  // links on their way out): at most this many in all and this many from one address. When all of
+  // either are taken a new request pushes out the one of them that has been there longest.
   std::uint32_t maxPendingJoins = 16;
   std::uint32_t maxPendingPerAddress = 4;
   std::uint32_t pendingTimeoutMs = 5000;    // a link that says nothing this long is dropped
+  std::uint32_t peerLinkTries = 3;          // a link to another player that fails is tried this often
   std::uint32_t connectTimeoutMs = 10000;   // a join that is not admitted this long fails
   std::uint32_t unreliableTimeoutMs = 200;  // an unguaranteed send still queued this long is dropped
   std::uint32_t linkTimeoutMinMs = 1000;    // a link silent for this long may be declared lost,
@@ -81,6 +82,8 @@ struct PeerDropCounts {
                                    // the sender's to send
   std::uint64_t refusedJoins = 0;  // connection requests refused, and waiting links pushed out, by the
                                    // pending bounds
+  std::uint64_t badSeals = 0;      // datagrams whose seal does not check (datagram_seal.h): forged,
+                                   // replayed, for no link, or without one
 };
 
 enum class SendMode : std::uint8_t {
@@ -129,7 +132,9 @@ class PeerSession {
   // UDP payload bytes sent and received by this session so far (ENet's headers included).
   std::uint64_t WireBytesSent() const { return wireSent_.load(); }
   std::uint64_t WireBytesReceived() const { return wireReceived_.load(); }
-  PeerDropCounts Dropped() const { return {socketErrors_.load(), malformed_.load(), refusedJoins_.load()}; }
+  PeerDropCounts Dropped() const {
+    return {socketErrors_.load(), malformed_.load(), refusedJoins_.load(), badSeals_.load()};
+  }
 
  private:
   struct Impl;
@@ -166,6 +171,7 @@ class PeerSession {
   std::atomic<std::uint64_t> socketErrors_{0};
   std::atomic<std::uint64_t> malformed_{0};
   std::atomic<std::uint64_t> refusedJoins_{0};
+  std::atomic<std::uint64_t> badSeals_{0};
 
   mutable std::mutex mutex_;  // guards everything below
   std::deque<Command> commands_;

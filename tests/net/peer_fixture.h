@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "platform/network/peer_session.h"
+#include "tests/net/waited_record.h"
 
 namespace peer_fixture {
 
 // Records what a session reports, for the test thread to wait on.
-class Recorder : public PeerEvents {
+class Recorder : public PeerEvents, public WaitedRecord {
  public:
   void OnPlayerCreated(PeerId id, const std::string& name, bool local, bool host) override {
     Push([&] { created.push_back({id, name, local, host}); players.push_back(id); });
@@ -31,34 +32,17 @@ class Recorder : public PeerEvents {
   void OnConnectFinished(ConnectResult result) override { Push([&] { results.push_back(result); }); }
   void OnSessionTerminated() override { Push([&] { ++terminated; }); }
 
-  // Waits up to `ms` for `done` to hold.
-  bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
-  }
-
   struct Created {
     PeerId id;
     std::string name;
     bool local;
     bool host;
   };
-  std::mutex mutex;
-  std::condition_variable changed;
   std::vector<Created> created;
   std::vector<PeerId> players, destroyed, migrated;
   std::vector<std::pair<PeerId, std::string>> received;
   std::vector<ConnectResult> results;
   int terminated = 0;
-
- private:
-  void Push(const std::function<void()>& change) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      change();
-    }
-    changed.notify_all();
-  }
 };
 
 inline PeerProgramId Program(std::uint16_t version = 1) {

@@ -14,6 +14,7 @@
 #include "net/net_messages.h"
 #include "platform/network/peer_wire.h"
 #include "tests/net/dialog_player.h"
+#include "tests/net/sealed_host.h"
 
 namespace {
 
@@ -25,15 +26,13 @@ class ForgingHost {
  public:
   ForgingHost(std::string name, std::string sessionName)
       : name_(std::move(name)), sessionName_(std::move(sessionName)) {
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    host_ = enet_host_create(&address, 4, peer_wire::kChannelCount, 0, 0);
+    host_ = sealed_host::Create("127.0.0.1", 4);
     if (host_ != nullptr) thread_ = std::thread([this] { Run(); });
   }
   ~ForgingHost() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (host_ != nullptr) enet_host_destroy(host_);
+    sealed_host::Destroy(host_);
   }
   std::uint16_t Port() const { return host_ != nullptr ? host_->address.port : 0; }
   void SendChat(const std::string& text) {

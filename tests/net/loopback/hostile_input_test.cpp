@@ -1,6 +1,6 @@
 // Hostile input at a session's port on 127.0.0.1: datagrams too large for the peer protocol, random
 // bytes and truncated headers leave the session playing and open to joins; links that never say who
-// they are and forged connection requests do not keep a newcomer out.
+// they are do not keep a newcomer out. (Floods of join requests: join_flood_test.cpp.)
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "platform/network/peer_session.h"
 #include "platform/network/peer_wire.h"
 #include "tests/net/peer_fixture.h"
+#include "tests/net/sealed_host.h"
 #include "tools/hostile_datagrams.h"
 
 namespace {
@@ -62,47 +63,51 @@ TEST(HostileInputTest, BadDatagramsLeaveTheSessionPlayingAndOpenToJoins) {
     }
     const PeerDropCounts dropped = p->session.Dropped();
     EXPECT_GE(dropped.socketErrors, 3u);  // the three datagrams larger than the protocol's buffer
-    EXPECT_GE(dropped.malformed, 3u);     // the truncated headers at least
+    EXPECT_GE(dropped.badSeals, 3u);      // the truncated headers at least: no seal
   }
 }
 
-// An ENet host at `address` with links to the session at `port` that finish their handshake and then
-// say nothing, as a client that wants to keep others out would.
+// Links from `address` to the session at `port` that finish their handshake and then say nothing, as
+// a client that wants to keep others out would: one socket each (a seal is one link per pair of ports).
 class SilentLinks {
  public:
   SilentLinks(const char* address, std::uint16_t port, int count) {
-    ENetAddress local{};
-    enet_address_set_host_ip(&local, address);
-    host_ = enet_host_create(&local, static_cast<std::size_t>(count), peer_wire::kChannelCount, 0, 0);
-    if (host_ == nullptr) return;
     ENetAddress session{};
     enet_address_set_host_ip(&session, "127.0.0.1");
     session.port = port;
-    for (int i = 0; i < count; ++i) enet_host_connect(host_, &session, peer_wire::kChannelCount, peer_wire::kJoinTag);
+    for (int i = 0; i < count; ++i) {
+      ENetHost* host = sealed_host::Create(address, 1);
+      if (host == nullptr) return;
+      hosts_.push_back(host);
+      enet_host_connect(host, &session, peer_wire::kChannelCount, peer_wire::kJoinTag);
+    }
     thread_ = std::thread([this] {
       ENetEvent event;
-      while (!stop_.load())
-        while (enet_host_service(host_, &event, 5) > 0)
-          if (event.type == ENET_EVENT_TYPE_CONNECT) ++connected_;
-          else if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      while (!stop_.load()) {
+        for (ENetHost* host : hosts_)
+          while (enet_host_service(host, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_CONNECT) ++connected_;
+            else if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     });
   }
   ~SilentLinks() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (host_ != nullptr) enet_host_destroy(host_);
+    for (ENetHost* host : hosts_) sealed_host::Destroy(host);
   }
-  bool Ok() const { return host_ != nullptr; }
+  bool Ok() const { return thread_.joinable(); }
   // Waits until at least `n` links have finished their handshake.
   bool WaitConnected(int n) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (connected_.load() < n && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return connected_.load() >= n;
   }
 
  private:
-  ENetHost* host_ = nullptr;
+  std::vector<ENetHost*> hosts_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> connected_{0};
@@ -111,8 +116,8 @@ class SilentLinks {
 TEST(HostileInputTest, OneAddressCannotHoldThePendingListShut) {
   Peer host;
   const std::uint16_t port = HostOn(host);
-  // 127.0.0.2 opens more silent links than the whole pending list holds; 127.0.0.3 sends forged
-  // connection requests about 1,000 a second. Neither gets more than its share.
+  // 127.0.0.2 opens more silent links than the whole pending list holds; 127.0.0.3 sends connection
+  // requests with guessed cookies about 1,000 a second. Neither gets more than its share.
   SilentLinks holder("127.0.0.2", port, 24);
   ASSERT_TRUE(holder.Ok());
   ASSERT_TRUE(holder.WaitConnected(4));
@@ -121,7 +126,7 @@ TEST(HostileInputTest, OneAddressCannotHoldThePendingListShut) {
   std::thread forger([&] {
     HostileSender sender("127.0.0.3");
     while (!stop.load()) {
-      if (sender.Send(port, sender.ConnectRequest())) ++forged;
+      if (sender.Send(port, sender.SealedConnectRequest())) ++forged;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
@@ -148,41 +153,6 @@ TEST(HostileInputTest, WhenThePendingListIsFullTheLinkWaitingLongestMakesRoom) {
   EXPECT_EQ(Join(newcomer, port, "Newcomer"), ConnectResult::kConnected);
   EXPECT_TRUE(SeesPlayers(host, 2));
   EXPECT_GE(host.session.Dropped().refusedJoins, 1u);
-}
-
-// Connection requests forged with the joiner's own address, slower than a handshake takes: they fill
-// that address's pending places, and the genuine join still gets in while they go on.
-TEST(HostileInputTest, RequestsForgedFromTheJoinersOwnAddressDoNotKeepItOut) {
-  for (const int perSecond : {1, 10}) {
-    SCOPED_TRACE(std::to_string(perSecond) + " requests a second");
-    Peer host;
-    const std::uint16_t port = HostOn(host);
-    std::atomic<bool> stop{false};
-    std::atomic<int> forged{0};
-    std::thread forger([&] {
-      HostileSender sender("127.0.0.1", static_cast<std::uint32_t>(perSecond));
-      const auto interval = std::chrono::milliseconds(1000 / perSecond);
-      auto next = std::chrono::steady_clock::now();
-      while (!stop.load()) {
-        if (std::chrono::steady_clock::now() >= next) {
-          if (sender.Send(port, sender.ConnectRequest())) ++forged;
-          next += interval;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-    // More forged requests than the address has pending places, then joins while they go on.
-    const int places = static_cast<int>(Loopback().maxPendingPerAddress);
-    while (forged.load() <= places) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (int i = 0; i < 3; ++i) {
-      Peer joiner;
-      EXPECT_EQ(Join(joiner, port, "Joiner"), ConnectResult::kConnected);
-    }
-    stop = true;
-    forger.join();
-    EXPECT_TRUE(SeesPlayers(host, 1));  // the joiners have left again
-    EXPECT_GT(host.session.Dropped().refusedJoins, 0u);
-  }
 }
 
 }  // namespace

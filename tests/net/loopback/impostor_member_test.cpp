@@ -16,29 +16,27 @@
 
 #include "platform/network/peer_wire.h"
 #include "tests/net/peer_fixture.h"
+#include "tests/net/sealed_host.h"
 
 namespace {
 
 using namespace peer_fixture;
 
-// The impostor, on its own thread: a player of the session that speaks the peer protocol by hand.
+// The impostor, on its own thread: a player of the session that speaks the peer protocol by hand. Each
+// of its links has a socket of its own (the seal keeps one link per pair of ports).
 class Impostor {
  public:
   explicit Impostor(std::uint16_t hostPort) {
-    ENetAddress local{};
-    enet_address_set_host_ip(&local, "127.0.0.1");
-    host_ = enet_host_create(&local, 64, peer_wire::kChannelCount, 0, 0);
-    if (host_ == nullptr) return;
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");
     to.port = hostPort;
-    joinLink_ = enet_host_connect(host_, &to, peer_wire::kChannelCount, peer_wire::kJoinTag);
-    thread_ = std::thread([this] { Run(); });
+    joinLink_ = ConnectFrom(to, peer_wire::kJoinTag, 64);
+    if (joinLink_ != nullptr) thread_ = std::thread([this] { Run(); });
   }
   ~Impostor() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (host_ != nullptr) enet_host_destroy(host_);
+    for (ENetHost* host : hosts_) sealed_host::Destroy(host);
   }
   bool Ok() const { return joinLink_ != nullptr; }
   PeerId Id() const { return id_.load(); }
@@ -80,12 +78,20 @@ class Impostor {
     return peer_wire::PeerHello{Program().guid, Program().version, id, token};
   }
 
+  // A link to `to` from a new socket with `slots` places (the join socket takes newcomers' links too).
+  ENetPeer* ConnectFrom(const ENetAddress& to, std::uint32_t tag, std::size_t slots = 1) {
+    ENetHost* host = sealed_host::Create("127.0.0.1", slots);
+    if (host == nullptr) return nullptr;
+    hosts_.push_back(host);
+    return enet_host_connect(host, &to, peer_wire::kChannelCount, tag);
+  }
+
   // Opens a fresh pair of idle links to a member (not the host: a newcomer has no peer link to it).
   void OpenIdle(PeerId member, const ENetAddress& address) {
     Idle idle;
     idle.member = address;
-    idle.guess = enet_host_connect(host_, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
-    idle.spare = enet_host_connect(host_, &address, peer_wire::kChannelCount, peer_wire::kPeerTag);
+    idle.guess = ConnectFrom(address, peer_wire::kPeerTag);
+    idle.spare = ConnectFrom(address, peer_wire::kPeerTag);
     idle_[member] = idle;
   }
 
@@ -124,7 +130,7 @@ class Impostor {
         const std::size_t colon = p.address.rfind(':');
         enet_address_set_host_ip(&address, p.address.substr(0, colon).c_str());
         address.port = static_cast<enet_uint16>(std::stoi(p.address.substr(colon + 1)));
-        memberLinks_[enet_host_connect(host_, &address, peer_wire::kChannelCount, peer_wire::kPeerTag)] = p.token;
+        memberLinks_[ConnectFrom(address, peer_wire::kPeerTag)] = p.token;
         members_[p.id] = address;
         OpenIdle(p.id, address);
       }
@@ -152,19 +158,23 @@ class Impostor {
   void Run() {
     ENetEvent event;
     while (!stop_.load()) {
-      while (enet_host_service(host_, &event, 2) > 0) {
-        if (event.type == ENET_EVENT_TYPE_CONNECT) OnConnect(event.peer);
-        else if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(event.peer);
-        else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-          if (event.channelID == peer_wire::kControlChannel)
-            OnControl(event.peer, event.packet->data, event.packet->dataLength);
-          enet_packet_destroy(event.packet);
+      // OnControl adds sockets: by index, not by iterator.
+      for (std::size_t i = 0; i < hosts_.size(); ++i) {
+        while (enet_host_service(hosts_[i], &event, 0) > 0) {
+          if (event.type == ENET_EVENT_TYPE_CONNECT) OnConnect(event.peer);
+          else if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(event.peer);
+          else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            if (event.channelID == peer_wire::kControlChannel)
+              OnControl(event.peer, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+          }
         }
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
-  ENetHost* host_ = nullptr;
+  std::vector<ENetHost*> hosts_;  // network thread, after the constructor
   ENetPeer* joinLink_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stop_{false};

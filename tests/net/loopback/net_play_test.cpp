@@ -23,7 +23,6 @@ namespace {
 struct Player {
   Player() : net(clock, [this](const std::string& text) { boxes.push_back(text); }, Loopback()) {
     net.dialogExists = true;
-    net.InstallCallbacks();
   }
   static PeerLimits Loopback() {
     PeerLimits limits;

@@ -2,6 +2,7 @@
 // player limit, the program check, host migration, messages, cancel and close.
 #include "platform/network/peer_session.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/network/peer_wire.h"
 #include "tests/net/peer_fixture.h"
 
 namespace {
@@ -89,6 +91,29 @@ TEST(PeerSessionTest, AnotherProgramIsRefused) {
   Peer other(Loopback(), Program(2));
   const std::uint16_t port = HostOn(host);
   EXPECT_EQ(Join(other, port, "X"), ConnectResult::kWrongProgram);
+  EXPECT_EQ(host.session.Players().size(), 1u);
+}
+
+// A peer of an older protocol sends its connection request without a seal: it is told to stop waiting
+// (its link ends with a disconnect long before its own time-out) and the host keeps nothing for it.
+TEST(PeerSessionTest, APeerWithoutTheSealIsToldToStopWaiting) {
+  Peer host;
+  const std::uint16_t port = HostOn(host);
+  ENetAddress local{};
+  enet_address_set_host_ip(&local, "127.0.0.1");
+  ENetHost* old = enet_host_create(&local, 1, peer_wire::kChannelCount, 0, 0);
+  ASSERT_NE(old, nullptr);
+  ENetAddress to = local;
+  to.port = port;
+  ENetPeer* link = enet_host_connect(old, &to, peer_wire::kChannelCount, peer_wire::kJoinTag);
+  ASSERT_NE(link, nullptr);
+  enet_peer_timeout(link, 0, 600000, 600000);
+  ENetEvent event{};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (event.type == ENET_EVENT_TYPE_NONE && std::chrono::steady_clock::now() < until)
+    if (enet_host_service(old, &event, 10) < 0) break;
+  EXPECT_EQ(event.type, ENET_EVENT_TYPE_DISCONNECT);
+  enet_host_destroy(old);
   EXPECT_EQ(host.session.Players().size(), 1u);
 }
 

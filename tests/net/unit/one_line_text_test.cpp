@@ -68,7 +68,6 @@ TEST(OneLineTextTest, PlayerListShowsEachNameOnOneRow) {
   PeerLimits limits;
   limits.bindAddress = "127.0.0.1";
   NetPlay net(clock, {}, limits);
-  net.InstallCallbacks();
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     // The name travels as the player set it (the own record holds it whole)...

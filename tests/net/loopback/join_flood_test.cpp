@@ -1,0 +1,244 @@
+// Floods of join requests at a host on 127.0.0.1 while three genuine players join one after another:
+// refused joiners that go deaf at once, and connection requests sent with the joiners' own address by
+// someone who cannot receive there, straight and behind a relay that delays every datagram 25 ms each
+// way. Every genuine join gets in.
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/network/peer_session.h"
+#include "platform/network/peer_wire.h"
+#include "tests/net/peer_fixture.h"
+#include "tests/net/sealed_host.h"
+#include "tools/hostile_datagrams.h"
+
+namespace {
+
+using namespace peer_fixture;
+using Clock = std::chrono::steady_clock;
+
+// Runs `step` about `perSecond` times a second on its own thread until destroyed; counts the steps.
+class Pacer {
+ public:
+  template <typename Step>
+  Pacer(int perSecond, Step step)
+      : thread_([this, perSecond, step]() mutable {
+          const auto interval = std::chrono::microseconds(1000000 / perSecond);
+          auto next = Clock::now();
+          while (!stop_.load()) {
+            while (Clock::now() >= next && !stop_.load()) {
+              step();
+              ++count_;
+              next += interval;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~Pacer() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool WaitFor(int n) const {
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (count_.load() < n && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return count_.load() >= n;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> count_{0};
+  std::thread thread_;
+};
+
+// Joiners at `address` that say a Hello of an older protocol version and go deaf the moment it is out:
+// each is a socket of its own, closed without a goodbye. One is started every call of Start().
+class DeafJoiners {
+ public:
+  DeafJoiners(const char* address, std::uint16_t port) : address_(address) {
+    enet_address_set_host_ip(&session_, "127.0.0.1");
+    session_.port = port;
+  }
+  ~DeafJoiners() {
+    for (Joiner& j : joiners_) sealed_host::Destroy(j.host);
+  }
+  // Starts one more joiner and drives the others a step.
+  void Step() {
+    ENetHost* host = sealed_host::Create(address_, 1);
+    if (host != nullptr && enet_host_connect(host, &session_, peer_wire::kChannelCount, peer_wire::kJoinTag) != nullptr)
+      joiners_.push_back({host, Clock::now()});
+    else sealed_host::Destroy(host);
+    std::erase_if(joiners_, [this](Joiner& j) { return Drive(j); });
+  }
+  int HellosSent() const { return hellos_.load(); }
+
+ private:
+  struct Joiner {
+    ENetHost* host;
+    Clock::time_point started;
+  };
+  // True when the joiner is gone: it has said its Hello, or waited too long for the link.
+  bool Drive(Joiner& j) {
+    ENetEvent event;
+    while (enet_host_service(j.host, &event, 0) > 0) {
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
+      PeerProgramId old = Program();
+      const auto hello = peer_wire::Encode(peer_wire::Hello{old.guid, static_cast<std::uint16_t>(old.version - 1), "Old"});
+      enet_peer_send(event.peer, peer_wire::kControlChannel,
+                     enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+      enet_host_flush(j.host);
+      ++hellos_;
+      sealed_host::Destroy(j.host);
+      return true;
+    }
+    if (Clock::now() - j.started < std::chrono::seconds(2)) return false;
+    sealed_host::Destroy(j.host);
+    return true;
+  }
+
+  const char* address_;
+  ENetAddress session_{};
+  std::vector<Joiner> joiners_;
+  std::atomic<int> hellos_{0};
+};
+
+// A UDP relay on 127.0.0.1 that holds every datagram `delay` before passing it on: the client sends to
+// Port(), the relay passes its datagrams to `target` from a socket of its own and the answers back to
+// the client.
+class DelayRelay {
+ public:
+  DelayRelay(std::uint16_t target, std::chrono::milliseconds delay) : delay_(delay) {
+    front_ = Bind();
+    back_ = Bind();
+    target_.sin_family = AF_INET;
+    target_.sin_port = htons(target);
+    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (front_ >= 0 && back_ >= 0) thread_ = std::thread([this] { Run(); });
+  }
+  ~DelayRelay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (front_ >= 0) close(front_);
+    if (back_ >= 0) close(back_);
+  }
+  bool Ok() const { return thread_.joinable(); }
+  std::uint16_t Port() const {
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    getsockname(front_, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+  }
+
+ private:
+  struct Held {
+    Clock::time_point due;
+    bool toTarget;
+    std::vector<std::uint8_t> bytes;
+  };
+  static int Bind() {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (s >= 0 && bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return s;
+    if (s >= 0) close(s);
+    return -1;
+  }
+  void Run() {
+    std::vector<std::uint8_t> buffer(65536);
+    while (!stop_.load()) {
+      pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
+      poll(fds, 2, 1);
+      for (int k = 0; k < 2; ++k) {
+        if ((fds[k].revents & POLLIN) == 0) continue;
+        sockaddr_in from{};
+        socklen_t n = sizeof from;
+        const ssize_t got = recvfrom(fds[k].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &n);
+        if (got < 0) continue;
+        if (k == 0) client_ = from;
+        held_.push_back({Clock::now() + delay_, k == 0, {buffer.begin(), buffer.begin() + got}});
+      }
+      while (!held_.empty() && held_.front().due <= Clock::now()) {
+        const Held& h = held_.front();
+        const sockaddr_in& to = h.toTarget ? target_ : client_;
+        sendto(h.toTarget ? back_ : front_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof to);
+        held_.pop_front();
+      }
+    }
+  }
+
+  std::chrono::milliseconds delay_;
+  int front_ = -1, back_ = -1;
+  sockaddr_in target_{}, client_{};
+  std::deque<Held> held_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Three players join one after another (each leaves before the next), at `port` or through a relay of
+// its own to it.
+void ThreeJoinsGetIn(std::uint16_t port, std::chrono::milliseconds delay) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("join " + std::to_string(i + 1));
+    // The relay outlives the joiner, so that its goodbye reaches the host.
+    std::optional<DelayRelay> relay;
+    if (delay.count() > 0) {
+      relay.emplace(port, delay);
+      ASSERT_TRUE(relay->Ok());
+    }
+    PeerLimits limits = Loopback();
+    limits.connectTimeoutMs = 10000;
+    Peer joiner(limits);
+    EXPECT_EQ(Join(joiner, relay ? relay->Port() : port, "Joiner"), ConnectResult::kConnected);
+  }
+}
+
+TEST(JoinFloodTest, DeafJoinersRefusedForAnOlderVersionHoldNoPlace) {
+  Peer host;
+  const std::uint16_t port = HostOn(host);
+  DeafJoiners deaf("127.0.0.2", port);
+  Pacer flood(100, [&] { deaf.Step(); });
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (deaf.HellosSent() < 100 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(deaf.HellosSent(), 100);
+  ThreeJoinsGetIn(port, std::chrono::milliseconds(0));
+  EXPECT_TRUE(SeesPlayers(host, 1));
+}
+
+// Requests sent with the joiners' own address by a sender that never sees the answers: none gets
+// past the cookie, so none takes a place.
+TEST(JoinFloodTest, RequestsFromTheJoinersAddressThatCannotReceiveKeepNoOneOut) {
+  struct Case {
+    const char* name;
+    int perSecond;
+    std::chrono::milliseconds delay;
+  };
+  for (const Case& c : {Case{"1,000 a second", 1000, std::chrono::milliseconds(0)},
+                        Case{"100 a second, 50 ms round trip", 100, std::chrono::milliseconds(25)}}) {
+    SCOPED_TRACE(c.name);
+    Peer host;
+    const std::uint16_t port = HostOn(host);
+    HostileSender sender("127.0.0.1", static_cast<std::uint32_t>(c.perSecond));
+    ASSERT_TRUE(sender.Ok());
+    Pacer forger(c.perSecond, [&] { sender.Send(port, sender.SealedConnectRequest()); });
+    ASSERT_TRUE(forger.WaitFor(c.perSecond / 2));
+    ThreeJoinsGetIn(port, c.delay);
+    EXPECT_TRUE(SeesPlayers(host, 1));
+    EXPECT_EQ(host.session.Dropped().refusedJoins, 0u);  // no forged request came as far as a slot
+  }
+}
+
+}  // namespace
