@@ -195,6 +195,38 @@ TEST_F(MenuRequestsTest, OpenLandLoadsTheLandAndAFailedOneKeepsTheOldLand) {
   EXPECT_GT(g_ModelTables.chips[0]->position.y, ground);
 }
 
+TEST_F(MenuRequestsTest, AFailedSaveLogNamesTheFileAndTheReason) {
+  const struct {
+    const char* why;
+    bool recorded;
+    std::filesystem::path file;
+    const char* reason;
+  } rows[] = {
+      {"nothing recorded", false, folder / "a.vtl", "nothing was recorded"},
+      {"no such folder", true, folder / "no such folder" / "a.vtl", "cannot be written"},
+      {"a folder by the name", true, folder, "not a file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    g_Replay.frameCount = 0;
+    if (row.recorded) {
+      g_Replay.logCommand = kLogCommandRecord;
+      app->UpdateFrame();
+      app->UpdateFrame();
+    }
+    ui.texts.clear();
+    ui.captions.clear();
+    ui.fileAnswers = {row.file};
+    app->input.requestSaveLog = 1;
+    app->UpdateFrame();
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(ui.texts[0].rfind(row.file.string() + ": ", 0), 0u) << ui.texts[0];
+    EXPECT_NE(ui.texts[0].find(row.reason), std::string::npos) << ui.texts[0];
+    EXPECT_EQ(ui.captions[0], "Save Log");
+    EXPECT_EQ(app->PauseCount(), 0u);
+  }
+}
+
 TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt) {
   ASSERT_EQ(app->SwitchFullScreen(), kOk);
   g_CommandRequests.modelDataRequest = 1;
