@@ -79,7 +79,9 @@ TEST(PrivateTempFolder, RemovesOnlyTheFoldersOfTheProgramWhoseProcessIsGone) {
   }
   EXPECT_TRUE(fs::is_regular_file(folder / file));
   EXPECT_TRUE(fs::is_symlink(folder / link));
-  if (asRoot) EXPECT_TRUE(fs::exists(folder / others));
+  if (asRoot) {
+    EXPECT_TRUE(fs::exists(folder / others));
+  }
 }
 
 TEST(PrivateTempFolder, AFolderThatCannotBeReadRemovesNothing) {

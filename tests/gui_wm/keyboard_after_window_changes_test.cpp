@@ -59,9 +59,9 @@ TEST_F(KeyboardAfterWindowChanges, UpDrivesTheCarBeforeAndAfterEachChange) {
        [&] {
          Key("keydown alt");
          RunFrames(5);
-         Key("keydown Return");
-         RunFrames(5);
-         Key("keyup Return");
+         // Return goes down and up in one call: held across frames, a loaded machine can keep it down
+         // past the key repeat delay, and its repeats are further switches (the test above).
+         Key("keydown Return keyup Return");
          RunFrames(5);
          Key("keyup alt");
        },

@@ -196,24 +196,24 @@ TEST_F(MenuRequestsTest, OpenLandLoadsTheLandAndAFailedOneKeepsTheOldLand) {
 }
 
 TEST_F(MenuRequestsTest, AFailedSaveLogNamesTheFileAndTheReason) {
+  g_Replay.logCommand = kLogCommandRecord;
+  app->UpdateFrame();
+  app->UpdateFrame();
+  const std::string model = g_ProgramPaths.modelPath;
+  std::filesystem::create_symlink(folder / "elsewhere.vtl", folder / "link.vtl");
   const struct {
     const char* why;
-    bool recorded;
+    std::string modelPath;
     std::filesystem::path file;
     const char* reason;
   } rows[] = {
-      {"nothing recorded", false, folder / "a.vtl", "nothing was recorded"},
-      {"no such folder", true, folder / "no such folder" / "a.vtl", "cannot be written"},
-      {"a folder by the name", true, folder, "not a file"},
+      {"the model file is gone", (folder / "gone.txt").string(), folder / "a.vtl", "gone.txt cannot be read"},
+      {"no such folder", model, folder / "no such folder" / "a.vtl", "cannot be written"},
+      {"a link by the name", model, folder / "link.vtl", "not a file"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    g_Replay.frameCount = 0;
-    if (row.recorded) {
-      g_Replay.logCommand = kLogCommandRecord;
-      app->UpdateFrame();
-      app->UpdateFrame();
-    }
+    g_ProgramPaths.modelPath = row.modelPath;
     ui.texts.clear();
     ui.captions.clear();
     ui.fileAnswers = {row.file};
