@@ -44,11 +44,17 @@ local stillFrames = 0
 -- (45 to 65 pixels down), the course timer and its result code (down to about 145).
 local kPanelLine = 8
 
+-- The model's ticks when the panel last looked: they go up by one in a running frame and stay in a
+-- paused one. Any other change set the model's clock anew (a loaded log or a replay starts at its own
+-- recorded start): the trip starts there too, so that trip and time cover the same run.
+local lastTicks = 0
+
 local function StartTrip()
   trip = 0
   lastX, lastZ = _X(0), _Z(0)
   countedX, countedY, countedZ = lastX, _Y(0), lastZ
   stillFrames = 0
+  lastTicks = _TICKS()
 end
 
 function OnInit()
@@ -68,6 +74,11 @@ local function Distance(x1, z1, x2, z2)
 end
 
 function OnFrame()
+  local ticks = _TICKS()
+  if ticks ~= lastTicks and ticks ~= lastTicks + 1 then
+    StartTrip()
+  end
+  lastTicks = ticks
   local x, y, z = _X(0), _Y(0), _Z(0)
   if Distance(x, z, lastX, lastZ) >= kLongestStep then
     countedX, countedY, countedZ = x, y, z

@@ -5,11 +5,13 @@
 #include "base/process_signals.h"
 #include "editor/ui/editor_window.h"
 #include "platform/render/device_factory.h"
+#include "platform/settings/settings_store.h"
 
 int main(int argc, char** argv) {
   SetUpProcessSignals();
   PrepareGraphicsApplication();
   QApplication app(argc, argv);
+  RemoveAbandonedSettingsCopies();  // left by earlier runs that were killed
   // The captions are Japanese: IPAGothic (fonts-ipafont-gothic) in place of the forms' UI font.
   app.setFont(QFont("IPAGothic", 9));
   vte::EditorWindow window(QCoreApplication::applicationDirPath().toStdString());

@@ -4,7 +4,9 @@
 #include "base/bounded_file.h"
 #include "base/file_replace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -109,12 +111,35 @@ std::string WriteLogText(std::string_view modelText, std::string_view modelName,
 }
 
 bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& modelPath,
-             std::string_view modelName, std::string_view landName) {
+             std::string_view modelName, std::string_view landName, std::string& error) {
   const std::optional<std::string> model = ReadBytes(modelPath, kMaxModelFileBytes);
-  if (!model) return false;
+  if (!model) {
+    error = "the model file " + modelPath.string() + " cannot be read";
+    return false;
+  }
   const std::string text = WriteLogText(*model, modelName, landName);
-  if (text.empty()) return false;
-  return WriteBytes(logPath, text);
+  if (text.empty()) {
+    error = "nothing was recorded for this model";
+    return false;
+  }
+  errno = 0;
+  switch (ReplaceFile(logPath, text)) {
+    case FileWrite::kOk: return true;
+    case FileWrite::kNotRegular: error = "the name is taken by something that is not a file"; return false;
+    case FileWrite::kCannotWrite: {
+      const int cause = errno;
+      error = "the file cannot be written";
+      if (cause != 0) error += std::string(" (") + std::strerror(cause) + ")";
+      return false;
+    }
+  }
+  return false;
+}
+
+bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& modelPath,
+             std::string_view modelName, std::string_view landName) {
+  std::string error;
+  return SaveLog(logPath, modelPath, modelName, landName, error);
 }
 
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua) {

@@ -23,6 +23,9 @@ std::string WriteLogText(std::string_view modelText, std::string_view modelName,
 // Writes the log of the current recording to logPath, copying the current model file at modelPath.
 // False, with nothing written, when the model file cannot be read, nothing was recorded for the current
 // chips, or the log cannot be created or written.
+// `error` says why, as a clause ("nothing was recorded for this model").
+bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& modelPath,
+             std::string_view modelName, std::string_view landName, std::string& error);
 bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& modelPath,
              std::string_view modelName, std::string_view landName);
 

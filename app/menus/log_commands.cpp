@@ -13,7 +13,7 @@ bool TakeRecordedFrames() {
 
 void EndLogReplay() { EndReplay(); }
 
-bool SaveLogTo(const std::filesystem::path& path) { return SaveLogFile(path); }
+bool SaveLogTo(const std::filesystem::path& path, std::string& error) { return SaveLogFile(path, error); }
 
 bool LoadLogFrom(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
   return LoadLogFile(path, device, error);

@@ -15,8 +15,8 @@ void SetLogCommand(int command);
 bool TakeRecordedFrames();
 // Ends a recording (keeping what was recorded) or a playback.
 void EndLogReplay();
-// Writes the recording as a log file; false when it cannot.
-bool SaveLogTo(const std::filesystem::path& path);
+// Writes the recording as a log file; false, with the reason in `error`, when it cannot.
+bool SaveLogTo(const std::filesystem::path& path, std::string& error);
 // Loads a log (its model, start state and, when it names another land, that land) and asks for Play.
 // False, with the scene as it was, when it cannot.
 bool LoadLogFrom(const std::filesystem::path& path, RenderDevice* device, std::string& error);

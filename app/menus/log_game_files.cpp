@@ -50,8 +50,13 @@ float CourseStartHeading(int course) {
   return g_Course.gameCourses[course].start[3];
 }
 
+bool SaveLogFile(const std::filesystem::path& path, std::string& error) {
+  return SaveLog(path, g_ProgramPaths.modelPath, g_ProgramPaths.modelName, g_ProgramPaths.landName, error);
+}
+
 bool SaveLogFile(const std::filesystem::path& path) {
-  return SaveLog(path, g_ProgramPaths.modelPath, g_ProgramPaths.modelName, g_ProgramPaths.landName);
+  std::string error;
+  return SaveLogFile(path, error);
 }
 
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error) {

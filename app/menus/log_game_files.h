@@ -43,6 +43,8 @@ float CourseStartHeading(int course);
 
 // Save Log: the current recording with the current model file, model and land names. False when the
 // model file cannot be read, nothing was recorded for the current model, or the log cannot be written.
+// `error` says why (log_file.h).
+bool SaveLogFile(const std::filesystem::path& path, std::string& error);
 bool SaveLogFile(const std::filesystem::path& path);
 
 // Load Log: the log's model becomes the current model ("temp.txt" in the Data folder) at the recorded

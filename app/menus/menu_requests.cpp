@@ -38,6 +38,9 @@ constexpr float kNoLandHeight = -9000.0f;
 
 using Filters = std::vector<std::pair<std::string, std::string>>;
 
+// The Save Log dialog's title, also the caption of its failure box.
+constexpr const char* kSaveLogTitle = "Save Log";
+
 float HeadingOfModel0() { return g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? ModelHeading(*g_ModelTables.chips[0]) : 0.0f; }
 
 void ChangeToCurrentFolder() {
@@ -202,11 +205,12 @@ bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input) {
     if (!ok) return true;
   }
   if (input.requestSaveLog != 0) {
-    FileDialogRequest dialog{"Save Log", Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl", {}};
+    FileDialogRequest dialog{kSaveLogTitle, Filters{{"Logdata(*.vtl)", "*.vtl"}, {"All files(*.*)", "*.*"}}, "vtl", {}};
     dialog.save = true;
     const bool ok = RunFileRequest(app, input.requestSaveLog, dialog, [&](const std::filesystem::path& file) {
       g_ProgramPaths.currentDir = file.parent_path();
-      if (!SaveLogTo(file)) app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
+      std::string error;
+      if (!SaveLogTo(file, error)) app.GetUi().ShowMessage(file.string() + ": " + error, kSaveLogTitle, MessageIcon::Error);
     });
     if (!ok) return true;
   }

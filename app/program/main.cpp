@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   SetUpProcessSignals();
   PrepareGraphicsApplication();
   QApplication application(argc, argv);
+  RemoveAbandonedSettingsCopies();  // left by earlier runs that were killed
   // SIGTERM and SIGINT end the program as closing its window does; one that comes during the start-up
   // is served when the start-up has ended.
   CSimApplication* running = nullptr;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
@@ -19,6 +21,7 @@
 
 #include "base/bounded_file.h"
 #include "base/file_replace.h"
+#include "base/private_temp_folder.h"
 
 namespace {
 
@@ -67,7 +70,15 @@ bool ParseNumber(const std::string& text, uint32_t& bits) {
   return true;
 }
 
+// The program's name for its private folders ("vantor", "vte3d"; a test program's own).
+std::string ProgramName() {
+  const QString name = QCoreApplication::applicationName();
+  return name.isEmpty() ? std::string("vantor") : name.toStdString();
+}
+
 }  // namespace
+
+void RemoveAbandonedSettingsCopies() { RemoveAbandonedPrivateFolders(QDir::tempPath().toStdString(), ProgramName()); }
 
 std::string UserIniFolder() {
   // Qt keeps this folder without a getter. A QSettings for an organisation that exists nowhere names
@@ -81,7 +92,8 @@ std::string UserIniFolder() {
 SettingsStore::SettingsStore() : SettingsStore(UserIniFolder() + "/Vantor3D/Voret.ini") {}
 
 SettingsStore::SettingsStore(const std::string& iniPath)
-    : path_(iniPath), folder_(std::make_unique<QTemporaryDir>()) {
+    : path_(iniPath), folder_(std::make_unique<QTemporaryDir>(
+                                  QString::fromStdString(PrivateFolderTemplate(QDir::tempPath().toStdString(), ProgramName())))) {
   copyPath_ = folder_->filePath(QStringLiteral("settings.ini")).toStdString();
   readable_ = folder_->isValid() && Refresh();
   if (!readable_) fileBytes_.clear();  // nothing of the user's file reaches the copy

@@ -66,6 +66,11 @@ class SettingsStore {
   mutable bool toldNotWritten_ = false;
 };
 
+// The private copies live in folders of their own in the temporary folder, named with the program's
+// process id. A program killed before its clean-up leaves its folder behind: a later start removes
+// those whose program is gone (base/private_temp_folder.h).
+void RemoveAbandonedSettingsCopies();
+
 // Qt's folder for the user's INI files ($XDG_CONFIG_HOME or ~/.config, or what QSettings::setPath set).
 std::string UserIniFolder();
 

@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QWindow>
 
 #include <vector>
 
@@ -93,21 +93,35 @@ QRect MainWindow::FreeArea(const QRect& place) const {
 }
 
 void MainWindow::SetBounds(const QRect& bounds) {
-  // The frame's margins are known once the window manager has framed the window; before, none.
+  // The frame's margins are known once the window manager has framed the window; before, none. Back
+  // from full screen the manager frames the window again, with the frame it had before.
   const QRect frame = frameGeometry();
   const QRect client = geometry();
-  const QSize margins = frame.size() - client.size();
-  const QRect fitted = FitInArea(QRect(bounds.topLeft(), bounds.size() + margins), FreeArea(bounds));
-  const QSize size = fitted.size() - margins;
-  if (frame != client) {
+  const bool framed = frame != client;
+  // Back from full screen, before the frame is back: the window manager restores this place itself,
+  // and a place set now would be taken against a frame that is not there yet.
+  if (!framed && !fullScreen_ && bounds == managedPlace_) return;
+  const QMargins margins = framed ? FrameMargins() : fullScreen_ ? QMargins() : framedMargins_;
+  const QSize frameSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  const QRect fitted = FitInArea(QRect(bounds.topLeft(), bounds.size() + frameSize), FreeArea(bounds));
+  const QSize size = fitted.size() - frameSize;
+  if (framed) {
     // A framed window is placed by its client area: a frame position would be taken as the client's
     // by some window managers and move the window by its margins at each switch.
-    setGeometry(QRect(fitted.topLeft() + (client.topLeft() - frame.topLeft()), size));
+    setGeometry(QRect(fitted.topLeft() + QPoint(margins.left(), margins.top()), size));
   } else {
+    // Placed by its frame (Qt has not heard of it yet): the manager puts the frame there.
     resize(size);
     move(fitted.topLeft());
     fitWhenFramed_ = true;
   }
+}
+
+QMargins MainWindow::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
 }
 
 void MainWindow::PlaceCentred() {
@@ -131,31 +145,32 @@ void MainWindow::FitOnceFramed() {
   if (!FreeArea(frame).contains(frame)) SetBounds(Bounds());
 }
 
-void MainWindow::ShowAnew(bool wasActive) {
-  show();
-  // Qt deactivates a window it hides. When the window manager hands the keyboard back before Qt has
-  // acted on its loss, Qt's focus window stays this one throughout, no change of it activates the
-  // window again, and its key presses would come to a window that is not active. Activated here while
-  // Qt still gives it the keyboard; a real loss of the focus deactivates it again as usual.
-  QWindow* handle = windowHandle();
-  if (handle != nullptr && QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != this) {
-    QApplication::setActiveWindow(this);
-  }
-  // Without a window manager nobody gives the keyboard back to a window shown anew.
-  if (wasActive) activateWindow();
+void MainWindow::AskWindowState(bool full) {
+  // Qt sends the window manager a change only when it differs from what Qt last heard from it, and
+  // after quick switches that may be a state the manager is about to leave: the opposite request goes
+  // first then, so that the manager, taking the requests in order, ends in the one asked for last.
+  const QWindow* handle = windowHandle();
+  const Qt::WindowStates known = handle != nullptr ? handle->windowStates() : windowState();
+  if (known.testFlag(Qt::WindowFullScreen) == full) setWindowState(known ^ Qt::WindowFullScreen);
+  setWindowState(full ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
 }
 
 void MainWindow::EnterFullScreen() {
   if (fullScreen_) return;
   switching_ = true;
   fullScreen_ = true;
-  const bool wasActive = isActiveWindow();
   menuBar()->hide();
-  setWindowFlag(Qt::FramelessWindowHint, true);
-  setGeometry(DesktopRect());
+  // A framed window has a window manager: it keeps the window's place for the way back and puts the
+  // window over the whole screen. Without one nobody acts on the full-screen state (and a window has
+  // no frame): the window takes the desktop itself, set first, as a new geometry ends the state in Qt.
+  managedPlace_ = frameGeometry() != geometry() ? Bounds() : QRect();
+  if (!managedPlace_.isValid()) setGeometry(DesktopRect());
+  // The window manager's full-screen state: it takes the frame away, and the window stays mapped,
+  // keeping the keyboard. (A change of the frame flag would unmap and map the window, and a manager
+  // still busy with one such change lost it in the next.)
+  AskWindowState(true);
   // No pointer over the picture in full screen.
   view_->setCursor(Qt::BlankCursor);
-  ShowAnew(wasActive);
   switching_ = false;
 }
 
@@ -163,12 +178,10 @@ void MainWindow::LeaveFullScreen(const QRect& bounds) {
   if (!fullScreen_) return;
   switching_ = true;
   fullScreen_ = false;
-  const bool wasActive = isActiveWindow();
-  setWindowFlag(Qt::FramelessWindowHint, false);
+  AskWindowState(false);
   menuBar()->show();
   view_->unsetCursor();
   SetBounds(bounds);
-  ShowAnew(wasActive);
   switching_ = false;
 }
 
@@ -272,7 +285,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::event(QEvent* event) {
-  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) FitOnceFramed();
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    if (!fullScreen_ && isVisible() && frameGeometry() != geometry()) {
+      framedMargins_ = FrameMargins();
+    }
+    FitOnceFramed();
+  }
   if (event->type() == QEvent::WindowActivate) Send(WindowMessage::SetFocus);
   if (event->type() == QEvent::WindowDeactivate) Send(WindowMessage::KillFocus);
   return QMainWindow::event(event);

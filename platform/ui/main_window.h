@@ -6,6 +6,7 @@
 #include "platform/ui/window_event.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QImage>
@@ -45,8 +46,9 @@ class MainWindow : public QMainWindow {
   // Before the window is first shown: in the middle of its screen's free area, cut to it when larger.
   void PlaceCentred();
 
-  // Full screen is a window without frame or menu bar at the size of its screen's desktop. A window
-  // that held the keyboard before a switch keeps it.
+  // Full screen is the window without menu bar in the window manager's full-screen state (no frame,
+  // over the whole screen), or without a manager at the size of its screen's desktop. The window stays
+  // mapped through a switch and keeps the keyboard.
   void EnterFullScreen();
   void LeaveFullScreen(const QRect& bounds);
   bool IsFullScreen() const { return fullScreen_; }
@@ -80,8 +82,10 @@ class MainWindow : public QMainWindow {
   bool HandleAcceleratorKey(QObject* watched, QEvent* event);
   // The free area of the screen that holds `place` (the window's own screen when none does).
   QRect FreeArea(const QRect& place) const;
-  // Shows the window again after its frame changed.
-  void ShowAnew(bool wasActive);
+  // The window manager's frame around the client area (none while unframed).
+  QMargins FrameMargins() const;
+  // Asks for the full-screen state (full) or the normal one.
+  void AskWindowState(bool full);
   // A window placed while it had no frame yet is fitted again, once, when the window manager has
   // framed it.
   void FitOnceFramed();
@@ -95,8 +99,10 @@ class MainWindow : public QMainWindow {
   QSize settledSize_;
   bool sizing_ = false;
   bool fullScreen_ = false;
-  bool switching_ = false;  // inside a mode switch: the window hides and shows without meaning it
+  bool switching_ = false;  // inside a mode switch: its own state changes are not the user's
   bool fitWhenFramed_ = false;
+  QMargins framedMargins_;  // the frame the window last had in the normal state
+  QRect managedPlace_;       // the place (Bounds) a window manager keeps through full screen
   int openMenus_ = 0;
   QLabel* splash_ = nullptr;
   // The key press that ran the last accelerator command (compared only, never read), and its time.

@@ -5,10 +5,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QString>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -18,6 +21,23 @@
 namespace {
 
 QString FromBytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// Room in a title bar beside its caption: the window manager's icon and buttons (close, maximise,
+// minimise) and its margins.
+constexpr int kTitleBarRoom = 160;
+
+// A box is as wide as its text; a short text with a longer caption would have the window manager cut
+// the caption in its title bar. The box is made wide enough for the whole caption, in a bold font as
+// title bars commonly use.
+void KeepCaptionWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr || box.windowTitle().isEmpty()) return;
+  QFont font = box.font();
+  font.setBold(true);
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 }  // namespace
 
@@ -46,6 +66,7 @@ void RunQtMessageBox(QWidget* owner, const std::string& text, const std::string&
   }
   // Texts are bytes from files and scripts; they are shown as UTF-8.
   QMessageBox box(qtIcon, FromBytes(caption), FromBytes(text), QMessageBox::Ok, owner);
+  KeepCaptionWhole(box);
   box.exec();
 }
 

@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBack) {
   PressAltEnter(window);
   EXPECT_FALSE(app.windowed);
   EXPECT_TRUE(window.IsFullScreen());
-  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
   EXPECT_FALSE(window.menuBar()->isVisible());
   EXPECT_EQ(app.Device()->Width(), desktop.width());
   EXPECT_EQ(app.Device()->Height(), desktop.height());
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
   PressAltEnter(window);
   EXPECT_TRUE(app.windowed);
   EXPECT_FALSE(window.IsFullScreen());
-  EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(window.windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(app.Device()->Width(), 640);
   EXPECT_EQ(app.Device()->Height(), 480);
   QtWaitFor([&] { return window.geometry() == bounds; }, kWindowDeadlineMs);

@@ -5,7 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenuBar>
+#include <QWindow>
+
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -55,9 +59,9 @@ TEST_F(KeyboardAfterWindowChanges, UpDrivesTheCarBeforeAndAfterEachChange) {
        [&] {
          Key("keydown alt");
          RunFrames(5);
-         Key("keydown Return");
-         RunFrames(5);
-         Key("keyup Return");
+         // Return goes down and up in one call: held across frames, a loaded machine can keep it down
+         // past the key repeat delay, and its repeats are further switches (the test above).
+         Key("keydown Return keyup Return");
          RunFrames(5);
          Key("keyup alt");
        },
@@ -109,6 +113,68 @@ TEST_F(KeyboardAfterWindowChanges, UpDrivesTheCarBeforeAndAfterEachChange) {
     SCOPED_TRACE(change.change);
     change.make();
     ASSERT_TRUE(RunFramesUntil(change.done)) << "the change did not happen";
+    ASSERT_TRUE(RunFramesUntil([&] { return ViewHasTheKeyboard(); })) << "the view did not get the keyboard back";
+    ExpectUpDrivesTheCar();
+  }
+}
+
+// Alt+Enter held past the key repeat delay (Xvfb repeats held keys, after 660 ms, 25 times a second)
+// and a fast burst of presses: the window manager keeps the window through every switch. Afterwards
+// the window is mapped, in the mode the program last switched to, back in its place when windowed, and
+// Up drives the car.
+TEST_F(KeyboardAfterWindowChanges, HeldOrBurstAltEnterLeavesTheWindowMappedInPlaceAndDriving) {
+  Open();
+  ASSERT_TRUE(RunFramesUntil([&] { return ViewHasTheKeyboard() && Framed() && app_->ready; }))
+      << "the window manager gave no keyboard";
+  RunFrames(5);
+  const QRect place = Window().frameGeometry();
+  const auto runFramesFor = [&](int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    RunFramesUntil([&] { return timer.elapsed() >= ms; });
+  };
+  const auto mapped = [&] {
+    return RunShell("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " | grep -qx " + WindowId()) == 0;
+  };
+  // The window manager's state matches the program's mode, and no switch or resize is under way.
+  const auto settled = [&] {
+    const bool full = Window().windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+    return app_->ready && full == !app_->windowed && Window().IsFullScreen() == !app_->windowed &&
+           (app_->windowed ? Framed() : Window().geometry() == Window().DesktopRect());
+  };
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      {"Alt+Enter held for two seconds",
+       [&] {
+         Key("keydown alt+Return");
+         runFramesFor(2000);
+         Key("keyup Return");
+         Key("keyup alt");
+       }},
+      {"six presses 60 ms apart",
+       [&] {
+         for (int i = 0; i < 6; ++i) {
+           Key("key --delay 0 alt+Return");
+           runFramesFor(60);
+         }
+       }},
+      {"twenty presses at once", [&] { Key("key --delay 0 --repeat 20 --repeat-delay 0 alt+Return"); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.change);
+    change.make();
+    ASSERT_TRUE(RunFramesUntil(settled)) << "windowed " << app_->windowed << ", the window never settled";
+    EXPECT_TRUE(mapped()) << "the window is not mapped";
+    if (!app_->windowed) {
+      // Back to the window, to see its place.
+      Key("key alt+Return");
+      ASSERT_TRUE(RunFramesUntil([&] { return app_->windowed && settled(); })) << "no way back to the window";
+    }
+    EXPECT_TRUE(RunFramesUntil([&] { return Window().frameGeometry() == place; }))
+        << "the window is at " << Window().frameGeometry().x() << "," << Window().frameGeometry().y() << ", not at "
+        << place.x() << "," << place.y();
     ASSERT_TRUE(RunFramesUntil([&] { return ViewHasTheKeyboard(); })) << "the view did not get the keyboard back";
     ExpectUpDrivesTheCar();
   }

@@ -109,6 +109,45 @@ TEST_F(AppScriptsTest, TheTripPanelCountsDrivingAndNotAStandingModelsRestlessnes
   app.CloseDevice();
 }
 
+// A log loaded after a drive plays from its own start: the trip starts there, with the time.
+TEST_F(AppScriptsTest, ALoadedLogStartsTheTripAtItsOwnStart) {
+  CSimApplication app(Services(), kBin, Sim());
+  ASSERT_EQ(app.Create(), kOk) << app.LastError();
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      clock.Advance(33);
+      ASSERT_EQ(app.RunFrame(), kOk);
+    }
+  };
+  frames(60);  // the car settles on the land
+  // A recording of the car at rest, saved.
+  g_Replay.logCommand = kLogCommandRecord;
+  frames(30);
+  g_Replay.logCommand = kLogCommandStop;
+  frames(1);
+  const std::filesystem::path log = ScratchPath("trip_start.vtl");
+  ASSERT_EQ(app.Models().SaveLog(log), kOk);
+
+  CInputDeviceSet& devices = *app.InputDevices();
+  devices.SetForeground(true);
+  devices.KeyDown(kKeyUp);
+  frames(150);
+  devices.KeyUp(kKeyUp);
+  const int speed = SpeedLine();
+  ASSERT_GE(speed, 0);
+  ASSERT_GT(std::stof(std::string(g_Script.systemTextLines.Line(speed + 1)).substr(5)), 2.0f);
+
+  ASSERT_EQ(app.Models().LoadLog(log, app.Device()), kOk);
+  frames(2);
+  EXPECT_EQ(g_Replay.state, kReplayPlaying);
+  EXPECT_EQ(g_Script.systemTextLines.Line(speed + 1), "Trip 0.00 m");
+  // The time is the log's own: its start, two frames on.
+  const std::string time(g_Script.systemTextLines.Line(speed + 2));
+  EXPECT_LT(std::stof(time.substr(5)), 60.0f / 30.0f + 1.0f) << time;
+  std::filesystem::remove(log);
+  app.CloseDevice();
+}
+
 // The HUD's texts measured with the application's own fonts, each kept as the rectangle it covers.
 class MeasuredHudText : public HudText {
  public:

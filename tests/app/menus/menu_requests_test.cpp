@@ -195,6 +195,38 @@ TEST_F(MenuRequestsTest, OpenLandLoadsTheLandAndAFailedOneKeepsTheOldLand) {
   EXPECT_GT(g_ModelTables.chips[0]->position.y, ground);
 }
 
+TEST_F(MenuRequestsTest, AFailedSaveLogNamesTheFileAndTheReason) {
+  g_Replay.logCommand = kLogCommandRecord;
+  app->UpdateFrame();
+  app->UpdateFrame();
+  const std::string model = g_ProgramPaths.modelPath;
+  std::filesystem::create_symlink(folder / "elsewhere.vtl", folder / "link.vtl");
+  const struct {
+    const char* why;
+    std::string modelPath;
+    std::filesystem::path file;
+    const char* reason;
+  } rows[] = {
+      {"the model file is gone", (folder / "gone.txt").string(), folder / "a.vtl", "gone.txt cannot be read"},
+      {"no such folder", model, folder / "no such folder" / "a.vtl", "cannot be written"},
+      {"a link by the name", model, folder / "link.vtl", "not a file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    g_ProgramPaths.modelPath = row.modelPath;
+    ui.texts.clear();
+    ui.captions.clear();
+    ui.fileAnswers = {row.file};
+    app->input.requestSaveLog = 1;
+    app->UpdateFrame();
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(ui.texts[0].rfind(row.file.string() + ": ", 0), 0u) << ui.texts[0];
+    EXPECT_NE(ui.texts[0].find(row.reason), std::string::npos) << ui.texts[0];
+    EXPECT_EQ(ui.captions[0], "Save Log");
+    EXPECT_EQ(app->PauseCount(), 0u);
+  }
+}
+
 TEST_F(MenuRequestsTest, DialogRequestsOpenEachDialogOnceAndLeaveFullScreenForIt) {
   ASSERT_EQ(app->SwitchFullScreen(), kOk);
   g_CommandRequests.modelDataRequest = 1;
