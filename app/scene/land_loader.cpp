@@ -44,9 +44,12 @@ void RefreshLandDeviceMesh(RenderDevice& device) {
   if (g_LandDeviceMeshStale) RestoreLandDeviceMesh(device);
 }
 
-bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device) {
+bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device,
+                  std::size_t* pictureBytes) {
   auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh");
-  if (!mesh->Load(path.parent_path(), path.filename().string(), error)) return false;
+  const bool loaded = mesh->Load(path.parent_path(), path.filename().string(), error);
+  if (pictureBytes != nullptr) *pictureBytes = mesh->PictureBytes();
+  if (!loaded) return false;
   LandBuild build = BuildLandFromMesh(mesh->Data(), error);
   if (build.mesh == nullptr) return false;
 

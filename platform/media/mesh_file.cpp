@@ -62,6 +62,9 @@ class TextureSet {
     return true;
   }
 
+  // RGBA bytes of the pictures given to the decoder so far, by their headers.
+  std::size_t DecodedBytes() const { return decoded_; }
+
  private:
   std::shared_ptr<const Image> Decode(const std::filesystem::path& path, std::string& warning) {
     std::vector<std::uint8_t> bytes;
@@ -72,6 +75,7 @@ class TextureSet {
       bytes_ += expected;
       return nullptr;
     }
+    decoded_ += expected;
     auto image = std::make_shared<Image>();
     if (!DecodeImage(bytes, *image, warning)) {
       warning = path.filename().string() + ": " + warning;
@@ -84,6 +88,7 @@ class TextureSet {
   std::map<std::filesystem::path, std::shared_ptr<const Image>> byPath_;
   std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Image>> byIdentity_;
   std::size_t bytes_ = 0;  // decoded so far
+  std::size_t decoded_ = 0;  // by the headers of the pictures given to the decoder, also those that failed
 };
 
 }  // namespace
@@ -105,6 +110,7 @@ bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileN
 
 bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
                                std::string& error, MediaLookup* lookup) {
+  pictureBytes_ = 0;
   MeshData data;
   if (!BuildMeshFromXFile(bytes, data, error)) return false;
   MediaLookup ownLookup;
@@ -122,7 +128,9 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
       continue;
     }
     std::string warning;
-    if (!textures.Get(*path, material.texture, warning)) {
+    const bool withinBudget = textures.Get(*path, material.texture, warning);
+    pictureBytes_ = textures.DecodedBytes();
+    if (!withinBudget) {
       error = "the textures need more than " + std::to_string(kMaxMeshTextureBytes >> 20) + " MiB of memory";
       return false;
     }

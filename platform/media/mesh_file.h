@@ -51,6 +51,9 @@ class CMeshFile {
   std::vector<std::uint32_t> DrawOrder(bool opaque, bool transparent) const;
   // What went wrong with textures during the last load.
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // RGBA bytes of the pictures the last load decoded, by their headers: also those that failed to
+  // decode, and those of a load that failed.
+  std::size_t PictureBytes() const { return pictureBytes_; }
 
   // 1 (the default): set each subset's material and texture before drawing it.
   bool useMaterials = true;
@@ -59,6 +62,7 @@ class CMeshFile {
   std::string name_;
   MeshData data_;
   std::vector<std::string> warnings_;
+  std::size_t pictureBytes_ = 0;
 };
 
 // Reads and builds a mesh from X-file bytes without touching textures: what CMeshFile::Load does before
