@@ -69,9 +69,11 @@ class BenchServices final : public RecordingScriptServices {
  public:
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
-  std::int32_t LoadLand(const std::filesystem::path& file, const std::string&) override {
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&) override {
     std::string error;
-    return LoadLandMesh(g_World, file, error) ? 0 : 1;
+    std::size_t pictureBytes = 0;
+    const bool loaded = LoadLandMesh(g_World, file, error, nullptr, &pictureBytes);
+    return {loaded ? 0 : 1, static_cast<std::int64_t>(pictureBytes / 4)};
   }
   long lines = 0;
 };
@@ -219,6 +221,14 @@ std::vector<Case> Cases() {
             "local function h(...) local first = ... end function pass(...) while true do h(...) end end "
             "values = t",
             "pass(unpack(values))");
+  // One call that reads thousands of long texts as numbers: once the budget is spent, the rest are not
+  // read.
+  const std::string longTexts = "local s = '1' .. (' '):rep(2^20) texts = {} for i = 1, 7990 do texts[i] = s end";
+  withSetup("math.max of 7,990 texts of 1 MB in a loop", longTexts, "while true do math.max(unpack(texts)) end");
+  withSetup("format %d of 7,990 texts of 1 MB in a loop", longTexts,
+            "local f = ('%d'):rep(7990) while true do string.format(f, unpack(texts)) end");
+  withSetup("char of 7,990 texts of 1 MB in a loop", longTexts, "while true do string.char(unpack(texts)) end");
+  withSetup("out of 7,990 texts of 1 MB in a loop", longTexts, "while true do out(0, unpack(texts)) end");
   withSetup("setpause 0, setstepmul 1e9, then new tables, 60,000 held",
             "heap = {} for i = 1, 60000 do heap[i] = {} end "
             "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9)",

@@ -60,9 +60,9 @@ class RecordingScriptServices : public ScriptServices {
     return landRayDistance;
   }
   bool LandLoaded() const override { return landLoaded; }
-  std::int32_t LoadLand(const std::filesystem::path& file, const std::string& landPath) override {
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath) override {
     calls.push_back("LoadLand " + file.string() + " " + landPath);
-    return loadLandResult;
+    return {loadLandResult, 0};
   }
   ScriptFolders Folders() const override { return folders; }
 

@@ -13,6 +13,7 @@
 #include "physics/chip.h"
 #include "platform/ui/ui.h"
 #include "script/lua/lua_model_host.h"
+#include "script/seam/script_frame_output.h"
 
 std::string ReadModelText(const std::string& path) {
   std::string text;
@@ -52,6 +53,7 @@ int ModelFiles::OpenModelFile(const std::string& path) {
     return code;
   }
   g_ProgramPaths.currentDir = file.parent_path();
+  StartScriptPrintAllowance();
   PlaceProgramModels(x, z, 0.0f);
   InitProgramScene(0.0f, 1);
   return kModelOk;

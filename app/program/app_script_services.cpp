@@ -18,6 +18,8 @@ constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr std::int32_t kOnBoardView = 7;
 // What a script sees when the land file does not load (the previous land stays).
 constexpr std::int32_t kLandLoadFailed = -1;
+// RGBA: four bytes a pixel.
+constexpr std::size_t kLandPictureBytesPerPixel = 4;
 
 }  // namespace
 
@@ -74,13 +76,16 @@ float AppScriptServices::LandRay(const Vector3& origin, const Vector3& direction
 
 bool AppScriptServices::LandLoaded() const { return g_LoadedLand.mesh != nullptr && g_LoadedLand.mesh->Loaded(); }
 
-std::int32_t AppScriptServices::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
+ScriptLandLoad AppScriptServices::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
   std::string error;
+  std::size_t pictureBytes = 0;
   // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
-  if (!LoadLandMesh(g_World, file, error, app_.Device())) return kLandLoadFailed;
+  const bool loaded = LoadLandMesh(g_World, file, error, app_.Device(), &pictureBytes);
+  const auto picturePixels = static_cast<std::int64_t>(pictureBytes / kLandPictureBytesPerPixel);
+  if (!loaded) return {kLandLoadFailed, picturePixels};
   g_ProgramPaths.landPath = landPath;
   g_ProgramPaths.landName = file.filename().string();
-  return 0;
+  return {0, picturePixels};
 }
 
 ScriptFolders AppScriptServices::Folders() const {

@@ -44,10 +44,13 @@ void RefreshLandDeviceMesh(RenderDevice& device) {
   if (g_LandDeviceMeshStale) RestoreLandDeviceMesh(device);
 }
 
-bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device) {
+bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device,
+                  std::size_t* pictureBytes) {
   auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh");
   // The pictures of the land loaded before make room for the new ones once it goes.
-  if (!mesh->Load(path.parent_path(), path.filename().string(), error, g_LoadedLand.mesh.get())) return false;
+  const bool loaded = mesh->Load(path.parent_path(), path.filename().string(), error, g_LoadedLand.mesh.get());
+  if (pictureBytes != nullptr) *pictureBytes = mesh->DecodedPictureBytes();
+  if (!loaded) return false;
   LandBuild build = BuildLandFromMesh(mesh->Data(), error);
   if (build.mesh == nullptr) return false;
 

@@ -2,6 +2,7 @@
 // land chip. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,8 +39,11 @@ extern LoadedLand g_LoadedLand;
 // this same call; without one (while the device objects are being made), a copy that exists is marked
 // stale and RefreshLandDeviceMesh makes it anew before it is drawn. A copy never draws the faces of one
 // land with the materials of another.
+//
+// When pictureBytes is given it gets the RGBA bytes of the pictures the load decoded (by their headers,
+// CMeshFile::DecodedPictureBytes), whether or not the load succeeded.
 bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error,
-                  RenderDevice* device = nullptr);
+                  RenderDevice* device = nullptr, std::size_t* pictureBytes = nullptr);
 
 // Makes the land's device copy from g_LoadedLand.mesh (or releases it when no land is loaded).
 void RestoreLandDeviceMesh(RenderDevice& device);

@@ -67,6 +67,9 @@ class TextureSet {
     return true;
   }
 
+  // RGBA bytes of the pictures given to the decoder so far, by their headers.
+  std::size_t DecodedBytes() const { return decoded_; }
+
  private:
   // Charges `bytes` to the load; false when they do not fit.
   bool Charge(std::size_t bytes) {
@@ -84,6 +87,7 @@ class TextureSet {
     // than decoded one after another.
     const std::size_t expected = DecodedImageBytes(bytes);
     if (!Charge(expected)) return false;
+    decoded_ += expected;
     Image image;
     if (!DecodeImage(bytes, image, warning)) {
       warning = path.filename().string() + ": " + warning;
@@ -99,6 +103,7 @@ class TextureSet {
   std::size_t spent_ = 0;  // charged so far
   std::map<std::filesystem::path, std::shared_ptr<const Image>> byPath_;
   std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Image>> byIdentity_;
+  std::size_t decoded_ = 0;  // by the headers of the pictures given to the decoder, also those that failed
 };
 
 }  // namespace
@@ -121,6 +126,7 @@ bool CMeshFile::Load(const std::filesystem::path& folder, std::string_view fileN
 
 bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
                                std::string& error, MediaLookup* lookup, const CMeshFile* replaces) {
+  decodedPictureBytes_ = 0;
   MeshData data;
   if (!BuildMeshFromXFile(bytes, data, error)) return false;
   MediaLookup ownLookup;
@@ -140,7 +146,9 @@ bool CMeshFile::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::f
       continue;
     }
     std::string warning;
-    if (!textures.Get(*path, material.texture, warning)) {
+    const bool withinBudget = textures.Get(*path, material.texture, warning);
+    decodedPictureBytes_ = textures.DecodedBytes();
+    if (!withinBudget) {
       const std::size_t available = textures.Available();
       error = available >= pictures_->LoadLimit()
                   ? "the textures need more than " + std::to_string(pictures_->LoadLimit() >> 20) + " MiB of memory"

@@ -57,6 +57,9 @@ class CMeshFile {
   const std::vector<std::string>& Warnings() const { return warnings_; }
   // The bytes of the distinct pictures the materials hold.
   std::size_t PictureBytes() const;
+  // RGBA bytes of the pictures the last load gave to the decoder, by their headers: also those that
+  // failed to decode, and those of a load that failed.
+  std::size_t DecodedPictureBytes() const { return decodedPictureBytes_; }
 
   // 1 (the default): set each subset's material and texture before drawing it.
   bool useMaterials = true;
@@ -66,6 +69,7 @@ class CMeshFile {
   PictureBudget* pictures_;
   MeshData data_;
   std::vector<std::string> warnings_;
+  std::size_t decodedPictureBytes_ = 0;
 };
 
 // Reads and builds a mesh from X-file bytes without touching textures: what CMeshFile::Load does before

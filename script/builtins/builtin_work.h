@@ -11,12 +11,16 @@ inline constexpr std::int64_t kBuiltinStepsPerChip = 64;
 inline constexpr std::int64_t kBuiltinStepsPerChipBuilt = 512;
 // A byte of a model or land file read and built.
 inline constexpr std::int64_t kBuiltinStepsPerFileByte = 2;
+// A pixel of a picture a land names, decoded and made a texture.
+inline constexpr std::int64_t kBuiltinStepsPerPicturePixel = 1;
 // A file written and flushed to the disk.
 inline constexpr std::int64_t kBuiltinStepsPerFileWrite = 100'000;
 // A line drawn (a draw call of its own).
 inline constexpr std::int64_t kBuiltinStepsPerLine = 64;
 // A value written into a text line.
 inline constexpr std::int64_t kBuiltinStepsPerTextValue = 16;
+// Bytes of a text value read for one step (a text is read as a number first, to its end).
+inline constexpr std::int64_t kBuiltinTextBytesPerStep = 2;
 
 // The size of a file in bytes, 0 when it cannot be read.
 std::int64_t BuiltinFileBytes(const std::filesystem::path& file);

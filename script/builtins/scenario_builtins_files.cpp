@@ -103,11 +103,11 @@ void ScenarioLoadLand(ScenarioCall& call) {
     call.Return(0);
     return;
   }
-  call.work = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
-  const int result = call.services->LoadLand(*file, std::string(*name));
-  if (result == 0) PlaceOnNewLand();
+  const ScriptLandLoad load = call.services->LoadLand(*file, std::string(*name));
+  call.work = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte + load.picturePixels * kBuiltinStepsPerPicturePixel;
+  if (load.code == 0) PlaceOnNewLand();
   g_World.frameCounter = -1;
-  call.Return(result);
+  call.Return(load.code);
 }
 
 void ScenarioGetY(ScenarioCall& call) {

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,9 +47,18 @@ void AppendValue(lua_State* state, int i, ScriptTextLines& lines, int line) {
   }
 }
 
+// Each value is charged, and each byte of a text: it is read as a number (to the end, past any white
+// space) before it is written.
+std::int64_t OutWork(lua_State* state, int count) {
+  std::int64_t steps = std::int64_t{count} * kBuiltinStepsPerTextValue;
+  for (int i = 1; i <= count; ++i)
+    if (lua_type(state, i) == LUA_TSTRING) steps += static_cast<std::int64_t>(lua_objlen(state, i)) / kBuiltinTextBytesPerStep;
+  return steps;
+}
+
 int Out(lua_State* state, ScriptTextLines& lines) {
   const int count = lua_gettop(state);
-  ChargeLuaBuiltin(state, count * kBuiltinStepsPerTextValue);
+  ChargeLuaBuiltin(state, OutWork(state, count));
   if (count == 0) return 0;
   try {
     const int line = FloatToInt<int>(lua_tonumber(state, 1));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "base/float_to_int.h"
 #include "base/random.h"
@@ -20,15 +21,6 @@ constexpr char kBinaryRefused[] = "binary chunks are not loaded";
 // luaL_checkint without the undefined conversion of a huge or NaN number.
 int CheckInt(lua_State* state, int argument) {
   return FloatToInt<int>(luaL_checknumber(state, argument));
-}
-
-// The original library function, kept as the replacement's first upvalue, called with the same
-// arguments; returns all its results.
-int CallOriginal(lua_State* state) {
-  lua_pushvalue(state, lua_upvalueindex(1));
-  lua_insert(state, 1);
-  lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-  return lua_gettop(state);
 }
 
 int LoadStatusResults(lua_State* state, int status) {
@@ -86,10 +78,11 @@ int SafeLoad(lua_State* state) {
 
 // string.rep (text, count): a result beyond the memory cap fails as Lua's memory error (the state's
 // allocator refuses a block of that size) instead of being built piece by piece, and a count beyond the
-// integer range is not turned into a negative one.
+// integer range is not turned into a negative one. The result is built once in a block of the state's
+// own, so that it needs twice its size at most, not the pieces of a growing buffer besides.
 int SafeStringRep(lua_State* state) {
   std::size_t length = 0;
-  luaL_checklstring(state, 1, &length);
+  const char* text = luaL_checklstring(state, 1, &length);
   const lua_Number count = std::trunc(luaL_checknumber(state, 2));
   if (length == 0 || !(count >= 1)) {  // NaN included
     lua_pushliteral(state, "");
@@ -99,10 +92,12 @@ int SafeStringRep(lua_State* state) {
     lua_newuserdata(state, kLuaMemoryLimit + 1);  // raises the memory error
     return 0;
   }
-  ChargeLuaWork(state, static_cast<std::size_t>(count) * length);
-  lua_pushinteger(state, FloatToInt<lua_Integer>(count));
-  lua_replace(state, 2);
-  return CallOriginal(state);
+  const auto pieces = static_cast<std::size_t>(count);
+  ChargeLuaWork(state, pieces * length);
+  auto* built = static_cast<char*>(lua_newuserdata(state, pieces * length));  // collected with the call's garbage
+  for (std::size_t i = 0; i < pieces; ++i) std::memcpy(built + i * length, text, length);
+  lua_pushlstring(state, built, pieces * length);
+  return 1;
 }
 
 // math.random ([m [, n]]), Lua 5.0's formulas over the program's generator.
@@ -226,14 +221,6 @@ void SetField(lua_State* state, int table, const char* name) {
   lua_rawset(state, table);
 }
 
-// Replaces table[name] by a closure of function over the original value.
-void WrapField(lua_State* state, int table, const char* name, LuaFunction function) {
-  lua_pushstring(state, name);
-  lua_rawget(state, table);
-  lua_pushcclosure(state, function, 1);
-  SetField(state, table, name);
-}
-
 // Pushes the global library table of the name.
 void PushLibrary(lua_State* state, const char* name) {
   lua_pushstring(state, name);
@@ -265,7 +252,8 @@ void ApplyLuaSandbox(lua_State* state) {
   const int string = lua_gettop(state);
   lua_pushnil(state);
   SetField(state, string, "dump");
-  WrapField(state, string, "rep", SafeStringRep);
+  lua_pushcfunction(state, SafeStringRep);
+  SetField(state, string, "rep");
   InstallLuaPatternFunctions(state, string);
   lua_pop(state, 1);
 

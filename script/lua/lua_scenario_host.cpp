@@ -12,6 +12,7 @@
 #include "script/lua/lua_builtins.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_error.h"
+#include "script/seam/script_frame_output.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
 
@@ -51,6 +52,7 @@ int LoadSystemScriptFile(const std::filesystem::path& path, std::string* why) {
 
 int StartScenario() {
   g_Script.systemError.Clear();
+  StartScriptPrintAllowance();
   CloseSystemLua();
   lua_State* state = NewLuaState();
   if (state == nullptr) {

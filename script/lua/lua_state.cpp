@@ -32,18 +32,7 @@ struct LuaStateContext {
   int callDepth = 0;  // entry calls and runs in progress in this state
   lua_State* runningThread = nullptr;  // the state or the coroutine that runs, while a call is in progress
   ScriptTimeBackstop backstop;  // the processor time of the run or call
-  std::size_t nodeBytes = 0;     // one entry of a table's hash part, measured when the state is made
-  bool measuring = false;        // while it is measured: the largest new block is kept
-  std::size_t largestNew = 0;
 };
-
-// Whether a new block of this size is a table's hash part of more than kLuaMaxHashEntries entries (its
-// entries are always a power of two).
-bool IsHashPartOverLimit(const LuaStateContext& context, std::size_t bytes) {
-  if (context.nodeBytes == 0 || bytes % context.nodeBytes != 0) return false;
-  const std::size_t entries = bytes / context.nodeBytes;
-  return entries > kLuaMaxHashEntries && (entries & (entries - 1)) == 0;
-}
 
 // The budget of the run or entry call in progress on this thread, if any: the string comparisons of
 // the interpreter count against it (see vantor_lua_strcoll below).
@@ -75,10 +64,6 @@ void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t n
     std::free(block);
     context.used -= oldSize;
     return nullptr;
-  }
-  if (block == nullptr) {
-    if (context.measuring) context.largestNew = std::max(context.largestNew, newSize);
-    if (IsHashPartOverLimit(context, newSize)) return nullptr;
   }
   if (newSize > oldSize) {
     const std::size_t growth = newSize - oldSize;
@@ -314,23 +299,6 @@ std::int32_t LuaStatusCode(int status) {
   }
 }
 
-namespace {
-
-// A table of 64 hash entries: its hash part is the largest block made, 64 entries' bytes.
-constexpr int kMeasuredEntries = 64;
-
-int MeasureHashEntry(lua_State* state) {
-  LuaStateContext& context = Context(state);
-  context.measuring = true;
-  context.largestNew = 0;
-  lua_createtable(state, 0, kMeasuredEntries);
-  context.measuring = false;
-  context.nodeBytes = context.largestNew / kMeasuredEntries;
-  return 0;
-}
-
-}  // namespace
-
 lua_State* NewLuaState() {
   // Lua reads and writes numbers with the C library (tonumber, tostring, string.format), which follow
   // LC_NUMERIC; the toolkit sets the C locale from the user's environment at start. Numbers are always
@@ -345,11 +313,6 @@ lua_State* NewLuaState() {
   }
   lua_atpanic(state, Panic);
   StartBudget(state);
-  if (lua_cpcall(state, MeasureHashEntry, nullptr) != 0 || context->nodeBytes == 0) {
-    lua_close(state);
-    delete context;
-    return nullptr;
-  }
   return state;
 }
 
@@ -446,13 +409,34 @@ extern "C" int vantor_lua_sprintf_chk(char* out, int, std::size_t size, const ch
   return written;
 }
 
+namespace {
+
+// Once the budget is spent, a text at least this long is not read as a number: one library call may
+// convert thousands of long texts (math.max, string.char, string.format), and the script fails at its
+// next instruction anyway.
+constexpr std::size_t kLongNumberText = 4096;
+constexpr char kNoText[] = "";  // where such a reading ends; only read
+
+// True (with the reading ended at once) when the budget is spent and the text is long. The number read
+// is then 0: Lua takes the reading as whole, since it ends at a NUL.
+bool SkipLongNumberText(const char* text, char** end) {
+  if (t_runningBudget == nullptr || t_runningBudget->steps <= kLuaInstructionBudget) return false;
+  if (strnlen(text, kLongNumberText) < kLongNumberText) return false;
+  if (end != nullptr) *end = const_cast<char*>(kNoText);
+  return true;
+}
+
+}  // namespace
+
 // The reading and the white space around the number (which Lua skips itself) cover the whole string.
 extern "C" double vantor_lua_strtod(const char* text, char** end) {
+  if (SkipLongNumberText(text, end)) return 0;
   ChargeRunning(Steps(std::strlen(text), kReadBytesPerStep));
   return std::strtod(text, end);
 }
 
 extern "C" unsigned long vantor_lua_strtoul(const char* text, char** end, int base) {
+  if (SkipLongNumberText(text, end)) return 0;
   ChargeRunning(Steps(std::strlen(text), kReadBytesPerStep));
   return std::strtoul(text, end, base);
 }

@@ -22,24 +22,17 @@ inline constexpr std::int32_t kLuaMemoryError = 4;
 inline constexpr std::int32_t kLuaHandlerError = 5;
 using LuaFunction = int (*)(lua_State*);
 
-// Memory one state may hold; an allocation beyond it fails as Lua's memory error. Kept small because
-// the interpreter hashes long strings from a sample of their bytes: many long strings that differ only
-// where the sample does not look share a hash chain, and each new one is compared with the chain byte by
-// byte, so the work grows with the square of what the state holds (32 MiB of such strings took 12 s
-// under the sanitizers, 8 MiB half a second).
-inline constexpr std::size_t kLuaMemoryLimit = std::size_t{8} << 20;
+// Memory one state may hold; an allocation beyond it fails as Lua's memory error. Room for an honest
+// table of 100,000 number keys while it grows (its old and its new hash part, 7.5 MiB, besides what the
+// script holds), and small otherwise, because the interpreter hashes long strings from a sample of their
+// bytes: many long strings that differ only where the sample does not look share a hash chain, and each
+// new one is compared with the chain byte by byte (counted, vantor_lua_memcmp in lua_state.cpp), so the
+// work grows with the square of what the state holds.
+inline constexpr std::size_t kLuaMemoryLimit = std::size_t{16} << 20;
 // Bytes one top-level run or one entry call may allocate in all (what it frees is not given back): a
-// loop of few instructions that each build a long string is bounded in time too. Beyond it the
-// allocation fails as Lua's memory error.
-inline constexpr std::size_t kLuaAllocationBudget = std::size_t{512} << 20;
-// Entries a table's hash part may hold (the array part is not bounded but by the memory): a larger hash
-// part fails as Lua's memory error. Lua hashes a number from the sum of its two 32-bit halves, so a
-// script can make number keys that all share one chain; growing a table moves every key in one
-// instruction, which then takes time in proportion to the square of its keys: 16,384 of them take a
-// tenth of a second, 32,768 seconds, and nothing outside the interpreter can stop that instruction.
-// (A string whose block has exactly the size of a larger hash part, 1,310,695, 2,621,415 or 5,242,855
-// bytes on 64-bit systems, fails the same way.)
-inline constexpr std::size_t kLuaMaxHashEntries = 16'384;
+// loop of few instructions that each build a long string is bounded in time too (128 MiB of new blocks
+// written once take a few hundredths of a second). Beyond it the allocation fails as Lua's memory error.
+inline constexpr std::size_t kLuaAllocationBudget = std::size_t{128} << 20;
 
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
 // beyond it the call fails with a run-time error. Behind the counts, each run or call also has a limit

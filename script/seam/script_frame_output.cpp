@@ -24,6 +24,11 @@ void StartScriptFrameOutput() {
   g_Script.frameOutput.fileWritesThisFrame = 0;
 }
 
+void StartScriptPrintAllowance() {
+  g_Script.frameOutput.printedInAll = 0;
+  g_Script.frameOutput.allSpentNoted = false;
+}
+
 bool TakeScriptFileWrite() {
   if (g_Script.frameOutput.fileWritesThisFrame >= kScriptFileWritesPerFrame) return false;
   ++g_Script.frameOutput.fileWritesThisFrame;

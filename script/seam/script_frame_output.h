@@ -1,7 +1,8 @@
 // What the scripts may make the program draw and write: lines drawn and files written in one frame, and
-// the text `print` writes to the standard output in one frame and in all. Past a bound the excess is dropped (and
-// counted), so that a script in a loop can neither hold a frame with millions of lines nor flood the
-// output; an honest script stays far below every bound. The frame drawing starts each frame's account.
+// the text `print` writes to the standard output in one frame and in all since the model or the scenario
+// was opened. Past a bound the excess is dropped (and counted), so that a script in a loop can neither
+// hold a frame with millions of lines nor flood the output; an honest script stays far below every bound.
+// The frame drawing starts each frame's account.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 inline constexpr int kScriptLinesPerFrame = 10'000;
 // Files the scripts may write in one frame, together; past it a save writes nothing.
 inline constexpr int kScriptFileWritesPerFrame = 4;
-// Bytes print may write in one frame, and in the program's whole run.
+// Bytes print may write in one frame, and in all since the model or the scenario was opened.
 inline constexpr std::size_t kScriptPrintBytesPerFrame = std::size_t{64} << 10;
 inline constexpr std::size_t kScriptPrintBytesInAll = std::size_t{16} << 20;
 
@@ -29,6 +30,10 @@ struct ScriptFrameOutput {
 
 // A new frame: its lines and its output start from nothing.
 void StartScriptFrameOutput();
+
+// A new model or scenario: print's bound in all starts from nothing, and a script that reached it
+// before no longer silences the new one.
+void StartScriptPrintAllowance();
 
 // Whether one more line may be drawn in this frame; false counts it dropped.
 bool TakeScriptLine();

@@ -60,6 +60,13 @@ struct ScriptFolders {
   std::string landName;
 };
 
+// What a land load did: code 0 when it loaded, else non-zero; and the pixels of the pictures it decoded,
+// by their headers (also when it failed), which the script that asked for it is charged.
+struct ScriptLandLoad {
+  std::int32_t code = 1;
+  std::int64_t picturePixels = 0;
+};
+
 class ScriptServices {
  public:
   virtual ~ScriptServices() = default;
@@ -97,8 +104,8 @@ class ScriptServices {
   // Whether a land (its drawing mesh) is loaded.
   virtual bool LandLoaded() const = 0;
   // Loads the land file; on success the land's path becomes landPath and its name the file's name.
-  // Returns 0 when loaded, else a non-zero error code, and the previous land stays.
-  virtual std::int32_t LoadLand(const std::filesystem::path& file, const std::string& landPath) = 0;
+  // The code is 0 when loaded, else non-zero, and the previous land stays.
+  virtual ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath) = 0;
   virtual ScriptFolders Folders() const = 0;
 
   // Stands every model on the land at (x, z) facing heading (radians), as the application's placement does.

@@ -2,11 +2,16 @@
 
 #include <time.h>
 
+#include <atomic>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
 
 namespace {
+
+// The limit in force; runs may start on other threads than the test's.
+std::atomic<std::int64_t> g_limitNanoseconds{kScriptTimeLimitNanoseconds};
 
 std::int64_t ThreadProcessorNanoseconds() {
   timespec now{};
@@ -33,6 +38,13 @@ bool ClockReadDue(std::uint64_t&) { return true; }
 
 }  // namespace
 
+std::int64_t ScriptTimeLimitNanoseconds() { return g_limitNanoseconds.load(std::memory_order_relaxed); }
+
+ScopedScriptTimeLimit::ScopedScriptTimeLimit(std::int64_t nanoseconds)
+    : outer_(g_limitNanoseconds.exchange(nanoseconds, std::memory_order_relaxed)) {}
+
+ScopedScriptTimeLimit::~ScopedScriptTimeLimit() { g_limitNanoseconds.store(outer_, std::memory_order_relaxed); }
+
 void ScriptTimeBackstop::Start() {
   deadline_ = 0;
   lastRead_ = Cycles();
@@ -44,7 +56,7 @@ bool ScriptTimeBackstop::Look() {
   if (!ClockReadDue(lastRead_)) return false;
   const std::int64_t now = ThreadProcessorNanoseconds();
   if (deadline_ == 0) {
-    deadline_ = now + kScriptTimeLimitNanoseconds;
+    deadline_ = now + ScriptTimeLimitNanoseconds();
     return false;
   }
   passed_ = now > deadline_;

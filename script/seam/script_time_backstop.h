@@ -16,6 +16,23 @@ inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 2'000'000'000;
 inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 250'000'000;
 #endif
 
+// The limit of the runs that start now: kScriptTimeLimitNanoseconds, unless a ScopedScriptTimeLimit
+// lives.
+std::int64_t ScriptTimeLimitNanoseconds();
+
+// For the tests that check what a counted budget does: while one lives, runs get this limit instead,
+// so that a busy machine, which stretches processor time too, cannot end them before their counts do.
+class ScopedScriptTimeLimit {
+ public:
+  explicit ScopedScriptTimeLimit(std::int64_t nanoseconds);
+  ~ScopedScriptTimeLimit();
+  ScopedScriptTimeLimit(const ScopedScriptTimeLimit&) = delete;
+  ScopedScriptTimeLimit& operator=(const ScopedScriptTimeLimit&) = delete;
+
+ private:
+  std::int64_t outer_;
+};
+
 // Units of weight between two looks at the time: a look costs a few nanoseconds, and the clock itself
 // (a system call) is read at most about once a millisecond of elapsed time, and never in a run that
 // ends sooner: the limit is counted from the first reading, a millisecond or so after the start.

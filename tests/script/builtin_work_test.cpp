@@ -17,6 +17,7 @@
 #include "script/seam/script_text_lines.h"
 #include "scenes/bound_model.h"
 #include "tests/support/scratch_path.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class BuiltinWorkTest : public BuiltinTest {
 };
 
 TEST_F(BuiltinWorkTest, LoopsOfHeavyBuiltinsEndAfterTheSameCallsEveryTime) {
+  const CountsDecide countsDecide;
   const struct {
     const char* step;
     int mostRounds;  // what the charges allow on the fixture's five chips
@@ -88,6 +90,7 @@ TEST_F(BuiltinWorkTest, SavesWriteOnlyTheFramesFirstFiles) {
 }
 
 TEST_F(BuiltinWorkTest, ScriptAssignmentsToBoundVariablesPayForTheirBindings) {
+  const CountsDecide countsDecide;
   // Eight variables bound to three parameters of each of 330 chips: about a thousand bindings.
   ASSERT_EQ(LoadModelText(BoundModelText(8, 30, 5, 3), false), kModelOk);
   // A plain variable loops until the statement limit; a bound one pays for its thousand bindings first.

@@ -5,6 +5,7 @@
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_state.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST_F(LuaCollectorSettingsTest, PacingIsHeldToItsRangeAndTheOtherOptionsWorkAsU
 }
 
 TEST_F(LuaCollectorSettingsTest, AllocationsUnderTheWorstPacingEndWithTheBudget) {
+  const CountsDecide countsDecide;
   // Without the range each allocation would walk the 30,000 tables: minutes of work for one call.
   ASSERT_NE(Create("heap = {} for i = 1, 30000 do heap[i] = {} end "
                    "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "

@@ -9,6 +9,7 @@
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_state.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ struct Case {
   const char* setup;  // runs once at the start of the call
   const char* step;   // runs again and again; FREE counts the rounds done
 };
+
+// 7,990 values of one text that reads as a number after a megabyte of spaces: a library call reads each.
+constexpr char kLongNumberTexts[] = "local s = '1' .. (' '):rep(2^20) local t = {} for i = 1, 7990 do t[i] = s end";
 
 // Every loop runs until the budget stops it; each would take seconds to minutes without the charges.
 const Case kHostileLoops[] = {
@@ -48,6 +52,10 @@ const Case kHostileLoops[] = {
     {"format of many numbers", "local t = {} for i = 1, 7000 do t[i] = i + 0.5 end local f = ('%g'):rep(7000)",
      "string.format(f, unpack(t))"},
     {"a long number text in arithmetic", "local s = '1' .. (' '):rep(2^20)", "local x = s + 1"},
+    {"max of thousands of long number texts", kLongNumberTexts, "math.max(unpack(t))"},
+    {"format of thousands of long number texts", kLongNumberTexts, "string.format(('%d'):rep(7990), unpack(t))"},
+    {"char of thousands of long number texts", kLongNumberTexts, "string.char(unpack(t))"},
+    {"out of thousands of long texts", kLongNumberTexts, "out(0, unpack(t))"},
     {"a long text compared in a coroutine", "local a = ('a'):rep(2^20) local co = coroutine.wrap(function() "
      "while true do local x = a < a coroutine.yield() end end)", "co()"},
 };
@@ -57,6 +65,7 @@ std::string Loop(const Case& c) {
 }
 
 TEST_F(LuaLibraryChargesTest, HostileLoopsEndWithTheBudgetErrorAfterTheSameWork) {
+  const CountsDecide countsDecide;
   for (const Case& c : kHostileLoops) {
     SCOPED_TRACE(c.name);
     SetUp();
@@ -81,6 +90,7 @@ TEST_F(LuaLibraryChargesTest, HostileLoopsEndWithTheBudgetErrorAfterTheSameWork)
 }
 
 TEST_F(LuaLibraryChargesTest, APcallThatCatchesTheErrorCannotCarryOn) {
+  const CountsDecide countsDecide;
   // FREE = 1 after the pcall must never run: past the budget every instruction fails.
   const char* loops[] = {
       "local t = {} while true do table.insert(t, 1, 1) end",
@@ -101,6 +111,7 @@ TEST_F(LuaLibraryChargesTest, APcallThatCatchesTheErrorCannotCarryOn) {
 }
 
 TEST_F(LuaLibraryChargesTest, ACallThatSpendsTheBudgetInItsLastInstructionsFails) {
+  const CountsDecide countsDecide;
   // Six comparisons of 2 MB texts are more than the budget, in too few instructions for the hook to look.
   const std::string compare = "local a = ('a'):rep(2^21) for i = 1, 6 do local x = a < a end";
   ASSERT_NE(Create("function OnFrame() " + compare + " end"), nullptr) << g_Script.scriptError.Text();

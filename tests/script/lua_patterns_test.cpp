@@ -12,6 +12,7 @@
 #include "script/lua/lua_pattern_match.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_state.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -294,6 +295,7 @@ std::pair<LuaHostError, LuaHostError> RunInBothHosts(LuaPatternBudgetTest& test,
 }
 
 TEST_F(LuaPatternBudgetTest, HostilePatternsEndWithTheBudgetErrorInBothHosts) {
+  const CountsDecide countsDecide;
   const char* const cases[] = {
       "string.find(('a'):rep(1000), '.-.-.-b')",
       "string.find(('a'):rep(28), ('a?'):rep(28) .. ('a'):rep(28))",
@@ -322,6 +324,7 @@ TEST_F(LuaPatternBudgetTest, HostilePatternsEndWithTheBudgetErrorInBothHosts) {
 }
 
 TEST_F(LuaPatternBudgetTest, ACaughtBudgetErrorDoesNotLetTheScriptGoOn) {
+  const CountsDecide countsDecide;
   // pcall catches the matcher's error, but every later instruction fails the same way.
   const auto [model, scenario] = RunInBothHosts(*this, R"(
     local ok, message = pcall(string.find, ('a'):rep(1000), '.-.-.-b')

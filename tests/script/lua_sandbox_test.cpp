@@ -10,6 +10,7 @@
 #include "script/lua/lua_state.h"
 #include "script/seam/script_state.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST_F(LuaSandboxTest, CompiledChunksAreRefused) {
 }
 
 TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
+  const CountsDecide countsDecide;
   struct Case {
     const char* name;
     const char* body;
@@ -94,7 +96,7 @@ TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
        kLuaMemoryError, "not enough memory"},
       {"string growing without end", "local s = 'x' while true do s = s .. s end", kLuaMemoryError,
        "not enough memory"},
-      {"long strings built without end", "while true do local s = string.rep('x', 1e6) end",
+      {"long strings built without end", "local s = string.rep('x', 1e6) while true do local t = s .. math.random() end",
        kLuaMemoryError, "not enough memory"},
       {"short strings repeated without end", "while true do local s = string.rep('x', 1000) end",
        kLuaRuntimeError, "ran too long"},
@@ -120,6 +122,7 @@ TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
 }
 
 TEST_F(LuaSandboxTest, BudgetAndMemoryRecoverForTheNextCall) {
+  const CountsDecide countsDecide;
   ASSERT_NE(Create(R"(
     n = 0
     function OnFrame() n = n + 1 if n == 1 then while true do end end SPEED = n end
@@ -138,6 +141,7 @@ TEST_F(LuaSandboxTest, BudgetAndMemoryRecoverForTheNextCall) {
 }
 
 TEST_F(LuaSandboxTest, TopLevelHasABudgetToo) {
+  const CountsDecide countsDecide;
   EXPECT_EQ(Create("while true do end"), nullptr);
   EXPECT_EQ(g_Script.scriptError.code, kLuaLoadFailed);
   EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos);

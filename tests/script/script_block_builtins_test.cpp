@@ -10,6 +10,7 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(ModelScriptTest, LinesDrawWithTheScriptPenWithoutACameraUpdate) {
 }
 
 TEST_F(ModelScriptTest, ErrorsGoToTheSharedErrorWithTheirPosition) {
+  const CountsDecide countsDecide;
   EXPECT_EQ(Run("X = 1 : GOTO NOWHERE"), 5);
   EXPECT_EQ(g_Script.scriptError.code, 5);
   EXPECT_EQ(g_Script.scriptError.Text(), "Label not found");

@@ -11,6 +11,7 @@
 
 #include "model/model_reader.h"
 #include "model/model_variables.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ TEST_F(ScriptBlockTest, FullSymbolTable) {
 }
 
 TEST_F(ScriptBlockTest, EndlessLoopStopsAtTheBudget) {
+  const CountsDecide countsDecide;
   EXPECT_EQ(Run("LABEL L X = X + 1 GOTO L"), kScriptStatementLimit);
   EXPECT_STREQ(run_->error.text.data(), "Statement limit ScriptError");
   EXPECT_EQ(run_->statements, kScriptStatementBudget + 1);
@@ -235,6 +237,7 @@ TEST_F(ScriptBlockTest, EndlessLoopStopsAtTheBudget) {
 }
 
 TEST_F(ScriptBlockTest, WorkWithinStatementsStopsAtTheWorkBudget) {
+  const CountsDecide countsDecide;
   // Few statements, each of much work: a line of 30,000 terms run again and again, a long name looked
   // up among 200 others, a false IF skipping a long block, built-in calls with many arguments.
   std::string terms = "LABEL L X = 1";

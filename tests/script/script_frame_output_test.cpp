@@ -78,17 +78,34 @@ TEST_F(ScriptFrameOutputTest, PrintWritesTheStockFormWithinTheFramesBoundAndNote
   }
 }
 
-TEST_F(ScriptFrameOutputTest, PrintStopsForGoodOnceTheBoundInAllIsSpent) {
+TEST_F(ScriptFrameOutputTest, PrintStopsOnceTheBoundInAllIsSpentUntilANewModelOrScenario) {
   g_Script.frameOutput.printedInAll = kScriptPrintBytesInAll - 3;
+  g_Script.modelLua = CreateModelLua("function OnFrame() print('abcdef') print('more') end", "model.txt");
+  ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
   testing::internal::CaptureStdout();
-  RunBoth("print('abcdef') print('more')");
-  StartScriptFrameOutput();
-  RunBoth("print('later')");
-  const std::string written = testing::internal::GetCapturedStdout();
+  for (int frame = 0; frame < 2; ++frame) {
+    StartScriptFrameOutput();
+    CallModelLua(g_Script.modelLua, "OnFrame");
+  }
+  std::string written = testing::internal::GetCapturedStdout();
   EXPECT_EQ(written.rfind("abc\n", 0), 0u) << written;
   EXPECT_NE(written.find("no more is written"), std::string::npos);
   EXPECT_EQ(written.find("more\n"), std::string::npos);
-  EXPECT_EQ(written.find("later"), std::string::npos);
+  EXPECT_EQ(written.find("abcdef"), std::string::npos);
+
+  // A scenario started anew writes again, and so does the model's script once a model is opened.
+  g_Script.systemScriptText = "print('scenario')";
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "scenario\nabcdef\nmore\n");
+  g_Script.frameOutput.printedInAll = kScriptPrintBytesInAll;
+  testing::internal::CaptureStdout();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  StartScriptPrintAllowance();
+  CallModelLua(g_Script.modelLua, "OnFrame");
+  written = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(written.substr(written.size() - 12), "abcdef\nmore\n") << written;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
+#include "tests/support/counts_decide.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST_F(ModelScriptFrameTest, TheFrameRunsTheModelsScript) {
 }
 
 TEST_F(ModelScriptFrameTest, AnEndlessScriptEndsItsRunWithAnError) {
+  const CountsDecide countsDecide;
   ASSERT_TRUE(Start()) << app->LastError();
   const std::string model = std::string(kScriptedModel).replace(std::string(kScriptedModel).find("Script {"),
                                                                 std::string::npos,

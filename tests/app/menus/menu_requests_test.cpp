@@ -22,6 +22,8 @@
 #include "physics/chip.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
+#include "script/seam/script_frame_output.h"
+#include "script/seam/script_state.h"
 #include "model/model_error.h"
 #include "tests/app/app_test_fixture.h"
 #include "tests/base/scratch_folder.h"
@@ -129,7 +131,12 @@ TEST_F(MenuRequestsTest, OpenChipsReplacesTheModelAndAFaultyFileKeepsIt) {
   const std::filesystem::path plane = kModels / "plane.txt";
   ui.fileAnswers = {plane};
   app->input.requestOpenChips = 1;
+  // The model before printed all it may: the new one's scripts may print again.
+  g_Script.frameOutput.printedInAll = kScriptPrintBytesInAll;
+  g_Script.frameOutput.allSpentNoted = true;
   app->UpdateFrame();
+  EXPECT_FALSE(g_Script.frameOutput.allSpentNoted);
+  EXPECT_LT(g_Script.frameOutput.printedInAll, kScriptPrintBytesInAll);
   EXPECT_EQ(g_ProgramPaths.modelPath, plane.string());
   EXPECT_EQ(g_ProgramPaths.modelName, "plane.txt");
   EXPECT_EQ(g_ProgramPaths.currentDir, kModels);
@@ -139,7 +146,9 @@ TEST_F(MenuRequestsTest, OpenChipsReplacesTheModelAndAFaultyFileKeepsIt) {
   const std::filesystem::path broken = Write("broken.txt", "BODY {\n CORE() {\n");
   ui.fileAnswers = {broken};
   app->input.requestOpenChips = 1;
+  g_Script.frameOutput.allSpentNoted = true;
   app->UpdateFrame();
+  EXPECT_TRUE(g_Script.frameOutput.allSpentNoted);  // the same model goes on
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_NE(ui.texts[0].find("Error"), std::string::npos) << ui.texts[0];
   EXPECT_EQ(g_ProgramPaths.modelPath, plane.string());

@@ -181,12 +181,12 @@ TEST_F(AppScriptServicesTest, LandRayLoadAndFolders) {
 
   // A file that does not load leaves the land as it was.
   const CMeshFile* landBefore = g_LoadedLand.mesh.get();
-  EXPECT_NE(services.LoadLand(kBin / "Resources" / "NoSuchLand.x", "NoSuchLand.x"), 0);
+  EXPECT_NE(services.LoadLand(kBin / "Resources" / "NoSuchLand.x", "NoSuchLand.x").code, 0);
   EXPECT_EQ(g_LoadedLand.mesh.get(), landBefore);
   EXPECT_EQ(g_ProgramPaths.landName, "Land.x");
 
   // A land that loads is drawn from the next frame on: its device copy is made at once.
-  EXPECT_EQ(services.LoadLand(kBin / "Resources" / "Land.x", "Land.x"), 0);
+  EXPECT_EQ(services.LoadLand(kBin / "Resources" / "Land.x", "Land.x").code, 0);
   EXPECT_NE(g_LoadedLand.mesh.get(), landBefore);
   EXPECT_TRUE(g_LandDeviceMesh.Attached());
   EXPECT_EQ(g_ProgramPaths.landName, "Land.x");

@@ -20,6 +20,7 @@
 #include "platform/render/recording_device.h"
 #include "platform/time/clock.h"
 #include "platform/ui/main_window.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins.h"
 #include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
@@ -64,12 +65,14 @@ class ScenarioLandTest : public ::testing::Test, protected HeadlessServices {
 
   RecordingDevice& Device() { return *static_cast<RecordingDevice*>(app->Device()); }
 
-  double LoadLand(const std::string& name) {
+  // _LOADLAND (name): its result, and the work it charges the script.
+  double LoadLand(const std::string& name, std::int64_t* work = nullptr) {
     const ScenarioArg arg{0.0, name.data(), name.size()};
     ScenarioCall call;
     call.args = std::span<const ScenarioArg>(&arg, 1);
     call.services = &app->GetScriptServices();
     ScenarioBuiltins()[static_cast<std::size_t>(FindScenarioBuiltin("_LOADLAND"))].function(call);
+    if (work != nullptr) *work = call.work;
     return call.resultCount == 1 ? call.results[0] : -12345.0;
   }
 
@@ -124,6 +127,41 @@ TEST_F(ScenarioLandTest, APlainNameReplacesBothLandsAndStandsTheModelOnIt) {
   EXPECT_EQ(LoadLand("Land.x"), 0.0);
   EXPECT_EQ(g_LoadedLand.triangleCount, bigFaces);
   EXPECT_EQ(Device().LiveBuffers(), liveBuffers);
+}
+
+// The first bytes of a PNG file up to its header: a picture of width x height that holds no pixels.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  bytes += std::string("\0\0\0\x0dIHDR", 8);
+  for (const std::uint32_t value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  bytes += std::string("\x08\x06\0\0\0", 5);
+  return bytes;
+}
+
+TEST_F(ScenarioLandTest, ALandLoadIsChargedForItsBytesAndForThePicturesItDecodes) {
+  // Two materials name one picture of 4000 x 3000 by two names of the same file, and one names a
+  // picture of 100 x 50: each file is decoded once (neither decodes, having no pixels), and each is
+  // charged by the size its header gives.
+  std::string text = kSmallLand;
+  const std::string materials =
+      "MeshMaterialList { 3; 2; 0,2;; "
+      "Material { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"big.png\"; } } "
+      "Material { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"big.png\"; } } "
+      "Material { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"small.png\"; } } }";
+  const std::size_t list = text.find("MeshMaterialList");
+  text.replace(list, text.find('\n', list) - list, materials);
+  std::ofstream(folder_ / "Pictured.x") << text;
+  std::ofstream(folder_ / "big.png", std::ios::binary) << PngHeader(4000, 3000);
+  std::ofstream(folder_ / "small.png", std::ios::binary) << PngHeader(100, 50);
+  const auto bytes = static_cast<std::int64_t>(fs::file_size(folder_ / "Pictured.x"));
+
+  std::int64_t work = 0;
+  EXPECT_EQ(LoadLand("Small.x", &work), 0.0);
+  EXPECT_EQ(work, static_cast<std::int64_t>(fs::file_size(folder_ / "Small.x")) * kBuiltinStepsPerFileByte);
+  EXPECT_EQ(LoadLand("Pictured.x", &work), 0.0);
+  EXPECT_EQ(g_ProgramPaths.landName, "Pictured.x");
+  EXPECT_EQ(work, bytes * kBuiltinStepsPerFileByte + (4000 * 3000 + 100 * 50) * kBuiltinStepsPerPicturePixel);
 }
 
 }  // namespace
