@@ -10,6 +10,7 @@
 #include "app/frame/script_published.h"
 #include "app/program/sim_application.h"
 #include "physics/world.h"
+#include "script/seam/script_threads.h"
 #include "platform/render/render_device.h"
 
 namespace {
@@ -32,8 +33,13 @@ const ScriptFrameInfo& AppScriptServices::Frame() const {
 
 const CcdImage& AppScriptServices::Ccd() const { return g_Frame.ccdImage; }
 
+// What reaches the device or the windows runs on the frame's thread: the scripts call in from a script
+// thread while the frame waits (script/seam/script_threads.h). Lines go over in order without a wait,
+// with the camera values they are drawn with taken when the script draws them.
 void AppScriptServices::UpdateCamera() {
-  if (app_.Device() != nullptr) app_.UpdateCamera();
+  RunOnFrameThread([this] {
+    if (app_.Device() != nullptr) app_.UpdateCamera();
+  });
 }
 
 bool AppScriptServices::CameraDirty() const { return g_Camera.dirty != 0; }
@@ -57,17 +63,23 @@ void AppScriptServices::SetScriptView(const ScriptView& view) {
 }
 
 void AppScriptServices::DrawLine3D(const Vector3& from, const Vector3& to, std::uint32_t color) {
-  if (RenderDevice* device = app_.Device()) ::DrawLine3D(*device, from, to, color | kOpaque);
+  RenderDevice* device = app_.Device();
+  if (device == nullptr) return;
+  QueueOnFrameThread([device, from, to, color] { ::DrawLine3D(*device, from, to, color | kOpaque); });
 }
 
 void AppScriptServices::DrawLine2D(float x1, float y1, float x2, float y2, std::uint32_t color) {
   RenderDevice* device = app_.Device();
   if (device == nullptr) return;
   const float fieldOfView = g_Camera.viewMode == kOnBoardView ? g_Camera.zoom : g_Camera.fieldOfView;
-  ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, g_Camera.viewMatrix);
+  QueueOnFrameThread([device, x1, y1, x2, y2, color, fieldOfView, view = g_Camera.viewMatrix] {
+    ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, view);
+  });
 }
 
-void AppScriptServices::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
+void AppScriptServices::UpdateRegulationMenu() {
+  RunOnFrameThread([this] { app_.UpdateRegulationMenu(); });
+}
 
 float AppScriptServices::LandRay(const Vector3& origin, const Vector3& direction) const {
   return WorldLandRay(g_World).Distance(origin, direction);
@@ -78,7 +90,9 @@ bool AppScriptServices::LandLoaded() const { return g_LoadedLand.mesh != nullptr
 std::int32_t AppScriptServices::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
   std::string error;
   // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
-  if (!LoadLandMesh(g_World, file, error, app_.Device())) return kLandLoadFailed;
+  bool loaded = false;
+  RunOnFrameThread([&] { loaded = LoadLandMesh(g_World, file, error, app_.Device()); });
+  if (!loaded) return kLandLoadFailed;
   g_ProgramPaths.landPath = landPath;
   g_ProgramPaths.landName = file.filename().string();
   return 0;

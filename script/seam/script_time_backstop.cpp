@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <atomic>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
@@ -31,10 +33,17 @@ std::uint64_t Cycles() { return 0; }
 bool ClockReadDue(std::uint64_t&) { return true; }
 #endif
 
+std::atomic<std::int64_t> g_limit{kScriptTimeLimitNanoseconds};
+
 }  // namespace
 
-void ScriptTimeBackstop::Start() {
-  deadline_ = 0;
+std::int64_t ScriptTimeLimit() { return g_limit.load(std::memory_order_relaxed); }
+void SetScriptTimeLimit(std::int64_t nanoseconds) { g_limit.store(nanoseconds, std::memory_order_relaxed); }
+
+void ScriptTimeBackstop::Start() { Start(ThreadProcessorNanoseconds() + ScriptTimeLimit()); }
+
+void ScriptTimeBackstop::Start(std::int64_t deadline) {
+  deadline_ = deadline;
   lastRead_ = Cycles();
   countdown_ = kScriptTimeLookInterval;
   passed_ = false;
@@ -42,11 +51,6 @@ void ScriptTimeBackstop::Start() {
 
 bool ScriptTimeBackstop::Look() {
   if (!ClockReadDue(lastRead_)) return false;
-  const std::int64_t now = ThreadProcessorNanoseconds();
-  if (deadline_ == 0) {
-    deadline_ = now + kScriptTimeLimitNanoseconds;
-    return false;
-  }
-  passed_ = now > deadline_;
+  passed_ = ThreadProcessorNanoseconds() > deadline_;
   return passed_;
 }
