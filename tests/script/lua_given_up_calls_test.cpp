@@ -59,9 +59,11 @@ constexpr char kCollidingKeys[] =
 
 // A table whose border Lua 5.1 counts key by key: a full array part, and keys beyond it at every power
 // of two up to the integer range, so that the doubling search overflows and falls back to counting.
+// The string keys leave room in the hash part, so that the keys beyond go there without a rehash
+// (which would grow the array part over them).
 constexpr char kCountedBorder[] =
-    "local t = {} for i = 1, 2^18 do t[i] = true end "
-    "local j = 2^18 + 1 while j < 2^31 do t[j] = true j = j * 2 end ";
+    "local t = {} for i = 1, 40 do t['s' .. i] = true end for i = 1, 2^17 do t[i] = true end "
+    "local j = 2^17 + 1 while j < 2^31 do t[j] = true j = j * 2 end ";
 
 struct Case {
   const char* name;

@@ -43,21 +43,21 @@ class ScriptThreadsTest : public ::testing::Test {
   }
 };
 
-template <typename Run>
+template <typename Work>
 class FunctionTask final : public ScriptTask {
  public:
-  explicit FunctionTask(Run run) : run_(std::move(run)) {}
-  void Run() override { run_(); }
+  explicit FunctionTask(Work work) : work_(std::move(work)) {}
+  void Run() override { work_(); }
   void Release() override { released = true; }
   std::atomic<bool> released{false};
 
  private:
-  Run run_;
+  Work work_;
 };
 
-template <typename Run>
-std::shared_ptr<FunctionTask<Run>> Task(Run run) {
-  return std::make_shared<FunctionTask<Run>>(std::move(run));
+template <typename Work>
+std::shared_ptr<FunctionTask<Work>> Task(Work work) {
+  return std::make_shared<FunctionTask<Work>>(std::move(work));
 }
 
 TEST_F(ScriptThreadsTest, FrameWorkRunsOnTheCallersThreadInOrderBeforeTheCallerGoesOn) {
