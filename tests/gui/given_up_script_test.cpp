@@ -1,6 +1,8 @@
 // `vantor` with a model whose script parses for a minute inside one step of the interpreter: the
-// frame gives the call up at its bound, frames keep coming while the given-up parse runs on, and Esc
-// ends the program without waiting for it. The program runs from a folder of its own (a link to the
+// frame gives the call up at its bound, frames keep coming while the given-up parse runs on, and a
+// close request ends the program without waiting for it. The request is SIGTERM, which the program
+// takes as its window's close, the path Esc takes too (Esc sent from outside does not reach the view
+// on a display without a window manager). The program runs from a folder of its own (a link to the
 // binary beside a Resources folder whose start model and scenario are the test's); the scenario
 // prints 5,000 bytes a frame, so the frames show as the output grows.
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ bool WaitUntil(Done done) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-TEST(GivenUpScriptGui, FramesGoOnWhileAGivenUpParseRunsAndEscEndsTheProgram) {
+TEST(GivenUpScriptGui, FramesGoOnWhileAGivenUpParseRunsAndClosingEndsTheProgram) {
   if (std::getenv("DISPLAY") == nullptr || Shell("command -v xdotool").empty()) GTEST_SKIP() << "needs a display and xdotool";
   const fs::path folder = ScratchPath("given_up_script");
   fs::remove_all(folder);
@@ -95,11 +97,11 @@ TEST(GivenUpScriptGui, FramesGoOnWhileAGivenUpParseRunsAndEscEndsTheProgram) {
   std::printf("frames a second while the given-up parse runs: %.1f\n", rate);
   EXPECT_GE(rate, 2.0);
 
-  Shell("xdotool windowfocus --sync " + window + " key --window " + window + " Escape");
-  const auto escape = Clock::now();
-  ASSERT_TRUE(program.Wait(60.0)) << "still running 60 s after Esc";
-  const double closing = Seconds(Clock::now() - escape);
-  std::printf("Esc to the program's end: %.2f s\n", closing);
+  const auto close = Clock::now();
+  kill(program.Pid(), SIGTERM);
+  ASSERT_TRUE(program.Wait(60.0)) << "still running 60 s after the close request";
+  const double closing = Seconds(Clock::now() - close);
+  std::printf("close request to the program's end: %.2f s\n", closing);
   // A second is the aim; the bound here leaves room for a loaded machine and the sanitizers' exit.
   EXPECT_LT(closing, 10.0);
   fs::remove_all(folder);
