@@ -43,7 +43,8 @@ inline constexpr std::size_t kLuaMaxHashEntries = 16'384;
 
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
 // beyond it the call fails with a run-time error. Behind the counts, each run or call also has a limit
-// in processor time (seam/script_time_backstop.h) that ends it with the same error.
+// in processor time (seam/script_time_backstop.h) that ends it with the same error, and beneath that
+// its caller stops waiting for it (seam/script_threads.h).
 inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;
 
 // One global C function of a host. When data is not null the function gets it as its one upvalue
