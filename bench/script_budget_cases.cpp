@@ -420,5 +420,10 @@ int main(int argc, char** argv) {
     std::printf("| %s, OnFrame | %.2f |\n", file, MicrosecondsPerCall(Host::kModel, ReadFile(dataDir + file), 20000));
   }
   std::printf("| script.txt, SCRIPT run | %.2f |\n", MicrosecondsPerCall(Host::kScript, ReadFile(dataDir + "script.txt"), 20000));
+  // A model script that calls a built-in 1,000 times a frame (each reads the input sample and a chip).
+  const std::string thousandCalls =
+      "Val{}Key{}Body{Core(){N:Chip(){}}}Lua{\nfunction OnFrame() local s = 0 "
+      "for i = 1, 500 do s = s + _KEY(0) + _X(1) end end\n}\n";
+  std::printf("| 1,000 built-in calls, OnFrame | %.2f |\n", MicrosecondsPerCall(Host::kModel, thousandCalls, 2000));
   return 0;
 }

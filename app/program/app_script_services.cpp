@@ -9,6 +9,7 @@
 #include "app/scene/scene_meshes.h"
 #include "app/program/sim_application.h"
 #include "physics/world.h"
+#include "script/seam/script_threads.h"
 #include "platform/render/render_device.h"
 
 namespace {
@@ -33,8 +34,13 @@ const ScriptFrameInfo& AppScriptServices::Frame() const {
 
 const CcdImage& AppScriptServices::Ccd() const { return g_Frame.ccdImage; }
 
+// What reaches the device or the windows runs on the frame's thread: the scripts call in from a script
+// thread while the frame waits (script/seam/script_threads.h). Lines go over in order without a wait,
+// with the camera values they are drawn with taken when the script draws them.
 void AppScriptServices::UpdateCamera() {
-  if (app_.Device() != nullptr) app_.UpdateCamera();
+  RunOnFrameThread([this] {
+    if (app_.Device() != nullptr) app_.UpdateCamera();
+  });
 }
 
 bool AppScriptServices::CameraDirty() const { return g_Camera.dirty != 0; }
@@ -58,17 +64,23 @@ void AppScriptServices::SetScriptView(const ScriptView& view) {
 }
 
 void AppScriptServices::DrawLine3D(const Vector3& from, const Vector3& to, std::uint32_t color) {
-  if (RenderDevice* device = app_.Device()) ::DrawLine3D(*device, from, to, color | kOpaque);
+  RenderDevice* device = app_.Device();
+  if (device == nullptr) return;
+  QueueOnFrameThread([device, from, to, color] { ::DrawLine3D(*device, from, to, color | kOpaque); });
 }
 
 void AppScriptServices::DrawLine2D(float x1, float y1, float x2, float y2, std::uint32_t color) {
   RenderDevice* device = app_.Device();
   if (device == nullptr) return;
   const float fieldOfView = g_Camera.viewMode == kOnBoardView ? g_Camera.zoom : g_Camera.fieldOfView;
-  ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, g_Camera.viewMatrix);
+  QueueOnFrameThread([device, x1, y1, x2, y2, color, fieldOfView, view = g_Camera.viewMatrix] {
+    ::DrawLine2D(*device, x1, y1, x2, y2, color | kOpaque, fieldOfView, view);
+  });
 }
 
-void AppScriptServices::UpdateRegulationMenu() { app_.UpdateRegulationMenu(); }
+void AppScriptServices::UpdateRegulationMenu() {
+  RunOnFrameThread([this] { app_.UpdateRegulationMenu(); });
+}
 
 float AppScriptServices::LandRay(const Vector3& origin, const Vector3& direction) const {
   return WorldLandRay(g_World).Distance(origin, direction);
@@ -80,7 +92,8 @@ ScriptLandLoad AppScriptServices::LoadLand(const std::filesystem::path& file, co
   std::string error;
   std::size_t pictureBytes = 0;
   // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
-  const bool loaded = LoadLandMesh(g_World, file, error, app_.Device(), &pictureBytes);
+  bool loaded = false;
+  RunOnFrameThread([&] { loaded = LoadLandMesh(g_World, file, error, app_.Device(), &pictureBytes); });
   const auto picturePixels = static_cast<std::int64_t>(pictureBytes / kLandPictureBytesPerPixel);
   if (!loaded) return {kLandLoadFailed, picturePixels};
   g_ProgramPaths.landPath = landPath;

@@ -17,6 +17,7 @@
 #include "script/lua/lua_variables.h"
 #include "script/builtins/shared_builtins.h"
 #include "script/seam/script_state.h"
+#include "script/seam/script_threads.h"
 
 namespace {
 
@@ -48,12 +49,16 @@ struct VariableFingerprint {
 // handed over before it.
 // The same holds when the built-in's work spent the budget: its error is raised after the globals are set.
 int LuaVariableGuard(lua_State* state) {
+  if (!EnterProgram()) return LuaGivenUpError(state);
   const VariableFingerprint before = VariableFingerprint::Take();
+  LeaveProgram();
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
-  const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+  int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
   const int results = lua_gettop(state);
-  if (!(VariableFingerprint::Take() == before)) PushVariablesRaw(state);
+  if (!EnterProgram()) return LuaGivenUpError(state);
+  if (!(VariableFingerprint::Take() == before) && !PushVariables(state) && status == 0) status = LUA_ERRMEM;
+  LeaveProgram();
   if (status == LUA_ERRMEM) lua_newuserdata(state, kLuaMemoryLimit + 1);  // raised again as Lua's memory error
   if (status != 0) lua_error(state);
   return results;
@@ -76,10 +81,11 @@ constexpr int kMaxBuiltinArguments = 8;
 // number and no numeric string, as 0), one number back. No Lua error and no C++ exception leaves it.
 int LuaSharedBuiltin(lua_State* state) {
   const auto& binding = *static_cast<const LuaBuiltinBinding*>(lua_touserdata(state, lua_upvalueindex(1)));
-  ChargeLuaBuiltin(state, binding.builtin->work);  // the only Lua error: raised before anything here is made
+  ChargeLuaBuiltin(state, binding.builtin->work);  // the only Lua errors: raised before anything here is made
   std::array<double, kMaxBuiltinArguments> values{};
   const int count = std::clamp(std::min(lua_gettop(state), binding.builtin->argumentCount), 0, kMaxBuiltinArguments);
   for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);
+  if (!EnterProgram()) return LuaGivenUpError(state);
   double result = 0.0;
   try {
     const BuiltinContext context{g_Script.services.get(), g_Script.luaPen, *binding.dialect, binding.lastMouse};
@@ -87,6 +93,7 @@ int LuaSharedBuiltin(lua_State* state) {
   } catch (...) {
     result = 0.0;  // a built-in raises no script error
   }
+  LeaveProgram();
   lua_pushnumber(state, result);
   return 1;
 }

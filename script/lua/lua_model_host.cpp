@@ -28,7 +28,7 @@ lua_State* CreateModelLua(std::string_view source, const std::string& chunkName)
 
 void CloseModelLua(lua_State* state) { CloseLuaState(state); }
 
-int CallModelLua(lua_State* state, const char* name) {
+int CallModelLua(lua_State*& state, const char* name) {
   if (state != nullptr) CallLuaEntry(state, name, g_Script.scriptError);
   return 0;
 }

@@ -17,9 +17,9 @@ lua_State* CreateModelLua(std::string_view source, const std::string& chunkName)
 // Closes a state (null is allowed); the caller clears its pointer.
 void CloseModelLua(lua_State* state);
 
-// Calls one entry ("OnInit", "OnReset", "OnFrame"); the outcome is in the model scripts' error.
-// Returns 0.
-int CallModelLua(lua_State* state, const char* name);
+// Calls one entry ("OnInit", "OnReset", "OnFrame"); the outcome is in the model scripts' error. A call
+// given up on past its time bound sets state to null (its script thread closes it). Returns 0.
+int CallModelLua(lua_State*& state, const char* name);
 
 // The step that placement, reset and scene start share: g_Script.modelLua is closed, then made anew when
 // the model's script is a non-empty LUA block.

@@ -12,6 +12,7 @@
 #include "script/lua/lua_state.h"
 #include "script/seam/script_state.h"
 #include "script/seam/script_text_lines.h"
+#include "script/seam/script_threads.h"
 
 namespace {
 
@@ -56,17 +57,23 @@ std::int64_t OutWork(lua_State* state, int count) {
   return steps;
 }
 
+// The values are converted into a line of its own first (Lua's work, which the caller may give up on),
+// and only the finished line goes into the program's.
 int Out(lua_State* state, ScriptTextLines& lines) {
   const int count = lua_gettop(state);
   ChargeLuaBuiltin(state, OutWork(state, count));
   if (count == 0) return 0;
+  const int line = FloatToInt<int>(lua_tonumber(state, 1));
+  ScriptTextLines built;
   try {
-    const int line = FloatToInt<int>(lua_tonumber(state, 1));
-    lines.Clear(line);
-    for (int i = 2; i <= count; ++i) AppendValue(state, i, lines, line);
+    for (int i = 2; i <= count; ++i) AppendValue(state, i, built, 0);
   } catch (...) {
     // A built-in raises no script error; a line that could not be written stays as far as it got.
   }
+  if (!EnterProgram()) return LuaGivenUpError(state);
+  lines.Clear(line);
+  lines.Append(line, built.Line(0));
+  LeaveProgram();
   return 0;
 }
 

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "script/lua/lua_state.h"
 #include "script/seam/script_frame_output.h"
+#include "script/seam/script_threads.h"
 
 int LuaPrint(lua_State* state) {
   const int count = lua_gettop(state);
@@ -15,10 +17,14 @@ int LuaPrint(lua_State* state) {
     lua_call(state, 1, 1);
     const char* text = lua_tostring(state, -1);
     if (text == nullptr) return luaL_error(state, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+    if (!EnterProgram()) return LuaGivenUpError(state);
     if (i > 1) WriteScriptOutput("\t");
     WriteScriptOutput(text);  // up to a NUL, as the C library writes it
+    LeaveProgram();
     lua_pop(state, 1);
   }
+  if (!EnterProgram()) return LuaGivenUpError(state);
   WriteScriptOutput("\n");
+  LeaveProgram();
   return 0;
 }

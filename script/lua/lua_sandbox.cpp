@@ -13,6 +13,7 @@
 #include "script/lua/lua_print.h"
 #include "script/lua/lua_state.h"
 #include "script/lua/lua_string_patterns.h"
+#include "script/seam/script_threads.h"
 
 namespace {
 
@@ -102,7 +103,10 @@ int SafeStringRep(lua_State* state) {
 
 // math.random ([m [, n]]), Lua 5.0's formulas over the program's generator.
 int MathRandom(lua_State* state) {
-  const lua_Number r = static_cast<lua_Number>(Rand() % kRandMax) / static_cast<lua_Number>(kRandMax);
+  if (!EnterProgram()) return LuaGivenUpError(state);
+  const int drawn = Rand();
+  LeaveProgram();
+  const lua_Number r = static_cast<lua_Number>(drawn % kRandMax) / static_cast<lua_Number>(kRandMax);
   switch (lua_gettop(state)) {
     case 0:
       lua_pushnumber(state, r);
@@ -128,7 +132,10 @@ int MathRandom(lua_State* state) {
 }
 
 int MathRandomSeed(lua_State* state) {
-  SeedRandom(static_cast<std::uint32_t>(CheckInt(state, 1)));
+  const auto seed = static_cast<std::uint32_t>(CheckInt(state, 1));
+  if (!EnterProgram()) return LuaGivenUpError(state);
+  SeedRandom(seed);
+  LeaveProgram();
   return 0;
 }
 

@@ -2,7 +2,7 @@
 // entry as upvalue. Arguments are read by position: a number (or numeric string) as its number, 0
 // otherwise; a string (or a number) also as its text. The results go back as numbers; a built-in with
 // none returns nothing. No C++ exception leaves the adapter, and no Lua error but the budget's, at its
-// entry and for the call's work after it.
+// entry and for the call's work after it (or, for a call given up on, at its entry).
 #include "script/lua/lua_scenario_builtins.h"
 
 #include <lua.hpp>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/seam/script_state.h"
+#include "script/seam/script_threads.h"
 #include "script/lua/lua_state.h"
 #include "script/builtins/scenario_builtins.h"
 
@@ -35,6 +36,7 @@ int LuaScenarioBuiltin(lua_State* state) {
       arg.length = length;
     }
   }
+  if (!EnterProgram()) return LuaGivenUpError(state);
   ScenarioCall call;
   call.args = std::span<const ScenarioArg>(args.data(), static_cast<std::size_t>(count));
   call.services = &g_Script.services.get();
@@ -43,6 +45,7 @@ int LuaScenarioBuiltin(lua_State* state) {
   } catch (...) {
     call.resultCount = 0;  // a built-in raises no script error
   }
+  LeaveProgram();
   ChargeLuaSteps(state, call.work);  // past the budget: the budget's error, the call's work done
   for (int i = 0; i < call.resultCount; ++i) lua_pushnumber(state, call.results[static_cast<std::size_t>(i)]);
   return call.resultCount;

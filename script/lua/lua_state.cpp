@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "model/model_variables.h"
 #include "base/check.h"
 #include "script/lua/lua_sandbox.h"
 #include "script/lua/lua_variables.h"
+#include "script/seam/script_threads.h"
 #include "script/seam/script_time_backstop.h"
 
 namespace {
@@ -106,7 +109,7 @@ bool BudgetSpent(lua_State* state) { return Context(state).steps > kLuaInstructi
 void StartBudget(lua_State* state) {
   Context(state).steps = 0;
   Context(state).allocated = 0;
-  Context(state).backstop.Start();
+  Context(state).backstop.Start(ScriptCallDeadline());
   lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookInterval);
 }
 
@@ -303,7 +306,9 @@ lua_State* NewLuaState() {
   // Lua reads and writes numbers with the C library (tonumber, tostring, string.format), which follow
   // LC_NUMERIC; the toolkit sets the C locale from the user's environment at start. Numbers are always
   // read and written with a point here, so only that category is held at "C".
-  std::setlocale(LC_NUMERIC, "C");
+  // Set only when it differs: a script thread given up on may still be reading numbers.
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+  if (numeric == nullptr || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
   auto* context = new (std::nothrow) LuaStateContext;
   if (context == nullptr) return nullptr;
   lua_State* state = lua_newstate(CappedAllocate, context);
@@ -459,7 +464,9 @@ bool PrepareLuaState(lua_State* state, std::span<const LuaGlobalFunction> functi
   return false;
 }
 
-bool RunLuaSource(lua_State* state, std::string_view source, const char* chunkName, LuaHostError& error) {
+namespace {
+
+bool RunSourceHere(lua_State* state, std::string_view source, const char* chunkName, LuaHostError& error) {
   const int top = lua_gettop(state);
   int status = 0;
   if (!source.empty() && source.front() == LUA_SIGNATURE[0]) {
@@ -484,10 +491,14 @@ bool RunLuaSource(lua_State* state, std::string_view source, const char* chunkNa
   return false;
 }
 
-void CallLuaEntry(lua_State* state, const char* name, LuaHostError& error) {
+// The variables go in and come back inside the program; a call given up on stops where it is.
+void CallEntryHere(lua_State* state, const char* name, LuaHostError& error) {
   const int top = lua_gettop(state);
   StartBudget(state);
-  if (!PushVariables(state)) {
+  if (!EnterProgram()) return;
+  const bool pushed = PushVariables(state);
+  LeaveProgram();
+  if (!pushed) {
     SetLuaError(error, kLuaMemoryError, "not enough memory");
     return;
   }
@@ -503,6 +514,90 @@ void CallLuaEntry(lua_State* state, const char* name, LuaHostError& error) {
   }
   lua_settop(state, top);
   if (!job.called && status == 0) return;  // a missing entry: no call, no read-back
+  if (!EnterProgram()) return;
   PullVariables(state);
   ApplyVariables();
+  LeaveProgram();
 }
+
+// What a new call finds when too many calls given up on still run.
+constexpr char kThreadsBusy[] = "the script did not start: scripts that ran too long are still running";
+
+// One run or call of a state on a script thread. It works on its own copy of the caller's error, which
+// the caller takes back when the call ends; a call given up on closes its state on its own thread.
+class LuaTask : public ScriptTask {
+ public:
+  LuaTask(lua_State* state, const LuaHostError& error) : state_(state), error_(error) {}
+  void Release() override { CloseLuaState(state_); }
+
+  lua_State* State() const { return state_; }
+  const LuaHostError& Error() const { return error_; }
+
+ protected:
+  lua_State* const state_;
+  LuaHostError error_;
+};
+
+class SourceTask final : public LuaTask {
+ public:
+  SourceTask(lua_State* state, const LuaHostError& error, std::string_view source, const char* chunkName)
+      : LuaTask(state, error), source_(source), chunkName_(chunkName) {}
+  void Run() override { ok_ = RunSourceHere(state_, source_, chunkName_.c_str(), error_); }
+  bool Ok() const { return ok_; }
+
+ private:
+  const std::string source_;  // copies: the caller's may change once it stops waiting
+  const std::string chunkName_;
+  bool ok_ = false;
+};
+
+class EntryTask final : public LuaTask {
+ public:
+  EntryTask(lua_State* state, const LuaHostError& error, const char* name) : LuaTask(state, error), name_(name) {}
+  void Run() override { CallEntryHere(state_, name_.c_str(), error_); }
+
+ private:
+  const std::string name_;
+};
+
+// Runs the task on a script thread. Given up on, the caller's pointer to the state is cleared (the
+// state is no longer the caller's). A call made from a script's own call counts toward it: the time
+// it took comes off the running call's limit, and one given up on ends the running call as well.
+ScriptCallEnd RunLuaTask(const std::shared_ptr<LuaTask>& task, lua_State*& state) {
+  const ScriptCallEnd end = RunScriptCall(task);
+  if (end == ScriptCallEnd::kGivenUp && state == task->State()) state = nullptr;
+  if (LuaStateContext* running = t_runningBudget) {
+    running->backstop.Start(ScriptCallDeadline());
+    if (end == ScriptCallEnd::kGivenUp) ChargeRunning(kLuaInstructionBudget + 1);
+  }
+  return end;
+}
+
+}  // namespace
+
+bool RunLuaSource(lua_State*& state, std::string_view source, const char* chunkName, LuaHostError& error) {
+  const auto task = std::make_shared<SourceTask>(state, error, source, chunkName);
+  switch (RunLuaTask(task, state)) {
+    case ScriptCallEnd::kDone:
+      error = task->Error();
+      return task->Ok();
+    case ScriptCallEnd::kGivenUp:
+      SetLuaLoadError(error, kRanTooLong);
+      return false;
+    case ScriptCallEnd::kRefused:
+      SetLuaLoadError(error, kThreadsBusy);
+      return false;
+  }
+  return false;
+}
+
+void CallLuaEntry(lua_State*& state, const char* name, LuaHostError& error) {
+  const auto task = std::make_shared<EntryTask>(state, error, name);
+  switch (RunLuaTask(task, state)) {
+    case ScriptCallEnd::kDone: error = task->Error(); return;
+    case ScriptCallEnd::kGivenUp: SetLuaError(error, kLuaRuntimeError, kRanTooLong); return;
+    case ScriptCallEnd::kRefused: SetLuaError(error, kLuaRuntimeError, kThreadsBusy); return;
+  }
+}
+
+int LuaGivenUpError(lua_State* state) { return luaL_error(state, "%s", kRanTooLong); }

@@ -36,7 +36,8 @@ inline constexpr std::size_t kLuaAllocationBudget = std::size_t{128} << 20;
 
 // Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
 // beyond it the call fails with a run-time error. Behind the counts, each run or call also has a limit
-// in processor time (seam/script_time_backstop.h) that ends it with the same error.
+// in processor time (seam/script_time_backstop.h) that ends it with the same error, and beneath that
+// its caller stops waiting for it (seam/script_threads.h).
 inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;
 
 // One global C function of a host. When data is not null the function gets it as its one upvalue
@@ -65,12 +66,18 @@ bool PrepareLuaState(lua_State* state, std::span<const LuaGlobalFunction> functi
 // Loads the source under the chunk name and runs its top level once. A text that starts with the byte
 // of a compiled chunk (0x1B) is refused. False with code -1 and the message when it does not compile or
 // its top level fails.
-bool RunLuaSource(lua_State* state, std::string_view source, const char* chunkName, LuaHostError& error);
+// Both run on a script thread (seam/script_threads.h), the parse included, and the caller waits only as
+// long as the call's bound: past it the call ends with the budget's error and the state is no longer
+// the caller's, which state is then set to null (the script thread closes it).
+bool RunLuaSource(lua_State*& state, std::string_view source, const char* chunkName, LuaHostError& error);
 
 // Calls one entry function of the script. The variables go in as globals before and come back after,
 // also after a failed call, and are applied to the chips. An entry that the script does not define is
 // no call and no error, except "OnFrame", which falls back to "main".
-void CallLuaEntry(lua_State* state, const char* name, LuaHostError& error);
+void CallLuaEntry(lua_State*& state, const char* name, LuaHostError& error);
+
+// Raises the budget's error: for a built-in whose call was given up on (EnterProgram refused).
+int LuaGivenUpError(lua_State* state);
 
 // Counts work that a library function does in one instruction (bytes it builds or scans) against the
 // running call's instruction budget; past it raises the run-time error. Call it only from a C function

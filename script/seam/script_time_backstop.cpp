@@ -10,9 +10,6 @@
 
 namespace {
 
-// The limit in force; runs may start on other threads than the test's.
-std::atomic<std::int64_t> g_limitNanoseconds{kScriptTimeLimitNanoseconds};
-
 std::int64_t ThreadProcessorNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -36,17 +33,22 @@ std::uint64_t Cycles() { return 0; }
 bool ClockReadDue(std::uint64_t&) { return true; }
 #endif
 
+std::atomic<std::int64_t> g_limit{kScriptTimeLimitNanoseconds};
+
 }  // namespace
 
-std::int64_t ScriptTimeLimitNanoseconds() { return g_limitNanoseconds.load(std::memory_order_relaxed); }
+std::int64_t ScriptTimeLimit() { return g_limit.load(std::memory_order_relaxed); }
+void SetScriptTimeLimit(std::int64_t nanoseconds) { g_limit.store(nanoseconds, std::memory_order_relaxed); }
 
 ScopedScriptTimeLimit::ScopedScriptTimeLimit(std::int64_t nanoseconds)
-    : outer_(g_limitNanoseconds.exchange(nanoseconds, std::memory_order_relaxed)) {}
+    : outer_(g_limit.exchange(nanoseconds, std::memory_order_relaxed)) {}
 
-ScopedScriptTimeLimit::~ScopedScriptTimeLimit() { g_limitNanoseconds.store(outer_, std::memory_order_relaxed); }
+ScopedScriptTimeLimit::~ScopedScriptTimeLimit() { g_limit.store(outer_, std::memory_order_relaxed); }
 
-void ScriptTimeBackstop::Start() {
-  deadline_ = 0;
+void ScriptTimeBackstop::Start() { Start(ThreadProcessorNanoseconds() + ScriptTimeLimit()); }
+
+void ScriptTimeBackstop::Start(std::int64_t deadline) {
+  deadline_ = deadline;
   lastRead_ = Cycles();
   countdown_ = kScriptTimeLookInterval;
   passed_ = false;
@@ -54,11 +56,6 @@ void ScriptTimeBackstop::Start() {
 
 bool ScriptTimeBackstop::Look() {
   if (!ClockReadDue(lastRead_)) return false;
-  const std::int64_t now = ThreadProcessorNanoseconds();
-  if (deadline_ == 0) {
-    deadline_ = now + ScriptTimeLimitNanoseconds();
-    return false;
-  }
-  passed_ = now > deadline_;
+  passed_ = ThreadProcessorNanoseconds() > deadline_;
   return passed_;
 }

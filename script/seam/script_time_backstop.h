@@ -16,9 +16,16 @@ inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 2'000'000'000;
 inline constexpr std::int64_t kScriptTimeLimitNanoseconds = 250'000'000;
 #endif
 
-// The limit of the runs that start now: kScriptTimeLimitNanoseconds, unless a ScopedScriptTimeLimit
-// lives.
-std::int64_t ScriptTimeLimitNanoseconds();
+// The limit in force: kScriptTimeLimitNanoseconds unless a test or a tool set another (a test that
+// checks what the counted budgets decide sets it out of their way; one that checks the time bound
+// brings it near).
+std::int64_t ScriptTimeLimit();
+void SetScriptTimeLimit(std::int64_t nanoseconds);
+
+// Processor time after which the caller of a Lua call stops waiting for it (script_threads.h): a
+// quarter past the limit, so that a call the interpreter can still stop ends at the limit with its
+// state kept, and only one stuck inside a single step of the interpreter is given up.
+inline constexpr std::int64_t ScriptGiveUpTime(std::int64_t limit) { return limit + limit / 4; }
 
 // For the tests that check what a counted budget does: while one lives, runs get this limit instead,
 // so that a busy machine, which stretches processor time too, cannot end them before their counts do.
@@ -34,14 +41,18 @@ class ScopedScriptTimeLimit {
 };
 
 // Units of weight between two looks at the time: a look costs a few nanoseconds, and the clock itself
-// (a system call) is read at most about once a millisecond of elapsed time, and never in a run that
-// ends sooner: the limit is counted from the first reading, a millisecond or so after the start.
+// (a system call) is read at most about once a millisecond of elapsed time.
 inline constexpr int kScriptTimeLookInterval = 4096;
 
 class ScriptTimeBackstop {
  public:
-  // The run starts now.
+  // The run starts now, with the limit in force.
   void Start();
+  // The run starts now and may go on until the calling thread's clock (CLOCK_THREAD_CPUTIME_ID) reads
+  // deadline, in nanoseconds.
+  void Start(std::int64_t deadline);
+  // Time the run spent elsewhere (in a call it made on another thread) counts toward its limit.
+  void Spend(std::int64_t nanoseconds) { deadline_ -= nanoseconds; }
 
   // Counts weight toward the next look at the time; true when the run is past its limit, and from then
   // on until the next Start. A weight of kScriptTimeLookInterval looks every time.
@@ -56,7 +67,7 @@ class ScriptTimeBackstop {
  private:
   bool Look();
 
-  std::int64_t deadline_ = 0;     // thread processor time, nanoseconds; 0 until the clock is first read
+  std::int64_t deadline_ = 0;     // thread processor time, nanoseconds
   std::uint64_t lastRead_ = 0;    // elapsed-time counter at the start or the last clock read
   int countdown_ = kScriptTimeLookInterval;
   bool passed_ = false;
