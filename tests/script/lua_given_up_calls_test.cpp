@@ -69,6 +69,11 @@ struct Case {
   const char* name;
   std::string topLevel;  // the model's top level
   std::string frame;     // OnFrame's body; empty when the top level is the call given up on
+  // The library routine passes the interpreter's own checks now and then (charged conversions, a
+  // built-in charged for its arguments up front), so the call may also end there, at the limit, with
+  // the same error and its state kept; which comes first depends on the machine's timing. Without the
+  // flag nothing but the caller's wait can end the call.
+  bool checksMayEndIt = false;
 };
 
 std::vector<Case> Cases() {
@@ -78,11 +83,11 @@ std::vector<Case> Cases() {
       {"a 65 KB script: its own parse counts", "local a return " + Repeat("a or ", 13000) + "a", ""},
       {"inserts into a full table of colliding keys", kCollidingKeys,
        "for r = 1, 30 do t[key(n)] = nil n = n + 1 t[key(n)] = true end"},
-      {"math.max of megabyte texts", MegabyteArguments(1500), "math.max(unpack(args))"},
+      {"math.max of megabyte texts", MegabyteArguments(1500), "math.max(unpack(args))", true},
       {"string.format of megabyte texts", MegabyteArguments(1500),
-       "string.format(('%d'):rep(#args), unpack(args))"},
-      {"string.char of megabyte texts", MegabyteArguments(1500), "string.char(unpack(args))"},
-      {"out of megabyte texts", MegabyteArguments(1500), "out(0, unpack(args))"},
+       "string.format(('%d'):rep(#args), unpack(args))", true},
+      {"string.char of megabyte texts", MegabyteArguments(1500), "string.char(unpack(args))", true},
+      {"out of megabyte texts", MegabyteArguments(1500), "out(0, unpack(args))", true},
       {"a border counted key by key", kCountedBorder, "for r = 1, 3000 do local n = #t end"},
   };
 }
@@ -112,6 +117,7 @@ TEST_F(LuaGivenUpCallTest, WorkInsideOneStepIsGivenUpAtTheBoundAndTheCallerGoesO
     SetUp();
     const std::uint64_t givenUpBefore = GivenUpScriptCalls();
     const auto start = std::chrono::steady_clock::now();
+    bool keptState = false;
     if (c.frame.empty()) {
       const TimeLimit near(kNearBound);
       EXPECT_EQ(Create(c.topLevel), nullptr);
@@ -121,11 +127,14 @@ TEST_F(LuaGivenUpCallTest, WorkInsideOneStepIsGivenUpAtTheBoundAndTheCallerGoesO
       const TimeLimit near(kNearBound);
       CallModelLua(g_Script.modelLua, "OnFrame");
       EXPECT_EQ(g_Script.scriptError.code, kLuaRuntimeError);
-      EXPECT_EQ(g_Script.modelLua, nullptr);  // the state went with its thread
+      keptState = g_Script.modelLua != nullptr;
+      if (!c.checksMayEndIt) {
+        EXPECT_FALSE(keptState);  // the state went with its thread
+      }
     }
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_NE(g_Script.scriptError.Text().find("ran too long"), std::string::npos) << g_Script.scriptError.Text();
-    EXPECT_EQ(GivenUpScriptCalls(), givenUpBefore + 1);
+    EXPECT_EQ(GivenUpScriptCalls(), givenUpBefore + (keptState ? 0 : 1));  // given up exactly when the state went
     EXPECT_EQ(g_Script.scriptTextLines.Line(0), "");  // the given-up out wrote nothing
     std::printf("%-50s waited %6.1f ms\n", c.name,
                 std::chrono::duration<double, std::milli>(waited).count());

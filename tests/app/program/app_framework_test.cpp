@@ -170,7 +170,7 @@ TEST_F(FrameworkTest, FullScreenIsABorderlessWindowAtDesktopSizeAndBack) {
   app.HandleMessage({WindowMessage::Command, kCmdToggleFullScreen});
   EXPECT_FALSE(app.windowed);
   EXPECT_TRUE(app.Window()->IsFullScreen());
-  EXPECT_TRUE(app.Window()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(app.Window()->windowState() & Qt::WindowFullScreen);  // no frame: the full-screen state
   const QRect desktop = app.Window()->DesktopRect();
   EXPECT_EQ(app.Device()->Width(), desktop.width());
   EXPECT_EQ(app.Device()->Height(), desktop.height());
@@ -180,7 +180,7 @@ TEST_F(FrameworkTest, FullScreenIsABorderlessWindowAtDesktopSizeAndBack) {
 
   app.HandleMessage({WindowMessage::Command, kCmdToggleFullScreen});
   EXPECT_TRUE(app.windowed);
-  EXPECT_FALSE(app.Window()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(app.Window()->windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(app.Device()->Width(), 640);
   EXPECT_EQ(app.Device()->Height(), 480);
   EXPECT_EQ(app.Window()->geometry(), bounds);
