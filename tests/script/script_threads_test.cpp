@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::int64_t kNearBound = 5'000'000;  // 5 ms of processor time
+constexpr std::int64_t kNestedBound = 10 * kNearBound;
 
 std::int64_t ThreadNanoseconds() {
   timespec now{};
@@ -109,13 +110,16 @@ TEST_F(ScriptThreadsTest, ACallInsideTheProgramIsNotGivenUpUntilItLeaves) {
 // A call made from a call has what the outer one has left: the inner is given up, and its time counts
 // toward the outer, whose own limit is then spent (the outer may be given up too once it leaves the
 // program: it has used its bound).
+// The bound is ten times the others': the outer's own start on its thread (a thread woken, the sanitizers'
+// bookkeeping) must not spend what the outer means to leave for the inner.
 TEST_F(ScriptThreadsTest, ACallMadeInsideACallHasWhatTheOuterHasLeft) {
+  SetScriptTimeLimit(kNestedBound);
   ScriptCallEnd innerEnd = ScriptCallEnd::kDone;
   std::int64_t deadlineLeft = 0;
   const auto outer = Task([&] {
-    Spin(kNearBound / 4);
+    Spin(kNestedBound / 4);
     ASSERT_TRUE(EnterProgram());
-    innerEnd = RunScriptCall(Task([] { Spin(40 * kNearBound); }));
+    innerEnd = RunScriptCall(Task([] { Spin(4 * kNestedBound); }));
     deadlineLeft = ScriptCallDeadline() - ThreadNanoseconds();
     LeaveProgram();
   });
