@@ -74,21 +74,11 @@ void ReturnToFullScreen(MenuHost& app, bool wasFullScreen) {
 bool RunFileRequest(MenuHost& app, std::int32_t& flag, FileDialogRequest dialog,
                     const std::function<void(const std::filesystem::path&)>& work) {
   ClearInputForRequest(app);
-  EndLogReplay();
-  flag = 0;
-  app.Pause(1);
-  bool wasFullScreen = false;
-  if (!LeaveFullScreen(app, wasFullScreen)) {
-    app.Pause(0);
-    return false;
-  }
-  ChangeToCurrentFolder();
-  dialog.folder = g_ProgramPaths.currentDir;
-  if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) work(*file);
-  ReturnToFullScreen(app, wasFullScreen);
-  app.ResetDevice();
-  app.Pause(0);
-  return true;
+  return RunDialogRequest(app, flag, [&] {
+           ChangeToCurrentFolder();
+           dialog.folder = g_ProgramPaths.currentDir;
+           if (const std::optional<std::filesystem::path> file = app.GetUi().ChooseFile(dialog)) work(*file);
+         }) == kOk;
 }
 
 void StandModelsOnNewLand() {
