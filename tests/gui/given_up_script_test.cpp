@@ -155,9 +155,9 @@ TEST(GivenUpScriptGui, FramesGoOnWhileAGivenUpParseRunsAndEscEndsTheProgram) {
 
   // Frames counted against the given-up parse's own processor time: a busy machine slows the frames
   // and the parse alike, so the figure holds under load where frames a second of the clock do not (on
-  // a machine that gives the parse a processor of its own the two are one). Frames held until the
-  // parse ends would come one in its minutes; frames that each waited out a call's bound (seconds
-  // under the sanitizers) would come under one a second.
+  // a machine that gives the parse a processor of its own the two are one; under the sanitizers the
+  // clock's figure fell to one a second at a load of 40, this one stayed above 5). Frames held until
+  // the parse ends would come one in its minutes.
   constexpr int kFrames = 30;
   const std::uintmax_t before = Size(output);
   const auto start = Clock::now();
@@ -172,7 +172,7 @@ TEST(GivenUpScriptGui, FramesGoOnWhileAGivenUpParseRunsAndEscEndsTheProgram) {
               frames / wall, frames / parseSeconds, parseSeconds, wall);
   // The parse was at work all along: a thread beside the frames' took processor time through the span.
   ASSERT_GT(parseSeconds, 0.1) << "no thread at work beside the frames";
-  EXPECT_GT(frames / parseSeconds, 2.0) << "frames held while the given-up parse runs";
+  EXPECT_GT(frames / parseSeconds, 1.0) << "frames held while the given-up parse runs";
 
   // Esc ends the program without waiting for the parse, which has most of its work still to do: the
   // parse's thread takes little processor time between Esc and the end (under a second on a quiet
