@@ -139,8 +139,42 @@ TEST_F(LuaGivenUpCallTest, WorkInsideOneStepIsGivenUpAtTheBoundAndTheCallerGoesO
     std::printf("%-50s waited %6.1f ms\n", c.name,
                 std::chrono::duration<double, std::milli>(waited).count());
     WaitForAbandonedThreads();
+    EXPECT_EQ(g_Script.scriptTextLines.Line(0), "") << "written once the given-up call's thread went on";
     ExpectAnHonestScriptRuns();
   }
+}
+
+// The caller goes on making calls while the call it gave up on is still parsing on its own thread. When
+// that call comes back, what it would still do (its output, the read-back of its variables) changes
+// nothing; the caller's own calls keep theirs. (Under ThreadSanitizer this also checks that the two
+// threads share nothing unguarded: tools/tsan.sh.)
+TEST_F(LuaGivenUpCallTest, TheCallerGoesOnBesideACallGivenUpAndWhatThatCallDoesLaterChangesNothing) {
+  ASSERT_NE(Create("function OnFrame() loadstring('local a return ' .. ('a or '):rep(15000) .. 'a') "
+                   "SPEED = 7 print('late') out(0, 'late') end"),
+            nullptr)
+      << g_Script.scriptError.Text();
+  const std::size_t printedBefore = g_Script.frameOutput.printedInAll;
+  {
+    const TimeLimit near(kNearBound);
+    CallModelLua(g_Script.modelLua, "OnFrame");
+  }
+  ASSERT_EQ(g_Script.modelLua, nullptr) << "the call was not given up";
+
+  ASSERT_NE(Create("function OnFrame() FREE = FREE + 1 out(1, FREE) end"), nullptr) << g_Script.scriptError.Text();
+  int calls = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  do {
+    CallModelLua(g_Script.modelLua, "OnFrame");
+    ASSERT_EQ(g_Script.scriptError.code, kLuaOk) << g_Script.scriptError.Text();
+    ++calls;
+  } while (AbandonedScriptThreads() > 0 && std::chrono::steady_clock::now() < deadline);
+  ASSERT_EQ(AbandonedScriptThreads(), 0) << "a script thread given up on did not end within two minutes";
+
+  EXPECT_EQ(Variable("SPEED").value, 0.0f);
+  EXPECT_EQ(Variable("FREE").value, static_cast<float>(calls));
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "");
+  EXPECT_EQ(g_Script.scriptTextLines.Line(1), std::to_string(calls) + ".00");
+  EXPECT_EQ(g_Script.frameOutput.printedInAll, printedBefore);
 }
 
 // _RELOAD inside a scenario call builds the model, whose top level is a long parse: the model's run
