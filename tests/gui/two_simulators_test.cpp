@@ -247,14 +247,16 @@ TEST(TwoSimulatorsGui, JoinThroughTheirDialogsAndSeeEachOtherDrive) {
   float x1 = x0, z1 = z0;
   EXPECT_TRUE(WaitUntil([&] { return LastPosition(probe.Output(), 3, x1, z1) && std::hypot(x1 - x0, z1 - z0) > 1.0f; }))
       << probe.Output();
-  Shell("xdotool keyup --window " + windowB + " Up");
   // And the first draws it where the second drove it: its marker has moved in the picture (or it has
-  // left the first's view).
+  // left the first's view). The car keeps driving while this is looked for: a car that drives along
+  // the first's line of sight moves its marker only a few pixels a metre, and on a busy machine the
+  // second simulator may have driven little more than the metre above when the probe reported it.
   Marker after;
   EXPECT_TRUE(WaitUntil([&] {
     after = FindMarker(Grab(windowA));
     return after.pixels == 0 || std::hypot(after.x - before.x, after.y - before.y) > 5.0;
   })) << before.x << "," << before.y << " -> " << after.x << "," << after.y;
+  Shell("xdotool keyup --window " + windowB + " Up");
 
   probe.Stop();
   b.Stop();
