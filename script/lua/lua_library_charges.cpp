@@ -16,6 +16,9 @@ namespace {
 // Steps charged for one entry that a table function moves or visits: a read and a write of the table,
 // about what two instructions cost.
 constexpr std::int64_t kStepsPerEntry = 2;
+// Steps charged for one entry that table.concat joins: it is read twice (checked, then converted or
+// copied into the result's buffer), about what six instructions cost.
+constexpr std::int64_t kStepsPerJoinedEntry = 6;
 // Steps charged for one comparison of table.sort with its swaps (the comparison of two strings is
 // charged on its own, by their length).
 constexpr std::int64_t kStepsPerComparison = 4;
@@ -136,7 +139,7 @@ int TableConcat(lua_State* state) {
       const int type = lua_type(state, -1);
       lua_pop(state, 1);
       if (type != LUA_TNUMBER && type != LUA_TSTRING) break;
-      steps += kStepsPerEntry;
+      steps += kStepsPerJoinedEntry;
       if (steps >= 1 << 16) {
         ChargeLuaSteps(state, steps);
         steps = 0;

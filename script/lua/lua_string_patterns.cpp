@@ -20,9 +20,9 @@ namespace {
 constexpr std::int64_t kReplacementBytesPerStep = 2;
 // Bytes copied into gsub's result for one step.
 constexpr std::int64_t kCopiedBytesPerStep = 32;
-// Subject bytes a plain find passes over for one step: the C library's search takes up to 6 ns a byte on
-// its worst inputs (a long run of the needle's first bytes).
-constexpr std::int64_t kSearchedBytesPerStep = 4;
+// Subject bytes a plain find passes over for one step: the C library's search takes a few nanoseconds a
+// byte on its worst inputs (a long run of the needle's first bytes), more than a step's time.
+constexpr std::int64_t kSearchedBytesPerStep = 1;
 
 // The bytes a find without pattern items looks for as they stand (a pattern is read up to its first zero
 // byte, so is this test).
