@@ -128,7 +128,8 @@ int TableSort(lua_State* state) {
 }
 
 // table.concat (t [, sep [, i [, j]]]): each entry joined, counted before the call up to the first
-// entry that would fail it (so that a failing call is charged too), and each byte of the result.
+// entry that would fail it (so that a failing call is charged too), and each byte of the result, a step
+// each: the pieces are joined in a buffer that copies and allocates them again as it grows.
 int TableConcat(lua_State* state) {
   if (lua_type(state, 1) == LUA_TTABLE) {
     const std::int64_t first = Position(state, 3, 1);
@@ -148,7 +149,7 @@ int TableConcat(lua_State* state) {
     ChargeLuaSteps(state, steps);
   }
   const int results = CallWrapped(state);
-  ChargeBytes(state, Length(state, -1), kCopiedBytesPerStep);
+  ChargeLuaSteps(state, Length(state, -1));
   return results;
 }
 
