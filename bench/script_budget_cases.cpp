@@ -1,8 +1,8 @@
 // A bounded run over the most costly scripts we know of: Lua entry calls in the model host and the
 // scenario host, and SCRIPT-block runs, each made to spend its whole budget on work done inside one
 // library call, one instruction, one statement or one built-in. Every entry call must end within 0.5 s
-// of wall time with its error; the processor time of the thread is given beside it, as the scripts'
-// backstop counts it. The built-ins run against services that loads lands for real and counts
+// of wall time with its error; the processor time of the thread that ran it is given beside it, as the
+// scripts' backstop counts it. The built-ins run against services that loads lands for real and counts
 // the lines it is asked to draw; each entry call is a frame of its own for the scripts' output bounds.
 // Each case runs in a child process of its own, killed when it runs past the limit (default 30 s), so
 // that a case that is not bounded shows as such instead of holding the run. Then the cost of the
@@ -34,6 +34,7 @@
 #include "script/seam/script_error.h"
 #include "script/seam/script_frame_output.h"
 #include "script/seam/script_state.h"
+#include "script/seam/script_threads.h"
 #include "scenes/big_model.h"
 #include "scenes/bound_model.h"
 #include "scenes/spread_land.h"
@@ -63,16 +64,19 @@ void AddCase(std::vector<Case>& cases, const char* name, Host host, std::string 
   cases.push_back({name, host, std::move(source), calls, std::move(setup), std::move(model)});
 }
 
-// The application of the cases: lands load for real (into the world, without a device); lines are counted,
-// not kept.
+// The application of the cases: lands load for real (into the world, without a device), on the waiting
+// frame's thread as in the program; lines are counted, not kept.
 class BenchServices final : public RecordingScriptServices {
  public:
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
   ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&) override {
-    std::string error;
+    bool loaded = false;
     std::size_t pictureBytes = 0;
-    const bool loaded = LoadLandMesh(g_World, file, error, nullptr, &pictureBytes);
+    RunOnFrameThread([&] {
+      std::string error;
+      loaded = LoadLandMesh(g_World, file, error, nullptr, &pictureBytes);
+    });
     return {loaded ? 0 : 1, static_cast<std::int64_t>(pictureBytes / 4)};
   }
   long lines = 0;
@@ -241,8 +245,8 @@ std::vector<Case> Cases() {
   both("_LINE2D and out with many values in a loop",
        "while true do _LINE2D(0.5, 0.5) out(1, 'a', 2, nil, true, 'b', 3, 'c', 4) end", 3);
   AddCase(cases, "_RELOAD of the 511-chip model in a loop", Host::kScenario, "while true do _RELOAD() end", 3);
-  AddCase(cases, "_RESET(0) in a loop after 490 _ADDCHIP", Host::kScenario, "while true do _RESET(0) end", 3,
-          "local p = 0 for i = 1, 490 do local c = _ADDCHIP(p, 'CHIP', 'N', 0) if c >= 0 then p = c end end");
+  AddCase(cases, "_RESET(0) in a loop after 380 _ADDCHIP", Host::kScenario, "while true do _RESET(0) end", 3,
+          "local p = 0 for i = 1, 380 do local c = _ADDCHIP(p, 'CHIP', 'N', 0) if c >= 0 then p = c end end");
   AddCase(cases, "_RESET(0) of the 511-chip model in a loop", Host::kScenario, "while true do _RESET(0) end", 3,
           "", BigModelText());
   AddCase(cases, "_ADDCHIP and _ADDBALL in a loop", Host::kScenario,
@@ -251,6 +255,7 @@ std::vector<Case> Cases() {
           BigModelText());
   AddCase(cases, "_LOADLAND of two 20,000-face lands, 10 times a frame", Host::kScenario,
           "for i = 1, 5 do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
+  AddCase(cases, "one _LOADLAND of a 20,000-face land", Host::kScenario, "_LOADLAND('a.x')", 1);
   AddCase(cases, "_LOADLAND of two 20,000-face lands in a loop", Host::kScenario,
           "while true do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
   AddCase(cases, "30,000 terms and GOTO back", Host::kScript, ScriptTermsLoop(30000));
@@ -284,11 +289,13 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-// Processor time of the calling thread, seconds.
+// Processor time of the calling thread and of the script calls it waited for, seconds: a Lua call runs
+// on a script thread, a SCRIPT run on the calling thread.
 double ThreadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 +
+         static_cast<double>(ScriptCallsProcessorTime()) * 1e-9;
 }
 
 // Runs the case's entry once (after making its state) in this process; the wall time of the slowest

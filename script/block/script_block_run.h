@@ -22,12 +22,12 @@ inline constexpr int kScriptErrorTextLength = 255;
 
 // Statements one run may execute. A script whose jumps never reach its end stops here with an error
 // instead of holding the frame; an ordinary script runs a few hundred statements a frame.
-inline constexpr int kScriptStatementBudget = 100000;
-// Work one run may do, in steps of about a nanosecond or two: a character read, a symbol or built-in
-// table entry looked at, a few bytes of a name compared, a built-in called. A statement can hold
-// thousands of terms, so the statement budget alone does not bound a run's time; this does, at about a
-// tenth of a second of the worst work. An ordinary script uses a few thousand steps a frame.
-inline constexpr std::int64_t kScriptWorkBudget = 100'000'000;
+inline constexpr int kScriptStatementBudget = 40000;
+// Work one run may do, in steps of about a nanosecond: a character read, a symbol or built-in table
+// entry looked at, a few bytes of a name compared, a built-in called. A statement can hold thousands of
+// terms, so the statement budget alone does not bound a run's time; this does, at a few hundredths of a
+// second of the worst work. An ordinary script uses a few thousand steps a frame.
+inline constexpr std::int64_t kScriptWorkBudget = 40'000'000;
 // Steps of reading one token beside its characters (and of converting a number).
 inline constexpr std::int64_t kScriptTokenWork = 8;
 // Steps of one built-in call and of one PRINT item (the call's own work and the number's formatting).

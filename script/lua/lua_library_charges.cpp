@@ -16,6 +16,9 @@ namespace {
 // Steps charged for one entry that a table function moves or visits: a read and a write of the table,
 // about what two instructions cost.
 constexpr std::int64_t kStepsPerEntry = 2;
+// Steps charged for one entry that table.concat joins: it is read twice (checked, then converted or
+// copied into the result's buffer), about what six instructions cost.
+constexpr std::int64_t kStepsPerJoinedEntry = 6;
 // Steps charged for one comparison of table.sort with its swaps (the comparison of two strings is
 // charged on its own, by their length).
 constexpr std::int64_t kStepsPerComparison = 4;
@@ -125,7 +128,8 @@ int TableSort(lua_State* state) {
 }
 
 // table.concat (t [, sep [, i [, j]]]): each entry joined, counted before the call up to the first
-// entry that would fail it (so that a failing call is charged too), and each byte of the result.
+// entry that would fail it (so that a failing call is charged too), and each byte of the result, a step
+// each: the pieces are joined in a buffer that copies and allocates them again as it grows.
 int TableConcat(lua_State* state) {
   if (lua_type(state, 1) == LUA_TTABLE) {
     const std::int64_t first = Position(state, 3, 1);
@@ -136,7 +140,7 @@ int TableConcat(lua_State* state) {
       const int type = lua_type(state, -1);
       lua_pop(state, 1);
       if (type != LUA_TNUMBER && type != LUA_TSTRING) break;
-      steps += kStepsPerEntry;
+      steps += kStepsPerJoinedEntry;
       if (steps >= 1 << 16) {
         ChargeLuaSteps(state, steps);
         steps = 0;
@@ -145,7 +149,7 @@ int TableConcat(lua_State* state) {
     ChargeLuaSteps(state, steps);
   }
   const int results = CallWrapped(state);
-  ChargeBytes(state, Length(state, -1), kCopiedBytesPerStep);
+  ChargeLuaSteps(state, Length(state, -1));
   return results;
 }
 

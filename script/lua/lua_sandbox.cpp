@@ -167,9 +167,10 @@ int SafeXpcall(lua_State* state) {
 
 // The collector's pause and step multiplier (percent) a script may set. Below a pause of 100 the
 // collector never rests, and a large multiplier makes each of its steps a whole collection: together
-// they turn every allocation into a walk of the whole heap.
+// they turn every allocation into a walk of the whole heap. At a pause of 100 the collector's work
+// grows with the multiplier: up to 400 (twice the default) an allocation costs no more than its charge.
 constexpr int kMinCollectorSetting = 100;
-constexpr int kMaxCollectorSetting = 1000;
+constexpr int kMaxCollectorSetting = 400;
 // Bytes a collection or a step walks for one step of the budget: marking and sweeping an object costs
 // far more than copying its bytes.
 constexpr int kCollectedBytesPerStep = 4;

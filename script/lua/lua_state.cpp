@@ -54,9 +54,10 @@ void CountHook(lua_State* state, lua_Debug*);
 constexpr int kBackstopWeightOfHook = kScriptTimeLookInterval;
 constexpr int kBackstopWeightOfCharge = kScriptTimeLookInterval / 64;
 
-// Steps charged for each block allocated or grown: with the collection it makes necessary, a small
-// object costs far more time than an instruction, and a loop of few instructions can make millions.
-constexpr std::int64_t kStepsPerAllocation = 16;
+// Steps charged for each block allocated or grown: with the collection it makes necessary (which walks
+// what the state holds, a few megabytes that no cache keeps), a small object costs far more time than an
+// instruction, and a loop of few instructions can make millions.
+constexpr std::int64_t kStepsPerAllocation = 32;
 
 // Lua's allocator contract: nsize 0 frees; growing may fail (Lua then raises its memory error);
 // shrinking never fails. A budget spent by an allocation cannot be raised here: the thread that runs
@@ -381,8 +382,8 @@ std::int64_t Steps(std::size_t bytes, std::size_t bytesPerStep) {
 constexpr std::int64_t kStepsPerComparisonCall = 16;
 // Writing one number as text costs about as much as 64 instructions.
 constexpr std::int64_t kStepsPerFormattedItem = 64;
-// Reading a number skips the white space around it byte by byte.
-constexpr std::size_t kReadBytesPerStep = 2;
+// Reading a number skips the white space around it byte by byte, a step for each byte.
+constexpr std::size_t kReadBytesPerStep = 1;
 
 }  // namespace
 

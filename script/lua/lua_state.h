@@ -30,15 +30,17 @@ using LuaFunction = int (*)(lua_State*);
 // work grows with the square of what the state holds.
 inline constexpr std::size_t kLuaMemoryLimit = std::size_t{16} << 20;
 // Bytes one top-level run or one entry call may allocate in all (what it frees is not given back): a
-// loop of few instructions that each build a long string is bounded in time too (128 MiB of new blocks
+// loop of few instructions that each build a long string is bounded in time too (64 MiB of new blocks
 // written once take a few hundredths of a second). Beyond it the allocation fails as Lua's memory error.
-inline constexpr std::size_t kLuaAllocationBudget = std::size_t{128} << 20;
+inline constexpr std::size_t kLuaAllocationBudget = std::size_t{64} << 20;
 
-// Lua instructions one top-level run or one entry call may execute (a few tenths of a second);
-// beyond it the call fails with a run-time error. Behind the counts, each run or call also has a limit
+// Lua instructions one top-level run or one entry call may execute (about a hundredth of a second;
+// every charge of work inside one instruction is counted in these, so that the costliest work a call
+// can be charged for ends well within a fifth of the processor-time limit); beyond it the call fails
+// with a run-time error. Behind the counts, each run or call also has a limit
 // in processor time (seam/script_time_backstop.h) that ends it with the same error, and beneath that
 // its caller stops waiting for it (seam/script_threads.h).
-inline constexpr std::int64_t kLuaInstructionBudget = 10'000'000;
+inline constexpr std::int64_t kLuaInstructionBudget = 5'000'000;
 
 // One global C function of a host. When data is not null the function gets it as its one upvalue
 // (a light userdata): the built-in adapters find their table entry that way. When wrapper is not null

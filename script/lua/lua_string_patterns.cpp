@@ -20,9 +20,9 @@ namespace {
 constexpr std::int64_t kReplacementBytesPerStep = 2;
 // Bytes copied into gsub's result for one step.
 constexpr std::int64_t kCopiedBytesPerStep = 32;
-// Subject bytes a plain find passes over for one step: the C library's search takes up to 6 ns a byte on
-// its worst inputs (a long run of the needle's first bytes).
-constexpr std::int64_t kSearchedBytesPerStep = 4;
+// Steps for each subject byte a plain find passes over: the C library's search takes several
+// nanoseconds a byte on its worst inputs (a long run of the needle's first bytes).
+constexpr std::int64_t kStepsPerSearchedByte = 2;
 
 // The bytes a find without pattern items looks for as they stand (a pattern is read up to its first zero
 // byte, so is this test).
@@ -81,7 +81,7 @@ int FindPlain(lua_State* state, const char* subject, std::size_t length, std::si
   const auto* found = static_cast<const char*>(memmem(from, length - init, pattern, patternLength));
   const std::size_t passed = found != nullptr ? static_cast<std::size_t>(found - from) : length - init;
   const std::size_t searched = passed + patternLength;
-  ChargeLuaSteps(state, 1 + static_cast<std::int64_t>(searched) / kSearchedBytesPerStep);
+  ChargeLuaSteps(state, 1 + static_cast<std::int64_t>(searched) * kStepsPerSearchedByte);
   if (found == nullptr) {
     lua_pushnil(state);
     return 1;

@@ -70,6 +70,7 @@ Pool& ThePool() {
 thread_local Worker* t_worker = nullptr;
 thread_local Call* t_call = nullptr;  // the call this script thread runs
 thread_local int t_accessDepth = 0;
+thread_local std::int64_t t_callsSpent = 0;  // ScriptCallsProcessorTime of this thread
 
 std::int64_t ReadClock(clockid_t clock) {
   timespec now{};
@@ -197,6 +198,7 @@ ScriptCallEnd RunScriptCall(const std::shared_ptr<ScriptTask>& task) {
   }
   if (isRoot) RunFrameWork(*call, lock);  // what the call handed over before it was given up
   if (outer != nullptr) outer->nested += spent;
+  else t_callsSpent += spent;
   return givenUp ? ScriptCallEnd::kGivenUp : ScriptCallEnd::kDone;
 }
 
@@ -264,3 +266,5 @@ std::uint64_t GivenUpScriptCalls() {
   const std::lock_guard lock(pool.mutex);
   return pool.givenUp;
 }
+
+std::int64_t ScriptCallsProcessorTime() { return t_callsSpent; }

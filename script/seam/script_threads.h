@@ -58,3 +58,8 @@ void QueueOnFrameThread(std::function<void()> work);
 // For tests: the script threads given up on that are still running, and the calls given up in all.
 int AbandonedScriptThreads();
 std::uint64_t GivenUpScriptCalls();
+
+// For measurements: the processor time, in nanoseconds, of the script calls the calling thread made
+// and waited for, in all (each as its bound counts it, the calls it made included; a call given up on
+// counts up to the moment it was given up).
+std::int64_t ScriptCallsProcessorTime();

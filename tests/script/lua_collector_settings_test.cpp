@@ -16,9 +16,9 @@ TEST_F(LuaCollectorSettingsTest, PacingIsHeldToItsRangeAndTheOtherOptionsWorkAsU
     local function check(condition, line) if not condition then out(line, 'failed') end end
     check(collectgarbage('setpause', 0) == 200, 0)
     check(collectgarbage('setpause', 5000) == 100, 1)
-    check(collectgarbage('setpause', 0 / 0) == 1000, 2)
+    check(collectgarbage('setpause', 0 / 0) == 400, 2)
     check(collectgarbage('setstepmul', 1e9) == 200, 3)
-    check(collectgarbage('setstepmul', -1) == 1000, 4)
+    check(collectgarbage('setstepmul', -1) == 400, 4)
     check(collectgarbage('setstepmul', 300) == 100, 5)
     check(collectgarbage('setpause') == 100, 6)  -- an absent value is 0, held to 100
     check(type(collectgarbage('count')) == 'number' and collectgarbage('count') > 0, 7)

@@ -92,7 +92,7 @@ TEST_F(LuaSandboxTest, RunawayScriptsEndWithAnError) {
       {"loop in a coroutine", "local c = coroutine.wrap(function() while true do end end) c()",
        kLuaRuntimeError, "ran too long"},
       {"endless recursion", "local function f() return 1 + f() end f()", kLuaRuntimeError, "stack overflow"},
-      {"memory without end", "local t = {} local i = 1 while true do t[i] = {i} i = i + 1 end",
+      {"memory without end", "local t = {} local i = 1 while true do t[i] = {i, i, i, i, i, i, i, i, i, i, i, i} i = i + 1 end",
        kLuaMemoryError, "not enough memory"},
       {"string growing without end", "local s = 'x' while true do s = s .. s end", kLuaMemoryError,
        "not enough memory"},

@@ -270,7 +270,7 @@ TEST_F(ScriptBlockTest, WorkWithinStatementsStopsAtTheWorkBudget) {
   SetUp();
   EXPECT_EQ(Run(terms), 0);
   EXPECT_DOUBLE_EQ(Symbol("X"), 30000.0);
-  EXPECT_LT(run_->work, kScriptWorkBudget / 50);
+  EXPECT_LT(run_->work, kScriptWorkBudget / 20);
 }
 
 TEST_F(ScriptBlockTest, DeepNestingStopsWithAnError) {
