@@ -177,7 +177,6 @@ TEST_F(KeyboardAfterWindowChanges, HeldOrBurstAltEnterLeavesTheWindowMappedInPla
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.change);
-    if (getenv("G48TRACE")) fprintf(stderr, "=== %s\n", change.change);
     change.make();
     ExpectMappedInPlaceAndDriving(place);
   }
