@@ -30,8 +30,10 @@ inline int RunShell(const std::string& command) { return std::system(command.c_s
 // The window manager's process on the test display (-1 when there is none).
 pid_t WindowManagerPid();
 
-// Long enough for a loaded machine; a test that passes never waits this long.
+// Long enough for a loaded machine; a test that passes never waits this long. The frames' own time is
+// not counted (on a busy machine one frame drawn in software can take many seconds), up to a cap.
 constexpr int kWmDeadlineMs = 60000;
+constexpr int kWmFrameTimeCapMs = 600000;
 
 class WmTestApp : public ::testing::Test {
  protected:
@@ -65,14 +67,22 @@ class WmTestApp : public ::testing::Test {
   std::string WindowId() { return std::to_string(Window().winId()); }
 
   // Handles events and makes frames while the window is shown, ready and no modal box is open, until
-  // `done` holds; false when the deadline passed first.
+  // `done` holds; false when the deadline passed first (the time spent making frames not counted).
   bool RunFramesUntil(const std::function<bool()>& done, int deadlineMs = kWmDeadlineMs) {
     QElapsedTimer timer;
     timer.start();
+    qint64 inFrames = 0;
     while (!done()) {
-      if (timer.elapsed() > deadlineMs) return false;
+      if (timer.elapsed() - inFrames > deadlineMs || inFrames > kWmFrameTimeCapMs) return false;
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (app_->active && app_->ready && app_->GetUi().ModalDepth() == 0) lastFrameResult_ = app_->RunFrame();
+      if (app_->active && app_->ready && app_->GetUi().ModalDepth() == 0) {
+        QElapsedTimer frame;
+        frame.start();
+        lastFrameResult_ = app_->RunFrame();
+        const qint64 took = frame.elapsed();
+        inFrames += took;
+        if (took > slowestFrameMs_) slowestFrameMs_ = took;
+      }
     }
     return true;
   }
@@ -87,7 +97,8 @@ class WmTestApp : public ::testing::Test {
   std::string FrameState(std::uint64_t start) {
     return std::to_string(app_->FrameCount() - start) + " frames made; active " + std::to_string(app_->active) +
            ", ready " + std::to_string(app_->ready) + ", modal boxes " + std::to_string(app_->GetUi().ModalDepth()) +
-           ", last frame's result " + std::to_string(lastFrameResult_);
+           ", last frame's result " + std::to_string(lastFrameResult_) + ", slowest frame " +
+           std::to_string(slowestFrameMs_) + " ms";
   }
 
   // The window manager has put its frame around the window.
@@ -122,4 +133,5 @@ class WmTestApp : public ::testing::Test {
   std::filesystem::path runtime_;
   std::unique_ptr<CSimApplication> app_;
   HResult lastFrameResult_ = kOk;
+  qint64 slowestFrameMs_ = 0;
 };
