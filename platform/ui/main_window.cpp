@@ -28,6 +28,9 @@ MainWindow::MainWindow(WindowEventHandler& handler, QWidget* view, std::span<con
   BuildMenu(menu);
   settleTimer_.setSingleShot(true);
   connect(&settleTimer_, &QTimer::timeout, this, [this] { SizeSettled(); });
+  geometryTimer_.setSingleShot(true);
+  geometryTimer_.setInterval(0);
+  connect(&geometryTimer_, &QTimer::timeout, this, [this] { GeometryChanged(); });
   setAcceptDrops(true);
   // One filter on the application sees every event of the program once: the view's resizes, and every
   // key before Qt's shortcuts do (for the accelerators). A second filter on the view would see the
@@ -84,7 +87,28 @@ QRect MainWindow::DesktopRect() const {
   return desktop ? desktop->geometry() : QRect(0, 0, 640, 480);
 }
 
-QRect MainWindow::Bounds() const { return {pos(), size()}; }
+QRect MainWindow::Bounds() const {
+  if (AtRest() || !place_.isValid()) return {pos(), size()};
+  return place_;
+}
+
+bool MainWindow::AtRest() const {
+  // Full screen, or on the way to it or back: the window manager may still be carrying out earlier
+  // requests, and the geometry is the full screen's or one the manager passes through.
+  if (fullScreen_ || !isVisible() || isMinimized()) return false;
+  const QWindow* handle = windowHandle();
+  if (handle != nullptr && handle->windowStates().testFlag(Qt::WindowFullScreen)) return false;
+  return !managed_ || frameGeometry() != geometry();
+}
+
+void MainWindow::GeometryChanged() {
+  if (!fullScreen_ && isVisible() && frameGeometry() != geometry()) {
+    managed_ = true;
+    framedMargins_ = FrameMargins();
+  }
+  if (AtRest()) place_ = Bounds();
+  FitOnceFramed();
+}
 
 QRect MainWindow::FreeArea(const QRect& place) const {
   QScreen* holder = QGuiApplication::screenAt(place.center());
@@ -98,6 +122,7 @@ void MainWindow::SetBounds(const QRect& bounds) {
   const QRect frame = frameGeometry();
   const QRect client = geometry();
   const bool framed = frame != client;
+  place_ = bounds;
   // Back from full screen, before the frame is back: the window manager restores this place itself,
   // and a place set now would be taken against a frame that is not there yet.
   if (!framed && !fullScreen_ && bounds == managedPlace_) return;
@@ -105,6 +130,7 @@ void MainWindow::SetBounds(const QRect& bounds) {
   const QSize frameSize(margins.left() + margins.right(), margins.top() + margins.bottom());
   const QRect fitted = FitInArea(QRect(bounds.topLeft(), bounds.size() + frameSize), FreeArea(bounds));
   const QSize size = fitted.size() - frameSize;
+  place_ = QRect(fitted.topLeft(), size);
   if (framed) {
     // A framed window is placed by its client area: a frame position would be taken as the client's
     // by some window managers and move the window by its margins at each switch.
@@ -133,6 +159,7 @@ void MainWindow::PlaceCentred() {
   }
   // An explicit place, which window managers keep, where they might put a window anywhere.
   move(frame.topLeft());
+  place_ = QRect(frame.topLeft(), size());
   fitWhenFramed_ = true;
 }
 
@@ -157,13 +184,16 @@ void MainWindow::AskWindowState(bool full) {
 
 void MainWindow::EnterFullScreen() {
   if (fullScreen_) return;
+  // The place it rests at, or is on its way back to after a quick switch.
+  place_ = Bounds();
   switching_ = true;
   fullScreen_ = true;
   menuBar()->hide();
-  // A framed window has a window manager: it keeps the window's place for the way back and puts the
-  // window over the whole screen. Without one nobody acts on the full-screen state (and a window has
-  // no frame): the window takes the desktop itself, set first, as a new geometry ends the state in Qt.
-  managedPlace_ = frameGeometry() != geometry() ? Bounds() : QRect();
+  // A window that a window manager frames keeps its place with the manager for the way back, and the
+  // manager puts it over the whole screen, also when the frame is not back yet from the last switch.
+  // Without one nobody acts on the full-screen state (and a window has no frame): the window takes the
+  // desktop itself, set first, as a new geometry ends the state in Qt.
+  managedPlace_ = managed_ || frameGeometry() != geometry() ? place_ : QRect();
   if (!managedPlace_.isValid()) setGeometry(DesktopRect());
   // The window manager's full-screen state: it takes the frame away, and the window stays mapped,
   // keeping the keyboard. (A change of the frame flag would unmap and map the window, and a manager
@@ -231,12 +261,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::ViewResized() {
-  // Back at the settled size (the end of a change the program made itself): done at once.
+  // Back at the settled size (the end of a change the program made itself): done as soon as the
+  // window's own change is in (the view is resized inside it, before the window has its new position).
   if (view_->size() == settledSize_) {
-    if (sizing_) {
-      settleTimer_.stop();
-      SizeSettled();
-    }
+    if (sizing_) settleTimer_.start(0);
     return;
   }
   if (!sizing_) {
@@ -286,10 +314,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-    if (!fullScreen_ && isVisible() && frameGeometry() != geometry()) {
-      framedMargins_ = FrameMargins();
-    }
-    FitOnceFramed();
+    // One change of the window manager comes as a resize and a move, and between the two the window's
+    // position is the old one against the new frame: the new geometry is read once both are in.
+    geometryTimer_.start();
   }
   if (event->type() == QEvent::WindowActivate) Send(WindowMessage::SetFocus);
   if (event->type() == QEvent::WindowDeactivate) Send(WindowMessage::KillFocus);

@@ -38,7 +38,8 @@ class MainWindow : public QMainWindow {
   QSize ClientSize() const;
 
   // The window's place, as mode switches keep it: the top-left corner of its frame and its size
-  // without the frame.
+  // without the frame. While the window is away from it (in full screen, on its way back, not yet
+  // framed again by the window manager, minimised) the place it last rested at or was last put at.
   QRect Bounds() const;
   // Puts the window at `bounds` (from Bounds), moved and if need be cut so that it lies wholly on the
   // free area of its screen.
@@ -89,6 +90,11 @@ class MainWindow : public QMainWindow {
   // A window placed while it had no frame yet is fitted again, once, when the window manager has
   // framed it.
   void FitOnceFramed();
+  // The window shows its place now: shown in the normal state and, under a window manager, framed.
+  bool AtRest() const;
+  // After the window manager moved or resized the window (and Qt has taken the whole change in):
+  // the place and the frame noted, the fit once framed.
+  void GeometryChanged();
 
   WindowEventHandler& handler_;
   QWidget* view_;
@@ -96,11 +102,14 @@ class MainWindow : public QMainWindow {
   std::span<const Accelerator> otherKeys_;
   std::map<std::uint16_t, QAction*> actions_;
   QTimer settleTimer_;
+  QTimer geometryTimer_;  // GeometryChanged, once the event that moved or resized the window is over
   QSize settledSize_;
   bool sizing_ = false;
   bool fullScreen_ = false;
   bool switching_ = false;  // inside a mode switch: its own state changes are not the user's
   bool fitWhenFramed_ = false;
+  bool managed_ = false;  // a window manager has framed the window
+  QRect place_;           // the place (Bounds) the window last rested at or was put at
   QMargins framedMargins_;  // the frame the window last had in the normal state
   QRect managedPlace_;       // the place (Bounds) a window manager keeps through full screen
   int openMenus_ = 0;

@@ -5,10 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
-#include <QWindow>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <functional>
@@ -29,6 +28,33 @@ class KeyboardAfterWindowChanges : public WmTestApp {
   }
 
   void Key(const std::string& action) { ASSERT_EQ(RunShell("xdotool " + action), 0) << action; }
+
+  // Stops the window manager for its lifetime: requests to it wait until it goes on.
+  class HeldWindowManager {
+   public:
+    HeldWindowManager() { kill(WindowManagerPid(), SIGSTOP); }
+    ~HeldWindowManager() { kill(WindowManagerPid(), SIGCONT); }
+    HeldWindowManager(const HeldWindowManager&) = delete;
+    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+  };
+
+  // After a switch: the window settles mapped in the program's mode; back in the window (with one more
+  // switch when it ended in full screen) it is at `place`, the view has the keyboard and Up drives.
+  void ExpectMappedInPlaceAndDriving(const QRect& place) {
+    ASSERT_TRUE(RunFramesUntil([&] { return Settled(); })) << "windowed " << app_->windowed << ", the window never settled";
+    EXPECT_TRUE(Mapped()) << "the window is not mapped";
+    if (!app_->windowed) {
+      // Back to the window, to see its place.
+      Key("key alt+Return");
+      ASSERT_TRUE(RunFramesUntil([&] { return app_->windowed && Settled(); })) << "no way back to the window";
+    }
+    EXPECT_TRUE(RunFramesUntil([&] { return Window().frameGeometry() == place; }))
+        << "the window is at " << Window().frameGeometry().x() << "," << Window().frameGeometry().y() << " "
+        << Window().frameGeometry().width() << "x" << Window().frameGeometry().height() << ", not at " << place.x()
+        << "," << place.y() << " " << place.width() << "x" << place.height();
+    ASSERT_TRUE(RunFramesUntil([&] { return ViewHasTheKeyboard(); })) << "the view did not get the keyboard back";
+    ExpectUpDrivesTheCar();
+  }
 
   // Holds Up until the engine is well above its rest, then lets go and waits until it has drifted back.
   void ExpectUpDrivesTheCar() {
@@ -54,7 +80,7 @@ TEST_F(KeyboardAfterWindowChanges, UpDrivesTheCarBeforeAndAfterEachChange) {
   } changes[] = {
       {"Alt+Enter as one chord, to full screen",
        [&] { Key("key alt+Return"); },
-       [&] { return !app_->windowed && app_->ready; }},
+       [&] { return !app_->windowed && Settled(); }},
       {"Alt+Enter as slow separate presses, back to the window",
        [&] {
          Key("keydown alt");
@@ -65,14 +91,15 @@ TEST_F(KeyboardAfterWindowChanges, UpDrivesTheCarBeforeAndAfterEachChange) {
          RunFrames(5);
          Key("keyup alt");
        },
-       [&] { return app_->windowed && app_->ready; }},
+       [&] { return app_->windowed && Settled(); }},
       {"Alt+Enter twice more",
        [&] {
          Key("key alt+Return");
-         ASSERT_TRUE(RunFramesUntil([&] { return !app_->windowed && app_->ready; }));
+         // A press that comes before the window manager has carried out the switch is dropped.
+         ASSERT_TRUE(RunFramesUntil([&] { return !app_->windowed && Settled(); }));
          Key("key alt+Return");
        },
-       [&] { return app_->windowed && app_->ready; }},
+       [&] { return app_->windowed && Settled(); }},
       {"a resize by the window manager",
        [&] { Key("windowsize " + WindowId() + " 800 600"); },
        [&] { return app_->backBufferWidth == 800 && app_->ready; }},
@@ -128,20 +155,6 @@ TEST_F(KeyboardAfterWindowChanges, HeldOrBurstAltEnterLeavesTheWindowMappedInPla
       << "the window manager gave no keyboard";
   RunFrames(5);
   const QRect place = Window().frameGeometry();
-  const auto runFramesFor = [&](int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    RunFramesUntil([&] { return timer.elapsed() >= ms; });
-  };
-  const auto mapped = [&] {
-    return RunShell("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " | grep -qx " + WindowId()) == 0;
-  };
-  // The window manager's state matches the program's mode, and no switch or resize is under way.
-  const auto settled = [&] {
-    const bool full = Window().windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
-    return app_->ready && full == !app_->windowed && Window().IsFullScreen() == !app_->windowed &&
-           (app_->windowed ? Framed() : Window().geometry() == Window().DesktopRect());
-  };
   const struct {
     const char* change;
     std::function<void()> make;
@@ -149,7 +162,7 @@ TEST_F(KeyboardAfterWindowChanges, HeldOrBurstAltEnterLeavesTheWindowMappedInPla
       {"Alt+Enter held for two seconds",
        [&] {
          Key("keydown alt+Return");
-         runFramesFor(2000);
+         RunFramesFor(2000);
          Key("keyup Return");
          Key("keyup alt");
        }},
@@ -157,7 +170,7 @@ TEST_F(KeyboardAfterWindowChanges, HeldOrBurstAltEnterLeavesTheWindowMappedInPla
        [&] {
          for (int i = 0; i < 6; ++i) {
            Key("key --delay 0 alt+Return");
-           runFramesFor(60);
+           RunFramesFor(60);
          }
        }},
       {"twenty presses at once", [&] { Key("key --delay 0 --repeat 20 --repeat-delay 0 alt+Return"); }},
@@ -165,18 +178,46 @@ TEST_F(KeyboardAfterWindowChanges, HeldOrBurstAltEnterLeavesTheWindowMappedInPla
   for (const auto& change : changes) {
     SCOPED_TRACE(change.change);
     change.make();
-    ASSERT_TRUE(RunFramesUntil(settled)) << "windowed " << app_->windowed << ", the window never settled";
-    EXPECT_TRUE(mapped()) << "the window is not mapped";
-    if (!app_->windowed) {
-      // Back to the window, to see its place.
-      Key("key alt+Return");
-      ASSERT_TRUE(RunFramesUntil([&] { return app_->windowed && settled(); })) << "no way back to the window";
+    ExpectMappedInPlaceAndDriving(place);
+  }
+}
+
+// A busy machine: the window manager carries out the program's requests late, after the program has
+// made further switches. The manager is held still while the switches are made and then takes them
+// all at once.
+TEST_F(KeyboardAfterWindowChanges, SwitchesTheWindowManagerCarriesOutLateLeaveTheWindowInPlace) {
+  ASSERT_GT(WindowManagerPid(), 0);
+  Open();
+  ASSERT_TRUE(RunFramesUntil([&] { return ViewHasTheKeyboard() && app_->windowed && Settled(); }))
+      << "the window manager gave no keyboard";
+  RunFrames(5);
+  const QRect place = Window().frameGeometry();
+  const auto toggle = [&] {
+    ASSERT_TRUE(RunFramesUntil([&] { return app_->ready; }));
+    const bool windowed = app_->windowed;
+    app_->HandleMessage({WindowMessage::Command, kCmdToggleFullScreen});
+    ASSERT_NE(app_->windowed, windowed) << "the switch was not carried out";
+  };
+  const struct {
+    const char* change;
+    int settledSwitches;  // carried out by the manager at once, before it is held
+    int lateSwitches;     // made while the manager is held
+  } rows[] = {
+      {"to full screen and back, and again, all late", 0, 4},
+      {"to full screen in time, then back, full and back late", 1, 3},
+      {"three switches late, ending in full screen", 0, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    for (int i = 0; i < row.settledSwitches; ++i) {
+      toggle();
+      ASSERT_TRUE(RunFramesUntil([&] { return Settled(); }));
     }
-    EXPECT_TRUE(RunFramesUntil([&] { return Window().frameGeometry() == place; }))
-        << "the window is at " << Window().frameGeometry().x() << "," << Window().frameGeometry().y() << ", not at "
-        << place.x() << "," << place.y();
-    ASSERT_TRUE(RunFramesUntil([&] { return ViewHasTheKeyboard(); })) << "the view did not get the keyboard back";
-    ExpectUpDrivesTheCar();
+    {
+      const HeldWindowManager held;
+      for (int i = 0; i < row.lateSwitches; ++i) toggle();
+    }
+    ExpectMappedInPlaceAndDriving(place);
   }
 }
 

@@ -65,6 +65,8 @@ std::string ReadDisplayNumber(int fd) {
   return {};
 }
 
+pid_t windowManager = -1;
+
 class WindowManagerDisplay : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -81,6 +83,7 @@ class WindowManagerDisplay : public ::testing::Environment {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     setenv("DISPLAY", (":" + number).c_str(), 1);
     openbox_ = Start({"openbox", "--sm-disable"});
+    windowManager = openbox_;
     // The manager runs once it has made its own windows.
     const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
     while (RunShell("xdotool search --classname '^openbox_' >/dev/null 2>&1") != 0) {
@@ -90,6 +93,8 @@ class WindowManagerDisplay : public ::testing::Environment {
   }
 
   void TearDown() override {
+    windowManager = -1;
+    if (openbox_ > 0) kill(openbox_, SIGCONT);
     End(openbox_);
     End(xvfb_);
   }
@@ -102,3 +107,5 @@ class WindowManagerDisplay : public ::testing::Environment {
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new WindowManagerDisplay);
 
 }  // namespace
+
+pid_t WindowManagerPid() { return windowManager; }

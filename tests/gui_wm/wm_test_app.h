@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWindow>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +27,13 @@
 
 inline int RunShell(const std::string& command) { return std::system(command.c_str()); }
 
-// Long enough for a loaded machine; a test that passes never waits this long.
+// The window manager's process on the test display (-1 when there is none).
+pid_t WindowManagerPid();
+
+// Long enough for a loaded machine; a test that passes never waits this long. The frames' own time is
+// not counted (on a busy machine one frame drawn in software can take many seconds), up to a cap.
 constexpr int kWmDeadlineMs = 60000;
+constexpr int kWmFrameTimeCapMs = 600000;
 
 class WmTestApp : public ::testing::Test {
  protected:
@@ -58,25 +67,61 @@ class WmTestApp : public ::testing::Test {
   std::string WindowId() { return std::to_string(Window().winId()); }
 
   // Handles events and makes frames while the window is shown, ready and no modal box is open, until
-  // `done` holds; false when the deadline passed first.
+  // `done` holds; false when the deadline passed first (the time spent making frames not counted).
   bool RunFramesUntil(const std::function<bool()>& done, int deadlineMs = kWmDeadlineMs) {
     QElapsedTimer timer;
     timer.start();
+    qint64 inFrames = 0;
     while (!done()) {
-      if (timer.elapsed() > deadlineMs) return false;
+      if (timer.elapsed() - inFrames > deadlineMs || inFrames > kWmFrameTimeCapMs) return false;
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (app_->active && app_->ready && app_->GetUi().ModalDepth() == 0) app_->RunFrame();
+      if (app_->active && app_->ready && app_->GetUi().ModalDepth() == 0) {
+        QElapsedTimer frame;
+        frame.start();
+        lastFrameResult_ = app_->RunFrame();
+        const qint64 took = frame.elapsed();
+        inFrames += took;
+        if (took > slowestFrameMs_) slowestFrameMs_ = took;
+      }
     }
     return true;
   }
 
   void RunFrames(int count) {
-    const std::uint64_t target = app_->FrameCount() + static_cast<std::uint64_t>(count);
-    ASSERT_TRUE(RunFramesUntil([&] { return app_->FrameCount() >= target; }));
+    const std::uint64_t start = app_->FrameCount();
+    const std::uint64_t target = start + static_cast<std::uint64_t>(count);
+    ASSERT_TRUE(RunFramesUntil([&] { return app_->FrameCount() >= target; })) << FrameState(start);
+  }
+
+  // Why frames stopped, for a failure message.
+  std::string FrameState(std::uint64_t start) {
+    return std::to_string(app_->FrameCount() - start) + " frames made; active " + std::to_string(app_->active) +
+           ", ready " + std::to_string(app_->ready) + ", modal boxes " + std::to_string(app_->GetUi().ModalDepth()) +
+           ", last frame's result " + std::to_string(lastFrameResult_) + ", slowest frame " +
+           std::to_string(slowestFrameMs_) + " ms";
   }
 
   // The window manager has put its frame around the window.
   bool Framed() { return Window().isVisible() && Window().frameGeometry() != Window().geometry(); }
+
+  // The window manager's state matches the program's mode, and no switch or resize is under way: the
+  // window is ready, framed when windowed, over the whole screen in full screen.
+  bool Settled() {
+    const bool full = Window().windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+    return app_->ready && full == !app_->windowed && Window().IsFullScreen() == !app_->windowed &&
+           (app_->windowed ? Framed() : Window().geometry() == Window().DesktopRect());
+  }
+
+  // The window is mapped (xdotool lists only viewable windows with --onlyvisible).
+  bool Mapped() {
+    return RunShell("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " | grep -qx " + WindowId()) == 0;
+  }
+
+  void RunFramesFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    RunFramesUntil([&] { return timer.elapsed() >= ms; });
+  }
 
   // The window active with its view holding the keyboard, as the window manager leaves it.
   bool ViewHasTheKeyboard() {
@@ -87,4 +132,6 @@ class WmTestApp : public ::testing::Test {
   TestSimServices sim_;
   std::filesystem::path runtime_;
   std::unique_ptr<CSimApplication> app_;
+  HResult lastFrameResult_ = kOk;
+  qint64 slowestFrameMs_ = 0;
 };
