@@ -9,13 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "model/course_progress.h"
 #include "model/log_body_state.h"
 #include "model/log_replay.h"
 #include "model/model_chips.h"
-#include "model/model_error.h"
 #include "model/model_reader.h"
 #include "model/model_reset.h"
 #include "model/model_tables.h"
@@ -144,22 +142,9 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
   return SaveLog(logPath, modelPath, modelName, landName, error);
 }
 
-bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua,
-             std::string& error) {
-  std::string bytes;
-  switch (ReadFileBounded(logPath, kMaxLogFileBytes, bytes)) {
-    case FileRead::kOk: return LoadLogText(bytes, dataDir, lua, error);
-    case FileRead::kCannotOpen: error = "the file cannot be read"; return false;
-    case FileRead::kTooLarge:
-      error = "the file is larger than " + std::to_string(kMaxLogFileBytes >> 20) + " MB";
-      return false;
-  }
-  return false;
-}
-
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua) {
-  std::string error;
-  return LoadLog(logPath, dataDir, lua, error);
+  const std::optional<std::string> bytes = ReadBytes(logPath, kMaxLogFileBytes);
+  return bytes && LoadLogText(*bytes, dataDir, lua);
 }
 
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir) {
@@ -173,35 +158,13 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir) {
 }
 
 bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, ModelLuaHost& lua) {
-  std::string error;
-  return LoadLogText(bytes, dataDir, lua, error);
-}
-
-bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, ModelLuaHost& lua,
-                 std::string& error) {
-  if (bytes.size() > kMaxLogFileBytes) {
-    error = "the file is larger than " + std::to_string(kMaxLogFileBytes >> 20) + " MB";
-    return false;
-  }
+  if (bytes.size() > kMaxLogFileBytes) return false;
   const std::optional<LogParts> parts = SplitAtModelEnd(bytes);
-  if (!parts) {
-    error = "the file holds no model part";
-    return false;
-  }
+  if (!parts) return false;
   // Nothing changes until the model is known to build and its copy is written.
-  if (const int code = LoadModelText(parts->model, true); code != kModelOk) {
-    error = "its model does not read: " + GetModelErrorText(code, g_ModelTables.line);
-    return false;
-  }
-  const std::filesystem::path copy = dataDir / kLogModelFileName;
-  if (!WriteBytes(copy, parts->model)) {
-    error = "the model's copy " + copy.string() + " cannot be written";
-    return false;
-  }
-  if (LoadModelText(parts->model, false, lua) != kModelOk || g_World.chipCount <= 0) {
-    error = "its model does not build";
-    return false;
-  }
+  if (LoadModelText(parts->model, true) != kModelOk) return false;
+  if (!WriteBytes(dataDir / kLogModelFileName, parts->model)) return false;
+  if (LoadModelText(parts->model, false, lua) != kModelOk || g_World.chipCount <= 0) return false;
   g_World.InitChipTree(g_World.chips[0], g_World.chips[0]);
 
   TextScanner scan(parts->block);

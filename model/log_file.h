@@ -35,15 +35,10 @@ bool SaveLog(const std::filesystem::path& logPath, const std::filesystem::path& 
 // scene as they were, when the log cannot be read, holds no model part, its model does not build or
 // the copy cannot be written. g_Replay.logLandName is the log's land when it names a plain file name.
 // The model is built with `lua` (model_reader.h); the forms without it keep a LUA block as text.
-// `error` says why a log did not load, as a clause ("the file holds no model part").
-bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua,
-             std::string& error);
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir, ModelLuaHost& lua);
 bool LoadLog(const std::filesystem::path& logPath, const std::filesystem::path& dataDir);
 
 // The same for the bytes of a log in memory.
-bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, ModelLuaHost& lua,
-                 std::string& error);
 bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, ModelLuaHost& lua);
 bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir);
 

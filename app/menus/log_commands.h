@@ -18,8 +18,7 @@ void EndLogReplay();
 // Writes the recording as a log file; false, with the reason in `error`, when it cannot.
 bool SaveLogTo(const std::filesystem::path& path, std::string& error);
 // Loads a log (its model, start state and, when it names another land, that land) and asks for Play.
-// False, with the scene as it was and the reason in `error`, when it cannot; a land that does not
-// load is reported in `error` of a log that loads.
+// False, with the scene as it was, when it cannot.
 bool LoadLogFrom(const std::filesystem::path& path, RenderDevice* device, std::string& error);
 // Reads a game file's courses. The land it names, empty when none, when it is no plain file name or when
 // the file cannot be read.

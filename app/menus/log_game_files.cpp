@@ -61,7 +61,7 @@ bool SaveLogFile(const std::filesystem::path& path) {
 
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error) {
   ScriptModelLuaHost lua;
-  if (!LoadLog(path, g_ProgramPaths.dataDir, lua, error)) return false;
+  if (!LoadLog(path, g_ProgramPaths.dataDir, lua)) return false;
   g_ProgramPaths.modelPath = (g_ProgramPaths.dataDir / kLogModelFileName).string();
   g_ProgramPaths.modelName = kLogModelFileName;
   if (!g_Replay.logLandName.empty() && g_Replay.logLandName != g_ProgramPaths.landName) {

@@ -50,7 +50,6 @@ bool SaveLogFile(const std::filesystem::path& path);
 // Load Log: the log's model becomes the current model ("temp.txt" in the Data folder) at the recorded
 // start; when the log names another land it is loaded (from the Resources folder for "Land.x", else
 // the Data folder) and, with a device, given its device copy; then Play is asked for the next frame.
-// False, with the model and scene as they were and the reason in `error`, when the log cannot be
-// loaded; a land that does not load leaves the current one and is reported in `error` without failing
-// the log.
+// False, with the model and scene as they were, when the log cannot be loaded; a land that does not
+// load leaves the current one and is reported in `error` without failing the log.
 bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::string& error);

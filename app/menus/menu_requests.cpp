@@ -40,8 +40,6 @@ using Filters = std::vector<std::pair<std::string, std::string>>;
 
 // The Save Log dialog's title, also the caption of its failure box.
 constexpr const char* kSaveLogTitle = "Save Log";
-// The caption of the box for a log that does not load, named for the menu's command.
-constexpr const char* kLoadLogTitle = "Load Log";
 
 float HeadingOfModel0() { return g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr ? ModelHeading(*g_ModelTables.chips[0]) : 0.0f; }
 
@@ -227,7 +225,7 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
     g_ProgramPaths.currentDir = file->parent_path();
     std::string error;
     if (!LoadLogFrom(*file, app.Device(), error)) {
-      app.GetUi().ShowMessage(file->string() + ": " + error, kLoadLogTitle, MessageIcon::Error);
+      app.GetUi().ShowMessage("Error  ", "", MessageIcon::Error);
     } else if (!error.empty()) {
       app.GetUi().ShowMessage(error, "", MessageIcon::Error);
     }
