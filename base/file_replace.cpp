@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/gone_process_entries.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -68,7 +70,7 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
       name.remove_prefix(1);
     }
   }
-  if (!name.empty() || owner <= 0 || owner > 0x3FFFFFFF) return 0;
+  if (!name.empty() || owner <= 0 || owner > kMaxProcessId) return 0;
   return static_cast<pid_t>(owner);
 }
 
@@ -77,21 +79,9 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
 // process that still runs (or that we may not signal) stays, and so does any file of another user.
 void RemoveStaleTemporaries(const fs::path& path) {
   const fs::path folder = path.parent_path();
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
   const std::string prefix = TemporaryPrefix(path);
-  const pid_t self = getpid();
-  while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = TemporaryOwner(entry->d_name, prefix);
-    if (owner == 0 || owner == self || kill(owner, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != geteuid()) {
-      continue;
-    }
-    unlinkat(dirfd(dir), entry->d_name, 0);
-  }
-  closedir(dir);
+  const auto owner = [&prefix](std::string_view name) { return TemporaryOwner(name, prefix); };
+  for (const std::string& name : EntriesOfGoneProcesses(folder, owner, S_IFREG)) unlink((folder / name).c_str());
 }
 
 // Not there, or a regular file (not a link to one).

@@ -1,19 +1,15 @@
 #include "base/private_temp_folder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <system_error>
+
+#include "base/gone_process_entries.h"
 
 namespace {
 
 constexpr std::size_t kRandomLength = 6;  // the X's of the pattern
-// Larger than any process id the kernel gives (its limit is 2^22).
-constexpr long long kMaxProcessId = 0x3FFFFFFF;
 
 bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -50,26 +46,15 @@ std::string PrivateFolderTemplate(const std::filesystem::path& tempDir, std::str
 
 int RemoveAbandonedPrivateFolders(const std::filesystem::path& tempDir, std::string_view program) {
   if (program.empty()) return 0;
-  DIR* dir = opendir(tempDir.empty() ? "." : tempDir.c_str());
-  if (dir == nullptr) return 0;
   std::string prefix(program);
   prefix += '-';
-  const pid_t self = getpid();
-  const uid_t user = getuid();
   int removed = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = FolderOwner(entry->d_name, prefix);
-    if (owner == 0 || owner == self) continue;
-    // A process we may not signal (EPERM) is there all the same.
-    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != user) continue;
+  const auto owner = [&prefix](std::string_view name) { return FolderOwner(name, prefix); };
+  for (const std::string& name : EntriesOfGoneProcesses(tempDir, owner, S_IFDIR)) {
     // remove_all removes links inside the folder, never what they point to.
     std::error_code error;
-    std::filesystem::remove_all(tempDir / entry->d_name, error);
+    std::filesystem::remove_all(tempDir / name, error);
     if (!error) ++removed;
   }
-  closedir(dir);
   return removed;
 }
