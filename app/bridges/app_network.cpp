@@ -2,8 +2,7 @@
 #include "app/bridges/app_network.h"
 
 #include "app/draw/remote_vehicle_drawing.h"
-#include "app/menus/menu_host.h"
-#include "app/menus/menu_requests.h"
+#include "app/frame/dialog_request.h"
 #include "net/lobby_registration.h"
 #include "net/net_messages.h"
 #include "physics/world.h"

@@ -15,7 +15,7 @@
 #include "net/remote_vehicle_pose.h"
 
 class Clock;
-class MenuHost;
+class DialogHost;
 class RenderDevice;
 class SettingsStore;
 class Ui;
@@ -26,8 +26,8 @@ struct AppNetworkServices {
   Clock& clock;
   Ui& ui;
   AppSettings& settings;                      // the session, player and host names and the port
-  MenuHost& host;                             // the framework: its pause (held while the dialog works
-                                              // modally), full-screen switch and device reset
+  DialogHost& host;                           // the framework: its pause (held while the dialog works
+                                              // modally), full-screen switch, device reset, error box
   World& world;                               // its stopped flag is the dialog's Pause
   std::int32_t& dialogRequest;                // the menu's Network request, taken by the next frame
   SettingsStore* lobbyStore = nullptr;        // where the lobby record goes; none: nothing is written

@@ -1,13 +1,15 @@
-// What the menus need of the framework they run on: its menu's check marks, the settings, input and
-// frame interval that the commands change, the sound, the framework's pause, full-screen switch,
-// device dialog, device reset and error box, and the menus' own state that the application keeps.
-// The application object implements it (app/program/app_menu_host.h); the model files and logs are
-// ModelFiles' (model_files.h), which the menus take beside it.
+// What the menus need of the framework they run on: what every dialog request needs (DialogHost: the
+// pause, the full-screen switch, the device reset and the error box), and besides its menu's check
+// marks, the settings, input and frame interval that the commands change, the sound, the device
+// dialog and the menus' own state that the application keeps. The application object implements it
+// (app/program/app_menu_host.h); the model files and logs are ModelFiles' (model_files.h), which the
+// menus take beside it.
 #pragma once
 
 #include <cstdint>
 
 #include "app/errors/framework_errors.h"
+#include "app/frame/dialog_request.h"
 
 class RenderDevice;
 class Sound;
@@ -16,10 +18,8 @@ struct AppSettings;
 struct InputState;
 struct MenuState;
 
-class MenuHost {
+class MenuHost : public DialogHost {
  public:
-  virtual ~MenuHost() = default;
-
   // The window's menu: an item's check mark (nothing without a window).
   virtual void SetMenuChecked(std::uint16_t command, bool checked) = 0;
 
@@ -35,12 +35,6 @@ class MenuHost {
   virtual RenderDevice* Device() = 0;
   virtual MenuState& Menus() = 0;
 
-  // The framework: 1 pauses the frame loop, 0 resumes (nestable); the window mode and its switch; the
-  // device dialog; the device reset after a dialog; the framework's error box.
-  virtual void Pause(int pause) = 0;
-  virtual bool Windowed() const = 0;
-  virtual HResult SwitchFullScreen() = 0;
+  // The framework's device dialog.
   virtual HResult ChooseNewDevice() = 0;
-  virtual HResult ResetDevice() = 0;
-  virtual HResult ShowErrorMessage(HResult code, ErrorKind kind) = 0;
 };

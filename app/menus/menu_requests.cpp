@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/frame/dialog_request.h"
 #include "app/frame/frame_state.h"
 #include "app/scene/land_loader.h"
 #include "app/menus/log_commands.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr HResult kFrameEnds = 1;
 // Below this a land height counts as no land under the point.
 constexpr float kNoLandHeight = -9000.0f;
 
@@ -52,21 +52,6 @@ void ChangeToCurrentFolder() {
 void ClearInputForRequest(MenuHost& app) {
   app.ClearInput();
   g_Frame.inputClearPending = 1;
-}
-
-// Leaves full screen for a dialog. False when that failed: the error box has been shown.
-bool LeaveFullScreen(MenuHost& app, bool& wasFullScreen) {
-  wasFullScreen = !app.Windowed();
-  if (!wasFullScreen) return true;
-  if (Failed(app.SwitchFullScreen())) {
-    app.ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
-    return false;
-  }
-  return true;
-}
-
-void ReturnToFullScreen(MenuHost& app, bool wasFullScreen) {
-  if (wasFullScreen && Failed(app.SwitchFullScreen())) app.ShowErrorMessage(kErrResizeFailed, ErrorKind::MustExit);
 }
 
 // The frame shared by the requests with a file dialog. `work` runs on OK with the chosen file. False
@@ -234,22 +219,6 @@ bool PerformLoadLogRequest(MenuHost& app, InputState& input) {
   app.Pause(0);
   ReturnToFullScreen(app, wasFullScreen);
   return true;
-}
-
-HResult RunDialogRequest(MenuHost& app, std::int32_t& flag, const std::function<void()>& open) {
-  EndLogReplay();
-  flag = 0;
-  app.Pause(1);
-  bool wasFullScreen = false;
-  if (!LeaveFullScreen(app, wasFullScreen)) {
-    app.Pause(0);
-    return kFrameEnds;
-  }
-  open();
-  ReturnToFullScreen(app, wasFullScreen);
-  app.ResetDevice();
-  app.Pause(0);
-  return kOk;
 }
 
 HResult PerformDialogRequests(MenuHost& app) {

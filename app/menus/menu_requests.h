@@ -3,11 +3,8 @@
 // the frame loop while it runs and leaves full screen for its dialog where the request needs that.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-
-#include "app/frame/frame_partners.h"
 #include "app/errors/framework_errors.h"
+#include "app/frame/frame_partners.h"
 
 class MenuHost;
 class ModelFiles;
@@ -19,13 +16,9 @@ struct InputState;
 bool PerformMenuRequests(MenuHost& app, ModelFiles& models, InputState& input);
 // The Load Log request; true when there was one (the frame ends after it).
 bool PerformLoadLogRequest(MenuHost& app, InputState& input);
-// The Model-Data and Setting dialogs; 1 when full screen could not be left.
+// The Model-Data and Setting dialogs, each run as every dialog request is (RunDialogRequest,
+// app/frame/dialog_request.h); 1 when full screen could not be left.
 HResult PerformDialogRequests(MenuHost& app);
-// What every dialog request does: ends a recording or playback, clears `flag`, pauses, leaves full
-// screen, runs `open` (which makes or shows the dialog), returns to full screen, resets the device and
-// ends the pause. 1 when full screen could not be left: the error box has been shown, the pause has
-// ended and `open` did not run.
-HResult RunDialogRequest(MenuHost& app, std::int32_t& flag, const std::function<void()>& open);
 
 // The frame update's view of the three above.
 class MenuRequests final : public FrameMenuRequests {
