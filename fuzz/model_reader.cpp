@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = WriteModelText();
   if (LoadModelText(written, false) != kModelOk) std::abort();  // what the writer writes, the reader reads
   ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
-  CopyChipArrayLinked(g_World.savedChips, g_World.chips);
+  CopyChipArrayLinked(g_World, g_World.savedChips, g_World.chips);
   return 0;
 }

@@ -13,7 +13,7 @@ ParameterRef JointParameterRef(int parentChip, int slot, ChipParameter parameter
   return {static_cast<std::int16_t>(parentChip), static_cast<std::int8_t>(slot), parameter};
 }
 
-float* ResolveParameter(const ModelTables& tables, const ParameterRef& ref) {
+float* ResolveParameter(ModelTables& tables, const ParameterRef& ref) {
   if (ref.chip < 0 || ref.chip >= tables.chipCount || tables.chips[ref.chip] == nullptr) return nullptr;
   Chip& chip = *tables.chips[ref.chip];
   if (IsJointParameter(ref.parameter)) {

@@ -27,4 +27,4 @@ ParameterRef JointParameterRef(int parentChip, int slot, ChipParameter parameter
 
 // The float behind a reference among the chips of `tables`, or nullptr when the chip or slot is not
 // there.
-float* ResolveParameter(const ModelTables& tables, const ParameterRef& ref);
+float* ResolveParameter(ModelTables& tables, const ParameterRef& ref);

@@ -191,8 +191,8 @@ bool LoadLogText(std::string_view bytes, const std::filesystem::path& dataDir, M
   const std::string_view land = Trim(line);
   g_Replay.logLandName = IsPlainFileName(land) ? std::string(land) : std::string();
 
-  CopyChipArrayLinked(g_World.savedChips, g_World.chips);
-  CopyChipArray(g_World.savedObjects, g_World.objects);
+  CopyChipArrayLinked(g_World, g_World.savedChips, g_World.chips);
+  CopyChipArray(g_World, g_World.savedObjects, g_World.objects);
   std::array<std::uint8_t, World::kMaxChips> noParent{};
   for (int i = 0; i < g_World.chipCount; ++i) noParent[i] = ReadBodyState(scan, *g_World.savedChips[i]) != 0;
   scan.Int(g_ModelTables.startTick);

@@ -69,10 +69,10 @@ void SettleReplayWorld() {
 void ReturnToRecordedStart() {
   SeedRandom(0);
   RemoveObjectsAfter(g_Replay.recordObjectCount);
-  CopyChipArrayLinked(g_World.chips, g_World.savedChips);
-  CopyChipArray(g_World.objects, g_World.savedObjects);
+  CopyChipArrayLinked(g_World, g_World.chips, g_World.savedChips);
+  CopyChipArray(g_World, g_World.objects, g_World.savedObjects);
   SettleReplayWorld();
-  RestoreAfterLogLoad();
+  RestoreAfterLogLoad(g_World, g_ModelTables);
   g_Course.nextCheckpoint = g_Replay.recordNextCheckpoint;
   g_Course.courseTime = g_Replay.recordCourseTime;
   g_Course.countdown = g_Replay.recordCountdown;
@@ -96,11 +96,11 @@ void StartRecording(int viewTarget) {
   SettleReplayWorld();
   g_Replay.frameCount = 0;
   g_Replay.frame = 0;
-  CopyChipArrayLinked(g_World.savedChips, g_World.chips);
-  CopyChipArray(g_World.savedObjects, g_World.objects);
+  CopyChipArrayLinked(g_World, g_World.savedChips, g_World.chips);
+  CopyChipArray(g_World, g_World.savedObjects, g_World.objects);
   g_Replay.recordChipCount = g_World.chipCount;
   g_Replay.recordObjectCount = g_World.objectCount;
-  SnapshotVariables();
+  SnapshotVariables(g_ModelTables);
   g_Replay.recordNextCheckpoint = g_Course.nextCheckpoint;
   g_Replay.recordCourseTime = g_Course.courseTime;
   g_Replay.recordViewTarget = viewTarget;

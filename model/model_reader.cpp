@@ -194,7 +194,7 @@ int ModelParser::ParseKeys() {
     const int entry = keyEntries_[key];
     KeyBinding* binding = build_ ? &g_ModelTables.keys[key] : nullptr;
     if (binding) {
-      binding->variableIndex[entry] = FindVariable(token_.Text());
+      binding->variableIndex[entry] = FindVariable(g_ModelTables, token_.Text());
       binding->step[entry] = 0.0f;
     }
     if (Next() != '(') return kModelParenMissing;
@@ -345,7 +345,7 @@ int ModelParser::ParseAttributes(int current) {
       negated = true;
     }
     if (token_.kind == kTokenIdentifier) {
-      value.variable = build_ ? FindVariable(token_.Text()) : -1;
+      value.variable = build_ ? FindVariable(g_ModelTables, token_.Text()) : -1;
       value.negated = value.variable >= 0 && negated;
     } else if (token_.kind == kTokenNumber) {
       value.number = ParseLeadingFloat(token_.Text()).value_or(0.0f);
@@ -423,7 +423,7 @@ int ModelParser::ApplyAttribute(int current, Attribute attribute, const Attribut
   float* target = ResolveParameter(g_ModelTables, ref);
   VANTOR_CHECK(target != nullptr);
   *target = number;
-  if (bound) BindVariable(value.variable, ref, value.negated);
+  if (bound) BindVariable(g_ModelTables, value.variable, ref, value.negated);
   return kModelOk;
 }
 

@@ -32,17 +32,17 @@ void CopyRecord(Chip*& destination, const Chip* source) {
 
 // Rebuilds the land's candidate lists for the positions the chips and objects have now: the coarse
 // list around every free tree (as far as it can travel in 5 s), then the frame list near each one.
-void RebuildLandCandidates() {
-  LandMesh* land = g_World.landMesh;
+void RebuildLandCandidates(World& world) {
+  LandMesh* land = world.landMesh;
   if (land == nullptr) return;
-  auto eachFreeTree = [](auto&& gather) {
-    for (int i = 0; i < g_World.chipCount; ++i)
-      if (g_World.chips[i]->parent == nullptr) gather(*g_World.chips[i]);
-    for (int i = 0; i < g_World.objectCount; ++i)
-      if (g_World.objects[i]->parent == nullptr) gather(*g_World.objects[i]);
+  auto eachFreeTree = [&world](auto&& gather) {
+    for (int i = 0; i < world.chipCount; ++i)
+      if (world.chips[i]->parent == nullptr) gather(*world.chips[i]);
+    for (int i = 0; i < world.objectCount; ++i)
+      if (world.objects[i]->parent == nullptr) gather(*world.objects[i]);
   };
   land->ClearCoarse();
-  eachFreeTree([&](const Chip& c) { land->GatherCoarse(c.treeCentre, 5.0f / g_World.frameTime + c.treeRadius); });
+  eachFreeTree([&](const Chip& c) { land->GatherCoarse(c.treeCentre, 5.0f / world.frameTime + c.treeRadius); });
   land->ClearFrame();
   eachFreeTree([&](const Chip& c) { land->GatherFrame(c.treeCentre, c.treeRadius + 5.0f); });
 }
@@ -82,12 +82,12 @@ void ResetVehicleToDefaults(World& world, ModelTables& tables, int rootIndex, fl
   world.breakable = 0;
 }
 
-void CopyChipArray(Chip** destination, Chip* const* source) {
-  for (int i = 0; i < g_World.objectCount; ++i) CopyRecord(destination[i], source[i]);
+void CopyChipArray(const World& world, Chip** destination, Chip* const* source) {
+  for (int i = 0; i < world.objectCount; ++i) CopyRecord(destination[i], source[i]);
 }
 
-void CopyChipArrayLinked(Chip** destination, Chip* const* source) {
-  const int count = g_World.chipCount;
+void CopyChipArrayLinked(const World& world, Chip** destination, Chip* const* source) {
+  const int count = world.chipCount;
   for (int i = 0; i < count; ++i) CopyRecord(destination[i], source[i]);
   // Links are re-pointed by chip index; a link to a chip that is not in the source table stays.
   auto map = [&](Chip* chip) -> Chip* {
@@ -114,12 +114,12 @@ void CopyChipArrayLinked(Chip** destination, Chip* const* source) {
   }
 }
 
-void RestoreAfterLogLoad() {
-  g_ModelTables.ticks = g_ModelTables.startTick;
-  for (int i = 0; i < g_ModelTables.variableCount; ++i) {
-    g_ModelTables.variables[i].value = g_ModelTables.variables[i].startValue;  // not clamped: the start value stands as logged
-    PushVariable(g_ModelTables, g_ModelTables.variables[i]);
+void RestoreAfterLogLoad(World& world, ModelTables& tables) {
+  tables.ticks = tables.startTick;
+  for (int i = 0; i < tables.variableCount; ++i) {
+    tables.variables[i].value = tables.variables[i].startValue;  // not clamped: the start value stands as logged
+    PushVariable(tables, tables.variables[i]);
   }
-  if (g_ModelTables.chipCount > 0 && g_ModelTables.chips[0] != nullptr) g_ModelTables.chips[0]->UpdateTreeMass();
-  RebuildLandCandidates();
+  if (tables.chipCount > 0 && tables.chips[0] != nullptr) tables.chips[0]->UpdateTreeMass();
+  RebuildLandCandidates(world);
 }

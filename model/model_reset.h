@@ -19,14 +19,14 @@ void ResetVehicle(World& world, ModelTables& tables, int rootIndex, float headin
 // Resets the tree in place (not raised) and sets every variable of `tables` to its default.
 void ResetVehicleToDefaults(World& world, ModelTables& tables, int rootIndex, float heading);
 
-// Copies the world's loose objects (indices below its object count) record by record into the
+// Copies the loose objects of `world` (indices below its object count) record by record into the
 // destination table, making records where it has none.
-void CopyChipArray(Chip** destination, Chip* const* source);
+void CopyChipArray(const World& world, Chip** destination, Chip* const* source);
 
-// Copies the world's chips (indices below its chip count) record by record and re-points every link
+// Copies the chips of `world` (indices below its chip count) record by record and re-points every link
 // between them (root, parent, own slot, joint children) into the destination table.
-void CopyChipArrayLinked(Chip** destination, Chip* const* source);
+void CopyChipArrayLinked(const World& world, Chip** destination, Chip* const* source);
 
-// After a replay start or a log load: ticks and variables back to their start values, the tree mass of
-// chip 0 and the land candidate lists for the restored positions.
-void RestoreAfterLogLoad();
+// After a replay start or a log load: the ticks and variables of `tables` back to their start values,
+// the tree mass of its chip 0 and the land candidate lists of `world` for the restored positions.
+void RestoreAfterLogLoad(World& world, ModelTables& tables);

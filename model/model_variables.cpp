@@ -13,9 +13,9 @@ void ModelVariable::SetName(std::string_view text) {
   name[n] = '\0';
 }
 
-int FindVariable(std::string_view name) {
-  for (int i = 0; i < g_ModelTables.variableCount; ++i)
-    if (g_ModelTables.variables[i].Name() == name) return i;
+int FindVariable(const ModelTables& tables, std::string_view name) {
+  for (int i = 0; i < tables.variableCount; ++i)
+    if (tables.variables[i].Name() == name) return i;
   return -1;
 }
 
@@ -25,20 +25,20 @@ float ClampToRange(const ModelVariable& variable, float value) {
   return value;
 }
 
-void PushVariable(const ModelTables& tables, const ModelVariable& variable) {
+void PushVariable(ModelTables& tables, const ModelVariable& variable) {
   for (int j = 0; j < variable.bindingCount; ++j) {
     if (float* target = ResolveParameter(tables, variable.bindings[j]))
       *target = variable.negated[j] ? -variable.value : variable.value;
   }
 }
 
-void ApplyVariables() {
-  for (const ModelVariable& variable : g_ModelTables.variables) PushVariable(g_ModelTables, variable);
+void ApplyVariables(ModelTables& tables) {
+  for (const ModelVariable& variable : tables.variables) PushVariable(tables, variable);
 }
 
-void SnapshotVariables() {
-  g_ModelTables.startTick = g_ModelTables.ticks;
-  for (int i = 0; i < g_ModelTables.variableCount; ++i) g_ModelTables.variables[i].startValue = g_ModelTables.variables[i].value;
+void SnapshotVariables(ModelTables& tables) {
+  tables.startTick = tables.ticks;
+  for (int i = 0; i < tables.variableCount; ++i) tables.variables[i].startValue = tables.variables[i].value;
 }
 
 void ResetVariablesToDefaults(ModelTables& tables) {
@@ -50,9 +50,9 @@ void ResetVariablesToDefaults(ModelTables& tables) {
   }
 }
 
-void BindVariable(int variableIndex, ParameterRef parameter, bool negated) {
+void BindVariable(ModelTables& tables, int variableIndex, ParameterRef parameter, bool negated) {
   VANTOR_CHECK(variableIndex >= 0 && variableIndex < kMaxVariables);
-  ModelVariable& variable = g_ModelTables.variables[variableIndex];
+  ModelVariable& variable = tables.variables[variableIndex];
   variable.bindings[variable.bindingCount] = parameter;
   variable.negated[variable.bindingCount] = negated ? 1 : 0;
   if (++variable.bindingCount == kMaxBindings) variable.bindingCount = kMaxBindings - 1;

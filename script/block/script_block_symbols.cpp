@@ -87,5 +87,5 @@ void ScriptAssign(ScriptBlockRun& run, int symbol, double value) {
   std::int64_t bindings = 0;
   for (const ModelVariable& each : g_ModelTables.variables) bindings += each.bindingCount;
   ScriptChargeWork(run, kMaxVariables + bindings * kScriptBindingWork);
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
 }

@@ -517,7 +517,7 @@ void CallEntryHere(lua_State* state, const char* name, LuaHostError& error) {
   if (!job.called && status == 0) return;  // a missing entry: no call, no read-back
   if (!EnterProgram()) return;
   PullVariables(state);
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
   LeaveProgram();
 }
 

@@ -107,7 +107,7 @@ TEST(SimApplicationGui, TheArrowKeysDriveAndSteerTheStartModel) {
     QCoreApplication::sendEvent(target, &event);
   };
   frames(30);  // the model settles on the land
-  const int engine = FindVariable("ENGINE");
+  const int engine = FindVariable(g_ModelTables, "ENGINE");
   ASSERT_GE(engine, 0);
 
   // Up held for 90 frames: more than 2 m forward.

@@ -23,7 +23,7 @@ namespace {
 class KeyboardAfterWindowChanges : public WmTestApp {
  protected:
   float Engine() {
-    const int engine = FindVariable("ENGINE");
+    const int engine = FindVariable(g_ModelTables, "ENGINE");
     return engine >= 0 ? g_ModelTables.variables[engine].value : -1.0f;
   }
 
@@ -58,7 +58,7 @@ class KeyboardAfterWindowChanges : public WmTestApp {
 
   // Holds Up until the engine is well above its rest, then lets go and waits until it has drifted back.
   void ExpectUpDrivesTheCar() {
-    ASSERT_GE(FindVariable("ENGINE"), 0);
+    ASSERT_GE(FindVariable(g_ModelTables, "ENGINE"), 0);
     ASSERT_TRUE(RunFramesUntil([&] { return Engine() == 0.0f; })) << "the engine never came to rest";
     Key("keydown Up");
     const bool rose = RunFramesUntil([&] { return Engine() >= 1000.0f; });

@@ -35,7 +35,7 @@ class KeySteppingTest : public ::testing::Test {
     v.defaultValue = defaultValue;
     v.value = defaultValue;
     v.step = step;
-    BindVariable(g_ModelTables.variableCount, ChipParameterRef(0, parameter), negated);
+    BindVariable(g_ModelTables, g_ModelTables.variableCount, ChipParameterRef(0, parameter), negated);
     return g_ModelTables.variableCount++;
   }
   static void AddEntry(int key, int variable, float step) {

@@ -171,8 +171,8 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   EXPECT_EQ(wheels, 4);
   EXPECT_EQ(hubs, 4);
   EXPECT_EQ(rudders, 2);
-  const int steer = FindVariable("STEER");
-  const int engine = FindVariable("ENGINE");
+  const int steer = FindVariable(g_ModelTables, "STEER");
+  const int engine = FindVariable(g_ModelTables, "ENGINE");
   ASSERT_GE(steer, 0);
   EXPECT_EQ(g_ModelTables.variables[steer].bindingCount, 2);
   EXPECT_EQ(g_ModelTables.variables[engine].bindingCount, 4);
@@ -182,7 +182,7 @@ TEST_F(ModelReaderTest, BasicBuildsTheCar) {
   EXPECT_EQ(g_ModelTables.keys[2].variableIndex[0], steer);
   // Keys drive the bound parameters, negated where the file says so.
   g_ModelTables.variables[engine].value = 500.0f;
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
   int plus = 0, minus = 0;
   for (int i = 0; i < g_ModelTables.chipCount; ++i) {
     if (g_ModelTables.chips[i]->power == 500.0f) ++plus;
@@ -258,7 +258,7 @@ TEST_F(ModelReaderTest, ChipsAndAttributes) {
   EXPECT_EQ(g_ModelTables.chips[12]->ownSlot->axis, Vector3(0.0f, 1.0f, 0.0f));
   EXPECT_EQ(g_ModelTables.chips[10]->ghost, 1);
   EXPECT_STREQ(g_ModelTables.chips[10]->name, "FRAME1");
-  const int nameVariable = FindVariable("FRAME1");
+  const int nameVariable = FindVariable(g_ModelTables, "FRAME1");
   ASSERT_EQ(nameVariable, 1);
   EXPECT_EQ(g_ModelTables.variables[nameVariable].chipName, 1);
   EXPECT_EQ(g_ModelTables.variables[nameVariable].display, 0);

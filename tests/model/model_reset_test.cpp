@@ -59,7 +59,7 @@ TEST_F(ModelResetTest, ResetVehicleRaisesTurnsAndSeeds) {
 TEST_F(ModelResetTest, ResetToDefaultsStaysInPlace) {
   Chip& root = *g_ModelTables.chips[0];
   root.position = Vector3(4.0f, -2.0f, 1.0f);
-  const int steer = FindVariable("STEER");
+  const int steer = FindVariable(g_ModelTables, "STEER");
   g_ModelTables.variables[steer].defaultValue = 12.0f;
   g_ModelTables.variables[steer].value = -30.0f;
   ResetVehicleToDefaults(g_World, g_ModelTables, 0, 1.0f);
@@ -80,7 +80,7 @@ TEST_F(ModelResetTest, LinkedCopyNeverPointsIntoItsSource) {
   for (int i = 0; i < g_ModelTables.chipCount && rudder == nullptr; ++i)
     if (g_ModelTables.chips[i]->type == ChipType::kRudder) rudder = g_ModelTables.chips[i];
   g_World.Detach(rudder);
-  CopyChipArrayLinked(g_World.savedChips, g_World.chips);
+  CopyChipArrayLinked(g_World, g_World.savedChips, g_World.chips);
   std::set<const void*> source;
   for (int i = 0; i < g_World.chipCount; ++i) {
     source.insert(g_World.chips[i]);
@@ -112,25 +112,25 @@ TEST_F(ModelResetTest, LinkedCopyNeverPointsIntoItsSource) {
   }
   // A second copy reuses the records it made.
   Chip* saved0 = g_World.savedChips[0];
-  CopyChipArrayLinked(g_World.savedChips, g_World.chips);
+  CopyChipArrayLinked(g_World, g_World.savedChips, g_World.chips);
   EXPECT_EQ(g_World.savedChips[0], saved0);
 }
 
 TEST_F(ModelResetTest, ObjectCopiesAreTheirOwnRoots) {
   ASSERT_NE(g_World.AddObject(CollisionShape::kSphere, false, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f), nullptr);
   g_World.objects[0]->position = Vector3(3.0f, 4.0f, 5.0f);
-  CopyChipArray(g_World.savedObjects, g_World.objects);
+  CopyChipArray(g_World, g_World.savedObjects, g_World.objects);
   ASSERT_NE(g_World.savedObjects[0], nullptr);
   EXPECT_EQ(g_World.savedObjects[0]->position, Vector3(3.0f, 4.0f, 5.0f));
   EXPECT_EQ(g_World.savedObjects[0]->root, g_World.savedObjects[0]);
 }
 
 TEST_F(ModelResetTest, RestoreAfterLogLoadIgnoresTheRange) {
-  const int steer = FindVariable("STEER");
+  const int steer = FindVariable(g_ModelTables, "STEER");
   g_ModelTables.variables[steer].startValue = 999.0f;  // above its maximum of 30
   g_ModelTables.variables[steer].changed = 0;
   g_ModelTables.startTick = 321;
-  RestoreAfterLogLoad();
+  RestoreAfterLogLoad(g_World, g_ModelTables);
   EXPECT_EQ(g_ModelTables.ticks, 321);
   EXPECT_EQ(g_ModelTables.variables[steer].value, 999.0f);
   EXPECT_EQ(g_ModelTables.variables[steer].changed, 0);
@@ -152,7 +152,7 @@ TEST_F(ModelResetTest, RestoreAfterLogLoadGathersTheLandNearTheModel) {
     for (int k = 0; k < 3; ++k) land->triangles[t].indices[k] = faces[t][k];
   ASSERT_TRUE(land->BuildTriangles());
   ResetVehicle(g_World, g_ModelTables, 0, 0.0f);
-  RestoreAfterLogLoad();
+  RestoreAfterLogLoad(g_World, g_ModelTables);
   EXPECT_EQ(land->coarseCount, 2);
   EXPECT_EQ(land->frameCount, 2);
   g_World.ReleaseLand();

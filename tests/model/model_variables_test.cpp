@@ -43,11 +43,11 @@ class ModelVariablesTest : public ::testing::Test {
 
 TEST_F(ModelVariablesTest, NegatedBindingPushesMinusValue) {
   const int a = AddVariable("A");
-  BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
-  BindVariable(a, ChipParameterRef(1, ChipParameter::Power), true);
-  BindVariable(a, JointParameterRef(0, 0, ChipParameter::Angle), true);
+  BindVariable(g_ModelTables, a, ChipParameterRef(0, ChipParameter::Power), false);
+  BindVariable(g_ModelTables, a, ChipParameterRef(1, ChipParameter::Power), true);
+  BindVariable(g_ModelTables, a, JointParameterRef(0, 0, ChipParameter::Angle), true);
   g_ModelTables.variables[a].value = 7.0f;
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
   EXPECT_EQ(chip(0).power, 7.0f);
   EXPECT_EQ(chip(1).power, -7.0f);
   EXPECT_EQ(chip(0).joints[0].angle, -7.0f);
@@ -73,30 +73,30 @@ TEST_F(ModelVariablesTest, EveryParameterKindReachesItsField) {
   EXPECT_EQ(ResolveParameter(g_ModelTables, JointParameterRef(0, 1, ChipParameter::Angle)), nullptr);
   EXPECT_EQ(ResolveParameter(g_ModelTables, ChipParameterRef(2, ChipParameter::Power)), nullptr);
   const int a = AddVariable("A");
-  BindVariable(a, ChipParameterRef(5, ChipParameter::Power), false);
+  BindVariable(g_ModelTables, a, ChipParameterRef(5, ChipParameter::Power), false);
   g_ModelTables.variables[a].value = 1.0f;
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
 }
 
 TEST_F(ModelVariablesTest, JointBindingOutlivesABreak) {
   const int a = AddVariable("A");
-  BindVariable(a, JointParameterRef(0, 0, ChipParameter::Angle), false);
+  BindVariable(g_ModelTables, a, JointParameterRef(0, 0, ChipParameter::Angle), false);
   chip(0).joints[0].detachedChild = chip(0).joints[0].child;  // the child broke off
   chip(0).joints[0].child = nullptr;
   g_ModelTables.variables[a].value = 30.0f;
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
   EXPECT_EQ(chip(0).joints[0].angle, 30.0f);
 }
 
 TEST_F(ModelVariablesTest, The256thBindingIsNeverPushed) {
   const int a = AddVariable("A");
-  for (int i = 0; i < 255; ++i) BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
+  for (int i = 0; i < 255; ++i) BindVariable(g_ModelTables, a, ChipParameterRef(0, ChipParameter::Power), false);
   EXPECT_EQ(g_ModelTables.variables[a].bindingCount, 255);
-  BindVariable(a, ChipParameterRef(1, ChipParameter::Power), false);
-  BindVariable(a, ChipParameterRef(1, ChipParameter::Effect), false);
+  BindVariable(g_ModelTables, a, ChipParameterRef(1, ChipParameter::Power), false);
+  BindVariable(g_ModelTables, a, ChipParameterRef(1, ChipParameter::Effect), false);
   EXPECT_EQ(g_ModelTables.variables[a].bindingCount, 255);
   g_ModelTables.variables[a].value = 3.0f;
-  ApplyVariables();
+  ApplyVariables(g_ModelTables);
   EXPECT_EQ(chip(0).power, 3.0f);
   EXPECT_EQ(chip(1).power, 0.0f);
   EXPECT_EQ(chip(1).effect, 0.0f);
@@ -106,12 +106,12 @@ TEST_F(ModelVariablesTest, FindVariable) {
   AddVariable("SPEED");
   AddVariable("SPEED");
   AddVariable("X");
-  EXPECT_EQ(FindVariable("SPEED"), 0);
-  EXPECT_EQ(FindVariable("X"), 2);
-  EXPECT_EQ(FindVariable("speed"), -1);
-  EXPECT_EQ(FindVariable("SPEE"), -1);
+  EXPECT_EQ(FindVariable(g_ModelTables, "SPEED"), 0);
+  EXPECT_EQ(FindVariable(g_ModelTables, "X"), 2);
+  EXPECT_EQ(FindVariable(g_ModelTables, "speed"), -1);
+  EXPECT_EQ(FindVariable(g_ModelTables, "SPEE"), -1);
   g_ModelTables.variableCount = 2;  // records above the count are not in use
-  EXPECT_EQ(FindVariable("X"), -1);
+  EXPECT_EQ(FindVariable(g_ModelTables, "X"), -1);
 }
 
 TEST_F(ModelVariablesTest, ClampTable) {
@@ -138,8 +138,8 @@ TEST_F(ModelVariablesTest, ResetToDefaultsClampsMarksAndPushes) {
   const int b = AddVariable("B", 4.0f, 3.0f);
   g_ModelTables.variables[a].defaultValue = 20.0f;
   g_ModelTables.variables[b].defaultValue = 0.0f;
-  BindVariable(a, ChipParameterRef(0, ChipParameter::Power), false);
-  BindVariable(b, ChipParameterRef(1, ChipParameter::Power), true);
+  BindVariable(g_ModelTables, a, ChipParameterRef(0, ChipParameter::Power), false);
+  BindVariable(g_ModelTables, b, ChipParameterRef(1, ChipParameter::Power), true);
   ResetVariablesToDefaults(g_ModelTables);
   EXPECT_EQ(g_ModelTables.variables[a].value, 10.0f);
   EXPECT_EQ(g_ModelTables.variables[b].value, 4.0f);
@@ -152,7 +152,7 @@ TEST_F(ModelVariablesTest, SnapshotTakesTicksAndValues) {
   const int a = AddVariable("A");
   g_ModelTables.variables[a].value = 2.5f;
   g_ModelTables.ticks = 77;
-  SnapshotVariables();
+  SnapshotVariables(g_ModelTables);
   EXPECT_EQ(g_ModelTables.startTick, 77);
   EXPECT_EQ(g_ModelTables.variables[a].startValue, 2.5f);
 }

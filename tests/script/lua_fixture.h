@@ -46,7 +46,7 @@ class LuaHostTest : public ::testing::Test {
   // The model name dies with the test.
   void TearDown() override { g_Script.ReleaseServices(); }
 
-  static ModelVariable& Variable(std::string_view name) { return g_ModelTables.variables[FindVariable(name)]; }
+  static ModelVariable& Variable(std::string_view name) { return g_ModelTables.variables[FindVariable(g_ModelTables, name)]; }
 
   // A model state from the source under the chunk name "test.txt" in place of the one before, or null.
   lua_State* Create(std::string_view source) {

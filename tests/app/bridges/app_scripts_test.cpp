@@ -264,8 +264,8 @@ TEST_F(AppScriptsTest, SceneOperationsMakeTheModelsStateAnewAndCallTheScenarioFi
   ScriptModelLuaHost lua;
   ASSERT_EQ(LoadModelText(kModel, false, lua), kModelOk);
   ASSERT_NE(g_Script.modelLua, nullptr) << g_Script.scriptError.Text();
-  const int speed = FindVariable("SPEED");
-  const int frames = FindVariable("FRAMES");
+  const int speed = FindVariable(g_ModelTables, "SPEED");
+  const int frames = FindVariable(g_ModelTables, "FRAMES");
 
   ResetVariablesToDefaults(g_ModelTables);
   InitProgramScene(0.0f, 1);

@@ -52,7 +52,7 @@ class FrameUpdateTest : public AppTest {
   }
   Chip& Core() { return *g_ModelTables.chips[0]; }
   static ModelVariable* Variable(const char* name) {
-    const int index = FindVariable(name);
+    const int index = FindVariable(g_ModelTables, name);
     return index >= 0 ? &g_ModelTables.variables[index] : nullptr;
   }
 
