@@ -11,6 +11,7 @@
 #include "app/scene/camera.h"
 #include "app/draw/chip_drawing.h"
 #include "app/scene/scene_meshes.h"
+#include "base/check.h"
 #include "base/random.h"
 #include "base/scalar_math.h"
 #include "model/model_chips.h"
@@ -159,7 +160,9 @@ void DrawRemoteVehicles(RenderDevice& device, NetPlay& net, const CameraState& c
       distances[slot] = std::max((eye - top).Length(), 1.0f);
     }
   }
-  for (const int slot : MarkerOrder(distances)) DrawRemoteMarker(device, net, camera, slot, eye);
+  std::array<int, kRemoteSlotCount> order;
+  MarkerOrder(distances, order);
+  for (const int slot : order) DrawRemoteMarker(device, net, camera, slot, eye);
 }
 
 int CompareFloatDescending(float a, float b) {
@@ -171,12 +174,14 @@ int CompareFloatDescending(float a, float b) {
   return 0;
 }
 
-std::vector<int> MarkerOrder(std::span<const float> distances) {
-  std::vector<int> order(distances.size());
+void MarkerOrder(std::span<const float> distances, std::span<int> order) {
+  VANTOR_CHECK(order.size() == distances.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return CompareFloatDescending(distances[a], distances[b]) < 0; });
-  return order;
+  // Ties go by slot, so the order is that of a stable sort without the buffer std::stable_sort takes.
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    const int byDistance = CompareFloatDescending(distances[a], distances[b]);
+    return byDistance != 0 ? byDistance < 0 : a < b;
+  });
 }
 
 void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, const CameraState& camera, bool jetRegulation) {

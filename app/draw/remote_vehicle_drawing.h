@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "base/vector3.h"
 #include "net/remote_vehicle_pose.h"
@@ -29,7 +28,9 @@ void DrawRemoteJetEffects(RenderDevice& device, NetPlay& net, const CameraState&
 // smaller, -1 when larger, 0 when equal. NaN sorts after every number and two NaNs are equal, so the
 // order stays a strict weak one.
 int CompareFloatDescending(float a, float b);
-// The slots of the remote players' markers, far first; `distances` holds one distance per slot.
-std::vector<int> MarkerOrder(std::span<const float> distances);
+// The slots of the remote players' markers, far first (slots at one distance in slot order), written
+// into `order`, which has one place per slot; `distances` holds one distance per slot. It allocates
+// nothing, as the drawing does not.
+void MarkerOrder(std::span<const float> distances, std::span<int> order);
 // The eye the markers face: the camera's eye, or in the on-board view the model's first chip's position.
 Vector3 RemoteMarkerEye(const CameraState& camera, const ModelTables& tables);

@@ -1,12 +1,14 @@
 // The remote vehicles on a recording device: each chip drawn in its pose and colour, the tyre of a
 // wheel, the markers in the players' colours far first, and the flames of plain jets under the Jet
 // regulation, each drawing one number from the program's generator; the markers' order with NaN
-// distances.
+// distances, taken without an allocation.
 #include "app/draw/remote_vehicle_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -21,6 +23,41 @@
 #include "platform/time/clock.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime calls these hooks on every allocation and release of the process.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+// Counts the heap allocations that this thread makes while the counter lives.
+class ThreadAllocations {
+ public:
+  static bool CanCount() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnRelease) != 0;
+    return installed;
+#else
+    return false;
+#endif
+  }
+  ThreadAllocations() { t_count = &count_; }
+  ~ThreadAllocations() { t_count = nullptr; }
+  ThreadAllocations(const ThreadAllocations&) = delete;
+  ThreadAllocations& operator=(const ThreadAllocations&) = delete;
+  int Count() const { return count_; }
+
+ private:
+  static void OnAllocate(const volatile void*, std::size_t) {
+    if (t_count != nullptr) ++*t_count;
+  }
+  static void OnRelease(const volatile void*) {}
+
+  static thread_local int* t_count;
+  int count_ = 0;
+};
+
+thread_local int* ThreadAllocations::t_count = nullptr;
 
 const std::filesystem::path kResources = std::filesystem::path(VANTOR_BIN_DIR) / "Resources";
 
@@ -134,18 +171,43 @@ TEST_F(RemoteVehicleDrawingTest, FreeAndEmptySlotsDrawNothing) {
   EXPECT_TRUE(device.Draws().empty());
 }
 
+// The order a drawing of thirty slots takes, into the place it is given.
+std::vector<int> Order(const std::vector<float>& distances) {
+  std::vector<int> order(distances.size(), -1);
+  MarkerOrder(distances, order);
+  return order;
+}
+
 TEST(RemoteMarkerOrder, MarkersGoFarFirstAndNaNDistancesKeepTheOrderStrict) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> distances = {5.0f, nan, 20.0f, 1.0f, nan, 20.0f, 7.0f};
-  const std::vector<int> order = MarkerOrder(distances);
   const std::vector<int> expected = {2, 5, 6, 0, 3, 1, 4};
-  EXPECT_EQ(order, expected);
+  EXPECT_EQ(Order(distances), expected);
   // Many NaNs among numbers: the sort stays a permutation (a broken order would read past the ends).
   std::vector<float> many(30, nan);
   for (int i = 0; i < 30; i += 3) many[i] = static_cast<float>(i);
-  std::vector<int> sorted = MarkerOrder(many);
+  std::vector<int> sorted = Order(many);
   std::sort(sorted.begin(), sorted.end());
   for (int i = 0; i < 30; ++i) EXPECT_EQ(sorted[i], i);
+}
+
+// The drawing allocates nothing in a frame: the order of thirty markers takes no memory of the heap
+// (counted through the address sanitizer's allocation hook, which the tests run under).
+TEST(RemoteMarkerOrder, OrderingThirtyMarkersAllocatesNothing) {
+  if (!ThreadAllocations::CanCount()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  std::array<float, kRemoteSlotCount> distances;
+  for (int slot = 0; slot < kRemoteSlotCount; ++slot) distances[slot] = static_cast<float>((slot * 7) % 11);
+  distances[4] = std::numeric_limits<float>::quiet_NaN();
+  std::array<int, kRemoteSlotCount> order;
+  int allocations = 0;
+  {
+    const ThreadAllocations counting;
+    MarkerOrder(distances, order);
+    allocations = counting.Count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(order.front(), 3);  // the first slot at the largest distance, 10
+  EXPECT_EQ(order.back(), 4);   // the NaN last
 }
 
 }  // namespace
