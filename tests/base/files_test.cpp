@@ -16,6 +16,7 @@
 #include "base/file_replace.h"
 #include "base/process_signals.h"
 #include "tests/base/file_call_faults.h"
+#include "tests/base/gone_and_running_processes.h"
 #include "tests/base/scratch_folder.h"
 
 namespace {
@@ -310,20 +311,12 @@ TEST(ReplaceFile, AWriteInPlaceOnAFullDiskLeavesTheOldFileWhole) {
 // regular file stay.
 TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   ScratchFolder folder;
-  const pid_t gone = fork();
-  if (gone == 0) std::_Exit(0);
-  ASSERT_GT(gone, 0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const pid_t running = fork();
-  if (running == 0) {
-    pause();
-    std::_Exit(0);
-  }
-  ASSERT_GT(running, 0);
-  const std::string dead = std::to_string(gone);
+  const GoneAndRunningProcesses processes;
+  ASSERT_TRUE(processes.Made());
+  const std::string dead = processes.Gone();
   const auto stale = folder / (".x.txt." + dead + ".3.4711.tmp");
   const std::string kept[] = {
-      ".x.txt." + std::to_string(running) + ".0.1.tmp",    // a process that still runs
+      ".x.txt." + processes.Running() + ".0.1.tmp",        // a process that still runs
       ".y.txt." + dead + ".0.1.tmp",                       // another name
       ".x.txt." + dead + ".0.tmp",                         // not a name the writer makes
       ".x.txt." + dead + ".0.1.tmp.old",
@@ -342,8 +335,6 @@ TEST(ReplaceFile, RemovesTheNewFilesOfKilledWritesOfTheName) {
   }
 
   const FileWrite result = ReplaceFile(folder / "x.txt", "model");
-  kill(running, SIGKILL);
-  waitpid(running, nullptr, 0);
   ASSERT_EQ(result, FileWrite::kOk);
   EXPECT_FALSE(std::filesystem::exists(stale));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;

@@ -1,15 +1,13 @@
 // Private temporary folders: a later start removes those whose program is gone, and nothing else.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "base/private_temp_folder.h"
+#include "tests/base/gone_and_running_processes.h"
 #include "tests/base/scratch_folder.h"
 
 namespace {
@@ -22,23 +20,15 @@ TEST(PrivateTempFolder, TheTemplateNamesTheProgramAndThisProcess) {
 
 TEST(PrivateTempFolder, RemovesOnlyTheFoldersOfTheProgramWhoseProcessIsGone) {
   ScratchFolder folder;
-  const pid_t gone = fork();
-  if (gone == 0) std::_Exit(0);
-  ASSERT_GT(gone, 0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const pid_t running = fork();
-  if (running == 0) {
-    pause();
-    std::_Exit(0);
-  }
-  ASSERT_GT(running, 0);
-  const std::string dead = std::to_string(gone);
+  const GoneAndRunningProcesses processes;
+  ASSERT_TRUE(processes.Made());
+  const std::string dead = processes.Gone();
   const std::string removed[] = {"vantor-" + dead + "-aB3dE9", "vantor-" + dead + "-zzzzzz"};
   const struct {
     const char* why;
     std::string name;
   } kept[] = {
-      {"its process runs", "vantor-" + std::to_string(running) + "-aB3dE9"},
+      {"its process runs", "vantor-" + processes.Running() + "-aB3dE9"},
       {"this process's own", "vantor-" + std::to_string(getpid()) + "-aB3dE9"},
       {"another program's", "vte3d-" + dead + "-aB3dE9"},
       {"a longer program name", "vantor2-" + dead + "-aB3dE9"},
@@ -70,8 +60,6 @@ TEST(PrivateTempFolder, RemovesOnlyTheFoldersOfTheProgramWhoseProcessIsGone) {
   }
 
   const int count = RemoveAbandonedPrivateFolders(folder.Path(), "vantor");
-  kill(running, SIGKILL);
-  waitpid(running, nullptr, 0);
   EXPECT_EQ(count, 2);
   for (const std::string& name : removed) EXPECT_FALSE(fs::exists(folder / name)) << name;
   for (const auto& row : kept) {
