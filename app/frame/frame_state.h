@@ -2,7 +2,8 @@
 // overlay and the last actuation's output, and what the frame publishes for the scripts (the system
 // keys, the mouse, the Ctrl key, axes and hat, the frame rate and screen size, the on-board camera
 // picture). The course progress (g_Course.countdown, g_Course.courseTime,
-// g_Course.currentCourse, g_Course.nextCheckpoint) and what a recording remembers of it (g_Record...) live with the
+// g_Course.currentCourse, g_Course.nextCheckpoint) and what a recording remembers of it
+// (g_Replay.recordNextCheckpoint, g_Replay.recordCourseTime, g_Replay.recordCountdown) live with the
 // courses and logs in model/, included here. Main thread only.
 #pragma once
 
