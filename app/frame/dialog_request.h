@@ -19,7 +19,8 @@ class DialogHost {
   virtual void Pause(int pause) = 0;
   virtual bool Windowed() const = 0;
   virtual HResult SwitchFullScreen() = 0;
-  // After a dialog: the device is reset, and a windowed scene that is stopped draws one frame.
+  // After a dialog: the device objects are made anew at the window's size, and a scene whose frame
+  // loop is stopped gets one frame update, so that it shows its new state.
   virtual HResult ResetDevice() = 0;
   virtual HResult ShowErrorMessage(HResult code, ErrorKind kind) = 0;
 };

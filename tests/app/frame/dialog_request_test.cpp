@@ -1,6 +1,6 @@
 // The sequence every dialog request runs, against a framework that records what it is asked: the
 // pause around it, full screen left for the dialog and taken again, the device reset after it (which
-// gives a stopped windowed scene its one frame), and the frame ended when full screen cannot be left.
+// gives a stopped scene its one frame update), and the frame ended when full screen cannot be left.
 #include "app/frame/dialog_request.h"
 
 #include <gtest/gtest.h>
