@@ -70,14 +70,14 @@ class BenchServices final : public RecordingScriptServices {
  public:
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
-  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&) override {
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&, std::int64_t maxPicturePixels) override {
     bool loaded = false;
-    std::size_t pictureBytes = 0;
+    LandPictureShare share = LandPictureShare::OfPixels(maxPicturePixels);
     RunOnFrameThread([&] {
       std::string error;
-      loaded = LoadLandMesh(g_World, file, error, nullptr, &pictureBytes);
+      loaded = LoadLandMesh(g_World, g_ProgramPictures, file, error, nullptr, &share);
     });
-    return {loaded ? 0 : 1, static_cast<std::int64_t>(pictureBytes / 4)};
+    return {loaded ? 0 : 1, share.DecodedPixels()};
   }
   long lines = 0;
 };
