@@ -73,7 +73,8 @@ class BenchServices final : public RecordingScriptServices {
  public:
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
-  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&, std::int64_t maxPicturePixels) override {
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&,
+                          std::int64_t maxPicturePixels) override {
     bool loaded = false;
     LandPictureShare share = LandPictureShare::OfPixels(maxPicturePixels);
     RunOnFrameThread([&] {

@@ -228,7 +228,8 @@ HResult CSimApplication::CreateDeviceObjects() {
   smallFont_->CreateDeviceObjects(device.MaxTextureSize());
   largeFont_->CreateDeviceObjects(device.MaxTextureSize());
   if (!LoadSceneMeshes(g_ProgramPaths.resourcesDir, lastError_)) return kFail;
-  if (!LoadLandMesh(g_World, g_ProgramPictures, g_ProgramPaths.resourcesDir / assets::kLandFileName, lastError_)) return kFail;
+  if (!LoadLandMesh(g_World, g_ProgramPictures, g_ProgramPaths.resourcesDir / assets::kLandFileName, lastError_))
+    return kFail;
   // A new device starts on the program's own land.
   g_ProgramPaths.landPath = (g_ProgramPaths.resourcesDir / assets::kLandFileName).string();
   g_ProgramPaths.landName = assets::kLandFileName;

@@ -53,7 +53,9 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
 class TextureSet {
  public:
   TextureSet(PictureBudget& budget, std::size_t replaced, std::size_t mayDecode)
-      : budget_(budget), available_(std::min(budget.Available(replaced), mayDecode)), callerBound_(mayDecode < budget.Available(replaced)) {}
+      : budget_(budget),
+        available_(std::min(budget.Available(replaced), mayDecode)),
+        callerBound_(mayDecode < budget.Available(replaced)) {}
 
   // What the load may take in all, and whether its caller's share (not the budget) bounds that.
   std::size_t Available() const { return available_; }
@@ -139,7 +141,8 @@ class TextureSet {
 std::string TooManyPictures(const TextureSet& textures, const PictureBudget& budget) {
   const std::size_t available = textures.Available();
   if (textures.CallerBound()) {
-    return "the textures need more than the " + std::to_string(available >> 10) + " KiB of memory that this load may take";
+    return "the textures need more than the " + std::to_string(available >> 10) +
+           " KiB of memory that this load may take";
   }
   if (available >= budget.LoadLimit()) {
     return "the textures need more than " + std::to_string(budget.LoadLimit() >> 20) + " MiB of memory";

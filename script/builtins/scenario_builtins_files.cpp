@@ -109,7 +109,8 @@ void ScenarioLoadLand(ScenarioCall& call) {
   // decoded all the same.
   const std::int64_t fileSteps = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
   const std::int64_t pictureSteps = std::max<std::int64_t>(call.stepsLeft - fileSteps, 0);
-  const ScriptLandLoad load = call.services->LoadLand(*file, std::string(*name), pictureSteps / kBuiltinStepsPerPicturePixel);
+  const ScriptLandLoad load =
+      call.services->LoadLand(*file, std::string(*name), pictureSteps / kBuiltinStepsPerPicturePixel);
   call.work = fileSteps + load.picturePixels * kBuiltinStepsPerPicturePixel;
   if (load.code == 0) PlaceOnNewLand();
   g_World.frameCounter = -1;

@@ -164,13 +164,20 @@ TEST(ImageLoader, BrokenFilesFailWithAReason) {
   }
 }
 
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // The JPEG with `count` comment segments of 60,000 bytes put after its start marker, so that its frame
 // header (and its size) lies that far into the file.
 std::vector<std::uint8_t> WithCommentsFirst(const std::vector<std::uint8_t>& jpeg, int count) {
   constexpr std::size_t kComment = 60000;
   std::vector<std::uint8_t> moved(jpeg.begin(), jpeg.begin() + 2);
   for (int i = 0; i < count; ++i) {
-    moved.insert(moved.end(), {0xFF, 0xFE, static_cast<std::uint8_t>((kComment + 2) >> 8), static_cast<std::uint8_t>((kComment + 2) & 0xFF)});
+    const std::size_t length = kComment + 2;  // the segment's length counts its own two bytes
+    moved.insert(moved.end(),
+                 {0xFF, 0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)});
     moved.insert(moved.end(), kComment, 'c');
   }
   moved.insert(moved.end(), jpeg.begin() + 2, jpeg.end());
@@ -206,14 +213,12 @@ TEST(ImageLoader, TheDecodedSizeOfAFileComesFromItsHeader) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = folder / "picture";
     std::filesystem::remove(path);
-    if (!c.bytes.empty()) {
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
-    }
+    if (!c.bytes.empty()) WriteBytes(path, c.bytes);
     EXPECT_EQ(DecodedImageFileBytes(path), c.expected);
   }
   // A file larger than an image file may be is not decoded, whatever its header says.
   const std::filesystem::path large = folder / "large.png";
-  std::ofstream(large, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  WriteBytes(large, png);
   std::filesystem::resize_file(large, kMaxImageFileBytes);
   EXPECT_EQ(DecodedImageFileBytes(large), 64u * 48 * 4);
   std::filesystem::resize_file(large, kMaxImageFileBytes + 1);

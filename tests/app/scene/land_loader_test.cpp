@@ -540,7 +540,8 @@ TEST_F(LandLoaderTest, ALandWithPicturesLoadsOverAnotherInTheRoomThatOneLeaves) 
   } cases[] = {
       {"three pictures: more than one load may take", PicturedLand(0, {"c0.png", "c1.png", "c2.png"}),
        "C.x: the textures need more than 2 MiB of memory"},
-      {"pictures that fit in B's room, faces that do not fit a land", PicturedLand(kMaxLandLayers - 1, {"c0.png", "c1.png"}),
+      {"pictures that fit in B's room, faces that do not fit a land",
+       PicturedLand(kMaxLandLayers - 1, {"c0.png", "c1.png"}),
        "The land has too many faces over one another (" + std::to_string(kMaxLandLayers + 1) +
            " layers near x 6, y 0, z 1; at most " + std::to_string(kMaxLandLayers) + ")."},
   };

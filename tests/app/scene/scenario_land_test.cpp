@@ -203,7 +203,8 @@ TEST_F(ScenarioLandTest, ALandWhosePicturesTheScriptCannotPayForIsRefusedBeforeT
   WritePicture(folder_ / "p0.png", 64, 32);
   WritePicture(folder_ / "p1.png", 64, 32);
   std::ofstream(folder_ / "Pictured.x") << PicturedLand(0, {"p0.png", "p1.png"});
-  const std::int64_t fileSteps = static_cast<std::int64_t>(fs::file_size(folder_ / "Pictured.x")) * kBuiltinStepsPerFileByte;
+  const std::int64_t fileSteps =
+      static_cast<std::int64_t>(fs::file_size(folder_ / "Pictured.x")) * kBuiltinStepsPerFileByte;
   const std::int64_t pictureSteps = 2 * 64 * 32 * kBuiltinStepsPerPicturePixel;
   const int faces = g_LoadedLand.triangleCount;
 
@@ -223,7 +224,8 @@ TEST_F(ScenarioLandTest, ALandWhosePicturesTheScriptCannotPayForIsRefusedBeforeT
 // decoded, far past what one call may pay for): each call is refused the land by the pictures'
 // headers and goes on to its end, and the land before stays.
 TEST_F(ScenarioLandTest, AScenarioLoadingALandOfHugePicturesEveryFrameIsRefusedCheaply) {
-  for (const char* picture : {"h0.png", "h1.png", "h2.png"}) std::ofstream(folder_ / picture, std::ios::binary) << PngHeader(8192, 2048);
+  for (const char* picture : {"h0.png", "h1.png", "h2.png"})
+    std::ofstream(folder_ / picture, std::ios::binary) << PngHeader(8192, 2048);
   std::ofstream(folder_ / "Huge.x") << PicturedLand(0, {"h0.png", "h1.png", "h2.png"});
   const int faces = g_LoadedLand.triangleCount;
   g_Script.systemScriptText = "function OnFrame() out(0, 'loaded ', _LOADLAND('Huge.x'), ' then on') end\n";
