@@ -142,7 +142,7 @@ void RunFrames(benchmark::State& state, bool bigModel, const std::string& land =
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantor_bench_land.x";
     std::ofstream(file) << land;
     std::string error;
-    if (!LoadLandMesh(g_World, file, error, app->Device())) {
+    if (!LoadLandMesh(g_World, g_ProgramPictures, file, error, app->Device())) {
       state.SkipWithError(("the land did not load: " + error).c_str());
       return;
     }

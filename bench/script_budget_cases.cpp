@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/scene/land_loader.h"
+#include "assets/image.h"
+#include "assets/png_encode.h"
 #include "assets/resource_set.h"
 #include "model/model_reader.h"
 #include "physics/world.h"
@@ -37,6 +39,7 @@
 #include "script/seam/script_threads.h"
 #include "scenes/big_model.h"
 #include "scenes/bound_model.h"
+#include "scenes/pictured_land.h"
 #include "scenes/spread_land.h"
 #include "scenes/recording_script_services.h"
 
@@ -70,14 +73,15 @@ class BenchServices final : public RecordingScriptServices {
  public:
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
-  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&) override {
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&,
+                          std::int64_t maxPicturePixels) override {
     bool loaded = false;
-    std::size_t pictureBytes = 0;
+    LandPictureShare share = LandPictureShare::OfPixels(maxPicturePixels);
     RunOnFrameThread([&] {
       std::string error;
-      loaded = LoadLandMesh(g_World, file, error, nullptr, &pictureBytes);
+      loaded = LoadLandMesh(g_World, g_ProgramPictures, file, error, nullptr, &share);
     });
-    return {loaded ? 0 : 1, static_cast<std::int64_t>(pictureBytes / 4)};
+    return {loaded ? 0 : 1, share.DecodedPixels()};
   }
   long lines = 0;
 };
@@ -87,13 +91,16 @@ BenchServices g_Services;
 const std::filesystem::path g_Folder =
     std::filesystem::temp_directory_path() / ("vantor_" + std::to_string(::getpid()) + "_script_budget_cases");
 
-// The scratch folder of the file built-ins: the big model (the application's model file, which _RELOAD reads)
-// and two lands of 20,000 faces.
+// The scratch folder of the file built-ins: the big model (the application's model file, which _RELOAD reads),
+// two lands of 20,000 faces, and a small land naming three pictures of 8192 x 2048 (192 MiB decoded).
 void PrepareFolder() {
   std::filesystem::create_directories(g_Folder);
   std::ofstream(g_Folder / "big.txt") << BigModelText();
   std::ofstream(g_Folder / "a.x") << SpreadLand(20000, 0.0, 0.0);
   std::ofstream(g_Folder / "b.x") << SpreadLand(20000, 5.0, 5.0);
+  const std::string picture = assets::EncodePng(assets::Image(8192, 2048, {0.2f, 0.6f, 0.2f, 1.0f}));
+  for (const char* name : {"h0.png", "h1.png", "h2.png"}) std::ofstream(g_Folder / name, std::ios::binary) << picture;
+  std::ofstream(g_Folder / "pictured.x") << PicturedLand(0, {"h0.png", "h1.png", "h2.png"});
   g_Services.folders.currentDir = g_Folder;
   g_Services.folders.modelPath = (g_Folder / "big.txt").string();
 }
@@ -258,6 +265,8 @@ std::vector<Case> Cases() {
   AddCase(cases, "one _LOADLAND of a 20,000-face land", Host::kScenario, "_LOADLAND('a.x')", 1);
   AddCase(cases, "_LOADLAND of two 20,000-face lands in a loop", Host::kScenario,
           "while true do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
+  AddCase(cases, "_LOADLAND of a land of three 8192 x 2048 pictures, one a frame", Host::kScenario,
+          "_LOADLAND('pictured.x')", 3);
   AddCase(cases, "30,000 terms and GOTO back", Host::kScript, ScriptTermsLoop(30000));
   AddCase(cases, "1+1 and GOTO back", Host::kScript, "LABEL L A = 1+1 GOTO L");
   AddCase(cases, "200 long names, read in a loop", Host::kScript, ScriptLongNamesLoop());

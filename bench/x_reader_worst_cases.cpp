@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         const int code = LoadModelFile(path.c_str(), true);
         result = code == kModelOk ? "read" : "refused: " + GetModelErrorText(code, 0);
       } else {
-        CMeshFile mesh("case");
+        CMeshFile mesh("case", g_ProgramPictures);
         std::string error;
         result = mesh.Load(folder, path.filename().string(), error)
                      ? "read, " + std::to_string(mesh.Data().materials.size()) + " materials"

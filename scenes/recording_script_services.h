@@ -60,8 +60,10 @@ class RecordingScriptServices : public ScriptServices {
     return landRayDistance;
   }
   bool LandLoaded() const override { return landLoaded; }
-  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath) override {
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath,
+                          std::int64_t maxPicturePixels) override {
     calls.push_back("LoadLand " + file.string() + " " + landPath);
+    loadLandPicturePixels = maxPicturePixels;
     return {loadLandResult, 0};
   }
   ScriptFolders Folders() const override { return folders; }
@@ -96,6 +98,7 @@ class RecordingScriptServices : public ScriptServices {
   float landRayDistance = kScriptLandRayMiss;
   bool landLoaded = false;
   std::int32_t loadLandResult = 0;
+  std::int64_t loadLandPicturePixels = -1;  // the share of the last LoadLand
   ScriptFolders folders;
   mutable std::vector<std::string> calls;
 };

@@ -3,6 +3,7 @@
 
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
+#include "platform/media/picture_budget.h"
 #include "app/scene/scene_placement.h"
 #include "app/menus/menu_host.h"
 #include "app/menus/regulation_menu.h"
@@ -66,7 +67,7 @@ bool LoadLogFile(const std::filesystem::path& path, RenderDevice* device, std::s
   g_ProgramPaths.modelName = kLogModelFileName;
   if (!g_Replay.logLandName.empty() && g_Replay.logLandName != g_ProgramPaths.landName) {
     const std::filesystem::path land = LogLandPath(g_Replay.logLandName, g_ProgramPaths.resourcesDir, g_ProgramPaths.dataDir);
-    if (LoadLandMesh(g_World, land, error, device)) {  // the drawn copy follows in the same load
+    if (LoadLandMesh(g_World, g_ProgramPictures, land, error, device)) {  // the drawn copy follows in the same load
       g_ProgramPaths.landPath = land.string();
       g_ProgramPaths.landName = g_Replay.logLandName;
     }

@@ -9,6 +9,7 @@
 #include "app/frame/dialog_request.h"
 #include "app/frame/frame_state.h"
 #include "app/scene/land_loader.h"
+#include "platform/media/picture_budget.h"
 #include "app/menus/log_commands.h"
 #include "app/menus/menu_host.h"
 #include "app/menus/menu_state.h"
@@ -88,7 +89,7 @@ void StandModelsOnNewLand() {
 // one and is reported.
 bool OpenLand(MenuHost& app, const std::filesystem::path& file) {
   std::string error;
-  if (!LoadLandMesh(g_World, file, error)) {
+  if (!LoadLandMesh(g_World, g_ProgramPictures, file, error)) {
     app.GetUi().ShowMessage(error.empty() ? "Error  " : error, "", MessageIcon::Error);
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "app/scene/camera.h"
 #include "app/scene/land_loader.h"
+#include "platform/media/picture_budget.h"
 #include "app/scene/land_ray.h"
 #include "app/draw/line_drawing.h"
 #include "app/scene/scene_meshes.h"
@@ -19,8 +20,6 @@ constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr std::int32_t kOnBoardView = 7;
 // What a script sees when the land file does not load (the previous land stays).
 constexpr std::int32_t kLandLoadFailed = -1;
-// RGBA: four bytes a pixel.
-constexpr std::size_t kLandPictureBytesPerPixel = 4;
 
 }  // namespace
 
@@ -88,13 +87,14 @@ float AppScriptServices::LandRay(const Vector3& origin, const Vector3& direction
 
 bool AppScriptServices::LandLoaded() const { return g_LoadedLand.mesh != nullptr && g_LoadedLand.mesh->Loaded(); }
 
-ScriptLandLoad AppScriptServices::LoadLand(const std::filesystem::path& file, const std::string& landPath) {
+ScriptLandLoad AppScriptServices::LoadLand(const std::filesystem::path& file, const std::string& landPath,
+                                           std::int64_t maxPicturePixels) {
   std::string error;
-  std::size_t pictureBytes = 0;
+  LandPictureShare share = LandPictureShare::OfPixels(maxPicturePixels);
   // The drawn land's device copy is replaced in the same load: the next frame draws the new land.
   bool loaded = false;
-  RunOnFrameThread([&] { loaded = LoadLandMesh(g_World, file, error, app_.Device(), &pictureBytes); });
-  const auto picturePixels = static_cast<std::int64_t>(pictureBytes / kLandPictureBytesPerPixel);
+  RunOnFrameThread([&] { loaded = LoadLandMesh(g_World, g_ProgramPictures, file, error, app_.Device(), &share); });
+  const std::int64_t picturePixels = share.DecodedPixels();
   if (!loaded) return {kLandLoadFailed, picturePixels};
   g_ProgramPaths.landPath = landPath;
   g_ProgramPaths.landName = file.filename().string();

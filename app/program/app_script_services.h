@@ -36,7 +36,8 @@ class AppScriptServices final : public ScriptServices {
 
   float LandRay(const Vector3& origin, const Vector3& direction) const override;
   bool LandLoaded() const override;
-  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath) override;
+  ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath,
+                          std::int64_t maxPicturePixels) override;
   ScriptFolders Folders() const override;
 
   void PlaceModels(float x, float z, float heading) override;

@@ -20,6 +20,7 @@
 #include "app/scene/land_ray.h"
 #include "app/frame/sound.h"
 #include "app/scene/land_loader.h"
+#include "platform/media/picture_budget.h"
 #include "app/menus/log_game_files.h"
 #include "app/scene/scene_meshes.h"
 #include "app/scene/scene_placement.h"
@@ -116,7 +117,7 @@ CSimApplication::CSimApplication(FrameworkServices services, std::filesystem::pa
 
   smallFont_ = std::make_unique<CTextureFont>("Arial", 9, CTextureFont::kBold);
   largeFont_ = std::make_unique<CTextureFont>("Arial", 16, CTextureFont::kBold);
-  CreateMeshHolders();
+  CreateMeshHolders(g_ProgramPictures);
 
   std::filesystem::path base = baseFolder.empty() ? ProgramFolder() : std::move(baseFolder);
   std::error_code error;
@@ -227,7 +228,8 @@ HResult CSimApplication::CreateDeviceObjects() {
   smallFont_->CreateDeviceObjects(device.MaxTextureSize());
   largeFont_->CreateDeviceObjects(device.MaxTextureSize());
   if (!LoadSceneMeshes(g_ProgramPaths.resourcesDir, lastError_)) return kFail;
-  if (!LoadLandMesh(g_World, g_ProgramPaths.resourcesDir / assets::kLandFileName, lastError_)) return kFail;
+  if (!LoadLandMesh(g_World, g_ProgramPictures, g_ProgramPaths.resourcesDir / assets::kLandFileName, lastError_))
+    return kFail;
   // A new device starts on the program's own land.
   g_ProgramPaths.landPath = (g_ProgramPaths.resourcesDir / assets::kLandFileName).string();
   g_ProgramPaths.landName = assets::kLandFileName;

@@ -2,6 +2,7 @@
 // leaves the world without the land it had.
 #include "app/scene/land_loader.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "app/scene/land_from_mesh.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Diffuse alpha of every drawn land material.
 constexpr float kLandDiffuseAlpha = 0.5f;
+// Decoded pictures are RGBA.
+constexpr std::size_t kBytesPerPixel = 4;
 
 static_assert(std::is_nothrow_move_assignable_v<LandMesh>, "the built land is moved into the world's");
 
@@ -31,6 +34,15 @@ void ReplaceLandDeviceMesh(RenderDevice* device) {
 
 }  // namespace
 
+LandPictureShare LandPictureShare::OfPixels(std::int64_t pixels) {
+  constexpr auto kMostPixels = static_cast<std::int64_t>(CMeshFile::kAnyPictureBytes / kBytesPerPixel);
+  LandPictureShare share;
+  share.mayDecode = static_cast<std::size_t>(std::clamp<std::int64_t>(pixels, 0, kMostPixels)) * kBytesPerPixel;
+  return share;
+}
+
+std::int64_t LandPictureShare::DecodedPixels() const { return static_cast<std::int64_t>(decoded / kBytesPerPixel); }
+
 void RestoreLandDeviceMesh(RenderDevice& device) {
   if (g_LoadedLand.mesh) {
     MeshHolder::RestoreMeshCopy(device, *g_LoadedLand.mesh, g_LandDeviceMesh);
@@ -44,12 +56,13 @@ void RefreshLandDeviceMesh(RenderDevice& device) {
   if (g_LandDeviceMeshStale) RestoreLandDeviceMesh(device);
 }
 
-bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error, RenderDevice* device,
-                  std::size_t* pictureBytes) {
-  auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh");
+bool LoadLandMesh(World& world, PictureBudget& pictures, const std::filesystem::path& path, std::string& error,
+                  RenderDevice* device, LandPictureShare* share) {
+  auto mesh = std::make_unique<CMeshFile>("CD3DFile_Mesh", pictures);
   // The pictures of the land loaded before make room for the new ones once it goes.
-  const bool loaded = mesh->Load(path.parent_path(), path.filename().string(), error, g_LoadedLand.mesh.get());
-  if (pictureBytes != nullptr) *pictureBytes = mesh->DecodedPictureBytes();
+  const bool loaded = mesh->Load(path.parent_path(), path.filename().string(), error, g_LoadedLand.mesh.get(),
+                                 share != nullptr ? share->mayDecode : CMeshFile::kAnyPictureBytes);
+  if (share != nullptr) share->decoded = mesh->DecodedPictureBytes();
   if (!loaded) return false;
   LandBuild build = BuildLandFromMesh(mesh->Data(), error);
   if (build.mesh == nullptr) return false;

@@ -40,10 +40,22 @@ extern LoadedLand g_LoadedLand;
 // stale and RefreshLandDeviceMesh makes it anew before it is drawn. A copy never draws the faces of one
 // land with the materials of another.
 //
-// When pictureBytes is given it gets the RGBA bytes of the pictures the load decoded (by their headers,
-// CMeshFile::DecodedPictureBytes), whether or not the load succeeded.
-bool LoadLandMesh(World& world, const std::filesystem::path& path, std::string& error,
-                  RenderDevice* device = nullptr, std::size_t* pictureBytes = nullptr);
+// The land's pictures are held through `pictures` (the program's budget, which every mesh shares); a
+// land that replaces another may use the room of the one it replaces. A caller that pays for the
+// pictures (a script) gives its share: a land whose pictures need more is refused by their headers,
+// before any is decoded, and the share tells what the load decoded, whether or not it succeeded.
+struct LandPictureShare {
+  // RGBA bytes of pictures the load may decode.
+  std::size_t mayDecode = CMeshFile::kAnyPictureBytes;
+  // RGBA bytes of the pictures the load decoded, by their headers (CMeshFile::DecodedPictureBytes).
+  std::size_t decoded = 0;
+
+  // The share of a caller that counts pictures in pixels (of four bytes): none below 0.
+  static LandPictureShare OfPixels(std::int64_t pixels);
+  std::int64_t DecodedPixels() const;
+};
+bool LoadLandMesh(World& world, PictureBudget& pictures, const std::filesystem::path& path, std::string& error,
+                  RenderDevice* device = nullptr, LandPictureShare* share = nullptr);
 
 // Makes the land's device copy from g_LoadedLand.mesh (or releases it when no land is loaded).
 void RestoreLandDeviceMesh(RenderDevice& device);

@@ -22,9 +22,9 @@ void MeshHolder::RestoreMeshCopy(RenderDevice& device, const CMeshFile& mesh, De
   }
 }
 
-void CreateMeshHolders() {
-  for (auto& holder : g_Meshes) holder = std::make_unique<MeshHolder>(kMeshHolderName);
-  g_SkyMesh = std::make_unique<MeshHolder>(kMeshHolderName);
+void CreateMeshHolders(PictureBudget& pictures) {
+  for (auto& holder : g_Meshes) holder = std::make_unique<MeshHolder>(kMeshHolderName, pictures);
+  g_SkyMesh = std::make_unique<MeshHolder>(kMeshHolderName, pictures);
   g_HudTextures.fill(TextureId{});
 }
 

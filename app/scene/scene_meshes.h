@@ -69,7 +69,8 @@ enum HudTextureIndex : int {
 // One mesh of the scene: the file's data and, while the device objects live, its device copy.
 class MeshHolder {
  public:
-  explicit MeshHolder(std::string name) : file(std::move(name)) {}
+  // The mesh's pictures are held through `pictures`, which must outlive the holder.
+  MeshHolder(std::string name, PictureBudget& pictures) : file(std::move(name), pictures) {}
 
   // Loads `fileName` from `folder` (through the framework's file lookup).
   bool Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error) {
@@ -121,8 +122,9 @@ extern Light g_Light;
 // The ambient light of the lit scene; passes that change it (lines, sky) set it back to this.
 inline constexpr std::uint32_t kSceneAmbient = 0x000F0F0F;
 
-// Makes the 35 mesh holders and the sky holder (empty), and empties the HUD texture slots.
-void CreateMeshHolders();
+// Makes the 35 mesh holders and the sky holder (empty, their pictures to be held through `pictures`),
+// and empties the HUD texture slots.
+void CreateMeshHolders(PictureBudget& pictures);
 // Deletes every holder (the final clean-up); their device copies must be released first.
 void DeleteMeshHolders();
 

@@ -16,6 +16,12 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, Image& image, std::string&
 // header cannot be read or the picture is beyond the bounds of image.h (DecodeImage refuses those).
 std::size_t DecodedImageBytes(std::span<const std::uint8_t> bytes);
 
+// The same for the picture file at `path`, read no further than its header needs: the first 64 KiB,
+// and the whole file (within kMaxImageFileBytes) only when they do not hold it (a JPEG's frame header
+// may follow long metadata). 0 also when the file cannot be read or is larger than kMaxImageFileBytes
+// (LoadImageFile refuses those).
+std::size_t DecodedImageFileBytes(const std::filesystem::path& path);
+
 // Reads and decodes a file; files above kMaxImageFileBytes are refused.
 bool LoadImageFile(const std::filesystem::path& path, Image& image, std::string& error);
 

@@ -2,6 +2,7 @@
 // data for the drawing (which makes its device copy), the land collision mesh and the ray test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -17,9 +18,11 @@ class MediaLookup;
 
 class CMeshFile {
  public:
+  // Decoded bytes of pictures a load may take when its caller sets no share of its own.
+  static constexpr std::size_t kAnyPictureBytes = SIZE_MAX;
+
   // The mesh's pictures are held through `pictures`, which must outlive them.
-  explicit CMeshFile(std::string name, PictureBudget& pictures = g_ProgramPictures)
-      : name_(std::move(name)), pictures_(&pictures) {}
+  CMeshFile(std::string name, PictureBudget& pictures) : name_(std::move(name)), pictures_(&pictures) {}
   virtual ~CMeshFile() { Destroy(); }
   CMeshFile(const CMeshFile&) = delete;
   CMeshFile& operator=(const CMeshFile&) = delete;
@@ -28,18 +31,22 @@ class CMeshFile {
   // the folder of the file found. On failure `error` says why and what was loaded before stays.
   // A texture that is missing or unreadable only leaves its material untextured (see Warnings()).
   // `replaces` names a mesh that this one takes the place of once loaded (the land before): its
-  // pictures, like those this mesh held before, do not count against the load.
+  // pictures, like those this mesh held before, do not count against the load. `mayDecode` is the
+  // caller's share: the load takes no more decoded bytes of pictures than it, besides the budget's bound.
   bool Load(const std::filesystem::path& folder, std::string_view fileName, std::string& error,
-            const CMeshFile* replaces = nullptr);
+            const CMeshFile* replaces = nullptr, std::size_t mayDecode = kAnyPictureBytes);
 
   // The same for file contents already in memory; textures are looked up in `textureFolder`, through
   // `lookup` when given (else a lookup of this load's own). Each texture name is looked up and each
   // picture read once per load: names of one file (by path, or by device and inode for links) share
-  // one image. Every picture is charged its size from its header before it is decoded, and stays
-  // charged for the rest of the load whether it decodes or not; a load whose charges would take the
-  // pictures the budget holds past its limit fails with an error that names the limit.
+  // one image. The headers of all the pictures are read first: a load whose pictures claim more than
+  // it may take (its share, and what keeps the pictures the budget holds within its limit) fails
+  // before any is decoded, with an error that names the bound. Then every picture is charged its size
+  // from its header before it is decoded, and stays charged for the rest of the load whether it
+  // decodes or not, so that the bound holds also for files that change during the load.
   bool LoadFromMemory(std::span<const std::uint8_t> bytes, const std::filesystem::path& textureFolder,
-                      std::string& error, MediaLookup* lookup = nullptr, const CMeshFile* replaces = nullptr);
+                      std::string& error, MediaLookup* lookup = nullptr, const CMeshFile* replaces = nullptr,
+                      std::size_t mayDecode = kAnyPictureBytes);
 
   // Releases everything but the holder.
   void Destroy();
@@ -58,7 +65,7 @@ class CMeshFile {
   // The bytes of the distinct pictures the materials hold.
   std::size_t PictureBytes() const;
   // RGBA bytes of the pictures the last load gave to the decoder, by their headers: also those that
-  // failed to decode, and those of a load that failed.
+  // failed to decode, and those of a load that failed (none when its headers refused it).
   std::size_t DecodedPictureBytes() const { return decodedPictureBytes_; }
 
   // 1 (the default): set each subset's material and texture before drawing it.

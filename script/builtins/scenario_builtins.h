@@ -34,6 +34,9 @@ struct ScenarioCall {
   std::array<double, kMaxResults> results{};
   int resultCount = 0;
   std::int64_t work = 0;  // steps the call's work costs the script's budget (builtin_work.h)
+  // Steps the calling script may still spend: a built-in whose work it cannot pay for refuses that work
+  // before doing it (the script host sets it; a call made outside a script has no bound).
+  std::int64_t stepsLeft = std::numeric_limits<std::int64_t>::max();
 
   // Argument i as a number; 0 when missing.
   double Number(std::size_t i) const { return i < args.size() ? args[i].number : 0.0; }

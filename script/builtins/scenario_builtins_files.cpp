@@ -1,5 +1,6 @@
 // Scenario built-ins on files and the land: reloading and saving the model, loading a land by name,
 // and the land's height. Names are plain names resolved inside the folders the program names.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -103,8 +104,14 @@ void ScenarioLoadLand(ScenarioCall& call) {
     call.Return(0);
     return;
   }
-  const ScriptLandLoad load = call.services->LoadLand(*file, std::string(*name));
-  call.work = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte + load.picturePixels * kBuiltinStepsPerPicturePixel;
+  // The pictures may take what the script has left once the file is paid for: a land whose pictures it
+  // cannot pay for is refused before they are decoded. A load that fails is charged what it read and
+  // decoded all the same.
+  const std::int64_t fileSteps = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
+  const std::int64_t pictureSteps = std::max<std::int64_t>(call.stepsLeft - fileSteps, 0);
+  const ScriptLandLoad load =
+      call.services->LoadLand(*file, std::string(*name), pictureSteps / kBuiltinStepsPerPicturePixel);
+  call.work = fileSteps + load.picturePixels * kBuiltinStepsPerPicturePixel;
   if (load.code == 0) PlaceOnNewLand();
   g_World.frameCounter = -1;
   call.Return(load.code);

@@ -40,6 +40,7 @@ int LuaScenarioBuiltin(lua_State* state) {
   ScenarioCall call;
   call.args = std::span<const ScenarioArg>(args.data(), static_cast<std::size_t>(count));
   call.services = &g_Script.services.get();
+  call.stepsLeft = LuaStepsLeft(state);
   try {
     builtin.function(call);
   } catch (...) {

@@ -350,6 +350,10 @@ void Charge(lua_State* state, std::int64_t steps, int backstopWeight) {
 
 void ChargeLuaSteps(lua_State* state, std::int64_t steps) { Charge(state, steps, kBackstopWeightOfCharge); }
 
+std::int64_t LuaStepsLeft(lua_State* state) {
+  return std::max<std::int64_t>(kLuaInstructionBudget - Context(state).steps, 0);
+}
+
 void ChargeLuaBuiltin(lua_State* state, std::int64_t steps) { Charge(state, steps, kBackstopWeightOfHook); }
 
 // The interpreter's own work over whole strings inside one instruction, which no library function

@@ -91,6 +91,10 @@ void ChargeLuaWork(lua_State* state, std::size_t bytes);
 // raises the run-time error. Call it only from a C function that the script called.
 void ChargeLuaSteps(lua_State* state, std::int64_t steps);
 
+// Steps the running call may still spend before its budget's error (0 once it is spent): what a built-in
+// may let costly work take before doing it.
+std::int64_t LuaStepsLeft(lua_State* state);
+
 // ChargeLuaSteps for the entry of one of our built-ins, which also looks at the processor time of the
 // call at once: a built-in may do much work in one call.
 void ChargeLuaBuiltin(lua_State* state, std::int64_t steps);

@@ -24,7 +24,7 @@ class InertServices final : public ScriptServices {
   void UpdateRegulationMenu() override {}
   float LandRay(const Vector3&, const Vector3&) const override { return kScriptLandRayMiss; }
   bool LandLoaded() const override { return false; }
-  ScriptLandLoad LoadLand(const std::filesystem::path&, const std::string&) override { return {1, 0}; }
+  ScriptLandLoad LoadLand(const std::filesystem::path&, const std::string&, std::int64_t) override { return {1, 0}; }
   ScriptFolders Folders() const override { return {}; }
   void PlaceModels(float, float, float) override {}
 

@@ -104,8 +104,10 @@ class ScriptServices {
   // Whether a land (its drawing mesh) is loaded.
   virtual bool LandLoaded() const = 0;
   // Loads the land file; on success the land's path becomes landPath and its name the file's name.
-  // The code is 0 when loaded, else non-zero, and the previous land stays.
-  virtual ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath) = 0;
+  // The code is 0 when loaded, else non-zero, and the previous land stays. A land whose pictures
+  // decode to more than maxPicturePixels is refused by their headers before any is decoded.
+  virtual ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string& landPath,
+                                  std::int64_t maxPicturePixels) = 0;
   virtual ScriptFolders Folders() const = 0;
 
   // Stands every model on the land at (x, z) facing heading (radians), as the application's placement does.

@@ -15,7 +15,7 @@ TEST(MeshLoader, LoadsEveryGeneratedMeshWithItsTextures) {
   const std::filesystem::path folder = std::filesystem::path(VANTOR_BIN_DIR) / "Resources";
   for (const std::string& name : XFileNames()) {
     SCOPED_TRACE(name);
-    CMeshFile mesh("CD3DFile_Mesh");
+    CMeshFile mesh("CD3DFile_Mesh", g_ProgramPictures);
     std::string error;
     ASSERT_TRUE(mesh.Load(folder, name, error)) << error;
     EXPECT_TRUE(mesh.Warnings().empty()) << mesh.Warnings().front();

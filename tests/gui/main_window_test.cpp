@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, MeshLoadedFromAnXFileDrawsLikeTheHandMadeOne) {
   ASSERT_TRUE(png.save(folder.filePath("Checker.png")));
   const std::string text = CubeAsXText(handMade, "Checker.png");
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  CMeshFile file("CD3DFile_Mesh");
+  CMeshFile file("CD3DFile_Mesh", g_ProgramPictures);
   std::string error;
   ASSERT_TRUE(file.LoadFromMemory(bytes, folder.path().toStdString(), error)) << error;
   ASSERT_EQ(file.Data().indices, handMade.indices);

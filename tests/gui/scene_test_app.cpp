@@ -43,7 +43,7 @@ SceneTestApp::SceneTestApp(FrameworkServices services) : CAppFramework(services)
 HResult SceneTestApp::CreateDeviceObjects() {
   if (!meshFileName_.empty()) {
     // A mesh that does not load leaves the cube in its place.
-    CMeshFile file("CD3DFile_Mesh");
+    CMeshFile file("CD3DFile_Mesh", g_ProgramPictures);
     std::string error;
     if (file.Load(meshFolder_, meshFileName_, error)) scene_.SetMainMesh(FitMesh(file.Data()));
   }

@@ -7,10 +7,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/jpeg_bytes.h"
+#include "tests/support/scratch_path.h"
 
 namespace {
 
@@ -159,6 +162,68 @@ TEST(ImageLoader, BrokenFilesFailWithAReason) {
     EXPECT_TRUE(image.Empty());
     EXPECT_TRUE(image.rgba.empty());
   }
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The JPEG with `count` comment segments of 60,000 bytes put after its start marker, so that its frame
+// header (and its size) lies that far into the file.
+std::vector<std::uint8_t> WithCommentsFirst(const std::vector<std::uint8_t>& jpeg, int count) {
+  constexpr std::size_t kComment = 60000;
+  std::vector<std::uint8_t> moved(jpeg.begin(), jpeg.begin() + 2);
+  for (int i = 0; i < count; ++i) {
+    const std::size_t length = kComment + 2;  // the segment's length counts its own two bytes
+    moved.insert(moved.end(),
+                 {0xFF, 0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)});
+    moved.insert(moved.end(), kComment, 'c');
+  }
+  moved.insert(moved.end(), jpeg.begin() + 2, jpeg.end());
+  return moved;
+}
+
+// The size a picture file decodes to, read from its head: also where the header lies past the first
+// read (long metadata before a JPEG's frame), and nothing for what would not be decoded.
+TEST(ImageLoader, TheDecodedSizeOfAFileComesFromItsHeader) {
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(qRgb(20, 140, 60));
+  const std::vector<std::uint8_t> png = Encode(picture, "PNG"), jpeg = Encode(picture, "JPG", 90);
+  const std::vector<std::uint8_t> late = WithCommentsFirst(jpeg, 3);
+  Image decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeImage(late, decoded, error)) << error;  // a JPEG all the same
+  const std::filesystem::path folder = ScratchPath("decoded_size");
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // none: no file
+    std::size_t expected;
+  } cases[] = {
+      {"PNG", png, 64 * 48 * 4},
+      {"JPEG", jpeg, 64 * 48 * 4},
+      {"JPEG whose frame header lies 180,000 bytes in", late, 64 * 48 * 4},
+      {"JPEG cut before its frame header", std::vector<std::uint8_t>(late.begin(), late.begin() + 120000), 0},
+      {"PNG past the size bound", WithPngSize(png, 9000, 16), 0},
+      {"another format", {'B', 'M', 0, 0, 0, 0}, 0},
+      {"no file", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = folder / "picture";
+    std::filesystem::remove(path);
+    if (!c.bytes.empty()) WriteBytes(path, c.bytes);
+    EXPECT_EQ(DecodedImageFileBytes(path), c.expected);
+  }
+  // A file larger than an image file may be is not decoded, whatever its header says.
+  const std::filesystem::path large = folder / "large.png";
+  WriteBytes(large, png);
+  std::filesystem::resize_file(large, kMaxImageFileBytes);
+  EXPECT_EQ(DecodedImageFileBytes(large), 64u * 48 * 4);
+  std::filesystem::resize_file(large, kMaxImageFileBytes + 1);
+  EXPECT_EQ(DecodedImageFileBytes(large), 0u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ImageLoader, MissingFileFails) {

@@ -280,7 +280,7 @@ TEST_F(MeshFileInFolder, TexturesAreFoundIgnoringCaseAndMissingOnesOnlyWarn) {
   fs::create_directories(folder / "tex");
   ASSERT_TRUE(picture.save(QString::fromStdString((folder / "tex" / "grass.png").string()), "PNG"));
 
-  CMeshFile mesh("CD3DFile_Mesh");
+  CMeshFile mesh("CD3DFile_Mesh", g_ProgramPictures);
   std::string error;
   ASSERT_TRUE(mesh.Load(folder, "PLAIN.X", error)) << error;
   const MeshMaterial& red = mesh.Data().materials[1];
@@ -305,7 +305,7 @@ TEST_F(MeshFileInFolder, TexturesAreFoundIgnoringCaseAndMissingOnesOnlyWarn) {
 
 TEST(MeshFile, DrawPassesSplitSubsetsByDiffuseAlpha) {
   // Alphas of the four materials: 1 (default), 0.5 (Red), 1 (White), 1 (Shared); then 1.5 for Shared.
-  CMeshFile mesh("CD3DFile_Mesh");
+  CMeshFile mesh("CD3DFile_Mesh", g_ProgramPictures);
   std::string error;
   ASSERT_TRUE(mesh.LoadFromMemory(Bytes(kTextFixture), fs::temp_directory_path(), error)) << error;
   EXPECT_EQ(mesh.DrawOrder(true, false), (std::vector<std::uint32_t>{0, 2, 3}));
@@ -320,7 +320,7 @@ TEST(MeshFile, DrawPassesSplitSubsetsByDiffuseAlpha) {
 TEST_F(MeshFileInFolder, AFailedLoadKeepsWhatWasLoaded) {
   Write("good.x", kTextFixture);
   Write("bad.x", "xof 0303txt 0032\nMesh { 3; 0.0;");
-  CMeshFile mesh("CD3DFile_Mesh");
+  CMeshFile mesh("CD3DFile_Mesh", g_ProgramPictures);
   std::string error;
   ASSERT_TRUE(mesh.Load(folder, "good.x", error)) << error;
   EXPECT_FALSE(mesh.Load(folder, "bad.x", error));
@@ -372,7 +372,7 @@ TEST_F(MeshFileInFolder, AMissingTextureIsLookedUpOncePerLoad) {
   for (int i = 0; i < 50; ++i) Write("other" + std::to_string(i) + ".png", "x");
   const std::string text = ManyMaterials(4, 200, "missing.png");
   MediaLookup lookup;
-  CMeshFile mesh("many");
+  CMeshFile mesh("many", g_ProgramPictures);
   std::string error;
   ASSERT_TRUE(mesh.LoadFromMemory(Bytes(text), folder, error, &lookup)) << error;
   EXPECT_EQ(lookup.Searches(), 1);
@@ -462,6 +462,51 @@ TEST_F(MeshFileInFolder, APictureIsChargedItsClaimedSizeWhetherItDecodesOrNot) {
       EXPECT_EQ(error, "the textures need more than 1 MiB of memory");
     }
     EXPECT_EQ(budget.Held(), 0u);
+  }
+}
+
+// The pictures' headers are read before any picture is decoded: a load whose pictures claim more than
+// the budget lets one load take, or more than its caller's share, is refused with nothing decoded, even
+// when its first pictures would fit. Each picture is 256 KiB (256 x 256).
+TEST_F(MeshFileInFolder, ALoadIsRefusedByItsPicturesHeadersBeforeAnyIsDecoded) {
+  QImage picture(256, 256, QImage::Format_RGBA8888);
+  picture.fill(QColor(90, 60, 30, 255));
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "picture.png").string()), "PNG"));
+  std::ifstream in(folder / "picture.png", std::ios::binary);
+  const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WritePictureCopies(folder, png, 5, "p.png");
+  constexpr std::size_t kPicture = 256 * 256 * 4;
+  constexpr std::size_t kAny = CMeshFile::kAnyPictureBytes;
+  const struct {
+    const char* name;
+    int pictures;
+    std::size_t mayDecode;
+    const char* error;  // nullptr: loads
+  } cases[] = {
+      {"four fill the load's 1 MiB", 4, kAny, nullptr},
+      {"a fifth is past it", 5, kAny, "the textures need more than 1 MiB of memory"},
+      {"three within a share of three", 3, 3 * kPicture, nullptr},
+      {"three past a share of a byte less", 3, 3 * kPicture - 1024,
+       "the textures need more than the 767 KiB of memory that this load may take"},
+      {"one past a share of nothing", 1, 0, "the textures need more than the 0 KiB of memory that this load may take"},
+  };
+  PictureBudget budget(4 << 20, 1 << 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMeshFile mesh("pictures", budget);
+    std::string error;
+    const bool loaded = mesh.LoadFromMemory(Bytes(ManyMaterials(1, c.pictures, "p.png", true)), folder, error,
+                                            nullptr, nullptr, c.mayDecode);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(loaded) << error;
+      EXPECT_EQ(mesh.DecodedPictureBytes(), c.pictures * kPicture);
+      EXPECT_EQ(budget.Held(), c.pictures * kPicture);
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(mesh.DecodedPictureBytes(), 0u);
+      EXPECT_EQ(budget.Held(), 0u);
+    }
   }
 }
 

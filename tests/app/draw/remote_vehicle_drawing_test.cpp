@@ -83,7 +83,7 @@ StateEntry ChipEntry(int type, std::uint16_t colour, std::uint8_t value = 0, std
 class RemoteVehicleDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMeshHolders();
+    CreateMeshHolders(g_ProgramPictures);
     std::string error;
     ASSERT_TRUE(LoadSceneMeshes(kResources, error)) << error;
     for (auto& mesh : g_Meshes) mesh->Restore(device);

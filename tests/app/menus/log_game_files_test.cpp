@@ -28,7 +28,7 @@ class LogGameFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(LoadLandMesh(g_World, kResources / assets::kLandFileName, error)) << error;
+    ASSERT_TRUE(LoadLandMesh(g_World, g_ProgramPictures, kResources / assets::kLandFileName, error)) << error;
     const std::filesystem::path model = kResources / assets::kStartModelFileName;
     ASSERT_EQ(LoadModelFile(model.string().c_str(), false), kModelOk);
     data_ = std::filesystem::temp_directory_path() /

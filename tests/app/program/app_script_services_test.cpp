@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@
 namespace {
 
 const std::filesystem::path kBin = VANTOR_BIN_DIR;
+// A land load's share of pictures that bounds nothing.
+constexpr std::int64_t kAnyPixels = std::numeric_limits<std::int64_t>::max();
 
 class AppScriptServicesTest : public ::testing::Test, protected HeadlessServices {
  protected:
@@ -181,12 +184,12 @@ TEST_F(AppScriptServicesTest, LandRayLoadAndFolders) {
 
   // A file that does not load leaves the land as it was.
   const CMeshFile* landBefore = g_LoadedLand.mesh.get();
-  EXPECT_NE(services.LoadLand(kBin / "Resources" / "NoSuchLand.x", "NoSuchLand.x").code, 0);
+  EXPECT_NE(services.LoadLand(kBin / "Resources" / "NoSuchLand.x", "NoSuchLand.x", kAnyPixels).code, 0);
   EXPECT_EQ(g_LoadedLand.mesh.get(), landBefore);
   EXPECT_EQ(g_ProgramPaths.landName, "Land.x");
 
   // A land that loads is drawn from the next frame on: its device copy is made at once.
-  EXPECT_EQ(services.LoadLand(kBin / "Resources" / "Land.x", "Land.x").code, 0);
+  EXPECT_EQ(services.LoadLand(kBin / "Resources" / "Land.x", "Land.x", kAnyPixels).code, 0);
   EXPECT_NE(g_LoadedLand.mesh.get(), landBefore);
   EXPECT_TRUE(g_LandDeviceMesh.Attached());
   EXPECT_EQ(g_ProgramPaths.landName, "Land.x");

@@ -24,6 +24,7 @@
 #include "platform/render/recording_device.h"
 #include "tests/support/jpeg_bytes.h"
 #include "tests/support/scratch_path.h"
+#include "scenes/pictured_land.h"
 #include "scenes/spread_land.h"
 
 namespace {
@@ -87,7 +88,7 @@ class LandLoaderTest : public ::testing::Test {
   }
   bool Load(const fs::path& path) {
     error_.clear();
-    return LoadLandMesh(world_, path, error_);
+    return LoadLandMesh(world_, g_ProgramPictures, path, error_);
   }
 
   fs::path folder_;
@@ -391,7 +392,7 @@ TEST_F(LandLoaderTest, ALoadWithTheDeviceReplacesTheDrawnCopyToo) {
   // Small, then large, then small again: every time the copy holds exactly the loaded mesh.
   for (const fs::path& path : {small, large, small}) {
     SCOPED_TRACE(path.filename().string());
-    ASSERT_TRUE(LoadLandMesh(world_, path, error_, &device)) << error_;
+    ASSERT_TRUE(LoadLandMesh(world_, g_ProgramPictures, path, error_, &device)) << error_;
     const DrawnLand drawn = DrawLandCopy(device);
     EXPECT_EQ(drawn.vertices, static_cast<int>(g_LoadedLand.mesh->Data().vertices.size()));
     EXPECT_EQ(drawn.indices, static_cast<int>(g_LoadedLand.mesh->Data().indices.size()));
@@ -399,7 +400,7 @@ TEST_F(LandLoaderTest, ALoadWithTheDeviceReplacesTheDrawnCopyToo) {
     EXPECT_FALSE(drawn.rejected);
   }
   // A failed load keeps the land and its copy.
-  EXPECT_FALSE(LoadLandMesh(world_, folder_ / "missing.x", error_, &device));
+  EXPECT_FALSE(LoadLandMesh(world_, g_ProgramPictures, folder_ / "missing.x", error_, &device));
   EXPECT_EQ(DrawLandCopy(device).faces, 2);
 
   // A load without the device leaves the copy stale until the drawing refreshes it.
@@ -459,7 +460,7 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   for (int i = 0; i < kNames; ++i) fs::create_hard_link(folder_ / "big.png", folder_ / ("t" + std::to_string(i) + ".png"));
 
   RecordingDevice device;
-  ASSERT_TRUE(LoadLandMesh(world_, landPath, error_, &device)) << error_;
+  ASSERT_TRUE(LoadLandMesh(world_, g_ProgramPictures, landPath, error_, &device)) << error_;
   const auto& materials = g_LoadedLand.mesh->Data().materials;
   ASSERT_EQ(materials.size(), static_cast<std::size_t>(kNames));
   ASSERT_NE(materials[0].texture, nullptr);
@@ -491,6 +492,77 @@ TEST_F(LandLoaderTest, TexturesTakeBoundedMemory) {
   EXPECT_EQ(world_.landMesh, land);
   EXPECT_EQ(world_.landMesh->triangleCount, 6);
   EXPECT_EQ(g_LoadedLand.mesh.get(), drawn);
+}
+
+// A land with pictures loaded over another with pictures may use the room of the land it replaces; a
+// load that then fails, by its pictures' headers or after they were decoded, leaves the land before
+// loaded as it was, pictures and all, and the room as it was. The budget holds 3 MiB, 2 MiB of them for
+// one load; each picture is 1 MiB (512 x 512).
+TEST_F(LandLoaderTest, ALandWithPicturesLoadsOverAnotherInTheRoomThatOneLeaves) {
+  PictureBudget pictures(3 << 20, 2 << 20);
+  // Released before the budget goes, also when the test stops early.
+  struct LandRelease {
+    ~LandRelease() { g_LoadedLand.Reset(); }
+  } release;
+  constexpr std::size_t kPicture = std::size_t{1} << 20;
+  {
+    QImage picture(512, 512, QImage::Format_RGBA8888);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder_ / "picture.png").string()), "PNG"));
+  }
+  for (const char* name : {"a0.png", "a1.png", "b0.png", "b1.png", "c0.png", "c1.png", "c2.png"})
+    fs::copy_file(folder_ / "picture.png", folder_ / name);
+  const auto load = [&](const fs::path& path) {
+    error_.clear();
+    return LoadLandMesh(world_, pictures, path, error_);
+  };
+
+  ASSERT_TRUE(load(Write("A.x", PicturedLand(0, {"a0.png", "a1.png"})))) << error_;
+  EXPECT_EQ(pictures.Held(), 2 * kPicture);
+  // B's pictures take the 2 MiB that A's leave when B takes its place (beside A's only 1 MiB is free).
+  ASSERT_TRUE(load(Write("B.x", PicturedLand(1, {"b0.png", "b1.png"})))) << error_;
+  EXPECT_EQ(pictures.Held(), 2 * kPicture);
+  EXPECT_EQ(g_LoadedLand.triangleCount, 3);
+
+  const CMeshFile* drawn = g_LoadedLand.mesh.get();
+  const LandMesh* land = world_.landMesh;
+  const std::int32_t sum = g_LoadedLand.sum;
+  std::vector<const Image*> textures;
+  for (const MeshMaterial& m : drawn->Data().materials) textures.push_back(m.texture.get());
+  ASSERT_EQ(textures.size(), 2u);
+  ASSERT_NE(textures[0], nullptr);
+  ASSERT_NE(textures[1], nullptr);
+
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"three pictures: more than one load may take", PicturedLand(0, {"c0.png", "c1.png", "c2.png"}),
+       "C.x: the textures need more than 2 MiB of memory"},
+      {"pictures that fit in B's room, faces that do not fit a land",
+       PicturedLand(kMaxLandLayers - 1, {"c0.png", "c1.png"}),
+       "The land has too many faces over one another (" + std::to_string(kMaxLandLayers + 1) +
+           " layers near x 6, y 0, z 1; at most " + std::to_string(kMaxLandLayers) + ")."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(load(Write("C.x", c.text)));
+    EXPECT_EQ(error_, c.error);
+    EXPECT_EQ(g_LoadedLand.mesh.get(), drawn);
+    EXPECT_EQ(world_.landMesh, land);
+    EXPECT_EQ(world_.landMesh->triangleCount, 3);
+    EXPECT_EQ(g_LoadedLand.triangleCount, 3);
+    EXPECT_EQ(g_LoadedLand.sum, sum);
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+      EXPECT_EQ(drawn->Data().materials[i].texture.get(), textures[i]);
+      EXPECT_EQ(textures[i]->width, 512);
+    }
+    EXPECT_EQ(pictures.Held(), 2 * kPicture);
+  }
+  // B's room is still there for the next land.
+  ASSERT_TRUE(load(Write("A.x", PicturedLand(0, {"a0.png", "a1.png"})))) << error_;
+  EXPECT_EQ(pictures.Held(), 2 * kPicture);
 }
 
 // A land whose thousands of materials name pictures cut short (a few hundred bytes that claim 4096 x
@@ -665,7 +737,7 @@ TEST_F(LandLoaderTest, XFilesFromOtherProgramsLoadOrAreRefusedWithAReason) {
   const std::int32_t landSum = g_LoadedLand.sum;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    CMeshFile mesh("other");
+    CMeshFile mesh("other", g_ProgramPictures);
     std::string meshError;
     const bool meshLoaded = mesh.Load(file.parent_path(), file.filename().string(), meshError);
     EXPECT_TRUE(meshLoaded || !meshError.empty());

@@ -3,8 +3,10 @@
 // a name that climbs out of the folders loads nothing.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "app/program/sim_application.h"
 #include "model/model_chips.h"
 #include "physics/chip.h"
+#include "physics/land_crowding.h"
 #include "physics/land_mesh.h"
 #include "physics/world.h"
 #include "platform/render/recording_device.h"
@@ -22,6 +25,9 @@
 #include "platform/ui/main_window.h"
 #include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins.h"
+#include "script/lua/lua_scenario_host.h"
+#include "script/seam/script_state.h"
+#include "scenes/pictured_land.h"
 #include "tests/app/headless_services.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/idle_pump.h"
@@ -65,12 +71,15 @@ class ScenarioLandTest : public ::testing::Test, protected HeadlessServices {
 
   RecordingDevice& Device() { return *static_cast<RecordingDevice*>(app->Device()); }
 
-  // _LOADLAND (name): its result, and the work it charges the script.
-  double LoadLand(const std::string& name, std::int64_t* work = nullptr) {
+  // _LOADLAND (name) by a script that has `stepsLeft` steps to spend: its result, and the work it
+  // charges the script.
+  double LoadLand(const std::string& name, std::int64_t* work = nullptr,
+                  std::int64_t stepsLeft = std::numeric_limits<std::int64_t>::max()) {
     const ScenarioArg arg{0.0, name.data(), name.size()};
     ScenarioCall call;
     call.args = std::span<const ScenarioArg>(&arg, 1);
     call.services = &app->GetScriptServices();
+    call.stepsLeft = stepsLeft;
     ScenarioBuiltins()[static_cast<std::size_t>(FindScenarioBuiltin("_LOADLAND"))].function(call);
     if (work != nullptr) *work = call.work;
     return call.resultCount == 1 ? call.results[0] : -12345.0;
@@ -162,6 +171,73 @@ TEST_F(ScenarioLandTest, ALandLoadIsChargedForItsBytesAndForThePicturesItDecodes
   EXPECT_EQ(LoadLand("Pictured.x", &work), 0.0);
   EXPECT_EQ(g_ProgramPaths.landName, "Pictured.x");
   EXPECT_EQ(work, bytes * kBuiltinStepsPerFileByte + (4000 * 3000 + 100 * 50) * kBuiltinStepsPerPicturePixel);
+}
+
+// Writes a picture of width x height pixels of one colour as a PNG.
+void WritePicture(const fs::path& path, int width, int height) {
+  QImage picture(width, height, QImage::Format_RGBA8888);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// A land that fails after its pictures were decoded (too many faces over one another) is charged for
+// its bytes and its pictures all the same, and the land before stays.
+TEST_F(ScenarioLandTest, ALandLoadThatFailsIsChargedForWhatItReadAndDecoded) {
+  WritePicture(folder_ / "ground.png", 64, 32);
+  std::ofstream(folder_ / "Piled.x") << PicturedLand(kMaxLandLayers - 1, {"ground.png"});
+  const auto bytes = static_cast<std::int64_t>(fs::file_size(folder_ / "Piled.x"));
+  const int faces = g_LoadedLand.triangleCount;
+  const std::string name = g_ProgramPaths.landName;
+
+  std::int64_t work = 0;
+  EXPECT_EQ(LoadLand("Piled.x", &work), -1.0);
+  EXPECT_EQ(work, bytes * kBuiltinStepsPerFileByte + 64 * 32 * kBuiltinStepsPerPicturePixel);
+  EXPECT_EQ(g_LoadedLand.triangleCount, faces);
+  EXPECT_EQ(g_ProgramPaths.landName, name);
+}
+
+// The pictures may take what the script has left once the land's bytes are paid for: one step short,
+// the land is refused by the pictures' headers with none decoded (the script pays for the bytes alone)
+// and the land before stays; with enough, it loads and pays for both.
+TEST_F(ScenarioLandTest, ALandWhosePicturesTheScriptCannotPayForIsRefusedBeforeTheyAreDecoded) {
+  WritePicture(folder_ / "p0.png", 64, 32);
+  WritePicture(folder_ / "p1.png", 64, 32);
+  std::ofstream(folder_ / "Pictured.x") << PicturedLand(0, {"p0.png", "p1.png"});
+  const std::int64_t fileSteps =
+      static_cast<std::int64_t>(fs::file_size(folder_ / "Pictured.x")) * kBuiltinStepsPerFileByte;
+  const std::int64_t pictureSteps = 2 * 64 * 32 * kBuiltinStepsPerPicturePixel;
+  const int faces = g_LoadedLand.triangleCount;
+
+  std::int64_t work = 0;
+  EXPECT_EQ(LoadLand("Pictured.x", &work, fileSteps + pictureSteps - 1), -1.0);
+  EXPECT_EQ(work, fileSteps);
+  EXPECT_EQ(g_LoadedLand.triangleCount, faces);
+  EXPECT_EQ(g_ProgramPaths.landName, "Land.x");
+
+  EXPECT_EQ(LoadLand("Pictured.x", &work, fileSteps + pictureSteps), 0.0);
+  EXPECT_EQ(work, fileSteps + pictureSteps);
+  EXPECT_EQ(g_ProgramPaths.landName, "Pictured.x");
+  EXPECT_EQ(g_LoadedLand.triangleCount, 2);
+}
+
+// A scenario that loads, in every frame, a small land naming three pictures of 8192 x 2048 (192 MiB
+// decoded, far past what one call may pay for): each call is refused the land by the pictures'
+// headers and goes on to its end, and the land before stays.
+TEST_F(ScenarioLandTest, AScenarioLoadingALandOfHugePicturesEveryFrameIsRefusedCheaply) {
+  for (const char* picture : {"h0.png", "h1.png", "h2.png"})
+    std::ofstream(folder_ / picture, std::ios::binary) << PngHeader(8192, 2048);
+  std::ofstream(folder_ / "Huge.x") << PicturedLand(0, {"h0.png", "h1.png", "h2.png"});
+  const int faces = g_LoadedLand.triangleCount;
+  g_Script.systemScriptText = "function OnFrame() out(0, 'loaded ', _LOADLAND('Huge.x'), ' then on') end\n";
+  ASSERT_EQ(StartScenario(), 0) << g_Script.systemError.Text();
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(CallSystemLua("OnFrame"), 0);
+    EXPECT_EQ(g_Script.systemError.code, 0) << g_Script.systemError.Text();
+    EXPECT_EQ(g_Script.systemTextLines.Line(0), "loaded -1.00 then on");
+    EXPECT_EQ(g_LoadedLand.triangleCount, faces);
+    EXPECT_EQ(g_ProgramPaths.landName, "Land.x");
+  }
 }
 
 }  // namespace

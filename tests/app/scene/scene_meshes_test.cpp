@@ -14,7 +14,7 @@ const std::filesystem::path kResources = std::filesystem::path(VANTOR_BIN_DIR) /
 
 class SceneMeshesTest : public ::testing::Test {
  protected:
-  void SetUp() override { CreateMeshHolders(); }
+  void SetUp() override { CreateMeshHolders(g_ProgramPictures); }
   void TearDown() override { DeleteMeshHolders(); }
   RecordingDevice device;
 };

@@ -34,7 +34,7 @@ class PlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(LoadLandMesh(g_World, kResources / assets::kLandFileName, error)) << error;
+    ASSERT_TRUE(LoadLandMesh(g_World, g_ProgramPictures, kResources / assets::kLandFileName, error)) << error;
     ASSERT_EQ(LoadModelFile((kResources / assets::kStartModelFileName).string().c_str(), false), kModelOk);
     ASSERT_GT(g_ModelTables.chipCount, 0);
   }
