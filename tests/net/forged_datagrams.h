@@ -65,12 +65,12 @@ inline Bytes Header(unsigned slot, unsigned session) {
   return {static_cast<std::uint8_t>(field >> 8), static_cast<std::uint8_t>(field)};
 }
 
-// The link number and session that a datagram of a link is addressed to (its header without flags).
-inline std::uint16_t SlotAndSession(const Bytes& datagram) {
-  const auto field = static_cast<std::uint16_t>((datagram[0] << 8) | datagram[1]);
-  constexpr unsigned kMask =
-      static_cast<unsigned>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | static_cast<unsigned>(ENET_PROTOCOL_HEADER_SESSION_MASK);
-  return static_cast<std::uint16_t>(field & kMask);
+// The header of a link's datagram without its flags: the link number and session it is addressed to.
+inline Bytes LinkHeader(const Bytes& datagram) {
+  // The high byte keeps the session (bits 12-13) and the top of the link number (bits 8-11).
+  static_assert((static_cast<unsigned>(ENET_PROTOCOL_HEADER_SESSION_MASK) |
+                 static_cast<unsigned>(ENET_PROTOCOL_MAXIMUM_PEER_ID)) == 0x3FFF);
+  return {static_cast<std::uint8_t>(datagram[0] & 0x3F), datagram[1]};
 }
 
 // An unsequenced application or control message on `channel` in group `group`: what ENet hands on as
