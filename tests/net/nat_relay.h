@@ -2,7 +2,7 @@
 // the peer's address as everyone else sees it, and every remote end appears to the peer at an inner
 // socket of the relay of its own (the peer links to a remote end through FrontFor). The relay passes
 // every datagram on unchanged and records it, as anyone on the path could, and sends datagrams of its
-// own from either side.
+// own from either side. A relay made with a delay holds every datagram it passes on that long, each way.
 #pragma once
 
 #include <arpa/inet.h>
@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <thread>
@@ -30,7 +32,7 @@ class NatRelay : public WaitedRecord {
     Bytes bytes;
   };
 
-  NatRelay() : outer_(OpenSocket()) {
+  explicit NatRelay(int delayMs = 0) : delay_(delayMs), outer_(OpenSocket()) {
     if (outer_ >= 0) thread_ = std::thread([this] { Run(); });
   }
   ~NatRelay() {
@@ -127,9 +129,26 @@ class NatRelay : public WaitedRecord {
     return ntohs(from.sin_port);
   }
 
+  // Passes a datagram on now, or when its delay is over.
+  void PassOn(int socket, std::uint16_t toPort, const Bytes& bytes) {
+    if (delay_ == 0) {
+      SendFrom(socket, toPort, bytes);
+      return;
+    }
+    held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_), socket, toPort, bytes});
+  }
+  void PassOnDue() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!held_.empty() && held_.front().due <= now) {
+      SendFrom(held_.front().socket, held_.front().toPort, held_.front().bytes);
+      held_.pop_front();
+    }
+  }
+
   void Run() {
     Bytes bytes;
     while (!stop_.load()) {
+      PassOnDue();
       std::vector<pollfd> fds{{outer_, POLLIN, 0}};
       std::vector<std::uint16_t> remotes{0};
       {
@@ -139,26 +158,44 @@ class NatRelay : public WaitedRecord {
           remotes.push_back(port);
         }
       }
-      if (poll(fds.data(), fds.size(), 5) <= 0) continue;
+      if (poll(fds.data(), fds.size(), delay_ == 0 ? 5 : 1) <= 0) continue;
       for (std::size_t i = 0; i < fds.size(); ++i) {
         if ((fds[i].revents & POLLIN) == 0) continue;
         const std::uint16_t from = Receive(fds[i].fd, bytes);
         if (from == 0) continue;
         if (i == 0) {  // from a remote end to the peer
-          if (SendToPeer(from, bytes)) Push([&] { seen_.push_back({false, from, bytes}); });
+          int socket = -1;
+          std::uint16_t peerPort = 0;
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            socket = FrontLocked(from);
+            peerPort = peerPort_;
+          }
+          if (peerPort == 0) continue;
+          PassOn(socket, peerPort, bytes);
+          Push([&] { seen_.push_back({false, from, bytes}); });
         } else {  // from the peer to the remote end
           {
             std::lock_guard<std::mutex> lock(mutex);
             peerPort_ = from;
           }
-          SendFrom(outer_, remotes[i], bytes);
+          PassOn(outer_, remotes[i], bytes);
           Push([&] { seen_.push_back({true, remotes[i], bytes}); });
         }
       }
     }
   }
 
+  struct Held {
+    std::chrono::steady_clock::time_point due;
+    int socket;
+    std::uint16_t toPort;
+    Bytes bytes;
+  };
+
+  int delay_ = 0;
   int outer_ = -1;
+  std::deque<Held> held_;  // network thread
   std::map<std::uint16_t, int> fronts_;  // remote end's port -> inner socket; guarded by mutex
   std::uint16_t peerPort_ = 0;           // guarded by mutex
   std::vector<Datagram> seen_;           // guarded by mutex

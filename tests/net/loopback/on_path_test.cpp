@@ -28,16 +28,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::optional<seal_wire::Trailer> TrailerOf(const Bytes& d) { return seal_wire::ReadTrailer(d.data(), d.size()); }
 
-// Whether `done` holds within 60 s, looked at every few milliseconds (the drop counts wake no one).
-bool Soon(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 bool HasForm(const NatRelay::Datagram& d, seal_wire::Form form) {
   const auto t = TrailerOf(d.bytes);
   return t && t->form == form;
