@@ -313,12 +313,13 @@ Opened TakeSealed(ENetHost* host, SocketSeal& seal, const Trailer& t) {
   return Pass(host, t);
 }
 
-// A connection request without a seal comes from a peer of an older protocol: a disconnect addressed to
-// its link number ends its wait at once, and nothing is kept for it. The answer is shorter than the
-// request, and a peer with a seal drops it.
+// A connection request without a seal of this version comes from a peer of an older protocol (with no
+// seal, or with an older one behind the request): a disconnect addressed to its link number ends its
+// wait at once, and nothing is kept for it. The answer is shorter than the request, and a peer with a
+// seal drops it.
 Opened AnswerUnsealed(ENetHost* host) {
-  DatagramClaim claim;
-  if (!OnlyARequest(host->receivedData, host->receivedDataLength, claim)) return Opened::kDropped;
+  if (ClassifyDatagram(host->receivedData, host->receivedDataLength).kind != DatagramKind::kConnectRequest)
+    return Opened::kDropped;
   ENetProtocolConnect connect;
   std::memcpy(&connect, host->receivedData + HeaderSize(host->receivedData), sizeof connect);
   const enet_uint16 slot = ENET_NET_TO_HOST_16(connect.outgoingPeerID);

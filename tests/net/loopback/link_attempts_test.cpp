@@ -2,13 +2,8 @@
 // end: every attempt (also a second one to the same address and port, as a retry is) has a public key
 // and a nonce of its own, each attempt shows the same ones every time it repeats its request, and a
 // challenge counts only when it repeats the nonce of the request it answers.
-#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -20,55 +15,12 @@
 #include "platform/network/peer_wire.h"
 #include "platform/network/seal_wire.h"
 #include "tests/net/forged_datagrams.h"
+#include "tests/net/plain_socket.h"
 #include "tests/net/sealed_host.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A plain UDP socket on 127.0.0.1 that the sealed host links to.
-class OtherEnd {
- public:
-  OtherEnd() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof local;
-    if (socket_ >= 0 && bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &size) == 0)
-      port_ = ntohs(local.sin_port);
-  }
-  ~OtherEnd() {
-    if (socket_ >= 0) close(socket_);
-  }
-  OtherEnd(const OtherEnd&) = delete;
-  OtherEnd& operator=(const OtherEnd&) = delete;
-  std::uint16_t Port() const { return port_; }
-
-  // The next datagram, with the sender's port; false when none is waiting.
-  bool Receive(Bytes& bytes, std::uint16_t& from) {
-    bytes.resize(65536);
-    sockaddr_in sender{};
-    socklen_t size = sizeof sender;
-    const ssize_t n = recvfrom(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&sender), &size);
-    if (n < 0) return false;
-    bytes.resize(static_cast<std::size_t>(n));
-    from = ntohs(sender.sin_port);
-    return true;
-  }
-  bool Send(std::uint16_t to, const Bytes& bytes) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(to);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address),
-                  sizeof address) == static_cast<ssize_t>(bytes.size());
-  }
-
- private:
-  int socket_;
-  std::uint16_t port_ = 0;
-};
 
 struct Hello {
   std::uint32_t connectId = 0;
@@ -115,7 +67,7 @@ class LinkAttemptsTest : public ::testing::Test {
   }
 
   ENetHost* host_ = nullptr;
-  OtherEnd other_;
+  PlainSocket other_;  // in the place of the other end
   ENetAddress to_{};
   std::vector<Hello> hellos_;
   std::uint16_t sender_ = 0;
