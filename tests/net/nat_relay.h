@@ -5,11 +5,7 @@
 // own from either side. A relay made with a delay holds every datagram it passes on that long, each way.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +13,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "tests/net/plain_socket.h"
 #include "tests/net/waited_record.h"
 
 class NatRelay : public WaitedRecord {
@@ -27,30 +25,28 @@ class NatRelay : public WaitedRecord {
   using Bytes = std::vector<std::uint8_t>;
 
   struct Datagram {
-    bool outward = false;         // from the peer to the remote end
+    bool outward = false;          // from the peer to the remote end
     std::uint16_t remotePort = 0;  // the remote end's port on 127.0.0.1
     Bytes bytes;
   };
 
-  explicit NatRelay(int delayMs = 0) : delay_(delayMs), outer_(OpenSocket()) {
-    if (outer_ >= 0) thread_ = std::thread([this] { Run(); });
+  explicit NatRelay(int delayMs = 0) : delay_(delayMs) {
+    if (outer_.Ok()) thread_ = std::thread([this] { Run(); });
   }
   ~NatRelay() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (outer_ >= 0) close(outer_);
-    for (const auto& [port, socket] : fronts_) close(socket);
   }
   NatRelay(const NatRelay&) = delete;
   NatRelay& operator=(const NatRelay&) = delete;
 
-  bool Ok() const { return outer_ >= 0; }
-  std::uint16_t OuterPort() const { return PortOf(outer_); }
+  bool Ok() const { return outer_.Ok(); }
+  std::uint16_t OuterPort() const { return outer_.Port(); }
 
   // The port on which the peer reaches the remote end at 127.0.0.1:`remotePort`.
   std::uint16_t FrontFor(std::uint16_t remotePort) {
     std::lock_guard<std::mutex> lock(mutex);
-    return PortOf(FrontLocked(remotePort));
+    return FrontLocked(remotePort).Port();
   }
 
   // The first datagram seen that `match` accepts; waits up to 60 s for one.
@@ -71,76 +67,44 @@ class NatRelay : public WaitedRecord {
 
   // A datagram from the peer's outer address to the remote end, and one from the remote end's inner
   // socket to the peer.
-  bool SendToRemote(std::uint16_t remotePort, const Bytes& bytes) { return SendFrom(outer_, remotePort, bytes); }
+  bool SendToRemote(std::uint16_t remotePort, const Bytes& bytes) { return outer_.Send(remotePort, bytes); }
   bool SendToPeer(std::uint16_t remotePort, const Bytes& bytes) {
-    int socket = -1;
+    PlainSocket* front = nullptr;
     std::uint16_t peerPort = 0;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      socket = FrontLocked(remotePort);
+      front = &FrontLocked(remotePort);
       peerPort = peerPort_;
     }
-    return peerPort != 0 && SendFrom(socket, peerPort, bytes);
+    return peerPort != 0 && front->Send(peerPort, bytes);
   }
 
  private:
-  static int OpenSocket() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (s >= 0 && bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-      close(s);
-      return -1;
-    }
-    return s;
-  }
+  struct Held {
+    std::chrono::steady_clock::time_point due;
+    PlainSocket* socket;
+    std::uint16_t toPort;
+    Bytes bytes;
+  };
 
-  static std::uint16_t PortOf(int socket) {
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (socket < 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
-    return ntohs(local.sin_port);
-  }
-
-  static bool SendFrom(int socket, std::uint16_t toPort, const Bytes& bytes) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(toPort);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return socket >= 0 && sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                                 sizeof to) == static_cast<ssize_t>(bytes.size());
-  }
-
-  int FrontLocked(std::uint16_t remotePort) {
-    auto it = fronts_.find(remotePort);
-    if (it == fronts_.end()) it = fronts_.emplace(remotePort, OpenSocket()).first;
-    return it->second;
-  }
-
-  // Reads one datagram from `socket`; the sender's port, or 0 for none.
-  static std::uint16_t Receive(int socket, Bytes& bytes) {
-    bytes.resize(65536);
-    sockaddr_in from{};
-    socklen_t size = sizeof from;
-    const ssize_t n = recvfrom(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
-    if (n < 0) return 0;
-    bytes.resize(static_cast<std::size_t>(n));
-    return ntohs(from.sin_port);
+  PlainSocket& FrontLocked(std::uint16_t remotePort) {
+    auto& front = fronts_[remotePort];
+    if (!front) front = std::make_unique<PlainSocket>();
+    return *front;
   }
 
   // Passes a datagram on now, or when its delay is over.
-  void PassOn(int socket, std::uint16_t toPort, const Bytes& bytes) {
+  void PassOn(PlainSocket& socket, std::uint16_t toPort, const Bytes& bytes) {
     if (delay_ == 0) {
-      SendFrom(socket, toPort, bytes);
+      socket.Send(toPort, bytes);
       return;
     }
-    held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_), socket, toPort, bytes});
+    held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_), &socket, toPort, bytes});
   }
   void PassOnDue() {
     const auto now = std::chrono::steady_clock::now();
     while (!held_.empty() && held_.front().due <= now) {
-      SendFrom(held_.front().socket, held_.front().toPort, held_.front().bytes);
+      held_.front().socket->Send(held_.front().toPort, held_.front().bytes);
       held_.pop_front();
     }
   }
@@ -149,56 +113,40 @@ class NatRelay : public WaitedRecord {
     Bytes bytes;
     while (!stop_.load()) {
       PassOnDue();
-      std::vector<pollfd> fds{{outer_, POLLIN, 0}};
-      std::vector<std::uint16_t> remotes{0};
+      std::vector<pollfd> fds{{outer_.Descriptor(), POLLIN, 0}};
+      std::vector<std::pair<std::uint16_t, PlainSocket*>> remotes{{0, &outer_}};
       {
         std::lock_guard<std::mutex> lock(mutex);
         for (const auto& [port, socket] : fronts_) {
-          fds.push_back({socket, POLLIN, 0});
-          remotes.push_back(port);
+          fds.push_back({socket->Descriptor(), POLLIN, 0});
+          remotes.emplace_back(port, socket.get());
         }
       }
       if (poll(fds.data(), fds.size(), delay_ == 0 ? 5 : 1) <= 0) continue;
       for (std::size_t i = 0; i < fds.size(); ++i) {
-        if ((fds[i].revents & POLLIN) == 0) continue;
-        const std::uint16_t from = Receive(fds[i].fd, bytes);
-        if (from == 0) continue;
+        std::uint16_t from = 0;
+        if ((fds[i].revents & POLLIN) == 0 || !remotes[i].second->Receive(bytes, from)) continue;
+        std::lock_guard<std::mutex> lock(mutex);
         if (i == 0) {  // from a remote end to the peer
-          int socket = -1;
-          std::uint16_t peerPort = 0;
-          {
-            std::lock_guard<std::mutex> lock(mutex);
-            socket = FrontLocked(from);
-            peerPort = peerPort_;
-          }
-          if (peerPort == 0) continue;
-          PassOn(socket, peerPort, bytes);
-          Push([&] { seen_.push_back({false, from, bytes}); });
+          if (peerPort_ == 0) continue;
+          PassOn(FrontLocked(from), peerPort_, bytes);
+          seen_.push_back({false, from, bytes});
         } else {  // from the peer to the remote end
-          {
-            std::lock_guard<std::mutex> lock(mutex);
-            peerPort_ = from;
-          }
-          PassOn(outer_, remotes[i], bytes);
-          Push([&] { seen_.push_back({true, remotes[i], bytes}); });
+          peerPort_ = from;
+          PassOn(outer_, remotes[i].first, bytes);
+          seen_.push_back({true, remotes[i].first, bytes});
         }
+        changed.notify_all();
       }
     }
   }
 
-  struct Held {
-    std::chrono::steady_clock::time_point due;
-    int socket;
-    std::uint16_t toPort;
-    Bytes bytes;
-  };
-
-  int delay_ = 0;
-  int outer_ = -1;
-  std::deque<Held> held_;  // network thread
-  std::map<std::uint16_t, int> fronts_;  // remote end's port -> inner socket; guarded by mutex
-  std::uint16_t peerPort_ = 0;           // guarded by mutex
-  std::vector<Datagram> seen_;           // guarded by mutex
+  const int delay_;
+  PlainSocket outer_;
+  std::map<std::uint16_t, std::unique_ptr<PlainSocket>> fronts_;  // remote end's port -> inner socket
+  std::uint16_t peerPort_ = 0;
+  std::vector<Datagram> seen_;
+  std::deque<Held> held_;  // the relay's thread
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -29,7 +29,9 @@ class PlainSocket {
   }
   PlainSocket(const PlainSocket&) = delete;
   PlainSocket& operator=(const PlainSocket&) = delete;
+  bool Ok() const { return port_ != 0; }
   std::uint16_t Port() const { return port_; }
+  int Descriptor() const { return socket_; }
 
   // The next datagram, with the sender's port; false when none came within `waitMs`.
   bool Receive(Bytes& bytes, std::uint16_t& from, int waitMs = 0) {
