@@ -6,7 +6,8 @@
 PeerProgramId AppProgramId() {
   PeerProgramId id;
   id.guid = {0x81, 0xA8, 0x3B, 0x95, 0x07, 0x3B, 0x45, 0xB4, 0xA5, 0x67, 0x81, 0x0F, 0x97, 0xF9, 0x9B, 0x77};
-  id.version = 3;  // 3: every datagram sealed to its link (datagram_seal.h); 2: one join token per player
+  id.version = 4;  // 4: keys of their own for every link; 3: every datagram sealed to its link
+                   // (datagram_seal.h); 2: one join token per player
   return id;
 }
 

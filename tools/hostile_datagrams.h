@@ -98,6 +98,7 @@ class HostileSender {
     seal_wire::Trailer hello;
     hello.form = seal_wire::Form::kHello;
     for (std::uint8_t& b : hello.publicKey) b = static_cast<std::uint8_t>(random_());
+    for (std::uint8_t& b : hello.nonce) b = static_cast<std::uint8_t>(random_());
     for (std::uint8_t& b : hello.cookie) b = static_cast<std::uint8_t>(random_());
     const std::size_t payload = bytes.size();
     bytes.resize(payload + seal_wire::kMaxTrailer);

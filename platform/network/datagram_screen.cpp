@@ -17,7 +17,7 @@ DatagramClaim ClassifyDatagram(const std::uint8_t* data, std::size_t size) {
   if (size < headerSize) return {DatagramKind::kTooShort};
   const unsigned peerId =
       field & ~static_cast<unsigned>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
-  if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return {DatagramKind::kForLink};
+  if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return {DatagramKind::kForLink, 0, static_cast<std::uint16_t>(peerId)};
   // A connection request is one CONNECT command, uncompressed (no session sets a compressor).
   if ((field & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0 || size < headerSize + sizeof(ENetProtocolConnect) ||
       (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)

@@ -16,6 +16,7 @@ enum class DatagramKind : std::uint8_t {
 struct DatagramClaim {
   DatagramKind kind = DatagramKind::kTooShort;
   std::uint32_t connectId = 0;  // a connection request's id, as it stands in the datagram
+  std::uint16_t slot = 0;       // kForLink: the receiver's slot for the link it is addressed to
 };
 
 DatagramClaim ClassifyDatagram(const std::uint8_t* data, std::size_t size);

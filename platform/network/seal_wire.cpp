@@ -35,19 +35,19 @@ std::size_t TrailerSize(Form form) {
     case Form::kSealed:
       return kCounterSize + kTagSize + kFooterSize;
     case Form::kHello:
-      return kPublicKeySize + kCookieSize + kFooterSize;
+      return kPublicKeySize + kNonceSize + kCookieSize + kFooterSize;
     case Form::kChallenge:
-      return kCookieSize + kFooterSize;
+      return kNonceSize + kCookieSize + kFooterSize;
     case Form::kAccept:
       return kPublicKeySize + kCounterSize + kTagSize + kFooterSize;
   }
   return 0;
 }
 
-// Mixes the cookie into one key of the exchange.
-Key Mix(const std::uint8_t* exchanged, const Cookie& cookie) {
+// Mixes the request's nonce into one key of the exchange.
+Key Mix(const std::uint8_t* exchanged, const Nonce& nonce) {
   Key key{};
-  crypto_generichash(key.data(), key.size(), cookie.data(), cookie.size(), exchanged, kKeySize);
+  crypto_generichash(key.data(), key.size(), nonce.data(), nonce.size(), exchanged, kKeySize);
   return key;
 }
 
@@ -71,8 +71,9 @@ std::optional<Trailer> ReadTrailer(const std::uint8_t* data, std::size_t size) {
     p += kPublicKeySize;
   }
   if (t.form == Form::kHello || t.form == Form::kChallenge) {
-    std::memcpy(t.cookie.data(), p, kCookieSize);
-    p += kCookieSize;
+    std::memcpy(t.nonce.data(), p, kNonceSize);
+    std::memcpy(t.cookie.data(), p + kNonceSize, kCookieSize);
+    p += kNonceSize + kCookieSize;
   }
   if (t.form == Form::kSealed || t.form == Form::kAccept) {
     t.counter = GetU64(p);
@@ -89,8 +90,9 @@ std::size_t WriteTrailer(const Trailer& t, std::uint8_t* out) {
     p += kPublicKeySize;
   }
   if (t.form == Form::kHello || t.form == Form::kChallenge) {
-    std::memcpy(p, t.cookie.data(), kCookieSize);
-    p += kCookieSize;
+    std::memcpy(p, t.nonce.data(), kNonceSize);
+    std::memcpy(p + kNonceSize, t.cookie.data(), kCookieSize);
+    p += kNonceSize + kCookieSize;
   }
   if (t.form == Form::kSealed || t.form == Form::kAccept) {
     PutU64(p, t.counter);
@@ -111,6 +113,8 @@ KeyPair NewKeyPair() {
   return pair;
 }
 
+void WipeSecret(KeyPair& pair) { sodium_memzero(pair.secretKey.data(), pair.secretKey.size()); }
+
 Key RandomKey() {
   InitSodium();
   Key key{};
@@ -118,7 +122,14 @@ Key RandomKey() {
   return key;
 }
 
-bool DeriveLinkKeys(bool requester, const KeyPair& own, const PublicKey& remote, const Cookie& cookie,
+Nonce RandomNonce() {
+  InitSodium();
+  Nonce nonce{};
+  randombytes_buf(nonce.data(), nonce.size());
+  return nonce;
+}
+
+bool DeriveLinkKeys(bool requester, const KeyPair& own, const PublicKey& remote, const Nonce& nonce,
                     LinkKeys& out) {
   InitSodium();
   std::uint8_t rx[crypto_kx_SESSIONKEYBYTES];
@@ -129,8 +140,8 @@ bool DeriveLinkKeys(bool requester, const KeyPair& own, const PublicKey& remote,
       requester ? crypto_kx_client_session_keys(rx, tx, own.publicKey.data(), own.secretKey.data(), remote.data())
                 : crypto_kx_server_session_keys(rx, tx, own.publicKey.data(), own.secretKey.data(), remote.data());
   if (result != 0) return false;
-  out.receive = Mix(rx, cookie);
-  out.send = Mix(tx, cookie);
+  out.receive = Mix(rx, nonce);
+  out.send = Mix(tx, nonce);
   sodium_memzero(rx, sizeof rx);
   sodium_memzero(tx, sizeof tx);
   return true;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/network/peer_session.h"
@@ -87,6 +88,17 @@ inline ConnectResult Join(Peer& peer, std::uint16_t port, const std::string& nam
 
 inline bool SeesPlayers(Peer& peer, std::size_t count) {
   return peer.events.WaitFor([&] { return peer.events.players.size() == count; });
+}
+
+// Whether `done` holds within 60 s, looked at every few milliseconds: for what wakes no waiter (the
+// drop counts).
+inline bool Soon(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 // `from` sends `text` (unguaranteed, so again and again) until `to` has it from `from`'s id.

@@ -4,17 +4,10 @@
 // as the host to Alice, and a disconnect as Alice to the host, each in every one of ENet's 64 link
 // numbers and 4 sessions, without a seal and with a seal whose tag is made up. Each is dropped before
 // the session sees it, and the session goes on unchanged.
-#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/ip.h>
-#include <netinet/udp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -25,6 +18,7 @@
 #include "platform/network/peer_session.h"
 #include "platform/network/peer_wire.h"
 #include "platform/network/seal_wire.h"
+#include "tests/net/forged_datagrams.h"
 #include "tests/net/peer_fixture.h"
 #include "tools/hostile_datagrams.h"
 
@@ -33,74 +27,12 @@ namespace {
 using namespace peer_fixture;
 using Bytes = std::vector<std::uint8_t>;
 
-// UDP datagrams to 127.0.0.1 with any source port of 127.0.0.1, through a raw socket.
-class RawForger {
- public:
-  RawForger() : socket_(::socket(AF_INET, SOCK_RAW, IPPROTO_RAW)) {}
-  ~RawForger() {
-    if (socket_ >= 0) close(socket_);
-  }
-  RawForger(const RawForger&) = delete;
-  RawForger& operator=(const RawForger&) = delete;
-  bool Ok() const { return socket_ >= 0; }
+using forged::RawForger;
 
-  bool Send(std::uint16_t fromPort, std::uint16_t toPort, const Bytes& payload) {
-    Bytes packet(sizeof(iphdr) + sizeof(udphdr) + payload.size());
-    iphdr ip{};
-    ip.version = 4;
-    ip.ihl = 5;
-    ip.ttl = 64;
-    ip.protocol = IPPROTO_UDP;
-    ip.tot_len = htons(static_cast<std::uint16_t>(packet.size()));
-    ip.saddr = htonl(INADDR_LOOPBACK);
-    ip.daddr = htonl(INADDR_LOOPBACK);
-    udphdr udp{};
-    udp.source = htons(fromPort);
-    udp.dest = htons(toPort);
-    udp.len = htons(static_cast<std::uint16_t>(sizeof(udphdr) + payload.size()));
-    std::memcpy(packet.data(), &ip, sizeof ip);
-    std::memcpy(packet.data() + sizeof ip, &udp, sizeof udp);
-    std::memcpy(packet.data() + sizeof ip + sizeof udp, payload.data(), payload.size());
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return sendto(socket_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-           static_cast<ssize_t>(packet.size());
-  }
-
- private:
-  int socket_;
-};
-
-// ENet's header for link number `slot` in session `session`.
-Bytes Header(unsigned slot, unsigned session) {
-  const auto field = static_cast<std::uint16_t>(slot | (session << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
-  return {static_cast<std::uint8_t>(field >> 8), static_cast<std::uint8_t>(field)};
-}
-
-// An unsequenced application or control message on `channel`: what ENet hands on as it comes.
+// An unsequenced message to link number `slot` in session `session`.
 Bytes Unsequenced(unsigned slot, unsigned session, std::uint8_t channel, const Bytes& message) {
-  Bytes d = Header(slot, session);
-  ENetProtocolSendUnsequenced c{};
-  c.header.command = static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) |
-                     static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED);
-  c.header.channelID = channel;
-  c.unsequencedGroup = htons(static_cast<std::uint16_t>(1 + slot * 4 + session));
-  c.dataLength = htons(static_cast<std::uint16_t>(message.size()));
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&c);
-  d.insert(d.end(), p, p + sizeof c);
-  d.insert(d.end(), message.begin(), message.end());
-  return d;
-}
-
-Bytes Disconnect(unsigned slot, unsigned session) {
-  Bytes d = Header(slot, session);
-  ENetProtocolDisconnect c{};
-  c.header.command = ENET_PROTOCOL_COMMAND_DISCONNECT;
-  c.header.channelID = 0xFF;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&c);
-  d.insert(d.end(), p, p + sizeof c);
-  return d;
+  return forged::Unsequenced(forged::Header(slot, session), static_cast<std::uint16_t>(1 + slot * 4 + session), channel,
+                             message);
 }
 
 // The datagram behind a seal whose counter is fresh and whose tag is made up.
@@ -109,10 +41,7 @@ Bytes WithMadeUpSeal(Bytes d, std::mt19937& random) {
   t.form = seal_wire::Form::kSealed;
   t.counter = 1000000 + random();
   for (std::uint8_t& b : t.tag) b = static_cast<std::uint8_t>(random());
-  const std::size_t payload = d.size();
-  d.resize(payload + seal_wire::kMaxTrailer);
-  d.resize(payload + seal_wire::WriteTrailer(t, d.data() + payload));
-  return d;
+  return forged::WithTrailer(std::move(d), t);
 }
 
 class ForgedSourceTest : public ::testing::Test {
@@ -154,7 +83,7 @@ class ForgedSourceTest : public ::testing::Test {
          [=](unsigned k, unsigned s) { return Unsequenced(k, s, peer_wire::kControlChannel, left); }},
         {"player joined from the host", &host_, &alice_,
          [=](unsigned k, unsigned s) { return Unsequenced(k, s, peer_wire::kControlChannel, joined); }},
-        {"disconnect as Alice", &alice_, &host_, [](unsigned k, unsigned s) { return Disconnect(k, s); }},
+        {"disconnect as Alice", &alice_, &host_, [](unsigned k, unsigned s) { return forged::Disconnect(k, s); }},
     };
   }
 

@@ -68,7 +68,7 @@ TEST(HostileInputTest, BadDatagramsLeaveTheSessionPlayingAndOpenToJoins) {
 }
 
 // Links from `address` to the session at `port` that finish their handshake and then say nothing, as
-// a client that wants to keep others out would: one socket each (a seal is one link per pair of ports).
+// a client that wants to keep others out would: one socket each.
 class SilentLinks {
  public:
   SilentLinks(const char* address, std::uint16_t port, int count) {

@@ -23,7 +23,7 @@ namespace {
 using namespace peer_fixture;
 
 // The impostor, on its own thread: a player of the session that speaks the peer protocol by hand. Each
-// of its links has a socket of its own (the seal keeps one link per pair of ports).
+// of its links has a socket of its own.
 class Impostor {
  public:
   explicit Impostor(std::uint16_t hostPort) {

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "platform/network/peer_wire.h"
+#include "platform/network/seal_wire.h"
 #include "tests/net/peer_fixture.h"
+#include "tests/net/plain_socket.h"
+#include "tools/hostile_datagrams.h"
 
 namespace {
 
@@ -114,6 +117,28 @@ TEST(PeerSessionTest, APeerWithoutTheSealIsToldToStopWaiting) {
     if (enet_host_service(old, &event, 10) < 0) break;
   EXPECT_EQ(event.type, ENET_EVENT_TYPE_DISCONNECT);
   enet_host_destroy(old);
+  EXPECT_EQ(host.session.Players().size(), 1u);
+}
+
+// The request of the protocol's previous version: its hello was a public key and a cookie behind the
+// request, and its footer "VS", 1, 2. It is told at once, for its link number, to stop waiting.
+TEST(PeerSessionTest, APeerOfThePreviousVersionIsToldToStopWaiting) {
+  Peer host;
+  const std::uint16_t port = HostOn(host);
+  PlainSocket old;
+  ASSERT_NE(old.Port(), 0);
+  std::vector<std::uint8_t> request = ConnectRequestBytes(0x2A);
+  request.resize(request.size() + seal_wire::kPublicKeySize + seal_wire::kCookieSize, 0x11);
+  request.insert(request.end(), {'V', 'S', 1, 2});
+  ASSERT_TRUE(old.Send(port, request));
+  std::vector<std::uint8_t> answer;
+  std::uint16_t from = 0;
+  ASSERT_TRUE(old.Receive(answer, from, 60000));
+  EXPECT_EQ(from, port);
+  ASSERT_EQ(answer.size(), 2 + sizeof(ENetProtocolDisconnect));
+  EXPECT_EQ(answer[0], 0x00);
+  EXPECT_EQ(answer[1], 0x2A);  // the link number the request gave (its connect id modulo 64)
+  EXPECT_EQ(answer[2] & ENET_PROTOCOL_COMMAND_MASK, ENET_PROTOCOL_COMMAND_DISCONNECT);
   EXPECT_EQ(host.session.Players().size(), 1u);
 }
 

@@ -45,6 +45,9 @@ TEST(DatagramScreenTest, ConnectionRequestsAreToldFromLinksAndJunk) {
     EXPECT_EQ(Classify(c.bytes).kind, c.kind);
   }
   EXPECT_EQ(Classify(request).connectId, 0x12345678u);
+  // A link's datagram names the receiver's slot, whatever its session and flags.
+  EXPECT_EQ(Classify({0x00, 0x05}).slot, 5u);
+  EXPECT_EQ(Classify({0xB1, 0x23, 0x12, 0x34, 0x01}).slot, 0x123u);
 }
 
 }  // namespace

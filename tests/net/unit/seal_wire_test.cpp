@@ -1,6 +1,6 @@
 // The seal's trailer and keyed hashes: malformed trailers are refused within their size, the two ends
-// of a link derive each other's keys only with the same cookie, a tag changes with every byte it
-// covers, and a counter is taken once.
+// of a link derive each other's keys only over the same nonce, a tag changes with every byte it covers
+// and is refused when any one of its bytes differs, and a counter is taken once.
 #include "platform/network/seal_wire.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ Trailer Sample(Form form) {
   t.form = form;
   for (std::size_t i = 0; i < kPublicKeySize; ++i) t.publicKey[i] = static_cast<std::uint8_t>(i + 1);
   for (std::size_t i = 0; i < kCookieSize; ++i) t.cookie[i] = static_cast<std::uint8_t>(0xC0 + i);
+  for (std::size_t i = 0; i < kNonceSize; ++i) t.nonce[i] = static_cast<std::uint8_t>(0xA0 + i);
   t.counter = 0x0102030405060708;
   for (std::size_t i = 0; i < kTagSize; ++i) t.tag[i] = static_cast<std::uint8_t>(0x70 + i);
   return t;
@@ -49,6 +50,7 @@ TEST(SealWireTest, EveryFormReadsBackWhatWasWritten) {
       EXPECT_EQ(read->publicKey, t.publicKey);
     }
     if (form == Form::kHello) {
+      EXPECT_EQ(read->nonce, t.nonce);
       EXPECT_EQ(read->cookie, t.cookie);
     }
     if (form != Form::kHello) {
@@ -58,7 +60,9 @@ TEST(SealWireTest, EveryFormReadsBackWhatWasWritten) {
   }
   const auto challenge = Read(Sealed({}, Sample(Form::kChallenge)));
   ASSERT_TRUE(challenge);
+  EXPECT_EQ(challenge->nonce, Sample(Form::kChallenge).nonce);
   EXPECT_EQ(challenge->cookie, Sample(Form::kChallenge).cookie);
+  EXPECT_EQ(Sealed({}, Sample(Form::kChallenge)).size(), kNonceSize + kCookieSize + kFooterSize);
 }
 
 TEST(SealWireTest, MalformedTrailersAreRefused) {
@@ -89,27 +93,30 @@ TEST(SealWireTest, MalformedTrailersAreRefused) {
   }
 }
 
-TEST(SealWireTest, TheTwoEndsAgreeOnKeysOnlyWithTheSameCookie) {
+TEST(SealWireTest, TheTwoEndsAgreeOnKeysOnlyOverTheSameNonce) {
   const KeyPair requester = NewKeyPair();
   const KeyPair acceptor = NewKeyPair();
-  const Cookie cookie = Sample(Form::kHello).cookie;
+  const Nonce nonce = RandomNonce();
   LinkKeys r, a;
-  ASSERT_TRUE(DeriveLinkKeys(true, requester, acceptor.publicKey, cookie, r));
-  ASSERT_TRUE(DeriveLinkKeys(false, acceptor, requester.publicKey, cookie, a));
+  ASSERT_TRUE(DeriveLinkKeys(true, requester, acceptor.publicKey, nonce, r));
+  ASSERT_TRUE(DeriveLinkKeys(false, acceptor, requester.publicKey, nonce, a));
   EXPECT_EQ(r.send, a.receive);
   EXPECT_EQ(r.receive, a.send);
   EXPECT_NE(r.send, r.receive);
 
-  Cookie other = cookie;
-  other[0] ^= 1;
+  Nonce other = nonce;
+  other[kNonceSize - 1] ^= 1;
   LinkKeys wrong;
   ASSERT_TRUE(DeriveLinkKeys(true, requester, acceptor.publicKey, other, wrong));
   EXPECT_NE(wrong.send, a.receive);
-  // A third party's keys with the same cookie do not match either.
-  ASSERT_TRUE(DeriveLinkKeys(true, NewKeyPair(), acceptor.publicKey, cookie, wrong));
+  // A third party's keys over the same nonce do not match either.
+  ASSERT_TRUE(DeriveLinkKeys(true, NewKeyPair(), acceptor.publicKey, nonce, wrong));
   EXPECT_NE(wrong.send, a.receive);
   // A public key that gives no shared secret is refused.
-  EXPECT_FALSE(DeriveLinkKeys(true, requester, PublicKey{}, cookie, wrong));
+  EXPECT_FALSE(DeriveLinkKeys(true, requester, PublicKey{}, nonce, wrong));
+  // Fresh pairs and nonces differ every time.
+  EXPECT_NE(NewKeyPair().publicKey, requester.publicKey);
+  EXPECT_NE(RandomNonce(), nonce);
 }
 
 TEST(SealWireTest, ATagCoversTheKeyTheCounterAndEveryPayloadByte) {
@@ -125,6 +132,19 @@ TEST(SealWireTest, ATagCoversTheKeyTheCounterAndEveryPayloadByte) {
     bent[i] ^= 0x01;
     EXPECT_FALSE(TagMatches(tag, MakeTag(key, 5, bent.data(), bent.size()))) << "byte " << i;
   }
+}
+
+TEST(SealWireTest, ATagWithAnyOneByteChangedDoesNotMatch) {
+  const Key key = RandomKey();
+  const Bytes payload = {0x80, 0x01, 0x02};
+  const Tag tag = MakeTag(key, 9, payload.data(), payload.size());
+  for (std::size_t i = 0; i < kTagSize; ++i)
+    for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+      Tag bent = tag;
+      bent[i] ^= flip;
+      EXPECT_FALSE(TagMatches(tag, bent)) << "byte " << i << " ^ " << int{flip};
+      EXPECT_FALSE(TagMatches(bent, tag)) << "byte " << i << " ^ " << int{flip};
+    }
 }
 
 TEST(SealWireTest, CookiesDependOnTheAddressThePortAndTheWindow) {
