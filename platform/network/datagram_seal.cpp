@@ -314,8 +314,6 @@ void PruneSeal(ENetHost* host) {
   std::erase_if(seal->remotes, [&](const auto& entry) { return linked.count(entry.first) == 0; });
 }
 
-int ENET_CALLBACK SealIntercept(ENetHost* host, ENetEvent*) { return OpenDatagram(host) == Opened::kPass ? 0 : 1; }
-
 // In place of ENet's own: every datagram of an attached socket leaves sealed for its remote end.
 extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers,
                                 size_t bufferCount) {

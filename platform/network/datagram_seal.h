@@ -35,5 +35,3 @@ Opened OpenDatagram(ENetHost* host);
 void ForgetRemote(ENetHost* host, const ENetAddress& address);
 // Forgets the keys of every remote end that no longer has a link of the host.
 void PruneSeal(ENetHost* host);
-// A datagram hook for hosts that screen nothing else: opens every datagram, passes only sealed ones.
-int ENET_CALLBACK SealIntercept(ENetHost* host, ENetEvent* event);

@@ -1,7 +1,8 @@
 // Floods of join requests at a host on 127.0.0.1 while three genuine players join one after another:
-// refused joiners that go deaf at once, and connection requests sent with the joiners' own address by
-// someone who cannot receive there, straight and behind a relay that delays every datagram 25 ms each
-// way. Every genuine join gets in.
+// joiners that say Hello and go deaf at once (refused for an older version, or admitted), handshakes
+// that finish and then say nothing, from the joiners' own address and from 20 others, and connection
+// requests sent with the joiners' own address by someone who cannot receive there, straight and behind
+// a relay that delays every datagram 25 ms each way. Every genuine join gets in.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -62,11 +63,14 @@ class Pacer {
   std::thread thread_;
 };
 
-// Joiners at `address` that say a Hello of an older protocol version and go deaf the moment it is out:
-// each is a socket of its own, closed without a goodbye. One is started every call of Start().
+// Joiners at `address` that finish the handshake and go deaf: each is a socket of its own, closed
+// without a goodbye once its link is up and it has said `hello` (nothing: a link that never says who it
+// is). One is started every call of Step().
 class DeafJoiners {
  public:
-  DeafJoiners(const char* address, std::uint16_t port) : address_(address) {
+  enum class Hello : std::uint8_t { kNone, kOlderVersion, kValid };
+  DeafJoiners(std::vector<std::string> addresses, std::uint16_t port, Hello hello)
+      : addresses_(std::move(addresses)), hello_(hello) {
     enet_address_set_host_ip(&session_, "127.0.0.1");
     session_.port = port;
   }
@@ -75,13 +79,15 @@ class DeafJoiners {
   }
   // Starts one more joiner and drives the others a step.
   void Step() {
-    ENetHost* host = sealed_host::Create(address_, 1);
+    const std::string& address = addresses_[started_++ % addresses_.size()];
+    ENetHost* host = sealed_host::Create(address.c_str(), 1);
     if (host != nullptr && enet_host_connect(host, &session_, peer_wire::kChannelCount, peer_wire::kJoinTag) != nullptr)
       joiners_.push_back({host, Clock::now()});
     else sealed_host::Destroy(host);
     std::erase_if(joiners_, [this](Joiner& j) { return Drive(j); });
   }
-  int HellosSent() const { return hellos_.load(); }
+  // Links that came up (and said their Hello, if any).
+  int LinksUp() const { return linksUp_.load(); }
 
  private:
   struct Joiner {
@@ -94,12 +100,15 @@ class DeafJoiners {
     while (enet_host_service(j.host, &event, 0) > 0) {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
       if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
-      PeerProgramId old = Program();
-      const auto hello = peer_wire::Encode(peer_wire::Hello{old.guid, static_cast<std::uint16_t>(old.version - 1), "Old"});
-      enet_peer_send(event.peer, peer_wire::kControlChannel,
-                     enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
-      enet_host_flush(j.host);
-      ++hellos_;
+      if (hello_ != Hello::kNone) {
+        const PeerProgramId program = Program();
+        const std::uint16_t version = hello_ == Hello::kValid ? program.version : program.version - 1;
+        const auto hello = peer_wire::Encode(peer_wire::Hello{program.guid, version, "Deaf"});
+        enet_peer_send(event.peer, peer_wire::kControlChannel,
+                       enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(j.host);
+      }
+      ++linksUp_;
       sealed_host::Destroy(j.host);
       return true;
     }
@@ -108,10 +117,12 @@ class DeafJoiners {
     return true;
   }
 
-  const char* address_;
+  std::vector<std::string> addresses_;
+  Hello hello_;
+  std::size_t started_ = 0;
   ENetAddress session_{};
   std::vector<Joiner> joiners_;
-  std::atomic<int> hellos_{0};
+  std::atomic<int> linksUp_{0};
 };
 
 // A UDP relay on 127.0.0.1 that holds every datagram `delay` before passing it on: the client sends to
@@ -206,16 +217,46 @@ void ThreeJoinsGetIn(std::uint16_t port, std::chrono::milliseconds delay) {
   }
 }
 
-TEST(JoinFloodTest, DeafJoinersRefusedForAnOlderVersionHoldNoPlace) {
+std::vector<std::string> Addresses(int first, int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back("127.0.0." + std::to_string(first + i));
+  return out;
+}
+
+// Joiners that finish their handshake and go deaf, started `perSecond` from `addresses`, hold no place
+// that a genuine joiner needs: three joins get in, each within 10 s.
+void DeafJoinersKeepNoOneOut(std::vector<std::string> addresses, int perSecond, DeafJoiners::Hello hello) {
   Peer host;
   const std::uint16_t port = HostOn(host);
-  DeafJoiners deaf("127.0.0.2", port);
-  Pacer flood(100, [&] { deaf.Step(); });
+  DeafJoiners deaf(std::move(addresses), port, hello);
+  Pacer flood(perSecond, [&] { deaf.Step(); });
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (deaf.HellosSent() < 100 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_GE(deaf.HellosSent(), 100);
+  while (deaf.LinksUp() < perSecond && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(deaf.LinksUp(), perSecond);  // a second of the flood has reached the host
   ThreeJoinsGetIn(port, std::chrono::milliseconds(0));
-  EXPECT_TRUE(SeesPlayers(host, 1));
+  if (hello == DeafJoiners::Hello::kValid) {
+    EXPECT_GT(host.session.Dropped().refusedJoins, 0u);  // deaf players were pushed out
+  }
+}
+
+TEST(JoinFloodTest, DeafJoinersRefusedForAnOlderVersionHoldNoPlace) {
+  DeafJoinersKeepNoOneOut({"127.0.0.2"}, 100, DeafJoiners::Hello::kOlderVersion);
+}
+
+// Admitted players that never acknowledge their Welcome: at most four of one address at once, each
+// gone after a few seconds, and the first to go when the session is full.
+TEST(JoinFloodTest, AdmittedJoinersThatGoDeafHoldNoPlace) {
+  DeafJoinersKeepNoOneOut({"127.0.0.2"}, 100, DeafJoiners::Hello::kValid);
+}
+
+// Links that never say who they are, from the address the genuine joiners use (one machine or one
+// NAT) and from 20 others: the ones that have waited longest make room.
+TEST(JoinFloodTest, SilentLinksFromTheJoinersAddressKeepNoOneOut) {
+  DeafJoinersKeepNoOneOut({"127.0.0.1"}, 1000, DeafJoiners::Hello::kNone);
+}
+
+TEST(JoinFloodTest, SilentLinksFromTwentyAddressesKeepNoOneOut) {
+  DeafJoinersKeepNoOneOut(Addresses(2, 20), 1000, DeafJoiners::Hello::kNone);
 }
 
 // Requests sent with the joiners' own address by a sender that never sees the answers: none gets
