@@ -21,6 +21,7 @@
 
 #include "platform/network/peer_session.h"
 #include "platform/network/peer_wire.h"
+#include "tests/net/loopback_socket.h"
 #include "tests/net/peer_fixture.h"
 #include "tests/net/sealed_host.h"
 #include "tools/hostile_datagrams.h"
@@ -131,8 +132,8 @@ class DeafJoiners {
 class DelayRelay {
  public:
   DelayRelay(std::uint16_t target, std::chrono::milliseconds delay) : delay_(delay) {
-    front_ = Bind();
-    back_ = Bind();
+    front_ = loopback_socket::Bound();
+    back_ = loopback_socket::Bound();
     target_.sin_family = AF_INET;
     target_.sin_port = htons(target);
     target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -145,28 +146,13 @@ class DelayRelay {
     if (back_ >= 0) close(back_);
   }
   bool Ok() const { return thread_.joinable(); }
-  std::uint16_t Port() const {
-    sockaddr_in a{};
-    socklen_t n = sizeof a;
-    getsockname(front_, reinterpret_cast<sockaddr*>(&a), &n);
-    return ntohs(a.sin_port);
-  }
-
+  std::uint16_t Port() const { return loopback_socket::PortOf(front_); }
  private:
   struct Held {
     Clock::time_point due;
     bool toTarget;
     std::vector<std::uint8_t> bytes;
   };
-  static int Bind() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (s >= 0 && bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return s;
-    if (s >= 0) close(s);
-    return -1;
-  }
   void Run() {
     std::vector<std::uint8_t> buffer(65536);
     while (!stop_.load()) {

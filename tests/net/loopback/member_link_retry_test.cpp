@@ -17,28 +17,15 @@
 #include <vector>
 
 #include "platform/network/datagram_screen.h"
+#include "tests/net/loopback_socket.h"
 #include "tests/net/peer_fixture.h"
 
 namespace {
 
 using namespace peer_fixture;
 
-int BoundSocket() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (s >= 0 && bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return s;
-  if (s >= 0) close(s);
-  return -1;
-}
-
-std::uint16_t PortOf(int s) {
-  sockaddr_in a{};
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  return ntohs(a.sin_port);
-}
+using loopback_socket::Bound;
+using loopback_socket::PortOf;
 
 std::uint64_t KeyOf(const sockaddr_in& a) { return (std::uint64_t{a.sin_addr.s_addr} << 16) | a.sin_port; }
 
@@ -49,7 +36,7 @@ std::uint64_t KeyOf(const sockaddr_in& a) { return (std::uint64_t{a.sin_addr.s_a
 class Router {
  public:
   explicit Router(std::uint16_t hostPort) {
-    outer_ = BoundSocket();
+    outer_ = Bound();
     host_.sin_family = AF_INET;
     host_.sin_port = htons(hostPort);
     host_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -78,7 +65,7 @@ class Router {
   int Inner(const sockaddr_in& remote) {
     auto [it, fresh] = inner_.try_emplace(KeyOf(remote));
     if (fresh) {
-      it->second.socket = BoundSocket();
+      it->second.socket = Bound();
       it->second.remote = remote;
       it->second.passing = KeyOf(remote) == KeyOf(host_);
     }
