@@ -9,20 +9,38 @@ bool PlayerLess(Stage stage) {
   return stage == Stage::kLeaving || stage == Stage::kHandshake || stage == Stage::kWaitingHello;
 }
 
-// The slots of one kind, of all addresses and of one, and the one of each to go first: one on its way
-// out before the others, then the one there longest.
+// Which slot goes first: the lower the sooner; -1 for one that does not go.
+int Rank(Stage stage) {
+  switch (stage) {
+    case Stage::kLeaving:
+      return 0;
+    case Stage::kWaitingHello:  // a real joiner says its Hello with its first answer
+      return 1;
+    case Stage::kHandshake:
+    case Stage::kUnheard:
+      return 2;
+    case Stage::kPlayer:
+      break;
+  }
+  return -1;
+}
+
+// The slots of one kind, of all addresses and of one, and the one of each to go first: by rank, then
+// the one there longest.
 struct Tally {
   std::size_t count = 0;
   const Slot* first = nullptr;
+  int firstRank = 0;
   std::uint32_t firstAge = 0;
 
   void Add(const Slot& slot, std::uint32_t nowMs) {
     ++count;
     const std::uint32_t age = nowMs - slot.sinceMs;
-    const bool leaving = slot.stage == Stage::kLeaving;
-    const bool firstLeaving = first != nullptr && first->stage == Stage::kLeaving;
-    if (first == nullptr || (leaving && !firstLeaving) || (leaving == firstLeaving && age > firstAge)) {
+    const int rank = Rank(slot.stage);
+    if (rank < 0) return;
+    if (first == nullptr || rank < firstRank || (rank == firstRank && age > firstAge)) {
       first = &slot;
+      firstRank = rank;
       firstAge = age;
     }
   }

@@ -5,8 +5,10 @@
 // - Slots without a player (handshakes whose other end has not answered, links that have not said who
 //   they are, links on their way out): at most PeerLimits::maxPendingJoins in all and
 //   maxPendingPerAddress from one address. A connection request that finds its address's share or the
-//   whole list taken pushes out a link on its way out, else the slot that has waited longest; a real
-//   joiner finishes within a round trip or two, so the one waiting longest has gone quiet.
+//   whole list taken pushes out a link on its way out, else a link that has not said who it is (a real
+//   joiner says it with its first answer), else the handshake there longest. A handshake pushed out is
+//   told so at once, and a joiner whose handshake ends before it is admitted asks again while its
+//   connect time lasts: a flood from its own address costs it tries, not its join.
 // - Admitted players that have acknowledged nothing since their Hello (the host's Welcome is not yet
 //   acknowledged): at most maxUnheardPerAddress from one address; a Hello that finds its address's share
 //   taken pushes out the oldest of them, and a Hello that finds the session full pushes out the oldest

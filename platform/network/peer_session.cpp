@@ -263,7 +263,11 @@ struct PeerSessionAccess {
     const Link link = it->second;
     d.links.erase(it);
     if (link.state == LinkState::kJoining) {
-      FinishJoin(ConnectResult::kNoAnswer);
+      // The host gave no answer, or ended the handshake to make room: ask again while the connect
+      // time lasts.
+      const bool timeLeft = s.clock_.Milliseconds() - d.joinStartMs < s.limits_.connectTimeoutMs;
+      if (timeLeft && !s.cancelRequested_.load()) StartJoin();
+      else FinishJoin(ConnectResult::kNoAnswer);
     } else if (link.state == LinkState::kPeerOut) {
       // A link to another player that never came up (lost datagrams, a slot taken at the time) is
       // tried again while that player is in the session.
@@ -585,18 +589,17 @@ struct PeerSessionAccess {
     Forget(peer);
   }
 
+  // The other end is told at once (a link on its way out has been told), so that a real joiner asks
+  // again rather than wait.
   void Forget(ENetPeer* peer) {
     const ENetAddress address = peer->address;
     auto it = d.links.find(peer);
     const PeerId id = it != d.links.end() && it->second.state == LinkState::kLive ? it->second.id : 0;
     if (it != d.links.end()) d.links.erase(it);
     d.looseSince.erase(peer);
-    if (id != 0) {
-      d.liveLinks.erase(id);
-      enet_peer_disconnect_now(peer, 0);
-    } else {
-      enet_peer_reset(peer);
-    }
+    if (id != 0) d.liveLinks.erase(id);
+    if (join_slots::Leaving(*peer)) enet_peer_reset(peer);
+    else enet_peer_disconnect_now(peer, 0);
     ForgetRemote(d.host, address);
     if (id != 0) RemovePlayer(id);
   }
