@@ -1,6 +1,6 @@
 // Floods of join requests at a host on 127.0.0.1 while three genuine players join one after another:
 // joiners that say Hello and go deaf at once (refused for an older version, or admitted), handshakes
-// that finish and then say nothing, from the joiners' own address and from 20 others, and connection
+// left half-open, from the joiners' own address and from 20 others, and connection
 // requests sent with the joiners' own address by someone who cannot receive there, straight and behind
 // a relay that delays every datagram 25 ms each way. Every genuine join gets in.
 #include <arpa/inet.h>
@@ -64,9 +64,10 @@ class Pacer {
   std::thread thread_;
 };
 
-// Joiners at `address` that finish the handshake and go deaf: each is a socket of its own, closed
-// without a goodbye once its link is up and it has said `hello` (nothing: a link that never says who it
-// is). One is started every call of Step().
+// Joiners from `addresses` (in turn) that go deaf: each is a socket of its own, closed without a
+// goodbye the moment its link is up at its end, after it has said `hello`; without one, before it has
+// even acknowledged the host's answer, so that the host holds a handshake left half-open. One is started
+// every call of Step().
 class DeafJoiners {
  public:
   enum class Hello : std::uint8_t { kNone, kOlderVersion, kValid };
@@ -235,13 +236,14 @@ TEST(JoinFloodTest, AdmittedJoinersThatGoDeafHoldNoPlace) {
   DeafJoinersKeepNoOneOut({"127.0.0.2"}, 100, DeafJoiners::Hello::kValid);
 }
 
-// Links that never say who they are, from the address the genuine joiners use (one machine or one
-// NAT) and from 20 others: the ones that have waited longest make room.
-TEST(JoinFloodTest, SilentLinksFromTheJoinersAddressKeepNoOneOut) {
+// Handshakes left half-open, from the address the genuine joiners use (one machine or one NAT) and
+// from 20 others: the ones that have waited longest make room, and a genuine handshake pushed out
+// asks again.
+TEST(JoinFloodTest, HalfOpenHandshakesFromTheJoinersAddressKeepNoOneOut) {
   DeafJoinersKeepNoOneOut({"127.0.0.1"}, 1000, DeafJoiners::Hello::kNone);
 }
 
-TEST(JoinFloodTest, SilentLinksFromTwentyAddressesKeepNoOneOut) {
+TEST(JoinFloodTest, HalfOpenHandshakesFromTwentyAddressesKeepNoOneOut) {
   DeafJoinersKeepNoOneOut(Addresses(2, 20), 1000, DeafJoiners::Hello::kNone);
 }
 
