@@ -57,8 +57,8 @@ void Count(std::span<const Slot> slots, std::uint32_t address, std::uint32_t now
 }
 
 Room PushOut(const Tally& tally) {
-  if (tally.first == nullptr) return {false, std::nullopt};
-  return {true, tally.first->index};
+  if (tally.first == nullptr) return {false, false, std::nullopt};
+  return {true, false, tally.first->index};
 }
 
 }  // namespace
@@ -75,8 +75,7 @@ Room ForHello(std::span<const Slot> slots, std::uint32_t address, std::uint32_t 
               const PeerLimits& limits) {
   Tally all, here;
   Count(slots, address, nowMs, [](Stage stage) { return stage == Stage::kUnheard; }, all, here);
-  // A player pushed out of the address's share frees a player's place as well.
-  if (here.count >= limits.maxUnheardPerAddress) return PushOut(here);
+  if (here.count >= limits.maxUnheardPerAddress) return {false, true, std::nullopt};
   if (sessionFull) return PushOut(all);
   return {};
 }

@@ -11,8 +11,9 @@
 //   connect time lasts: a flood from its own address costs it tries, not its join.
 // - Admitted players that have acknowledged nothing since their Hello (the host's Welcome is not yet
 //   acknowledged): at most maxUnheardPerAddress from one address; a Hello that finds its address's share
-//   taken pushes out the oldest of them, and a Hello that finds the session full pushes out the oldest
-//   of all. A player unheard for unheardTimeoutMs is dropped.
+//   taken waits (its link stays a slot without a player) until one of them is heard or gone, as honest
+//   joiners behind one address acknowledge within a round trip. A Hello that finds the session full
+//   pushes out the oldest unheard player of all. A player unheard for unheardTimeoutMs is dropped.
 // - Slots without a player are dropped after pendingTimeoutMs.
 // Plain records and decisions: the session reads its slots into Slot records, and carries out what
 // these functions decide.
@@ -45,9 +46,11 @@ struct Slot {
   std::uint32_t sinceMs = 0;    // when the slot began (kUnheard: when its Hello was taken)
 };
 
-// What to do with a connection request or a Hello: take it or not, and which slot goes to make room.
+// What to do with a connection request or a Hello: take it, let it wait (a Hello) or refuse it, and
+// which slot goes to make room.
 struct Room {
   bool admit = true;
+  bool wait = false;
   std::optional<std::size_t> pushOut;  // a Slot::index
 };
 

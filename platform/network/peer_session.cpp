@@ -90,6 +90,8 @@ struct Link {
   // sequence number that the Welcome ended at. Until then `sinceMs` is when its Hello was taken.
   bool heard = true;
   std::uint16_t welcomeSequence = 0;
+  // kPendingJoin: a Hello that waits while its address's share of unheard players is taken.
+  std::vector<std::uint8_t> heldHello{};
 };
 
 struct PeerSession::Impl {
@@ -339,6 +341,10 @@ struct PeerSessionAccess {
     const std::uint32_t now = s.clock_.Milliseconds();
     const join_slots::Room room = join_slots::ForHello(Slots(now), peer->address.host, now,
                                                        PlayerCount() >= s.limits_.maxPlayers, s.limits_);
+    if (room.wait) {
+      d.links[peer].heldHello.assign(data, data + size);
+      return;
+    }
     if (room.pushOut) PushOut(&d.host->peers[*room.pushOut]);
     if (!room.admit || PlayerCount() >= s.limits_.maxPlayers)
       return RefuseJoiner(peer, peer_wire::RefuseReason::kSessionFull);
@@ -574,7 +580,9 @@ struct PeerSessionAccess {
       } else {
         d.looseSince.erase(&peer);
         slot.sinceMs = link->second.sinceMs;
-        if (Pending(link->second)) slot.stage = join_slots::Stage::kWaitingHello;
+        // A link whose Hello waits has said who it is: it goes as a handshake does.
+        if (!link->second.heldHello.empty()) slot.stage = join_slots::Stage::kHandshake;
+        else if (Pending(link->second)) slot.stage = join_slots::Stage::kWaitingHello;
         else if (!link->second.heard) slot.stage = join_slots::Stage::kUnheard;
       }
       slots.push_back(slot);
@@ -615,9 +623,23 @@ struct PeerSessionAccess {
         FinishJoin(ConnectResult::kNoAnswer);
       }
     }
-    for (auto& [peer, link] : d.links)
+    std::vector<ENetPeer*> held;
+    for (auto& [peer, link] : d.links) {
       if (!link.heard && join_slots::Acknowledged(*peer, peer_wire::kControlChannel, link.welcomeSequence))
         link.heard = true;
+      if (!link.heldHello.empty()) held.push_back(peer);
+    }
+    // Hellos that wait are taken again, oldest link first, as far as there is room now.
+    std::sort(held.begin(), held.end(), [&](ENetPeer* a, ENetPeer* b) {
+      return static_cast<std::int32_t>(d.links[a].sinceMs - d.links[b].sinceMs) < 0;
+    });
+    for (ENetPeer* peer : held) {
+      auto it = d.links.find(peer);
+      if (it == d.links.end() || it->second.heldHello.empty()) continue;  // pushed out meanwhile
+      const std::vector<std::uint8_t> hello = std::move(it->second.heldHello);
+      it->second.heldHello.clear();
+      AdmitJoiner(peer, hello.data(), hello.size());
+    }
     for (const join_slots::Slot& slot : Slots(now))
       if (join_slots::Expired(slot, now, s.limits_)) {
         ENetPeer* peer = &d.host->peers[slot.index];

@@ -41,25 +41,26 @@ TEST(JoinSlotsTest, AConnectionRequestPushesOutWhatHasWaitedLongestOfItsAddressO
     std::uint32_t from;
     Room room;
   } cases[] = {
-      {"room", Slots(0, 3, kA, Stage::kWaitingHello), kA, {true, std::nullopt}},
+      {"room", Slots(0, 3, kA, Stage::kWaitingHello), kA, {true, false, std::nullopt}},
       {"players do not count", Joined({Slots(0, 29, kA, Stage::kPlayer), Slots(29, 3, kA, Stage::kHandshake)}), kA,
-       {true, std::nullopt}},
-      {"unheard players do not count", Joined({Slots(0, 4, kA, Stage::kUnheard)}), kA, {true, std::nullopt}},
+       {true, false, std::nullopt}},
+      {"unheard players do not count", Joined({Slots(0, 4, kA, Stage::kUnheard)}), kA, {true, false, std::nullopt}},
       {"the address's fifth: its oldest", Joined({Slots(0, 2, kB, Stage::kHandshake), Slots(2, 4, kA, Stage::kWaitingHello)}),
-       kA, {true, 2}},
+       kA, {true, false, 2}},
       {"a silent link before an older handshake", Joined({Slots(0, 2, kA, Stage::kHandshake), Slots(2, 2, kA, Stage::kWaitingHello)}),
-       kA, {true, 2}},
-      {"handshakes: the oldest", Slots(0, 4, kA, Stage::kHandshake), kA, {true, 0}},
-      {"a link on its way out first", leavingLast, kA, {true, 3}},
-      {"another address has room", Slots(0, 4, kA, Stage::kWaitingHello), kB, {true, std::nullopt}},
+       kA, {true, false, 2}},
+      {"handshakes: the oldest", Slots(0, 4, kA, Stage::kHandshake), kA, {true, false, 0}},
+      {"a link on its way out first", leavingLast, kA, {true, false, 3}},
+      {"another address has room", Slots(0, 4, kA, Stage::kWaitingHello), kB, {true, false, std::nullopt}},
       {"the whole list full: the oldest of all",
        Joined({Slots(0, 4, kB, Stage::kHandshake), Slots(4, 3, kA, Stage::kHandshake), Slots(7, 9, 3, Stage::kHandshake)}),
-       kA, {true, 0}},
+       kA, {true, false, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Room room = join_slots::ForRequest(c.slots, c.from, kNow, PeerLimits{});
     EXPECT_EQ(room.admit, c.room.admit);
+    EXPECT_EQ(room.wait, c.room.wait);
     EXPECT_EQ(room.pushOut, c.room.pushOut);
   }
   PeerLimits none;
@@ -67,23 +68,27 @@ TEST(JoinSlotsTest, AConnectionRequestPushesOutWhatHasWaitedLongestOfItsAddressO
   EXPECT_FALSE(join_slots::ForRequest({}, kA, kNow, none).admit);  // nothing to push out: refused
 }
 
-TEST(JoinSlotsTest, AHelloPushesOutTheOldestUnheardPlayerOfItsAddressOrWhenTheSessionIsFull) {
+TEST(JoinSlotsTest, AHelloWaitsForItsAddressesUnheardPlayersAndPushesOutTheOldestWhenTheSessionIsFull) {
   const struct {
     const char* name;
     std::vector<Slot> slots;
     bool full;
     Room room;
   } cases[] = {
-      {"room", Joined({Slots(0, 3, kA, Stage::kUnheard), Slots(3, 9, kA, Stage::kWaitingHello)}), false, {true, std::nullopt}},
-      {"the address's fifth", Joined({Slots(0, 1, kB, Stage::kUnheard), Slots(1, 4, kA, Stage::kUnheard)}), false, {true, 1}},
+      {"room", Joined({Slots(0, 3, kA, Stage::kUnheard), Slots(3, 9, kA, Stage::kWaitingHello)}), false, {true, false, std::nullopt}},
+      {"the address's fifth waits", Joined({Slots(0, 1, kB, Stage::kUnheard), Slots(1, 4, kA, Stage::kUnheard)}), false,
+       {false, true, std::nullopt}},
+      {"the address's fifth waits in a full session too",
+       Joined({Slots(0, 25, kB, Stage::kPlayer), Slots(25, 4, kA, Stage::kUnheard)}), true, {false, true, std::nullopt}},
       {"full: the oldest unheard of all", Joined({Slots(0, 27, kB, Stage::kPlayer), Slots(27, 2, kB, Stage::kUnheard)}), true,
-       {true, 27}},
-      {"full of players heard from: refused", Slots(0, 29, kB, Stage::kPlayer), true, {false, std::nullopt}},
+       {true, false, 27}},
+      {"full of players heard from: refused", Slots(0, 29, kB, Stage::kPlayer), true, {false, false, std::nullopt}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Room room = join_slots::ForHello(c.slots, kA, kNow, c.full, PeerLimits{});
     EXPECT_EQ(room.admit, c.room.admit);
+    EXPECT_EQ(room.wait, c.room.wait);
     EXPECT_EQ(room.pushOut, c.room.pushOut);
   }
 }
