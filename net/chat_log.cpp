@@ -31,8 +31,9 @@ void ChatLog::AddLine(std::string_view name, std::string_view text, const std::t
   ++version_;
 }
 
-std::string ChatLog::JoinedText() const {
+std::string ChatLog::JoinedText(std::uint64_t* version) const {
   std::lock_guard<std::mutex> guard(mutex_);
+  if (version != nullptr) *version = version_;
   std::string text;
   for (int i = start_; i != write_; i = (i + 1) % kLineCount) text += lines_[i];
   return text;

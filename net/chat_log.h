@@ -18,8 +18,8 @@ class ChatLog {
   // name and the text show on one line (OneLineText); a line longer than a ring entry has its text cut,
   // on a character boundary, so that it still ends with CR LF.
   void AddLine(std::string_view name, std::string_view text, const std::tm& when);
-  // The shown lines, oldest first, joined.
-  std::string JoinedText() const;
+  // The shown lines, oldest first, joined; with `version`, the Version() that goes with them.
+  std::string JoinedText(std::uint64_t* version = nullptr) const;
   // Grows by one with every added line, so that a view knows when to redraw.
   std::uint64_t Version() const;
 

@@ -72,7 +72,7 @@ class NetSession : private PeerEvents {
   void CancelConnect();
   // Main thread, once a frame: shows the box of a join that failed since the last call.
   void ReportConnectResult();
-  // Leaves the session and stands ready for the next one; the callbacks stay installed.
+  // Leaves the session and stands ready for the next one, which reports to the same events.
   void Restart();
   // Leaves the session for good (the final clean-up).
   void Shutdown();

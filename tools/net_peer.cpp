@@ -33,6 +33,7 @@
 #include <string>
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "net/net_messages.h"
 #include "net/net_play.h"
@@ -157,7 +158,6 @@ int main(int argc, char** argv) {
   std::size_t bytesReceived = 0;
   bool chatSent = false, pingSent = false;
   double chatAt = 0.0, pingAt = 0.0;  // elapsed seconds at the last send
-  std::string shownChat;
   const double limit = quitAfter >= 0.0 ? quitAfter : seconds;
   const auto start = std::chrono::steady_clock::now();
   std::uint32_t lastSend = 0;
@@ -239,17 +239,16 @@ int main(int argc, char** argv) {
       }
     }
     if (net.chat.Version() != chatVersion) {
-      chatVersion = net.chat.Version();
-      const std::string text = net.chat.JoinedText();
-      if (text.size() > shownChat.size() && text.compare(0, shownChat.size(), shownChat) == 0) {
-        std::string fresh = text.substr(shownChat.size());
-        std::size_t pos;
-        while ((pos = fresh.find("\r\n")) != std::string::npos) {
-          std::printf("chat %s\n", fresh.substr(0, pos).c_str());
-          fresh.erase(0, pos + 2);
-        }
-      }
-      shownChat = text;
+      // The ring shows the newest lines only: print the ones added since the last look, counted by the
+      // version that comes with the text (more than the ring holds: the ones it still shows).
+      std::uint64_t version = 0;
+      const std::string text = net.chat.JoinedText(&version);
+      std::vector<std::string> lines;
+      for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(text.substr(from, end - from));
+      const std::size_t fresh = static_cast<std::size_t>(std::min<std::uint64_t>(version - chatVersion, lines.size()));
+      for (std::size_t i = lines.size() - fresh; i < lines.size(); ++i) std::printf("chat %s\n", lines[i].c_str());
+      chatVersion = version;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

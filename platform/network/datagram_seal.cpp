@@ -385,8 +385,6 @@ void PruneSeal(ENetHost* host) {
   if (SocketSeal* seal = registry.Find(host->socket)) Prune(*seal);
 }
 
-int ENET_CALLBACK SealIntercept(ENetHost* host, ENetEvent*) { return OpenDatagram(host) == Opened::kPass ? 0 : 1; }
-
 // In place of ENet's own: every datagram of an attached socket leaves sealed for its link.
 extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers,
                                 size_t bufferCount) {

@@ -40,5 +40,3 @@ Opened OpenDatagram(ENetHost* host);
 void ForgetRemote(ENetHost* host, const ENetAddress& address);
 // Forgets the keys of every link that the host no longer has a connection for.
 void PruneSeal(ENetHost* host);
-// A datagram hook for hosts that screen nothing else: opens every datagram, passes only sealed ones.
-int ENET_CALLBACK SealIntercept(ENetHost* host, ENetEvent* event);

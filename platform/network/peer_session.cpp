@@ -18,6 +18,7 @@
 
 #include "platform/network/datagram_screen.h"
 #include "platform/network/datagram_seal.h"
+#include "platform/network/join_slots.h"
 #include "platform/network/peer_wire.h"
 
 namespace {
@@ -85,6 +86,12 @@ struct Link {
   std::uint64_t token = 0;
   ENetAddress address{};
   std::uint32_t tries = 0;
+  // A player we admitted as host: whether it has acknowledged its Welcome, and the control channel's
+  // sequence number that the Welcome ended at. Until then `sinceMs` is when its Hello was taken.
+  bool heard = true;
+  std::uint16_t welcomeSequence = 0;
+  // kPendingJoin: a Hello that waits while its address's share of unheard players is taken.
+  std::vector<std::uint8_t> heldHello{};
 };
 
 struct PeerSession::Impl {
@@ -92,9 +99,13 @@ struct PeerSession::Impl {
   std::map<ENetPeer*, Link> links;
   std::map<PeerId, ENetPeer*> liveLinks;
   std::map<PeerId, std::uint64_t> tokens;  // players announced to us, with the token they must show us
-  // ENet slots that are no link of ours, with the time each was first seen: incoming handshakes that
-  // have not finished and links on their way out.
-  std::map<ENetPeer*, std::uint32_t> looseSince;
+  // ENet slots that are no link of ours, with the handshake each belongs to and the time it was first
+  // seen: incoming handshakes that have not finished and links on their way out.
+  struct Loose {
+    enet_uint32 connectId = 0;
+    std::uint32_t sinceMs = 0;
+  };
+  std::map<ENetPeer*, Loose> looseSince;
   PeerId nextId = 1;
 
   // A join in progress.
@@ -254,7 +265,11 @@ struct PeerSessionAccess {
     const Link link = it->second;
     d.links.erase(it);
     if (link.state == LinkState::kJoining) {
-      FinishJoin(ConnectResult::kNoAnswer);
+      // The host gave no answer, or ended the handshake to make room: ask again while the connect
+      // time lasts.
+      const bool timeLeft = s.clock_.Milliseconds() - d.joinStartMs < s.limits_.connectTimeoutMs;
+      if (timeLeft && !s.cancelRequested_.load()) StartJoin();
+      else FinishJoin(ConnectResult::kNoAnswer);
     } else if (link.state == LinkState::kPeerOut) {
       // A link to another player that never came up (lost datagrams, a slot taken at the time) is
       // tried again while that player is in the session.
@@ -323,7 +338,16 @@ struct PeerSessionAccess {
     if (!peer_wire::Decode(data, size, hello)) return DropMalformed(peer);
     if (hello.guid != s.program_.guid || hello.version != s.program_.version)
       return RefuseJoiner(peer, peer_wire::RefuseReason::kWrongProgram);
-    if (PlayerCount() >= s.limits_.maxPlayers) return RefuseJoiner(peer, peer_wire::RefuseReason::kSessionFull);
+    const std::uint32_t now = s.clock_.Milliseconds();
+    const join_slots::Room room = join_slots::ForHello(Slots(now), peer->address.host, now,
+                                                       PlayerCount() >= s.limits_.maxPlayers, s.limits_);
+    if (room.wait) {
+      d.links[peer].heldHello.assign(data, data + size);
+      return;
+    }
+    if (room.pushOut) PushOut(&d.host->peers[*room.pushOut]);
+    if (!room.admit || PlayerCount() >= s.limits_.maxPlayers)
+      return RefuseJoiner(peer, peer_wire::RefuseReason::kSessionFull);
     const PeerId id = d.nextId++;
     const std::string address = AddressText(peer->address, true);
     // One token for each player the newcomer will link to, told to that player and to the newcomer
@@ -349,6 +373,9 @@ struct PeerSessionAccess {
     Link& link = d.links[peer];
     link.state = LinkState::kLive;
     link.id = id;
+    link.heard = false;
+    link.welcomeSequence = peer->channels[peer_wire::kControlChannel].outgoingReliableSequenceNumber;
+    link.sinceMs = now;
     d.liveLinks[id] = peer;
     AddPlayer(id, hello.name, address);
   }
@@ -516,62 +543,73 @@ struct PeerSessionAccess {
     return false;
   }
 
-  // The bounds on a connection request (one whose sender has shown it receives at its address: the
-  // seal answers the others). When maxPendingPerAddress slots of its address hold no player, or
-  // maxPendingJoins in all, the one that has been there longest (from that address, or of all) makes
-  // room, a slot that is no link before a link that waits for its Hello: a real joiner finishes both
-  // within a few round trips, so no one address keeps it out.
+  // The bounds on a connection request, one whose sender has shown it receives at its address (the
+  // seal answers the others): join_slots.h.
   bool AdmitRequest(const ENetAddress& from, enet_uint32 connectId) {
     for (const ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount))
       if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host &&
           peer.address.port == from.port && peer.connectID == connectId)
         return true;  // a repeat of a request under way: ENet answers it again
     const std::uint32_t now = s.clock_.Milliseconds();
-    StampLoose(now);
-    // The slots without a player of all addresses and of `from`'s, and the one of each to go first.
-    struct Waiting {
-      std::size_t count = 0;
-      ENetPeer* first = nullptr;
-      bool loose = false;
-      std::uint32_t age = 0;
-      void Add(ENetPeer* peer, bool peerLoose, std::uint32_t peerAge) {
-        ++count;
-        if (first == nullptr || (peerLoose && !loose) || (peerLoose == loose && peerAge > age)) {
-          first = peer;
-          loose = peerLoose;
-          age = peerAge;
-        }
-      }
-    } all, here;
-    auto add = [&](ENetPeer* peer, bool loose, std::uint32_t since) {
-      all.Add(peer, loose, now - since);
-      if (peer->address.host == from.host) here.Add(peer, loose, now - since);
-    };
-    for (const auto& [peer, since] : d.looseSince) add(peer, true, since);
-    for (const auto& [peer, link] : d.links)
-      if (Pending(link)) add(peer, false, link.sinceMs);
-    const bool addressFull = here.count >= s.limits_.maxPendingPerAddress;
-    if (!addressFull && all.count < s.limits_.maxPendingJoins) return true;
-    ENetPeer* room = addressFull ? here.first : all.first;
-    if (room == nullptr) {
+    const join_slots::Room room = join_slots::ForRequest(Slots(now), from.host, now, s.limits_);
+    if (!room.admit) {
       ForgetRemote(d.host, from);
       return Refuse(s.refusedJoins_);
     }
-    ++s.refusedJoins_;
-    d.links.erase(room);
-    d.looseSince.erase(room);
-    ForgetRemote(d.host, room->address);
-    enet_peer_reset(room);
+    if (room.pushOut) PushOut(&d.host->peers[*room.pushOut]);
     return true;
   }
 
-  // Notes when each slot that is no link of ours was first seen, and forgets those that are free.
-  void StampLoose(std::uint32_t now) {
-    for (ENetPeer& peer : std::span<ENetPeer>(d.host->peers, d.host->peerCount)) {
-      const bool loose = peer.state != ENET_PEER_STATE_DISCONNECTED && d.links.count(&peer) == 0;
-      if (loose) d.looseSince.try_emplace(&peer, now);
-      else d.looseSince.erase(&peer);
+  // Every slot in use, as the slot bounds see it. Slots that are no link of ours date from when they
+  // were first seen.
+  std::vector<join_slots::Slot> Slots(std::uint32_t now) {
+    std::vector<join_slots::Slot> slots;
+    for (std::size_t i = 0; i < d.host->peerCount; ++i) {
+      ENetPeer& peer = d.host->peers[i];
+      if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+        d.looseSince.erase(&peer);
+        continue;
+      }
+      join_slots::Slot slot{i, peer.address.host, join_slots::Stage::kPlayer, now};
+      auto link = d.links.find(&peer);
+      if (link == d.links.end()) {
+        slot.stage = join_slots::Leaving(peer) ? join_slots::Stage::kLeaving : join_slots::Stage::kHandshake;
+        auto [loose, fresh] = d.looseSince.try_emplace(&peer, PeerSession::Impl::Loose{peer.connectID, now});
+        if (!fresh && loose->second.connectId != peer.connectID) loose->second = {peer.connectID, now};
+        slot.sinceMs = loose->second.sinceMs;
+      } else {
+        d.looseSince.erase(&peer);
+        slot.sinceMs = link->second.sinceMs;
+        // A link whose Hello waits has said who it is: it goes as a handshake does.
+        if (!link->second.heldHello.empty()) slot.stage = join_slots::Stage::kHandshake;
+        else if (Pending(link->second)) slot.stage = join_slots::Stage::kWaitingHello;
+        else if (!link->second.heard) slot.stage = join_slots::Stage::kUnheard;
+      }
+      slots.push_back(slot);
     }
+    return slots;
+  }
+
+  // Frees a slot that the bounds push out (counted): a player we admitted is removed as one that left
+  // (the others are told), anything else is forgotten at once.
+  void PushOut(ENetPeer* peer) {
+    ++s.refusedJoins_;
+    Forget(peer);
+  }
+
+  // The other end is told at once (a link on its way out has been told), so that a real joiner asks
+  // again rather than wait.
+  void Forget(ENetPeer* peer) {
+    const ENetAddress address = peer->address;
+    auto it = d.links.find(peer);
+    const PeerId id = it != d.links.end() && it->second.state == LinkState::kLive ? it->second.id : 0;
+    if (it != d.links.end()) d.links.erase(it);
+    d.looseSince.erase(peer);
+    if (id != 0) d.liveLinks.erase(id);
+    if (join_slots::Leaving(*peer)) enet_peer_reset(peer);
+    else enet_peer_disconnect_now(peer, 0);
+    ForgetRemote(d.host, address);
+    if (id != 0) RemovePlayer(id);
   }
 
   // --- the loop -------------------------------------------------------------------------------------
@@ -585,12 +623,30 @@ struct PeerSessionAccess {
         FinishJoin(ConnectResult::kNoAnswer);
       }
     }
-    std::vector<ENetPeer*> stale;
-    for (const auto& [peer, link] : d.links)
-      if ((link.state == LinkState::kPendingJoin || link.state == LinkState::kPeerIn) &&
-          now - link.sinceMs > s.limits_.pendingTimeoutMs)
-        stale.push_back(peer);
-    for (ENetPeer* peer : stale) Drop(peer);
+    std::vector<ENetPeer*> held;
+    for (auto& [peer, link] : d.links) {
+      if (!link.heard && join_slots::Acknowledged(*peer, peer_wire::kControlChannel, link.welcomeSequence))
+        link.heard = true;
+      if (!link.heldHello.empty()) held.push_back(peer);
+    }
+    // Hellos that wait are taken again, oldest link first, as far as there is room now.
+    std::sort(held.begin(), held.end(), [&](ENetPeer* a, ENetPeer* b) {
+      return static_cast<std::int32_t>(d.links[a].sinceMs - d.links[b].sinceMs) < 0;
+    });
+    for (ENetPeer* peer : held) {
+      auto it = d.links.find(peer);
+      if (it == d.links.end() || it->second.heldHello.empty()) continue;  // pushed out meanwhile
+      const std::vector<std::uint8_t> hello = std::move(it->second.heldHello);
+      it->second.heldHello.clear();
+      AdmitJoiner(peer, hello.data(), hello.size());
+    }
+    for (const join_slots::Slot& slot : Slots(now))
+      if (join_slots::Expired(slot, now, s.limits_)) {
+        ENetPeer* peer = &d.host->peers[slot.index];
+        if (slot.stage == join_slots::Stage::kWaitingHello) Drop(peer);
+        else if (slot.stage == join_slots::Stage::kUnheard) PushOut(peer);
+        else Forget(peer);
+      }
     PruneSeal(d.host);
   }
 

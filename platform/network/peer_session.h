@@ -43,12 +43,17 @@ struct PeerProgramId {
 // Bounds and times of a session. The defaults are the program's; tests shorten the times.
 struct PeerLimits {
   std::uint32_t maxPlayers = 30;            // the local player included
-  // ENet slots that hold no player (links that have not yet said who they are, handshakes under way,
-  // links on their way out): at most this many in all and this many from one address. When all of
-  // either are taken a new request pushes out the one of them that has been there longest.
+  // Places that hold no player heard from, and who makes room when they are taken: join_slots.h.
+  // Slots without a player (handshakes under way, links that have not said who they are, links on
+  // their way out): at most this many in all and this many from one address, each at most
+  // pendingTimeoutMs.
   std::uint32_t maxPendingJoins = 16;
   std::uint32_t maxPendingPerAddress = 4;
-  std::uint32_t pendingTimeoutMs = 5000;    // a link that says nothing this long is dropped
+  std::uint32_t pendingTimeoutMs = 5000;
+  // Admitted players that have acknowledged nothing since their Hello: at most this many from one
+  // address, each at most unheardTimeoutMs.
+  std::uint32_t maxUnheardPerAddress = 4;
+  std::uint32_t unheardTimeoutMs = 3000;
   std::uint32_t peerLinkTries = 3;          // a link to another player that fails is tried this often
   std::uint32_t connectTimeoutMs = 10000;   // a join that is not admitted this long fails
   std::uint32_t unreliableTimeoutMs = 200;  // an unguaranteed send still queued this long is dropped
@@ -80,8 +85,8 @@ struct PeerDropCounts {
   std::uint64_t socketErrors = 0;  // failed socket calls: a datagram too large to read, a failed receive or send
   std::uint64_t malformed = 0;     // datagrams and messages that are too short, do not decode or are not
                                    // the sender's to send
-  std::uint64_t refusedJoins = 0;  // connection requests refused, and waiting links pushed out, by the
-                                   // pending bounds
+  std::uint64_t refusedJoins = 0;  // connection requests refused, and slots and unheard players pushed
+                                   // out, by the bounds of join_slots.h
   std::uint64_t badSeals = 0;      // datagrams whose seal does not check (datagram_seal.h): forged,
                                    // replayed, for no link, or without one
 };

@@ -12,6 +12,9 @@
 
 namespace sealed_host {
 
+// The datagram hook of a host that screens nothing else: opens every datagram, passes only sealed ones.
+inline int ENET_CALLBACK OpenOnly(ENetHost* host, ENetEvent*) { return OpenDatagram(host) == Opened::kPass ? 0 : 1; }
+
 // A host on `address` (any port) with `peers` slots, its socket sealed; nullptr when it cannot bind.
 inline ENetHost* Create(const char* address, std::size_t peers) {
   static SteadyClock clock;
@@ -20,7 +23,7 @@ inline ENetHost* Create(const char* address, std::size_t peers) {
   ENetHost* host = enet_host_create(&local, peers, peer_wire::kChannelCount, 0, 0);
   if (host == nullptr) return nullptr;
   AttachSeal(host, clock);
-  host->intercept = &SealIntercept;
+  host->intercept = &OpenOnly;
   return host;
 }
 

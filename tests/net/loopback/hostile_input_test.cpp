@@ -155,4 +155,26 @@ TEST(HostileInputTest, WhenThePendingListIsFullTheLinkWaitingLongestMakesRoom) {
   EXPECT_GE(host.session.Dropped().refusedJoins, 1u);
 }
 
+// One address holds at most four slots without a player: its fifth link that says nothing pushes out
+// the one waiting longest, while the list as a whole has room.
+TEST(HostileInputTest, TheFifthSilentLinkFromOneAddressPushesOutTheFirst) {
+  PeerLimits limits = Loopback();
+  limits.pendingTimeoutMs = 600000;  // none leaves by its time while the test runs
+  Peer host(limits);
+  const std::uint16_t port = HostOn(host);
+  SilentLinks four("127.0.0.2", port, 4);
+  ASSERT_TRUE(four.Ok());
+  ASSERT_TRUE(four.WaitConnected(4));
+  EXPECT_EQ(host.session.Dropped().refusedJoins, 0u);
+  SilentLinks fifth("127.0.0.2", port, 1);
+  ASSERT_TRUE(fifth.Ok());
+  ASSERT_TRUE(fifth.WaitConnected(1));
+  EXPECT_EQ(host.session.Dropped().refusedJoins, 1u);
+  // Another address still has its own four.
+  SilentLinks other("127.0.0.3", port, 4);
+  ASSERT_TRUE(other.Ok());
+  ASSERT_TRUE(other.WaitConnected(4));
+  EXPECT_EQ(host.session.Dropped().refusedJoins, 1u);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // Floods of join requests at a host on 127.0.0.1 while three genuine players join one after another:
-// refused joiners that go deaf at once, and connection requests sent with the joiners' own address by
-// someone who cannot receive there, straight and behind a relay that delays every datagram 25 ms each
-// way. Every genuine join gets in.
+// joiners that say Hello and go deaf at once (refused for an older version, or admitted), handshakes
+// left half-open, from the joiners' own address and from 20 others, and connection
+// requests sent with the joiners' own address by someone who cannot receive there, straight and behind
+// a relay that delays every datagram 25 ms each way. Every genuine join gets in.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "platform/network/peer_session.h"
 #include "platform/network/peer_wire.h"
+#include "tests/net/loopback_socket.h"
 #include "tests/net/peer_fixture.h"
 #include "tests/net/sealed_host.h"
 #include "tools/hostile_datagrams.h"
@@ -62,11 +64,15 @@ class Pacer {
   std::thread thread_;
 };
 
-// Joiners at `address` that say a Hello of an older protocol version and go deaf the moment it is out:
-// each is a socket of its own, closed without a goodbye. One is started every call of Start().
+// Joiners from `addresses` (in turn) that go deaf: each is a socket of its own, closed without a
+// goodbye the moment its link is up at its end, after it has said `hello`; without one, before it has
+// even acknowledged the host's answer, so that the host holds a handshake left half-open. One is started
+// every call of Step().
 class DeafJoiners {
  public:
-  DeafJoiners(const char* address, std::uint16_t port) : address_(address) {
+  enum class Hello : std::uint8_t { kNone, kOlderVersion, kValid };
+  DeafJoiners(std::vector<std::string> addresses, std::uint16_t port, Hello hello)
+      : addresses_(std::move(addresses)), hello_(hello) {
     enet_address_set_host_ip(&session_, "127.0.0.1");
     session_.port = port;
   }
@@ -75,13 +81,15 @@ class DeafJoiners {
   }
   // Starts one more joiner and drives the others a step.
   void Step() {
-    ENetHost* host = sealed_host::Create(address_, 1);
+    const std::string& address = addresses_[started_++ % addresses_.size()];
+    ENetHost* host = sealed_host::Create(address.c_str(), 1);
     if (host != nullptr && enet_host_connect(host, &session_, peer_wire::kChannelCount, peer_wire::kJoinTag) != nullptr)
       joiners_.push_back({host, Clock::now()});
     else sealed_host::Destroy(host);
     std::erase_if(joiners_, [this](Joiner& j) { return Drive(j); });
   }
-  int HellosSent() const { return hellos_.load(); }
+  // Links that came up (and said their Hello, if any).
+  int LinksUp() const { return linksUp_.load(); }
 
  private:
   struct Joiner {
@@ -94,12 +102,15 @@ class DeafJoiners {
     while (enet_host_service(j.host, &event, 0) > 0) {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
       if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
-      PeerProgramId old = Program();
-      const auto hello = peer_wire::Encode(peer_wire::Hello{old.guid, static_cast<std::uint16_t>(old.version - 1), "Old"});
-      enet_peer_send(event.peer, peer_wire::kControlChannel,
-                     enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
-      enet_host_flush(j.host);
-      ++hellos_;
+      if (hello_ != Hello::kNone) {
+        const PeerProgramId program = Program();
+        const std::uint16_t version = hello_ == Hello::kValid ? program.version : program.version - 1;
+        const auto hello = peer_wire::Encode(peer_wire::Hello{program.guid, version, "Deaf"});
+        enet_peer_send(event.peer, peer_wire::kControlChannel,
+                       enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(j.host);
+      }
+      ++linksUp_;
       sealed_host::Destroy(j.host);
       return true;
     }
@@ -108,10 +119,12 @@ class DeafJoiners {
     return true;
   }
 
-  const char* address_;
+  std::vector<std::string> addresses_;
+  Hello hello_;
+  std::size_t started_ = 0;
   ENetAddress session_{};
   std::vector<Joiner> joiners_;
-  std::atomic<int> hellos_{0};
+  std::atomic<int> linksUp_{0};
 };
 
 // A UDP relay on 127.0.0.1 that holds every datagram `delay` before passing it on: the client sends to
@@ -120,8 +133,8 @@ class DeafJoiners {
 class DelayRelay {
  public:
   DelayRelay(std::uint16_t target, std::chrono::milliseconds delay) : delay_(delay) {
-    front_ = Bind();
-    back_ = Bind();
+    front_ = loopback_socket::Bound();
+    back_ = loopback_socket::Bound();
     target_.sin_family = AF_INET;
     target_.sin_port = htons(target);
     target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -134,28 +147,13 @@ class DelayRelay {
     if (back_ >= 0) close(back_);
   }
   bool Ok() const { return thread_.joinable(); }
-  std::uint16_t Port() const {
-    sockaddr_in a{};
-    socklen_t n = sizeof a;
-    getsockname(front_, reinterpret_cast<sockaddr*>(&a), &n);
-    return ntohs(a.sin_port);
-  }
-
+  std::uint16_t Port() const { return loopback_socket::PortOf(front_); }
  private:
   struct Held {
     Clock::time_point due;
     bool toTarget;
     std::vector<std::uint8_t> bytes;
   };
-  static int Bind() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (s >= 0 && bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return s;
-    if (s >= 0) close(s);
-    return -1;
-  }
   void Run() {
     std::vector<std::uint8_t> buffer(65536);
     while (!stop_.load()) {
@@ -206,16 +204,47 @@ void ThreeJoinsGetIn(std::uint16_t port, std::chrono::milliseconds delay) {
   }
 }
 
-TEST(JoinFloodTest, DeafJoinersRefusedForAnOlderVersionHoldNoPlace) {
+std::vector<std::string> Addresses(int first, int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back("127.0.0." + std::to_string(first + i));
+  return out;
+}
+
+// Joiners that finish their handshake and go deaf, started `perSecond` from `addresses`, hold no place
+// that a genuine joiner needs: three joins get in, each within 10 s.
+void DeafJoinersKeepNoOneOut(std::vector<std::string> addresses, int perSecond, DeafJoiners::Hello hello) {
   Peer host;
   const std::uint16_t port = HostOn(host);
-  DeafJoiners deaf("127.0.0.2", port);
-  Pacer flood(100, [&] { deaf.Step(); });
+  DeafJoiners deaf(std::move(addresses), port, hello);
+  Pacer flood(perSecond, [&] { deaf.Step(); });
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (deaf.HellosSent() < 100 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_GE(deaf.HellosSent(), 100);
+  while (deaf.LinksUp() < perSecond && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(deaf.LinksUp(), perSecond);  // a second of the flood has reached the host
   ThreeJoinsGetIn(port, std::chrono::milliseconds(0));
-  EXPECT_TRUE(SeesPlayers(host, 1));
+  if (hello == DeafJoiners::Hello::kValid) {
+    EXPECT_GT(host.session.Dropped().refusedJoins, 0u);  // deaf players were pushed out
+  }
+}
+
+TEST(JoinFloodTest, DeafJoinersRefusedForAnOlderVersionHoldNoPlace) {
+  DeafJoinersKeepNoOneOut({"127.0.0.2"}, 100, DeafJoiners::Hello::kOlderVersion);
+}
+
+// Admitted players that never acknowledge their Welcome: at most four of one address at once, each
+// gone after a few seconds, and the first to go when the session is full.
+TEST(JoinFloodTest, AdmittedJoinersThatGoDeafHoldNoPlace) {
+  DeafJoinersKeepNoOneOut({"127.0.0.2"}, 100, DeafJoiners::Hello::kValid);
+}
+
+// Handshakes left half-open, from the address the genuine joiners use (one machine or one NAT) and
+// from 20 others: the ones that have waited longest make room, and a genuine handshake pushed out
+// asks again.
+TEST(JoinFloodTest, HalfOpenHandshakesFromTheJoinersAddressKeepNoOneOut) {
+  DeafJoinersKeepNoOneOut({"127.0.0.1"}, 1000, DeafJoiners::Hello::kNone);
+}
+
+TEST(JoinFloodTest, HalfOpenHandshakesFromTwentyAddressesKeepNoOneOut) {
+  DeafJoinersKeepNoOneOut(Addresses(2, 20), 1000, DeafJoiners::Hello::kNone);
 }
 
 // Requests sent with the joiners' own address by a sender that never sees the answers: none gets

@@ -1,5 +1,5 @@
 // NetSession reports to the events it was given: every player's record as it comes and goes, and each
-// message with its sender's record, on 127.0.0.1.
+// message with its sender's record, on 127.0.0.1, through a Restart and into the next session.
 #include "net/net_session.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,12 @@ TEST(NetSessionTest, PlayersAndMessagesReachTheEventsWithTheirRecords) {
   ASSERT_TRUE(hostEvents.WaitFor([&] { return !hostEvents.destroyed.empty(); }));
   EXPECT_EQ(hostEvents.destroyed, (std::vector<std::uint32_t>{2}));
   EXPECT_EQ(hostEvents.terminated, 0);
+
+  // The next session of the same object reports to the same events.
+  joiner.Connect("127.0.0.1", "Bob#00FF00", host.BoundPort());
+  ASSERT_TRUE(joinerEvents.WaitFor([&] { return joinerEvents.created.size() == 4; }));
+  EXPECT_EQ(joinerEvents.created, (std::vector<std::uint32_t>{2, 1, 3, 1}));
+  EXPECT_EQ(joiner.localId.load(), 3u);
 }
 
 }  // namespace

@@ -89,6 +89,25 @@ TEST(PeerSessionTest, The31stPlayerIsRefused) {
   EXPECT_EQ(peers[0]->session.Players().size(), 30u);
 }
 
+// Players behind one address (one machine or one NAT) that all ask at once: the bounds on one
+// address's handshakes and unheard players cost them tries, and every one gets in.
+TEST(PeerSessionTest, PlayersBehindOneAddressJoiningAtOnceAllGetIn) {
+  Peer host;
+  const std::uint16_t port = HostOn(host);
+  PeerLimits limits = Loopback();
+  limits.connectTimeoutMs = 10000;
+  std::vector<std::unique_ptr<Peer>> players;
+  for (int i = 0; i < 12; ++i) players.push_back(std::make_unique<Peer>(limits));
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(players[i]->session.Connect("127.0.0.1", port, "P" + std::to_string(i)));
+  for (auto& p : players) {
+    EXPECT_TRUE(p->events.WaitFor([&] { return !p->events.results.empty(); }));
+    std::lock_guard<std::mutex> lock(p->events.mutex);
+    EXPECT_EQ(p->events.results, std::vector<ConnectResult>{ConnectResult::kConnected});
+  }
+  EXPECT_TRUE(SeesPlayers(host, 13));
+  for (auto& p : players) EXPECT_TRUE(SeesPlayers(*p, 13));
+}
+
 TEST(PeerSessionTest, AnotherProgramIsRefused) {
   Peer host;
   Peer other(Loopback(), Program(2));

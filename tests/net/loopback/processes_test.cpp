@@ -85,6 +85,21 @@ class ToolProcess {
     return Finish();
   }
   bool Has(const std::string& pattern) const { return !WaitForLine(pattern, 0.0).empty(); }
+  // Waits up to `seconds` until at least `count` lines match `pattern`; returns how many did.
+  int WaitForLines(const std::string& pattern, int count, double seconds = kDeadline) const {
+    const std::regex re(pattern);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int seen = 0;
+    do {
+      std::istringstream lines(Output());
+      std::string line;
+      seen = 0;
+      while (std::getline(lines, line)) seen += std::regex_match(line, re) ? 1 : 0;
+      if (seen >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < until);
+    return seen;
+  }
 
  private:
   std::string output_;
@@ -137,6 +152,16 @@ TEST(NetProcessesTest, WhenTheHostQuitsTheOldestPlayerHosts) {
   // States keep flowing between the two that stayed.
   EXPECT_FALSE(b.WaitForLine(R"(state 2 (1[0-9]|[2-9]\d) .*)").empty()) << b.Output();
   for (ToolProcess* p : {&a, &b}) EXPECT_TRUE(p->Stop());
+}
+
+// The chat ring shows the newest 100 lines; the tool prints every line that arrives, however many.
+TEST(NetProcessesTest, EveryChatLinePrintsPastTheRingsHundred) {
+  ToolProcess host("host3", {"--host", "0", "--name", "Host", "--seconds", kRunSeconds});
+  const std::string port = host.WaitForLine(R"(port (\d+))");
+  ASSERT_FALSE(port.empty());
+  ToolProcess a("a3", {"--join", port, "--name", "A", "--seconds", kRunSeconds, "--chat", "again", "--resend", "0.01"});
+  EXPECT_GE(host.WaitForLines("chat " + kChatTime + "A>again", 150), 150) << host.Output();
+  for (ToolProcess* p : {&host, &a}) EXPECT_TRUE(p->Stop());
 }
 
 }  // namespace
