@@ -5,6 +5,7 @@
 #include "tests/gui/program_framework.h"
 #include "tests/gui/scene_test_app.h"
 #include "app/program/sim_application.h"
+#include "app/scene/scene_states.h"
 #include "model/model_tables.h"
 #include "platform/render/gl_view.h"
 #include "platform/media/mesh_file.h"
@@ -66,12 +67,12 @@ void ProjectToPixel(const float world[3], int width, int height, int* x, int* y)
 // The fixed-function lighting of one directional light: ambient of the material times the global
 // and the light's ambient, plus diffuse times the cosine to the light, clamped, times the texel.
 double LitChannel(double material, const float normal[3], double texel) {
-  const float* d = TestSceneLayout::kLightDirection;
+  const float* d = kSunDirection;
   const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   const double cosine =
       std::max(0.0, -(normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2]) / length);
-  const double globalAmbient = (TestSceneLayout::kAmbient & 0xFF) / 255.0;
-  const double lit = material * (globalAmbient + TestSceneLayout::kLightAmbient) + material * cosine;
+  const double globalAmbient = (kSceneAmbient & 0xFF) / 255.0;
+  const double lit = material * (globalAmbient + kSunAmbient) + material * cosine;
   return std::min(1.0, lit) * texel * 255.0;
 }
 
