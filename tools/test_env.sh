@@ -30,8 +30,11 @@ vantor_test_home() {
 }
 
 # Xvfb picks a free display itself and names it once it takes connections. Call after vantor_test_home.
+# -noreset: by default the server resets when its last client leaves and, in doing so, drops every
+# connection that is not yet set up; a program that connects just as a test's last xdotool call ends is
+# then refused ("could not connect to display"), the more often the busier the machine.
 vantor_start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$test_home/display" 2>"$test_home/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$test_home/display" 2>"$test_home/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 600); do
     grep -q '^[0-9][0-9]*$' "$test_home/display" 2>/dev/null && break

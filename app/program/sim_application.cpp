@@ -24,6 +24,7 @@
 #include "app/menus/log_game_files.h"
 #include "app/scene/scene_meshes.h"
 #include "app/scene/scene_placement.h"
+#include "app/scene/scene_states.h"
 #include "app/scene/camera.h"
 #include "app/menus/menu_commands.h"
 #include "app/menus/menu_requests.h"
@@ -247,16 +248,8 @@ HResult CSimApplication::CreateDeviceObjects() {
 
 void CSimApplication::SetDeviceStates(RenderDevice& device) {
   device.SetMaterial(MakeMaterial(1.0f, 0.0f, 0.0f, 1.0f));
-  TextureStage stage;
-  stage.op = TextureOp::Modulate;
-  stage.minFilter = TextureFilter::Linear;
-  stage.magFilter = TextureFilter::Linear;
-  device.SetTextureStage(stage);
-  device.SetFlag(RenderFlag::Specular, false);
-  device.SetFlag(RenderFlag::DepthTest, true);
-  device.SetAmbient(kSceneAmbient);
-  device.SetFlag(RenderFlag::AlphaBlend, false);
-  device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+  SetSceneStates(device, g_Camera.tint);
+  g_Light = SunLight(g_Camera.tint);
 
   device.SetTransform(TransformKind::World, RenderMatrix{});
   g_Camera.viewMatrix = LookAtLH(Vector3(0.0f, 0.0f, -kStartEyeDistance), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
@@ -264,15 +257,6 @@ void CSimApplication::SetDeviceStates(RenderDevice& device) {
   const float aspect = device.Height() > 0 ? static_cast<float>(device.Width()) / static_cast<float>(device.Height()) : 1.0f;
   device.SetTransform(TransformKind::Projection,
                       ToRenderMatrix(PerspectiveFovLH(g_Camera.fieldOfView * kDegreesToRadians, aspect, kNearPlane, settings.fogLevel)));
-
-  g_Light = MakeLight(LightType::Directional, 0.0f, -1.0f, -0.5f);
-  g_Light.diffuse = {g_Camera.tint.r, g_Camera.tint.g, g_Camera.tint.b, 1.0f};
-  g_Light.specular = {0.7f, 0.7f, 0.7f, 0.3f};
-  g_Light.ambient = {0.3f, 0.3f, 0.3f, 1.0f};
-  device.SetLight(0, g_Light);
-  device.EnableLight(0, true);
-  device.SetFlag(RenderFlag::Lighting, true);
-  device.SetFlag(RenderFlag::NormalizeNormals, true);
 }
 
 void CSimApplication::RestoreFonts(RenderDevice& device) {

@@ -5,6 +5,7 @@
 #include "tests/gui/program_framework.h"
 #include "tests/gui/scene_test_app.h"
 #include "app/program/sim_application.h"
+#include "app/scene/scene_states.h"
 #include "model/model_tables.h"
 #include "platform/render/gl_view.h"
 #include "platform/media/mesh_file.h"
@@ -28,11 +29,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace {
 
-// How long a window change may take to show.
-constexpr int kWindowDeadlineMs = 5000;
+// How long a window change may take to show (long, for a busy machine; a passing test never waits it).
+constexpr int kWindowDeadlineMs = 60000;
 
 // Qt's event queue with a hook on every turn of the frame loop.
 class ScriptedPump : public QtEventPump {
@@ -65,12 +67,12 @@ void ProjectToPixel(const float world[3], int width, int height, int* x, int* y)
 // The fixed-function lighting of one directional light: ambient of the material times the global
 // and the light's ambient, plus diffuse times the cosine to the light, clamped, times the texel.
 double LitChannel(double material, const float normal[3], double texel) {
-  const float* d = TestSceneLayout::kLightDirection;
+  const float* d = kSunDirection;
   const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   const double cosine =
       std::max(0.0, -(normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2]) / length);
-  const double globalAmbient = (TestSceneLayout::kAmbient & 0xFF) / 255.0;
-  const double lit = material * (globalAmbient + TestSceneLayout::kLightAmbient) + material * cosine;
+  const double globalAmbient = (kSceneAmbient & 0xFF) / 255.0;
+  const double lit = material * (globalAmbient + kSunAmbient) + material * cosine;
   return std::min(1.0, lit) * texel * 255.0;
 }
 
@@ -79,6 +81,11 @@ void ExpectColour(const Rgb& actual, double r, double g, double b, const char* w
   EXPECT_NEAR(actual.r, r, kTolerance) << what;
   EXPECT_NEAR(actual.g, g, kTolerance) << what;
   EXPECT_NEAR(actual.b, b, kTolerance) << what;
+}
+
+std::string Text(const QRect& rect) {
+  return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x" +
+         std::to_string(rect.height());
 }
 
 void PressAltEnter(MainWindow& window) {
@@ -96,7 +103,7 @@ void RunFrames(CAppFramework& app, ScriptedPump& pump, std::uint64_t frames) {
   QElapsedTimer timer;
   timer.start();
   pump.onTurn = [&] {
-    if (app.FrameCount() >= target || timer.elapsed() > 20000) app.HandleMessage({WindowMessage::Command, kCmdExit});
+    if (app.FrameCount() >= target || timer.elapsed() > kWindowDeadlineMs) app.HandleMessage({WindowMessage::Command, kCmdExit});
   };
   app.Run();
 }
@@ -240,6 +247,31 @@ TEST_F(MainWindowTest, AltEnterTwiceComesBackToTheWindow) {
   EXPECT_EQ(window.geometry(), bounds);
   EXPECT_TRUE(window.menuBar()->isVisible());
   EXPECT_TRUE(app.ready);
+}
+
+// In full screen the window covers the screen, but its place, which the way back and the next switch
+// use, stays the one it left.
+TEST_F(MainWindowTest, FullScreenKeepsThePlaceTheWindowLeft) {
+  ProgramFramework framework;
+  SceneTestApp app(framework.With(pump));
+  ASSERT_EQ(app.Create(), kOk);
+  MainWindow& window = *app.Window();
+  const QRect place(120, 90, window.width(), window.height());
+  window.SetBounds(place);
+  const auto atPlace = [&] { return window.pos() == place.topLeft() && window.size() == place.size(); };
+  ASSERT_TRUE(QtWaitFor(atPlace, kWindowDeadlineMs));
+  ASSERT_EQ(window.Bounds(), place);
+
+  PressAltEnter(window);
+  ASSERT_FALSE(app.windowed);
+  ASSERT_TRUE(QtWaitFor([&] { return window.geometry() == window.DesktopRect(); }, kWindowDeadlineMs));
+  EXPECT_EQ(window.Bounds(), place) << Text(window.Bounds());
+  EXPECT_EQ(app.windowBounds, place) << Text(app.windowBounds);
+
+  PressAltEnter(window);
+  ASSERT_TRUE(app.windowed);
+  EXPECT_TRUE(QtWaitFor(atPlace, kWindowDeadlineMs)) << Text(window.geometry());
+  EXPECT_EQ(window.Bounds(), place) << Text(window.Bounds());
 }
 
 // The simulator's own handling of the window: F7 (delivered by the window's accelerators) switches the

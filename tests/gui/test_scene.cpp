@@ -1,5 +1,6 @@
 #include "tests/gui/test_scene.h"
 
+#include "app/scene/scene_states.h"
 #include "base/view_transforms.h"
 #include "platform/render/render_matrix.h"
 
@@ -104,30 +105,12 @@ void TestScene::Release(RenderDevice& device) {
 }
 
 void TestScene::SetUpDevice(RenderDevice& device) const {
-  TextureStage stage;
-  stage.op = TextureOp::Modulate;
-  stage.minFilter = TextureFilter::Linear;
-  stage.magFilter = TextureFilter::Linear;
-  device.SetTextureStage(stage);
-  device.SetFlag(RenderFlag::Specular, false);
-  device.SetFlag(RenderFlag::DepthTest, true);
+  SetSceneStates(device, Tint{});
   device.SetFlag(RenderFlag::DepthWrite, true);
-  device.SetFlag(RenderFlag::AlphaBlend, false);
-  device.SetFlag(RenderFlag::Lighting, true);
-  device.SetFlag(RenderFlag::NormalizeNormals, true);
   device.SetCullMode(CullMode::CounterClockwise);
-  device.SetAmbient(TestSceneLayout::kAmbient);
   device.SetTransform(TransformKind::World, RenderMatrix{});
   device.SetTransform(TransformKind::View, TestSceneView());
   device.SetTransform(TransformKind::Projection, TestSceneProjection(device.Width(), device.Height()));
-  const float* d = TestSceneLayout::kLightDirection;
-  Light light = MakeLight(LightType::Directional, d[0], d[1], d[2]);
-  light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  light.specular = {0.7f, 0.7f, 0.7f, 0.3f};
-  const float a = TestSceneLayout::kLightAmbient;
-  light.ambient = {a, a, a, 1.0f};
-  device.SetLight(0, light);
-  device.EnableLight(0, true);
 }
 
 void TestScene::Draw(RenderDevice& device, float angle) const {

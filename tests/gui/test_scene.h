@@ -1,6 +1,7 @@
 // The scene of the framework's window tests: a lit, textured mesh
-// (a checkered cube) with a smaller red one behind it, seen from a fixed camera under the light the
-// simulator uses. Its numbers are public so that tests can compute what each pixel must show.
+// (a checkered cube) with a smaller red one behind it, seen from a fixed camera in the simulator's own
+// scene states and light (app/scene/scene_states.h, untinted). Its numbers, and those, are public so
+// that tests can compute what each pixel must show.
 #pragma once
 
 #include "platform/render/device_mesh.h"
@@ -27,9 +28,6 @@ struct TestSceneLayout {
   static constexpr float kFieldOfView = 0.785398163f;  // 45 degrees
   static constexpr float kNear = 1.0f;
   static constexpr float kFar = 100.0f;
-  static constexpr float kLightDirection[3] = {0.0f, -1.0f, -0.5f};
-  static constexpr std::uint32_t kAmbient = 0x000F0F0F;
-  static constexpr float kLightAmbient = 0.3f;
   static constexpr float kFrontGrey = 0.6f;           // the big cube's diffuse and ambient
   static constexpr float kHalfSize = 1.0f;
   static constexpr float kBackRed[3] = {0.9f, 0.1f, 0.1f};
@@ -48,7 +46,8 @@ class TestScene {
   // Device objects: the meshes' buffers and textures.
   bool Create(RenderDevice& device);
   void Release(RenderDevice& device);
-  // The render states, light and camera, after every creation or reset.
+  // The simulator's scene states and light, this scene's camera and culling, after every creation or
+  // reset.
   void SetUpDevice(RenderDevice& device) const;
   // Clears and draws one frame with the big mesh turned by angle (radians) about y. The red cube is
   // drawn after the big mesh, so only the depth test keeps it behind.
