@@ -104,7 +104,8 @@ void ScenarioLoadLand(ScenarioCall& call) {
     return;
   }
   const ScriptLandLoad load = call.services->LoadLand(*file, std::string(*name));
-  call.work = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte + load.picturePixels * kBuiltinStepsPerPicturePixel;
+  call.work = kBuiltinStepsPerLandLoad + BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte +
+              load.picturePixels * kBuiltinStepsPerPicturePixel;
   if (load.code == 0) PlaceOnNewLand();
   g_World.frameCounter = -1;
   call.Return(load.code);
