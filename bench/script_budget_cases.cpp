@@ -264,8 +264,8 @@ std::vector<Case> Cases() {
   AddCase(cases, "one _LOADLAND of a 20,000-face land", Host::kScenario, "_LOADLAND('a.x')", 1);
   AddCase(cases, "_LOADLAND of two 20,000-face lands in a loop", Host::kScenario,
           "while true do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
-  both("_SETVIEWZOOM and _LINE3D in a loop (a camera update each turn)",
-       "while true do _SETVIEWZOOM(45) _LINE3D(0, 0, 0, 1, 1, 1) end", 3);
+  AddCase(cases, "_SETVIEWZOOM and _LINE3D in a loop (a camera update each turn)", Host::kScenario,
+          "while true do _SETVIEWZOOM(45) _LINE3D(0, 0, 0, 1, 1, 1) end", 3);
   AddCase(cases, "_SETREG in a loop (a menu refresh each)", Host::kScenario,
           "while true do _SETREG('G', 1) _SETREG('G', 0) end", 3);
   AddCase(cases, "_LOADLAND of a 1-byte file in a loop", Host::kScenario, "while true do _LOADLAND('bad.x') end", 3);

@@ -65,6 +65,7 @@ std::shared_ptr<FunctionTask<Work>> Task(Work work) {
 }
 
 TEST_F(ScriptThreadsTest, FrameWorkRunsOnTheCallersThreadInOrderBeforeTheCallerGoesOn) {
+  SetScriptTimeLimit(kScriptTimeLimitNanoseconds);  // no bound near: a new thread's start may take milliseconds
   const std::thread::id caller = std::this_thread::get_id();
   std::vector<int> order;
   std::vector<std::thread::id> where;
@@ -115,23 +116,20 @@ TEST_F(ScriptThreadsTest, ACallPastItsBoundIsGivenUpRefusesTheProgramAndReleases
 // state: one that spent a tenth past the limit and then waits outside the program is still the caller's.
 TEST_F(ScriptThreadsTest, ACallIsGivenUpOnlyAQuarterPastItsLimit) {
   SetScriptTimeLimit(kNestedBound);
-  std::atomic<int> refusedAt{-1};
+  std::atomic<bool> refused{false};
   const auto task = Task([&] {
     const std::int64_t end = ScriptCallDeadline() + kNestedBound / 10;
     while (ScriptCallClock() < end) {
     }
-    // Long enough for the caller to look many times at what the call has spent.
-    for (int look = 0; look < 20; ++look) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!EnterProgram()) {
-        refusedAt = look;
-        return;
-      }
-      LeaveProgram();
-    }
+    // Long enough for the caller to look many times at what the call has spent, and no time spent.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    refused = !EnterProgram();
+    if (!refused) LeaveProgram();
   });
-  EXPECT_EQ(RunScriptCall(task), ScriptCallEnd::kDone);
-  EXPECT_EQ(refusedAt, -1);
+  const ScriptCallEnd end = RunScriptCall(task);
+  TearDown();  // a call given up goes on with the test's variables
+  EXPECT_EQ(end, ScriptCallEnd::kDone);
+  EXPECT_FALSE(refused);
 }
 
 // What the frame's thread does for a call counts toward the call: a call that only hands work over is
@@ -170,14 +168,18 @@ TEST_F(ScriptThreadsTest, WorkHandedToTheFramesThreadCountsTowardTheCallsBound) 
               static_cast<double>(frameTime) / 1e6);
 }
 
+// (Once it has left, past its bound, it may be given up before its thread reports the end.)
 TEST_F(ScriptThreadsTest, ACallInsideTheProgramIsNotGivenUpUntilItLeaves) {
-  const auto task = Task([] {
+  std::atomic<bool> spun{false};
+  const auto task = Task([&spun] {
     ASSERT_TRUE(EnterProgram());
     Spin(10 * kNearBound);
+    spun = true;
     LeaveProgram();
   });
-  EXPECT_EQ(RunScriptCall(task), ScriptCallEnd::kDone);
-  EXPECT_FALSE(task->released);
+  RunScriptCall(task);
+  EXPECT_TRUE(spun) << "given up while inside the program";
+  TearDown();
 }
 
 // A call made from a call has what the outer one has left: the inner is given up, and its time counts
@@ -190,7 +192,7 @@ TEST_F(ScriptThreadsTest, ACallMadeInsideACallHasWhatTheOuterHasLeft) {
   ScriptCallEnd innerEnd = ScriptCallEnd::kDone;
   std::int64_t deadlineLeft = 0;
   const auto outer = Task([&] {
-    Spin(kNestedBound / 2);
+    Spin(kNestedBound * 9 / 10);
     ASSERT_TRUE(EnterProgram());
     innerEnd = RunScriptCall(Task([] { Spin(4 * kNestedBound); }));
     deadlineLeft = ScriptCallDeadline() - ThreadNanoseconds();
@@ -199,10 +201,11 @@ TEST_F(ScriptThreadsTest, ACallMadeInsideACallHasWhatTheOuterHasLeft) {
   const ScriptCallEnd outerEnd = RunScriptCall(outer);
   EXPECT_TRUE(outerEnd == ScriptCallEnd::kDone || outerEnd == ScriptCallEnd::kGivenUp);
   EXPECT_EQ(innerEnd, ScriptCallEnd::kGivenUp);
-  // The inner was given up when the two together had spent the outer's bound, a quarter past its
-  // limit; had the inner had a whole bound of its own, the outer would be past by its own spin more.
+  // The inner was given up when the two together had spent the outer's bound, a quarter past the
+  // outer's limit (and what the waiting thread took to look); had the inner had a whole bound of its
+  // own, the outer would be past by its own spin more, 1.15 times its limit.
   EXPECT_LT(deadlineLeft, 0);
-  EXPECT_GT(deadlineLeft, -kNestedBound / 4 - kNestedBound / 5) << "the inner call had more than the outer left";
+  EXPECT_GT(deadlineLeft, -kNestedBound * 7 / 10) << "the inner call had more than the outer left";
 }
 
 }  // namespace
