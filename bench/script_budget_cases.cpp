@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,9 +69,13 @@ void AddCase(std::vector<Case>& cases, const char* name, Host host, std::string 
 }
 
 // The application of the cases: lands load for real (into the world, without a device), on the waiting
-// frame's thread as in the program; lines are counted, not kept.
+// frame's thread as in the program; lines are counted, not kept; the camera update and the menu refresh
+// are handed to the frame's thread as in the program, where they do nothing (the device and the menus
+// are the program's), so that their rows show what the hand-over itself costs besides the charges.
 class BenchServices final : public RecordingScriptServices {
  public:
+  void UpdateCamera() override { RunOnFrameThread([] {}); }
+  void UpdateRegulationMenu() override { RunOnFrameThread([] {}); }
   void DrawLine3D(const Vector3&, const Vector3&, std::uint32_t) override { ++lines; }
   void DrawLine2D(float, float, float, float, std::uint32_t) override { ++lines; }
   ScriptLandLoad LoadLand(const std::filesystem::path& file, const std::string&,
@@ -101,6 +106,7 @@ void PrepareFolder() {
   const std::string picture = assets::EncodePng(assets::Image(8192, 2048, {0.2f, 0.6f, 0.2f, 1.0f}));
   for (const char* name : {"h0.png", "h1.png", "h2.png"}) std::ofstream(g_Folder / name, std::ios::binary) << picture;
   std::ofstream(g_Folder / "pictured.x") << PicturedLand(0, {"h0.png", "h1.png", "h2.png"});
+  std::ofstream(g_Folder / "bad.x") << "x";
   g_Services.folders.currentDir = g_Folder;
   g_Services.folders.modelPath = (g_Folder / "big.txt").string();
 }
@@ -267,6 +273,11 @@ std::vector<Case> Cases() {
           "while true do _LOADLAND('a.x') _LOADLAND('b.x') end", 3);
   AddCase(cases, "_LOADLAND of a land of three 8192 x 2048 pictures, one a frame", Host::kScenario,
           "_LOADLAND('pictured.x')", 3);
+  AddCase(cases, "_SETVIEWZOOM and _LINE3D in a loop (a camera update each turn)", Host::kScenario,
+          "while true do _SETVIEWZOOM(45) _LINE3D(0, 0, 0, 1, 1, 1) end", 3);
+  AddCase(cases, "_SETREG in a loop (a menu refresh each)", Host::kScenario,
+          "while true do _SETREG('G', 1) _SETREG('G', 0) end", 3);
+  AddCase(cases, "_LOADLAND of a 1-byte file in a loop", Host::kScenario, "while true do _LOADLAND('bad.x') end", 3);
   AddCase(cases, "30,000 terms and GOTO back", Host::kScript, ScriptTermsLoop(30000));
   AddCase(cases, "1+1 and GOTO back", Host::kScript, "LABEL L A = 1+1 GOTO L");
   AddCase(cases, "200 long names, read in a loop", Host::kScript, ScriptLongNamesLoop());
@@ -373,6 +384,25 @@ double MicrosecondsPerCall(Host host, const std::string& source, int calls) {
   return (host == Host::kScenario ? g_Script.systemError.code : g_Script.scriptError.code) == 0 ? us : -1;
 }
 
+// Microseconds of one hand-over of empty work to the waiting thread and back, over many.
+double MicrosecondsPerHandOver(int handOvers) {
+  class HandOvers final : public ScriptTask {
+   public:
+    explicit HandOvers(int count) : count_(count) {}
+    void Run() override {
+      if (!EnterProgram()) return;
+      for (int i = 0; i < count_; ++i) RunOnFrameThread([] {});
+      LeaveProgram();
+    }
+
+   private:
+    int count_;
+  };
+  const auto start = Clock::now();
+  if (RunScriptCall(std::make_shared<HandOvers>(handOvers)) != ScriptCallEnd::kDone) return -1;
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / handOvers;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -441,5 +471,6 @@ int main(int argc, char** argv) {
       "Val{}Key{}Body{Core(){N:Chip(){}}}Lua{\nfunction OnFrame() local s = 0 "
       "for i = 1, 500 do s = s + _KEY(0) + _X(1) end end\n}\n";
   std::printf("| 1,000 built-in calls, OnFrame | %.2f |\n", MicrosecondsPerCall(Host::kModel, thousandCalls, 2000));
+  std::printf("| a hand-over of empty work to the frame's thread | %.2f |\n", MicrosecondsPerHandOver(2000));
   return 0;
 }

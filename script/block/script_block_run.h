@@ -11,7 +11,7 @@
 
 #include "script/block/script_block_builtin.h"
 #include "script/seam/script_text_lines.h"
-#include "script/seam/script_time_backstop.h"
+#include "script/seam/script_time_limits.h"
 
 inline constexpr int kScriptSymbolCount = 256;
 inline constexpr int kScriptSymbolNameLength = 255;  // characters before the NUL

@@ -63,6 +63,9 @@ struct BuiltinContext {
   LinePen& pen;
   const BuiltinDialect& dialect;
   ScriptMouseMemory* lastMouse = nullptr;  // the host's remembered position; none for kLive
+  // Steps the call's work costs the engine's budget beyond its entry's (builtin_work.h), added by the
+  // built-in; none for an engine that charges no more.
+  std::int64_t* work = nullptr;
 };
 
 // The arguments of one call, in order. A missing argument reads as 0; the adapter has already turned

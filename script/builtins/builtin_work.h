@@ -15,6 +15,13 @@ inline constexpr std::int64_t kBuiltinStepsPerFileByte = 2;
 inline constexpr std::int64_t kBuiltinStepsPerPicturePixel = 1;
 // A file written and flushed to the disk.
 inline constexpr std::int64_t kBuiltinStepsPerFileWrite = 100'000;
+// Work handed to the frame's thread, charged by what it costs there (a few milliseconds for a camera
+// update with its sky drawn on a software renderer, tens of microseconds for a menu refresh, a land
+// load besides its bytes and pictures from opening the file to putting the land in place), so that a
+// loop of hand-overs ends by its count, far below the processor-time limit.
+inline constexpr std::int64_t kBuiltinStepsPerCameraUpdate = 200'000;
+inline constexpr std::int64_t kBuiltinStepsPerMenuRefresh = 20'000;
+inline constexpr std::int64_t kBuiltinStepsPerLandLoad = 100'000;
 // A line drawn (a draw call of its own).
 inline constexpr std::int64_t kBuiltinStepsPerLine = 64;
 // A value written into a text line.

@@ -33,10 +33,12 @@ double Bye(const BuiltinContext& c, BuiltinArgs a) { return Release(c, a, ChipSt
 double Split(const BuiltinContext& c, BuiltinArgs a) { return Release(c, a, ChipState::kInTree); }
 
 // The Lua engines bring a camera that a script moved up to date before their first line of the frame.
+// The update (with its sky) runs on the frame's thread and is charged by what it costs there.
 void CatchUpCamera(const BuiltinContext& c) {
   if (!c.dialect.linesUpdateCamera || !c.services.CameraDirty()) return;
   c.services.UpdateCamera();
   c.services.SetCameraDirty(false);
+  if (c.work != nullptr) *c.work += kBuiltinStepsPerCameraUpdate;
 }
 
 std::uint32_t PenColor(const LinePen& pen) { return static_cast<std::uint32_t>(pen.color); }

@@ -104,10 +104,10 @@ void ScenarioLoadLand(ScenarioCall& call) {
     call.Return(0);
     return;
   }
-  // The pictures may take what the script has left once the file is paid for: a land whose pictures it
-  // cannot pay for is refused before they are decoded. A load that fails is charged what it read and
-  // decoded all the same.
-  const std::int64_t fileSteps = BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
+  // The pictures may take what the script has left once the load's hand-over and the file are paid
+  // for: a land whose pictures it cannot pay for is refused before they are decoded. A load that fails
+  // is charged what it read and decoded all the same.
+  const std::int64_t fileSteps = kBuiltinStepsPerLandLoad + BuiltinFileBytes(*file) * kBuiltinStepsPerFileByte;
   const std::int64_t pictureSteps = std::max<std::int64_t>(call.stepsLeft - fileSteps, 0);
   const ScriptLandLoad load =
       call.services->LoadLand(*file, std::string(*name), pictureSteps / kBuiltinStepsPerPicturePixel);

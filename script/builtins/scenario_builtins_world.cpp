@@ -7,6 +7,7 @@
 #include "physics/regulation.h"
 #include "physics/wind.h"
 #include "physics/world.h"
+#include "script/builtins/builtin_work.h"
 #include "script/builtins/scenario_builtins_functions.h"
 #include "script/seam/script_services.h"
 
@@ -52,7 +53,9 @@ void ScenarioSetReg(ScenarioCall& call) {
   const std::uint8_t value = call.Number(1) != 0.0 ? 1 : 0;  // a NaN is not 0
   if (*flag == value) return;
   *flag = value;
-  if (call.services) call.services->UpdateRegulationMenu();
+  if (!call.services) return;
+  call.services->UpdateRegulationMenu();
+  call.work = kBuiltinStepsPerMenuRefresh;
 }
 
 void ScenarioPause(ScenarioCall&) {

@@ -78,7 +78,8 @@ struct LuaBuiltinBinding {
 constexpr int kMaxBuiltinArguments = 8;
 
 // The Lua adapter of every shared built-in: its arguments as numbers (a missing one, or one that is no
-// number and no numeric string, as 0), one number back. No Lua error and no C++ exception leaves it.
+// number and no numeric string, as 0), one number back. No C++ exception leaves it, and no Lua error but
+// the budget's, at its entry and for the call's work after it.
 int LuaSharedBuiltin(lua_State* state) {
   const auto& binding = *static_cast<const LuaBuiltinBinding*>(lua_touserdata(state, lua_upvalueindex(1)));
   ChargeLuaBuiltin(state, binding.builtin->work);  // the only Lua errors: raised before anything here is made
@@ -87,13 +88,15 @@ int LuaSharedBuiltin(lua_State* state) {
   for (int i = 0; i < count; ++i) values[i] = lua_tonumber(state, i + 1);
   if (!EnterProgram()) return LuaGivenUpError(state);
   double result = 0.0;
+  std::int64_t work = 0;
   try {
-    const BuiltinContext context{g_Script.services.get(), g_Script.luaPen, *binding.dialect, binding.lastMouse};
+    const BuiltinContext context{g_Script.services.get(), g_Script.luaPen, *binding.dialect, binding.lastMouse, &work};
     result = binding.builtin->function(context, BuiltinArgs(std::span<const double>(values.data(), count)));
   } catch (...) {
     result = 0.0;  // a built-in raises no script error
   }
   LeaveProgram();
+  ChargeLuaSteps(state, work);  // past the budget: the budget's error, the call's work done
   lua_pushnumber(state, result);
   return 1;
 }

@@ -95,9 +95,14 @@ int SafeStringRep(lua_State* state) {
   }
   const auto pieces = static_cast<std::size_t>(count);
   ChargeLuaWork(state, pieces * length);
-  auto* built = static_cast<char*>(lua_newuserdata(state, pieces * length));  // collected with the call's garbage
-  for (std::size_t i = 0; i < pieces; ++i) std::memcpy(built + i * length, text, length);
-  lua_pushlstring(state, built, pieces * length);
+  const std::size_t total = pieces * length;
+  auto* built = static_cast<char*>(lua_newuserdata(state, total));  // collected with the call's garbage
+  // The text once, then what is built so far copied after itself: a few long copies, not one a piece
+  // (a one-byte text repeated 5 million times would make 5 million calls).
+  std::memcpy(built, text, length);
+  for (std::size_t filled = length; filled < total; filled += std::min(filled, total - filled))
+    std::memcpy(built + filled, built, std::min(filled, total - filled));
+  lua_pushlstring(state, built, total);
   return 1;
 }
 
@@ -171,13 +176,8 @@ int SafeXpcall(lua_State* state) {
 // grows with the multiplier: up to 400 (twice the default) an allocation costs no more than its charge.
 constexpr int kMinCollectorSetting = 100;
 constexpr int kMaxCollectorSetting = 400;
-// Bytes a collection or a step walks for one step of the budget: marking and sweeping an object costs
-// far more than copying its bytes.
-constexpr int kCollectedBytesPerStep = 4;
-
-void ChargeCollection(lua_State* state) {
-  ChargeLuaSteps(state, static_cast<std::int64_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024 / kCollectedBytesPerStep);
-}
+// A collection or a step is charged as a whole collection (lua_state.h).
+void ChargeCollection(lua_State* state) { ChargeLuaSteps(state, LuaCollectionSteps(state)); }
 
 // collectgarbage ([option [, arg]]): Lua 5.0 took an optional threshold in kilobytes, so nothing or a
 // number collects and gives nothing back; the options are Lua 5.1's.

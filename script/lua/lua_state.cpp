@@ -17,7 +17,7 @@
 #include "script/lua/lua_sandbox.h"
 #include "script/lua/lua_variables.h"
 #include "script/seam/script_threads.h"
-#include "script/seam/script_time_backstop.h"
+#include "script/seam/script_time_limits.h"
 
 namespace {
 
@@ -30,6 +30,7 @@ constexpr int kHookInterval = 1000;
 // allocator's user data, so every thread of the state reaches it.
 struct LuaStateContext {
   std::size_t used = 0;
+  std::int64_t blocks = 0;    // blocks held
   std::size_t allocated = 0;  // since the run or call started
   std::int64_t steps = 0;
   int callDepth = 0;  // entry calls and runs in progress in this state
@@ -49,7 +50,7 @@ LuaStateContext& Context(lua_State* state) {
 
 void CountHook(lua_State* state, lua_Debug*);
 
-// Weights toward the next look at the processor time (script_time_backstop.h): the hook looks every
+// Weights toward the next look at the processor time (script_time_limits.h): the hook looks every
 // time it runs, a charge or an allocation every few dozen times.
 constexpr int kBackstopWeightOfHook = kScriptTimeLookInterval;
 constexpr int kBackstopWeightOfCharge = kScriptTimeLookInterval / 64;
@@ -65,6 +66,7 @@ constexpr std::int64_t kStepsPerAllocation = 32;
 void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t newSize) {
   auto& context = *static_cast<LuaStateContext*>(data);
   if (newSize == 0) {
+    if (block != nullptr) --context.blocks;
     std::free(block);
     context.used -= oldSize;
     return nullptr;
@@ -82,6 +84,7 @@ void* CappedAllocate(void* data, void* block, std::size_t oldSize, std::size_t n
   }
   void* moved = std::realloc(block, newSize);
   if (moved == nullptr) return newSize <= oldSize ? block : nullptr;
+  if (block == nullptr) ++context.blocks;
   context.used = context.used - oldSize + newSize;
   return moved;
 }
@@ -352,6 +355,19 @@ void ChargeLuaSteps(lua_State* state, std::int64_t steps) { Charge(state, steps,
 
 std::int64_t LuaStepsLeft(lua_State* state) {
   return std::max<std::int64_t>(kLuaInstructionBudget - Context(state).steps, 0);
+}
+
+namespace {
+// What a whole collection walks: every object is marked or swept, and the tables' slots are read one by
+// one; the bytes of a text or a userdata are never read, so the bytes held are charged far below the
+// objects, at the rate of a table's array.
+constexpr std::int64_t kCollectionStepsPerBlock = 16;
+constexpr std::int64_t kCollectedBytesPerStep = 32;
+}  // namespace
+
+std::int64_t LuaCollectionSteps(lua_State* state) {
+  const LuaStateContext& context = Context(state);
+  return context.blocks * kCollectionStepsPerBlock + static_cast<std::int64_t>(context.used) / kCollectedBytesPerStep;
 }
 
 void ChargeLuaBuiltin(lua_State* state, std::int64_t steps) { Charge(state, steps, kBackstopWeightOfHook); }

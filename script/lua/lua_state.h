@@ -38,7 +38,7 @@ inline constexpr std::size_t kLuaAllocationBudget = std::size_t{64} << 20;
 // every charge of work inside one instruction is counted in these, so that the costliest work a call
 // can be charged for ends well within a fifth of the processor-time limit); beyond it the call fails
 // with a run-time error. Behind the counts, each run or call also has a limit
-// in processor time (seam/script_time_backstop.h) that ends it with the same error, and beneath that
+// in processor time (seam/script_time_limits.h) that ends it with the same error, and beneath that
 // its caller stops waiting for it (seam/script_threads.h).
 inline constexpr std::int64_t kLuaInstructionBudget = 5'000'000;
 
@@ -94,6 +94,9 @@ void ChargeLuaSteps(lua_State* state, std::int64_t steps);
 // Steps the running call may still spend before its budget's error (0 once it is spent): what a built-in
 // may let costly work take before doing it.
 std::int64_t LuaStepsLeft(lua_State* state);
+
+// Steps a whole collection of the state's garbage costs, by the blocks and the bytes it holds.
+std::int64_t LuaCollectionSteps(lua_State* state);
 
 // ChargeLuaSteps for the entry of one of our built-ins, which also looks at the processor time of the
 // call at once: a built-in may do much work in one call.

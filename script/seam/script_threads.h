@@ -5,10 +5,13 @@
 // given up on touches nothing of the program again: the code of a script thread enters the program
 // (its tables, the world, the services, files, text lines, output) only through EnterProgram, which
 // refuses once the call is given up, and the caller gives up only while the call is outside the
-// program. What the call held (its Lua state) is freed by its own thread once the interpreter returns.
+// program. What the call held (its Lua state) is freed by its own thread once the interpreter returns;
+// from the moment it is given up that thread runs at the lowest priority, and it ends with the call.
 //
 // The device and windows belong to the frame's thread: a script thread hands such work over with
-// RunOnFrameThread or QueueOnFrameThread, and the waiting frame runs it.
+// RunOnFrameThread or QueueOnFrameThread, and the waiting frame runs it. The processor time the frame's
+// thread spends on it counts toward the call as its own time does, so that no work handed over holds
+// the frame past the call's bound.
 #pragma once
 
 #include <cstdint>
@@ -44,15 +47,21 @@ ScriptCallEnd RunScriptCall(const std::shared_ptr<ScriptTask>& task);
 bool EnterProgram();
 void LeaveProgram();
 
+// The clock a script call's time is read on, in nanoseconds: the calling thread's processor time
+// (CLOCK_THREAD_CPUTIME_ID) with what the frame's thread spent on the work of the call it runs added.
+std::int64_t ScriptCallClock();
+
 // The processor time the running call may still take before the interpreter itself ends it, as a
-// deadline on the calling thread's clock (CLOCK_THREAD_CPUTIME_ID, nanoseconds): the script call's
-// bound less what it spent, or a fresh limit from now outside a script call.
+// deadline on ScriptCallClock: the script call's limit less what it spent, or a fresh limit from now
+// outside a script call.
 std::int64_t ScriptCallDeadline();
 
 // Work for the frame's thread: run there (at once when called on it) and waited for; or queued to run
 // there in order before anything later handed over, and before the call's caller goes on. A script
-// thread calls these only while it is inside the program.
-void RunOnFrameThread(const std::function<void()>& work);
+// thread calls these only while it is inside the program. Work waited for is refused, and false
+// returned, once the call has spent its bound (its own time, its nested calls' and its hand-overs'):
+// the call is about to end or to be given up.
+bool RunOnFrameThread(const std::function<void()>& work);
 void QueueOnFrameThread(std::function<void()> work);
 
 // For tests: the script threads given up on that are still running, and the calls given up in all.

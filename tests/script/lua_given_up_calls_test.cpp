@@ -13,7 +13,7 @@
 #include "scenes/recording_script_services.h"
 #include "script/lua/lua_state.h"
 #include "script/seam/script_threads.h"
-#include "script/seam/script_time_backstop.h"
+#include "script/seam/script_time_limits.h"
 
 namespace {
 

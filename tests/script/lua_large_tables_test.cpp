@@ -1,9 +1,11 @@
 // Honest scripts that keep many keys or long texts run to their end: a state is bounded by its bytes,
 // not by the count of its keys.
+#include <cstdio>
 #include <string>
 
 #include "lua_fixture.h"
 #include "script/lua/lua_state.h"
+#include "script/seam/script_threads.h"
 #include "script/seam/script_state.h"
 #include "tests/support/counts_decide.h"
 
@@ -38,6 +40,22 @@ TEST_F(LuaLargeTablesTest, ManyKeysAndLongTextsFitTheStatesMemory) {
     ASSERT_NE(Create(c.source), nullptr) << g_Script.scriptError.Text();
     EXPECT_EQ(g_Script.scriptTextLines.Line(0), c.result);
   }
+}
+
+// Texts near the sizes where the state's blocks change, built one after another with the garbage
+// collected between, in one top level: the counts let it run to its end, and its work takes far less
+// processor time than the limit, so that a busy machine does not end it either.
+TEST_F(LuaLargeTablesTest, LongTextsBuiltOneAfterAnotherRunToTheirEnd) {
+  const std::int64_t before = ScriptCallsProcessorTime();
+  ASSERT_NE(Create("local total = 0 "
+                   "for _, n in ipairs({1310694, 1310695, 2621414, 2621415, 5242854, 5242855}) do "
+                   "local s = string.rep('x', n) total = total + #s collectgarbage() end "
+                   "out(0, total)"),
+            nullptr)
+      << g_Script.scriptError.Text();
+  EXPECT_EQ(g_Script.scriptTextLines.Line(0), "18349927.00");
+  std::printf("the texts took %.3f s of processor time\n",
+              static_cast<double>(ScriptCallsProcessorTime() - before) / 1e9);
 }
 
 TEST_F(LuaLargeTablesTest, ALogKeyedByFrameNumbersKeepsEveryFrame) {

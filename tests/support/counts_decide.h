@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "script/seam/script_time_backstop.h"
+#include "script/seam/script_time_limits.h"
 
 class CountsDecide {
  public:

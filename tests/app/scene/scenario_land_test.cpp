@@ -149,7 +149,7 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST_F(ScenarioLandTest, ALandLoadIsChargedForItsBytesAndForThePicturesItDecodes) {
-  // Two materials name one picture of 4000 x 3000 by two names of the same file, and one names a
+  // Each load costs its base charge (the hand-over of the work to the frame's thread). Two materials name one picture of 4000 x 3000 by two names of the same file, and one names a
   // picture of 100 x 50: each file is decoded once (neither decodes, having no pixels), and each is
   // charged by the size its header gives.
   std::string text = kSmallLand;
@@ -167,10 +167,12 @@ TEST_F(ScenarioLandTest, ALandLoadIsChargedForItsBytesAndForThePicturesItDecodes
 
   std::int64_t work = 0;
   EXPECT_EQ(LoadLand("Small.x", &work), 0.0);
-  EXPECT_EQ(work, static_cast<std::int64_t>(fs::file_size(folder_ / "Small.x")) * kBuiltinStepsPerFileByte);
+  EXPECT_EQ(work, kBuiltinStepsPerLandLoad +
+                      static_cast<std::int64_t>(fs::file_size(folder_ / "Small.x")) * kBuiltinStepsPerFileByte);
   EXPECT_EQ(LoadLand("Pictured.x", &work), 0.0);
   EXPECT_EQ(g_ProgramPaths.landName, "Pictured.x");
-  EXPECT_EQ(work, bytes * kBuiltinStepsPerFileByte + (4000 * 3000 + 100 * 50) * kBuiltinStepsPerPicturePixel);
+  EXPECT_EQ(work, kBuiltinStepsPerLandLoad + bytes * kBuiltinStepsPerFileByte +
+                      (4000 * 3000 + 100 * 50) * kBuiltinStepsPerPicturePixel);
 }
 
 // Writes a picture of width x height pixels of one colour as a PNG.

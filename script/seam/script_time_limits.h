@@ -1,8 +1,11 @@
-// The processor-time backstop of one script run. The engines bound a run by counted work (instructions,
-// steps, bytes), which decides every ordinary outcome and replays the same; this stops a run that spends
-// far more time than its counts say, in work that happens inside a single instruction of an engine or a
-// built-in. The limit is processor time of the calling thread, so a busy machine that takes the
-// processor away never stops an honest run; a run stopped here is one that no honest script needs.
+// The processor-time limits of one script run or call, behind the counted budgets. The engines bound a
+// run by counted work (instructions, steps, bytes), which decides every ordinary outcome and replays the
+// same. Behind the counts there are two times: the limit, at which the backstop below ends a run that
+// spends far more time than its counts say (in work inside a single instruction of an engine or a
+// built-in) with the budget's error, and a quarter past it the give-up time, at which the caller of a
+// Lua call stops waiting for it (script_threads.h). Both count processor time of the run (its own
+// thread's, and what other threads did for it), so a busy machine that takes the processor away never
+// stops an honest run; a run stopped by either is one that no honest script needs.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +51,9 @@ class ScriptTimeBackstop {
  public:
   // The run starts now, with the limit in force.
   void Start();
-  // The run starts now and may go on until the calling thread's clock (CLOCK_THREAD_CPUTIME_ID) reads
-  // deadline, in nanoseconds.
+  // The run starts now and may go on until the run's clock (ScriptCallClock, script_threads.h: the
+  // calling thread's processor time and what the frame's thread did for its call) reads deadline, in
+  // nanoseconds.
   void Start(std::int64_t deadline);
   // Time the run spent elsewhere (in a call it made on another thread) counts toward its limit.
   void Spend(std::int64_t nanoseconds) { deadline_ -= nanoseconds; }

@@ -1,20 +1,14 @@
-#include "script/seam/script_time_backstop.h"
-
-#include <time.h>
+#include "script/seam/script_time_limits.h"
 
 #include <atomic>
+
+#include "script/seam/script_threads.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
 
 namespace {
-
-std::int64_t ThreadProcessorNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 // The cheap counter that decides when the clock is worth reading: the processor's cycle counter where
 // there is one (reading the thread's clock is a system call of several hundred nanoseconds), else none,
@@ -45,7 +39,7 @@ ScopedScriptTimeLimit::ScopedScriptTimeLimit(std::int64_t nanoseconds)
 
 ScopedScriptTimeLimit::~ScopedScriptTimeLimit() { g_limit.store(outer_, std::memory_order_relaxed); }
 
-void ScriptTimeBackstop::Start() { Start(ThreadProcessorNanoseconds() + ScriptTimeLimit()); }
+void ScriptTimeBackstop::Start() { Start(ScriptCallClock() + ScriptTimeLimit()); }
 
 void ScriptTimeBackstop::Start(std::int64_t deadline) {
   deadline_ = deadline;
@@ -56,6 +50,6 @@ void ScriptTimeBackstop::Start(std::int64_t deadline) {
 
 bool ScriptTimeBackstop::Look() {
   if (!ClockReadDue(lastRead_)) return false;
-  passed_ = ThreadProcessorNanoseconds() > deadline_;
+  passed_ = ScriptCallClock() > deadline_;
   return passed_;
 }
