@@ -2,7 +2,8 @@
 // the peer's address as everyone else sees it, and every remote end appears to the peer at an inner
 // socket of the relay of its own (the peer links to a remote end through FrontFor). The relay passes
 // every datagram on unchanged and records it, as anyone on the path could, and sends datagrams of its
-// own from either side. A relay made with a delay holds every datagram it passes on that long, each way.
+// own from either side. A relay made with a delay holds every datagram it passes on that long, each way;
+// one made with an inward filter loses the datagrams from remote ends that the filter turns away.
 #pragma once
 
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/net/plain_socket.h"
@@ -30,7 +32,12 @@ class NatRelay : public WaitedRecord {
     Bytes bytes;
   };
 
-  explicit NatRelay(int delayMs = 0) : delay_(delayMs) {
+  // Whether a datagram from the remote end at 127.0.0.1:`remotePort` goes on to the peer; called on the
+  // relay's thread only, in the order the datagrams come.
+  using InwardFilter = std::function<bool(std::uint16_t remotePort, const Bytes& bytes)>;
+
+  explicit NatRelay(int delayMs = 0, InwardFilter passesInward = {})
+      : delay_(delayMs), passesInward_(std::move(passesInward)) {
     if (outer_.Ok()) thread_ = std::thread([this] { Run(); });
   }
   ~NatRelay() {
@@ -42,6 +49,8 @@ class NatRelay : public WaitedRecord {
 
   bool Ok() const { return outer_.Ok(); }
   std::uint16_t OuterPort() const { return outer_.Port(); }
+  // The datagrams from remote ends that the inward filter lost.
+  int Lost() const { return lost_.load(); }
 
   // The port on which the peer reaches the remote end at 127.0.0.1:`remotePort`.
   std::uint16_t FrontFor(std::uint16_t remotePort) {
@@ -128,6 +137,10 @@ class NatRelay : public WaitedRecord {
         if ((fds[i].revents & POLLIN) == 0 || !remotes[i].second->Receive(bytes, from)) continue;
         std::lock_guard<std::mutex> lock(mutex);
         if (i == 0) {  // from a remote end to the peer
+          if (passesInward_ && !passesInward_(from, bytes)) {
+            ++lost_;
+            continue;
+          }
           if (peerPort_ == 0) continue;
           PassOn(FrontLocked(from), peerPort_, bytes);
           seen_.push_back({false, from, bytes});
@@ -142,11 +155,13 @@ class NatRelay : public WaitedRecord {
   }
 
   const int delay_;
+  const InwardFilter passesInward_;
   PlainSocket outer_;
   std::map<std::uint16_t, std::unique_ptr<PlainSocket>> fronts_;  // remote end's port -> inner socket
   std::uint16_t peerPort_ = 0;
   std::vector<Datagram> seen_;
   std::deque<Held> held_;  // the relay's thread
+  std::atomic<int> lost_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -3,17 +3,12 @@
 // left half-open, from the joiners' own address and from 20 others, and connection
 // requests sent with the joiners' own address by someone who cannot receive there, straight and behind
 // a relay that delays every datagram 25 ms each way. Every genuine join gets in.
-#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,7 +16,7 @@
 
 #include "platform/network/peer_session.h"
 #include "platform/network/peer_wire.h"
-#include "tests/net/loopback_socket.h"
+#include "tests/net/nat_relay.h"
 #include "tests/net/peer_fixture.h"
 #include "tests/net/sealed_host.h"
 #include "tools/hostile_datagrams.h"
@@ -127,80 +122,24 @@ class DeafJoiners {
   std::atomic<int> linksUp_{0};
 };
 
-// A UDP relay on 127.0.0.1 that holds every datagram `delay` before passing it on: the client sends to
-// Port(), the relay passes its datagrams to `target` from a socket of its own and the answers back to
-// the client.
-class DelayRelay {
- public:
-  DelayRelay(std::uint16_t target, std::chrono::milliseconds delay) : delay_(delay) {
-    front_ = loopback_socket::Bound();
-    back_ = loopback_socket::Bound();
-    target_.sin_family = AF_INET;
-    target_.sin_port = htons(target);
-    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (front_ >= 0 && back_ >= 0) thread_ = std::thread([this] { Run(); });
-  }
-  ~DelayRelay() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (front_ >= 0) close(front_);
-    if (back_ >= 0) close(back_);
-  }
-  bool Ok() const { return thread_.joinable(); }
-  std::uint16_t Port() const { return loopback_socket::PortOf(front_); }
- private:
-  struct Held {
-    Clock::time_point due;
-    bool toTarget;
-    std::vector<std::uint8_t> bytes;
-  };
-  void Run() {
-    std::vector<std::uint8_t> buffer(65536);
-    while (!stop_.load()) {
-      pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
-      poll(fds, 2, 1);
-      for (int k = 0; k < 2; ++k) {
-        if ((fds[k].revents & POLLIN) == 0) continue;
-        sockaddr_in from{};
-        socklen_t n = sizeof from;
-        const ssize_t got = recvfrom(fds[k].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &n);
-        if (got < 0) continue;
-        if (k == 0) client_ = from;
-        held_.push_back({Clock::now() + delay_, k == 0, {buffer.begin(), buffer.begin() + got}});
-      }
-      while (!held_.empty() && held_.front().due <= Clock::now()) {
-        const Held& h = held_.front();
-        const sockaddr_in& to = h.toTarget ? target_ : client_;
-        sendto(h.toTarget ? back_ : front_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-               sizeof to);
-        held_.pop_front();
-      }
-    }
-  }
-
-  std::chrono::milliseconds delay_;
-  int front_ = -1, back_ = -1;
-  sockaddr_in target_{}, client_{};
-  std::deque<Held> held_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // Three players join one after another (each leaves before the next), at `port` or through a relay of
-// its own to it.
+// its own in front of the joiner that holds every datagram `delay` each way.
 void ThreeJoinsGetIn(std::uint16_t port, std::chrono::milliseconds delay) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("join " + std::to_string(i + 1));
     // The relay outlives the joiner, so that its goodbye reaches the host.
-    std::optional<DelayRelay> relay;
+    std::optional<NatRelay> relay;
+    std::uint16_t joinAt = port;
     if (delay.count() > 0) {
-      relay.emplace(port, delay);
+      relay.emplace(static_cast<int>(delay.count()));
       ASSERT_TRUE(relay->Ok());
+      joinAt = relay->FrontFor(port);
+      ASSERT_NE(joinAt, 0);
     }
     PeerLimits limits = Loopback();
     limits.connectTimeoutMs = 10000;
     Peer joiner(limits);
-    EXPECT_EQ(Join(joiner, relay ? relay->Port() : port, "Joiner"), ConnectResult::kConnected);
+    EXPECT_EQ(Join(joiner, joinAt, "Joiner"), ConnectResult::kConnected);
   }
 }
 
