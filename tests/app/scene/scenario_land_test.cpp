@@ -149,9 +149,10 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST_F(ScenarioLandTest, ALandLoadIsChargedForItsBytesAndForThePicturesItDecodes) {
-  // Each load costs its base charge (the hand-over of the work to the frame's thread). Two materials name one picture of 4000 x 3000 by two names of the same file, and one names a
-  // picture of 100 x 50: each file is decoded once (neither decodes, having no pixels), and each is
-  // charged by the size its header gives.
+  // Each load costs its base charge (the hand-over of the work to the frame's thread). Two materials
+  // name one picture of 4000 x 3000 by two names of the same file, and one names a picture of 100 x 50:
+  // each file is decoded once (neither decodes, having no pixels), and each is charged by the size its
+  // header gives.
   std::string text = kSmallLand;
   const std::string materials =
       "MeshMaterialList { 3; 2; 0,2;; "
@@ -193,19 +194,21 @@ TEST_F(ScenarioLandTest, ALandLoadThatFailsIsChargedForWhatItReadAndDecoded) {
 
   std::int64_t work = 0;
   EXPECT_EQ(LoadLand("Piled.x", &work), -1.0);
-  EXPECT_EQ(work, bytes * kBuiltinStepsPerFileByte + 64 * 32 * kBuiltinStepsPerPicturePixel);
+  EXPECT_EQ(work, kBuiltinStepsPerLandLoad + bytes * kBuiltinStepsPerFileByte +
+                      64 * 32 * kBuiltinStepsPerPicturePixel);
   EXPECT_EQ(g_LoadedLand.triangleCount, faces);
   EXPECT_EQ(g_ProgramPaths.landName, name);
 }
 
-// The pictures may take what the script has left once the land's bytes are paid for: one step short,
-// the land is refused by the pictures' headers with none decoded (the script pays for the bytes alone)
-// and the land before stays; with enough, it loads and pays for both.
+// The pictures may take what the script has left once the load's base charge and the land's bytes are
+// paid for: one step short, the land is refused by the pictures' headers with none decoded (the script
+// pays for the base and the bytes alone) and the land before stays; with enough, it loads and pays for all.
 TEST_F(ScenarioLandTest, ALandWhosePicturesTheScriptCannotPayForIsRefusedBeforeTheyAreDecoded) {
   WritePicture(folder_ / "p0.png", 64, 32);
   WritePicture(folder_ / "p1.png", 64, 32);
   std::ofstream(folder_ / "Pictured.x") << PicturedLand(0, {"p0.png", "p1.png"});
   const std::int64_t fileSteps =
+      kBuiltinStepsPerLandLoad +
       static_cast<std::int64_t>(fs::file_size(folder_ / "Pictured.x")) * kBuiltinStepsPerFileByte;
   const std::int64_t pictureSteps = 2 * 64 * 32 * kBuiltinStepsPerPicturePixel;
   const int faces = g_LoadedLand.triangleCount;
