@@ -76,7 +76,9 @@ void PlaceWindow(const std::string& window, int x, int y) {
 
 // Setting > Network ... by the keyboard: Alt+S opens the menu (a new window of the program), Up wraps
 // to its last item. The keys go out once the menu shows (or after its wait: a window without the
-// program's pid would not be seen); a try whose dialog does not show is closed and made again.
+// program's pid would not be seen); a try whose dialog does not show is closed and made again. Escape
+// closes a menu left open, and only then: in the main window it is the Exit command, and on a busy
+// machine Alt+S may not have reached the window (xdotool gives up when the window is not yet viewable).
 std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < until) {
@@ -86,7 +88,7 @@ std::string OpenNetworkDialog(pid_t pid, const std::string& window) {
     Shell("xdotool key Up Return");
     const std::string dialog = WaitForWindow(pid, "^Network$", 20.0);
     if (!dialog.empty()) return dialog;
-    Shell("xdotool key Escape");
+    if (Windows(pid, "").size() > before) Shell("xdotool key Escape");
   }
   return {};
 }
